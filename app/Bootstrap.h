@@ -1,0 +1,16 @@
+#pragma once
+// The frame driver of the binary: window or offscreen GL context, the frame
+// loop at 30 frames per second, scripted input and screenshots.
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace app {
+
+// Runs the game with the given options; returns the process exit code.
+int runApp(const AppOptions& options);
+
+// Reads the current GL framebuffer (w x h) and writes it as a PNG; false with a log line on failure.
+bool writeFramebufferPng(const std::string& path, int width, int height);
+
+}  // namespace app

@@ -1,0 +1,29 @@
+# Every external library comes from Debian packages (scripts/setup installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+find_package(nlohmann_json 3 REQUIRED)
+
+# Chipmunk2D: Debian ships the static library; take it explicitly so the
+# game never picks up the shared object by accident.
+find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
+find_library(CHIPMUNK_STATIC_LIBRARY NAMES libchipmunk.a REQUIRED)
+add_library(chipmunk_static STATIC IMPORTED GLOBAL)
+set_target_properties(chipmunk_static PROPERTIES
+  IMPORTED_LOCATION "${CHIPMUNK_STATIC_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${CHIPMUNK_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "m")
+
+if(TRISTATE_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(TRISTATE_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

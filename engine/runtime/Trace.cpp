@@ -1,0 +1,43 @@
+#include "engine/runtime/Trace.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+
+Trace& Trace::instance() {
+    static Trace t;
+    return t;
+}
+
+bool Trace::open(const std::string& path, std::string& error) {
+    close();
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        error = "cannot write trace file '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void Trace::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void Trace::write(std::string_view event, const nlohmann::ordered_json& fields) {
+    if (!file_) return;
+    nlohmann::ordered_json line;
+    line["frame"] = frame_;
+    line["event"] = std::string(event);
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), file_);
+    std::fflush(file_);
+}
+
+Trace::~Trace() { close(); }
+
+}  // namespace engine

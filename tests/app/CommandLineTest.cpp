@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+TEST(CommandLine, DefaultsAndEveryOption) {
+    auto d = app::parseCommandLine({});
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d.options.assetsDir, app::defaultAssetsDir());
+    EXPECT_FALSE(d.options.frames.has_value());
+    EXPECT_FALSE(d.options.headless);
+
+    auto r = app::parseCommandLine({"--assets", "/a", "--data", "/d", "--headless", "--frames", "30", "--seed", "42", "--script", "s.txt",
+                                    "--trace", "t.jsonl", "--screenshot", "o.png", "--portrait"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.assetsDir, "/a");
+    EXPECT_EQ(r.options.dataDir, "/d");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 30);
+    EXPECT_EQ(r.options.seed, 42u);
+    EXPECT_TRUE(r.options.seedGiven);
+    EXPECT_EQ(r.options.scriptPath, "s.txt");
+    EXPECT_EQ(r.options.tracePath, "t.jsonl");
+    EXPECT_EQ(r.options.screenshotPath, "o.png");
+    EXPECT_TRUE(r.options.portrait);
+}
+
+TEST(CommandLine, RejectsBadInput) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "needs a value"},
+        {{"--frames", "ten"}, "whole number"},
+        {{"--frames", "-3"}, ">= 0"},
+        {{"--seed", "1x"}, "whole number"},
+        {{"--assets", ""}, "needs a value"},
+    };
+    for (const auto& c : cases) {
+        auto r = app::parseCommandLine(c.args);
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+    }
+}
+
+TEST(CommandLine, DataDirFollowsXdg) {
+    setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+    EXPECT_EQ(app::defaultDataDir(), "/tmp/xdg-test/tristate");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(app::defaultDataDir(), "/home/someone/.local/share/tristate");
+}

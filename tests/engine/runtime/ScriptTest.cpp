@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/Script.h"
+
+using engine::ScriptAction;
+
+TEST(Script, ParsesEveryCommandAndSortsStablyByFrame) {
+    auto r = engine::parseScript(
+        "# a comment line\n"
+        "10 swipe 100 300 400 300 250   # swipe right\n"
+        "5 tap 512 320\n"
+        "5 keydown A ctrl\n"
+        "6 keyup 65\n"
+        "7 back\n"
+        "8 suspend\n"
+        "9 resume\n"
+        "\n"
+        "10 screenshot out/shot.png\n"
+        "11 down 1 2\n"
+        "11 move 3.5 4\n"
+        "11 up 5 6\n"
+        "12 keydown SPACE\n"
+        "12 keydown backslash\n"
+        "20 quit\n");
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.commands.size(), 14u);
+    EXPECT_EQ(r.commands[0].action, ScriptAction::Tap);
+    EXPECT_EQ(r.commands[0].frame, 5);
+    EXPECT_EQ(r.commands[1].action, ScriptAction::KeyDown);
+    EXPECT_EQ(r.commands[1].keyCode, 65);
+    EXPECT_TRUE(r.commands[1].ctrl);
+    EXPECT_EQ(r.commands[2].keyCode, 65);
+    EXPECT_FALSE(r.commands[2].ctrl);
+    // frame 10 keeps file order: swipe before screenshot
+    EXPECT_EQ(r.commands[6].action, ScriptAction::Swipe);
+    EXPECT_FLOAT_EQ(r.commands[6].x2, 400);
+    EXPECT_EQ(r.commands[6].durationMs, 250);
+    EXPECT_EQ(r.commands[7].action, ScriptAction::Screenshot);
+    EXPECT_EQ(r.commands[7].path, "out/shot.png");
+    EXPECT_FLOAT_EQ(r.commands[9].x, 3.5f);
+    EXPECT_EQ(r.commands[11].keyCode, 32);
+    EXPECT_EQ(r.commands[12].keyCode, 220);
+    EXPECT_EQ(r.commands[13].action, ScriptAction::Quit);
+}
+
+TEST(Script, RejectsBadLinesWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* fragment;
+    } cases[] = {
+        {"x tap 1 2", ":1: frame must be"},
+        {"-1 tap 1 2", ":1: frame must be"},
+        {"1 tap 1", ":1: tap takes X Y"},
+        {"1 tap 1 nan", ":1: tap takes X Y"},
+        {"\n\n1 fly 2 3", ":3: unknown command 'fly'"},
+        {"1 keydown F13", "unknown key 'F13'"},
+        {"1 keydown A shift", "expected 'ctrl'"},
+        {"1 swipe 1 2 3 4", "swipe takes"},
+        {"1 swipe 1 2 3 4 -5", "swipe takes"},
+        {"1 back now", "back takes no arguments"},
+        {"1 screenshot", "screenshot takes FILE"},
+        {"7", ":1: expected"},
+    };
+    for (const auto& c : cases) {
+        auto r = engine::parseScript(c.text, "s.txt");
+        EXPECT_FALSE(r.ok()) << c.text;
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.text << " -> " << r.error;
+        EXPECT_EQ(r.error.rfind("s.txt:", 0), 0u) << r.error;
+        EXPECT_TRUE(r.commands.empty());
+    }
+}
+
+TEST(Script, MissingFileIsAnError) {
+    auto r = engine::loadScriptFile("/nonexistent/dir/script.txt");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("cannot read script file"), std::string::npos);
+}
