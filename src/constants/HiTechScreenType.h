@@ -1,5 +1,5 @@
 #pragma once
-// Animations of the chapter window's monitor, and the talking head's states.
+// Animations of the chapter window's monitor.
 #include <string_view>
 
 namespace tristate {
@@ -12,11 +12,6 @@ struct HiTechScreenType {
     static constexpr std::string_view SCREEN_IDLE = "screen_idle";
     static constexpr std::string_view SCREEN_TALK = "screen_talk";
     static constexpr std::string_view SCREEN_END = "screen_end";
-};
-
-struct SoundHeadType {
-    static constexpr std::string_view IDLE = "idle";
-    static constexpr std::string_view TALKING = "talking";
 };
 
 }  // namespace tristate

@@ -17,20 +17,4 @@ struct TileStateType {
     static constexpr std::string_view NO_ICE = "noIce";
 };
 
-// Sun ray states.
-struct RayStateType {
-    static constexpr std::string_view TO_HIDE = "to hide";
-    static constexpr std::string_view HIDE = "hide";
-    static constexpr std::string_view TO_SHOW = "to show";
-    static constexpr std::string_view SHOW = "show";
-};
-
-// Geyser steam animations and the geyser's disposed state.
-struct GeyserGasType {
-    static constexpr std::string_view GEYSER_START = "steam_start";
-    static constexpr std::string_view GEYSER_IDLE = "steam_idle";
-    static constexpr std::string_view GEYSER_END = "steam_end";
-    static constexpr std::string_view GEYSER_DISPOSE = "dispose";
-};
-
 }  // namespace tristate

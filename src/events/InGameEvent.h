@@ -40,31 +40,4 @@ struct InGameEvent {
     static std::vector<std::string> webJumpThresholdNames(double percent);
 };
 
-// Names under which the level's pause registry keeps its handlers.
-struct PauseEvent {
-    static constexpr std::string_view PAUSE = "pause";
-    static constexpr std::string_view RESUME = "resume";
-};
-
-// Raised by a droplet's contact trackers when the first contact of their kind
-// starts and when the last one ends.
-struct CollisionWaterEvent {
-    static constexpr std::string_view BEGIN_WATER_VS_FLOOR = "begin_water_vs_floor";
-    static constexpr std::string_view END_WATER_VS_FLOOR = "end_water_vs_floor";
-    static constexpr std::string_view BEGIN_WATER_VS_WEB = "begin_water_vs_web";
-    static constexpr std::string_view END_WATER_VS_WEB = "end_water_vs_web";
-    static constexpr std::string_view BEGIN_WATER_VS_SPONGE = "begin_water_vs_sponge";
-    static constexpr std::string_view END_WATER_VS_SPONGE = "end_water_vs_sponge";
-    static constexpr std::string_view BEGIN_WATER_VS_BORDER = "begin_water_vs_border";
-    static constexpr std::string_view END_WATER_VS_BORDER = "end_water_vs_border";
-};
-
-// Raised by a droplet's thermometer when its state changes.
-struct AggregateStatesEvent {
-    static constexpr std::string_view CHANGE_STATE = "change_state";
-    static constexpr std::string_view TO_GAS = "toGas";
-    static constexpr std::string_view TO_ICE = "toIce";
-    static constexpr std::string_view TO_WATER = "toWater";
-};
-
 }  // namespace tristate
