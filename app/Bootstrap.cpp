@@ -6,16 +6,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "engine/runtime/FrameDriver.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/Script.h"
+#include "engine/runtime/SdlDriver.h"
 #include "engine/runtime/Trace.h"
+#include "src/Version.h"
 
 namespace app {
 namespace {
 
-constexpr int kFrameRate = 30;
+namespace rt = engine::runtime;
 
 bool displayAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -23,39 +28,10 @@ bool displayAvailable() {
     return (x && *x) || (w && *w);
 }
 
-nlohmann::ordered_json commandFields(const engine::ScriptCommand& c) {
-    nlohmann::ordered_json f;
-    f["action"] = engine::scriptActionName(c.action);
-    switch (c.action) {
-        case engine::ScriptAction::Swipe:
-            f["x"] = c.x, f["y"] = c.y, f["x2"] = c.x2, f["y2"] = c.y2, f["ms"] = c.durationMs;
-            break;
-        case engine::ScriptAction::Tap:
-        case engine::ScriptAction::TouchDown:
-        case engine::ScriptAction::TouchMove:
-        case engine::ScriptAction::TouchUp:
-            f["x"] = c.x, f["y"] = c.y;
-            break;
-        case engine::ScriptAction::KeyDown:
-        case engine::ScriptAction::KeyUp:
-            f["keyCode"] = c.keyCode, f["ctrl"] = c.ctrl;
-            break;
-        case engine::ScriptAction::Screenshot:
-            f["path"] = c.path;
-            break;
-        default:
-            break;
-    }
-    return f;
-}
-
-struct GlWindow {
-    SDL_Window* window = nullptr;
+struct GlContext {
     SDL_GLContext context = nullptr;
-    ~GlWindow() {
+    ~GlContext() {
         if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
     }
 };
 
@@ -102,22 +78,13 @@ int runApp(const AppOptions& options) {
 
     engine::trace("start", {{"assets", options.assetsDir}, {"data", options.dataDir}, {"headless", headless}, {"seed", options.seed}});
 
-    GlWindow gl;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "tristate: cannot start SDL: %s\n", SDL_GetError());
+    rt::SdlWindow window("Tristate", width, height, headless);
+    if (!window.ok()) {
+        std::fprintf(stderr, "tristate: %s\n", window.error().c_str());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
-    gl.window = SDL_CreateWindow("Tristate", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!gl.window) {
-        std::fprintf(stderr, "tristate: cannot open a window: %s\n", SDL_GetError());
-        return 1;
-    }
-    gl.context = SDL_GL_CreateContext(gl.window);
+    GlContext gl;
+    gl.context = SDL_GL_CreateContext(window.window());
     if (!gl.context) {
         std::fprintf(stderr, "tristate: cannot create an OpenGL 3.3 core context: %s\n", SDL_GetError());
         return 1;
@@ -126,50 +93,50 @@ int runApp(const AppOptions& options) {
     engine::logLine(std::string("[Main] GL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    const Uint64 frameTicks = SDL_GetPerformanceFrequency() / kFrameRate;
-    Uint64 nextFrame = SDL_GetPerformanceCounter();
-    std::size_t nextCommand = 0;
-    long frame = 0;
-    bool running = true;
-    while (running && (!options.frames || frame < *options.frames)) {
-        engine::Trace::instance().setFrame(frame);
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev))
-            if (ev.type == SDL_QUIT) running = false;
+    rt::RuntimeConfig config;
+    config.appDir = options.assetsDir;
+    config.dataDir = options.dataDir;
+    if (options.seedGiven) config.seed = options.seed;
+    config.device = window.deviceFacts(tristate::Version::v);
+    window.drawableSize(config.stageWidth, config.stageHeight);
+    rt::Runtime runtime(config);
+    rt::Runtime::install(&runtime);
+    if (!headless) runtime.setLinkOpener(rt::openLinkWithSystem);
+    const auto& device = runtime.device();
+    engine::trace("device", {{"platform", device.platformCode()},
+                             {"manufacturer", device.manufacturer},
+                             {"os", device.os},
+                             {"language", device.language},
+                             {"resolution", device.resolution()},
+                             {"dpi", device.dpi},
+                             {"version", device.versionLabel}});
 
+    rt::ScriptPlayer player(std::move(script));
+    std::unique_ptr<rt::FrameDriver> driver;
+    if (headless) driver = std::make_unique<rt::HeadlessDriver>(&player);
+    else driver = std::make_unique<rt::SdlDriver>(&window, &player);
+
+    rt::FrameLoopOptions loop;
+    loop.maxFrames = options.frames;
+    loop.render = [&](const rt::FrameEvent& frame) {
         int drawW = width, drawH = height;
-        SDL_GL_GetDrawableSize(gl.window, &drawW, &drawH);
+        window.drawableSize(drawW, drawH);
         glViewport(0, 0, drawW, drawH);
         glClearColor(0.16f, 0.42f, 0.70f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-
-        for (; nextCommand < script.size() && script[nextCommand].frame <= frame; ++nextCommand) {
-            const auto& c = script[nextCommand];
-            engine::trace("input", commandFields(c));
-            if (c.action == engine::ScriptAction::Screenshot) {
-                if (writeFramebufferPng(c.path, drawW, drawH)) engine::logLine("[Main] screenshot " + c.path);
-            } else if (c.action == engine::ScriptAction::Quit) {
-                running = false;
-            }
-        }
-
-        bool last = !running || (options.frames && frame + 1 >= *options.frames);
+        for (const auto& path : player.takeScreenshots())
+            if (writeFramebufferPng(path, drawW, drawH)) engine::logLine("[Main] screenshot " + path);
+        bool last = runtime.exitRequested() || (options.frames && frame.frame + 1 >= *options.frames);
         if (last && !options.screenshotPath.empty()) {
             glFinish();
             if (writeFramebufferPng(options.screenshotPath, drawW, drawH))
                 std::printf("screenshot: %s\n", std::filesystem::absolute(options.screenshotPath).string().c_str());
         }
-        SDL_GL_SwapWindow(gl.window);
-        ++frame;
-
-        if (!headless) {
-            nextFrame += frameTicks;
-            Uint64 now = SDL_GetPerformanceCounter();
-            if (nextFrame > now) SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000 / SDL_GetPerformanceFrequency()));
-            else nextFrame = now;  // fell behind: do not try to catch up
-        }
-    }
-    engine::trace("exit", {{"frames", frame}});
+        SDL_GL_SwapWindow(window.window());
+    };
+    long frames = rt::runFrameLoop(runtime, *driver, loop);
+    rt::Runtime::install(nullptr);
+    engine::trace("exit", {{"frames", frames}});
     engine::Trace::instance().close();
     return 0;
 }

@@ -1,0 +1,36 @@
+#include "engine/formats/Json.h"
+
+#include "engine/formats/TextPosition.h"
+
+namespace engine::formats {
+
+JsonResult parseJson(std::string_view text, std::string_view name) {
+    JsonResult r;
+    try {
+        r.value = Value::parse(text.begin(), text.end());
+    } catch (const Value::parse_error& e) {
+        // byte is the 1-based position of the offending character.
+        std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+        std::string what = e.what();
+        if (auto colon = what.find("error: "); colon != std::string::npos) what = what.substr(colon + 7);
+        r.value = nullptr;
+        r.error = positionedError(name, text, offset, what);
+    }
+    return r;
+}
+
+JsonResult loadJsonFile(const std::string& path) {
+    std::string bytes, error;
+    if (!readWholeFile(path, bytes, error)) {
+        JsonResult r;
+        r.error = error;
+        return r;
+    }
+    return parseJson(bytes, path);
+}
+
+std::string dumpJson(const Value& value, int indent) {
+    return value.dump(indent, ' ', false, Value::error_handler_t::replace);
+}
+
+}  // namespace engine::formats

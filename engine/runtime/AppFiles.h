@@ -1,0 +1,49 @@
+#pragma once
+// Files of the application directory (read-only: the asset pack lives in its
+// assets/ folder) and, in desktop builds, a writable application directory.
+//
+// Every path is relative ("assets/floorAMF/level3.amf") and must stay inside
+// its directory: absolute paths, ".." parts, empty parts and NUL bytes are
+// refused with a clear error, so paths from level documents or the
+// configuration can never reach outside.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::runtime {
+
+struct FileRead {
+    std::string bytes;
+    std::string error;  // empty on success; names the file and the reason
+    bool ok() const { return error.empty(); }
+};
+
+class AppFiles {
+public:
+    AppFiles(std::filesystem::path appDir, std::optional<std::filesystem::path> writableDir = std::nullopt);
+
+    const std::filesystem::path& appDir() const { return appDir_; }
+
+    // The checked full path of a relative path, or nullopt with a message in error.
+    static std::optional<std::filesystem::path> resolve(const std::filesystem::path& base, std::string_view relative, std::string& error);
+
+    // Synchronous whole-file read relative to the application directory.
+    FileRead read(std::string_view relative) const;
+    bool assetExists(std::string_view relative) const;
+
+    // The writable application directory (desktop builds only).
+    bool hasWritableDir() const { return writableDir_.has_value(); }
+    const std::optional<std::filesystem::path>& writableDir() const { return writableDir_; }
+    bool exists(std::string_view relative) const;
+    // Deletes the file; true when it is gone afterwards (also when it never existed).
+    bool remove(std::string_view relative, std::string* error = nullptr) const;
+    // Creates or truncates the file and writes every byte (parent folders are created).
+    bool write(std::string_view relative, std::string_view bytes, std::string* error = nullptr) const;
+
+private:
+    std::filesystem::path appDir_;
+    std::optional<std::filesystem::path> writableDir_;
+};
+
+}  // namespace engine::runtime

@@ -1,0 +1,100 @@
+#pragma once
+// Named local key-value stores (the runtime's persistent objects).
+//
+// A store name such as "Tovrel/offline/progress" maps to the file
+// <data folder>/Tovrel/offline/progress.json. Names come from the program,
+// never from outside input; a name that is not a plain relative path
+// (letters, digits, '_', '-', '.', separated by '/', no "." or ".." parts)
+// is refused with a log line and gives a store that lives in memory only.
+//
+// The data is one JSON object, written indented so a person can read it.
+// Whole numbers and reals stay apart (1 and 1.0). flush() returns only once
+// the file is durable: a temporary file in the same folder is written and
+// fsynced, renamed over the store file, and the folder is fsynced, so a crash
+// leaves either the old or the new content. A file that is truncated or
+// garbled opens empty with one log line, and the bad file is kept beside the
+// store (renamed to "<file>.bad", "<file>.bad-1", ...) rather than overwritten.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/formats/Value.h"
+
+namespace engine::runtime {
+
+using Value = engine::formats::Value;
+
+class LocalStore {
+public:
+    // Opens (or creates, empty) the store at path; an empty path keeps it in memory only.
+    LocalStore(std::string name, std::filesystem::path path);
+
+    const std::string& name() const { return name_; }
+    const std::filesystem::path& path() const { return path_; }
+    bool inMemoryOnly() const { return path_.empty(); }
+
+    // The live data, always an object. Changes reach the disk at the next flush().
+    Value& data() { return data_; }
+    const Value& data() const { return data_; }
+
+    bool has(std::string_view key) const { return data_.contains(key); }
+    // Sets one key (null removes nothing: it is stored as null).
+    void set(std::string_view key, Value value) { data_[std::string(key)] = std::move(value); }
+
+    // Writes the whole store durably; false (with a log line) when the disk refused.
+    bool flush();
+    // Erases the file and reopens the store empty.
+    bool clear();
+    // Erases the file; the store stays usable, empty, until flushed again.
+    bool erase();
+
+private:
+    void load();
+
+    std::string name_;
+    std::filesystem::path path_;
+    Value data_;
+};
+
+// What a store file's bytes hold: an object, or the reason they are unusable.
+struct StoreFileContent {
+    Value data;          // an object; empty when garbled
+    std::string error;   // empty when the bytes are a valid store
+    bool ok() const { return error.empty(); }
+};
+StoreFileContent parseStoreFile(std::string_view bytes);
+
+// The store text written to disk.
+std::string storeFileText(const Value& data);
+
+// The open stores of one data folder: one object per name for the whole run.
+class LocalStores {
+public:
+    explicit LocalStores(std::filesystem::path dataDir);
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // Opens or creates the store; the same object for the same name.
+    LocalStore& open(std::string_view name);
+    bool isOpen(std::string_view name) const;
+    // Erases the store's file and forgets it; the next open() starts empty.
+    void erase(std::string_view name);
+    // Forgets every open store without touching the disk (tests).
+    void reset() { stores_.clear(); }
+
+    static bool validName(std::string_view name);
+    // The file of a valid name (empty path for an invalid one).
+    std::filesystem::path pathFor(std::string_view name) const;
+
+private:
+    std::filesystem::path dataDir_;
+    std::map<std::string, std::unique_ptr<LocalStore>, std::less<>> stores_;
+};
+
+// Writes bytes to path durably (temporary file, fsync, rename, fsync of the
+// folder), creating parent folders. False with a message in error on failure.
+bool writeFileDurably(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+
+}  // namespace engine::runtime

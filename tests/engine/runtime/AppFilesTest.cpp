@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "engine/runtime/AppFiles.h"
+
+using engine::runtime::AppFiles;
+
+TEST(AppFiles, ReadsRelativeToTheApplicationDirectory) {
+    TempDir dir;
+    spit(dir.path / "assets/floorAMF/level1.amf", std::string("\x0A\x0B\x01\x01", 4));
+    AppFiles files(dir.path);
+    auto r = files.read("assets/floorAMF/level1.amf");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.bytes.size(), 4u);
+    EXPECT_TRUE(files.read("./assets//floorAMF/level1.amf").ok());
+    EXPECT_TRUE(files.assetExists("assets/floorAMF/level1.amf"));
+
+    auto missing = files.read("assets/floorAMF/level2.amf");
+    EXPECT_NE(missing.error.find("missing file"), std::string::npos);
+    EXPECT_NE(missing.error.find("level2.amf"), std::string::npos);
+    EXPECT_NE(files.read("assets/floorAMF").error.find("not a file"), std::string::npos);
+}
+
+TEST(AppFiles, PathsNeverLeaveTheirDirectory) {
+    TempDir dir;
+    spit(dir.path / "secret.txt", "secret");
+    AppFiles files(dir.path / "app", dir.path / "app");
+    for (const char* bad : {"../secret.txt", "assets/../../secret.txt", "/etc/passwd", "", ".", "assets/..", "\\server\\share"}) {
+        SCOPED_TRACE(bad);
+        auto r = files.read(bad);
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.error.find("refused path"), std::string::npos) << r.error;
+        std::string error;
+        EXPECT_FALSE(files.write(bad, "x", &error));
+        EXPECT_FALSE(files.remove(bad));
+        EXPECT_FALSE(files.exists(bad));
+    }
+    EXPECT_FALSE(files.read(std::string("a\0b", 3)).ok());
+    EXPECT_EQ(slurp(dir.path / "secret.txt"), "secret");
+}
+
+TEST(AppFiles, WritableDirectoryOnlyInDesktopBuilds) {
+    TempDir dir;
+    AppFiles desktop(dir.path, dir.path);
+    std::string error;
+    ASSERT_TRUE(desktop.write("assets/floorAMF/level3.amf", "first", &error)) << error;
+    ASSERT_TRUE(desktop.write("assets/floorAMF/level3.amf", "new", &error)) << error;  // truncates
+    EXPECT_TRUE(desktop.exists("assets/floorAMF/level3.amf"));
+    EXPECT_EQ(desktop.read("assets/floorAMF/level3.amf").bytes, "new");
+    EXPECT_TRUE(desktop.remove("assets/floorAMF/level3.amf"));
+    EXPECT_FALSE(desktop.exists("assets/floorAMF/level3.amf"));
+    EXPECT_TRUE(desktop.remove("assets/floorAMF/level3.amf"));  // already gone is fine
+
+    AppFiles phone(dir.path);
+    EXPECT_FALSE(phone.hasWritableDir());
+    EXPECT_FALSE(phone.write("x.amf", "y", &error));
+    EXPECT_NE(error.find("no writable"), std::string::npos);
+}
