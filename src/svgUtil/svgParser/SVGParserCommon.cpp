@@ -65,9 +65,24 @@ double convert(std::string_view token) {
 
 double arg(const std::vector<double>& v, std::size_t i) { return i < v.size() ? v[i] : kNaN; }
 
+// The numbers of splitNumericArgs, converted without copying each token.
+void numbersOf(std::string_view text, std::vector<double>& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t len = matchNumber(text, i);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        out.push_back(convert(text.substr(i, len)));
+        i += len;
+    }
+}
+
 std::vector<double> numbersOf(std::string_view text) {
     std::vector<double> out;
-    for (const auto& t : SVGParserCommon::splitNumericArgs(text)) out.push_back(SVGParserCommon::toNumber(t));
+    numbersOf(text, out);
     return out;
 }
 
@@ -202,6 +217,7 @@ double SVGParserCommon::parseLeadingNumber(std::string_view s) {
 
 SVGPathCommandList SVGParserCommon::parsePathData(std::string_view d) {
     SVGPathCommandList out;
+    std::vector<double> numbers;  // reused for every run
     std::size_t i = 0;
     // Skip to the first command letter.
     while (i < d.size() && !(isLatin(d[i]) && d[i] != 'E' && d[i] != 'e')) ++i;
@@ -210,7 +226,8 @@ SVGPathCommandList SVGParserCommon::parsePathData(std::string_view d) {
         std::size_t j = i + 1;
         // The argument text runs to the next Latin letter other than a small e.
         while (j < d.size() && !(isLatin(d[j]) && d[j] != 'e')) ++j;
-        addRun(out, letter, numbersOf(d.substr(i + 1, j - i - 1)));
+        numbersOf(d.substr(i + 1, j - i - 1), numbers);
+        addRun(out, letter, numbers);
         // A capital E ends the arguments; what follows it up to the next
         // command letter belongs to no command.
         while (j < d.size() && !(isLatin(d[j]) && d[j] != 'E' && d[j] != 'e')) ++j;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "svgUtil/svgParser/graphic/SVGCircle.h"
+#include "svgUtil/svgParser/graphic/SVGEllipse.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
 #include "utils/NumberText.h"
 

@@ -9,6 +9,7 @@
 #include "engine/runtime/Log.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/graphic/SVGCircle.h"
+#include "svgUtil/svgParser/graphic/SVGEllipse.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgParser/graphic/SVGPath.h"
 

@@ -6,10 +6,10 @@
 
 namespace tristate {
 
-SVGPathCommand::SVGPathCommand(std::string t, bool abs, std::string cls)
-    : type(std::move(t)), absolute(abs), shortClassName(std::move(cls)) {}
+SVGPathCommand::SVGPathCommand(std::string t, bool abs, std::string_view cls)
+    : type(std::move(t)), absolute(abs), shortClassName(cls) {}
 
-std::string SVGPathCommand::toString() const { return "[" + shortClassName + "]" + getParamStr(); }
+std::string SVGPathCommand::toString() const { return "[" + std::string(shortClassName) + "]" + getParamStr(); }
 
 std::string SVGPathCommand::getParamStr() const { return " noParam"; }
 
@@ -22,8 +22,8 @@ static bool isCapital(const std::string& t) { return t.size() == 1 && t[0] >= 'A
 SVGMoveToCommand::SVGMoveToCommand(std::string t, double nx, double ny)
     : SVGMoveToCommand(std::move(t), nx, ny, "SVGMoveToCommand") {}
 
-SVGMoveToCommand::SVGMoveToCommand(std::string t, double nx, double ny, std::string cls)
-    : SVGPathCommand(t, isCapital(t), std::move(cls)), x(nx), y(ny) {}
+SVGMoveToCommand::SVGMoveToCommand(std::string t, double nx, double ny, std::string_view cls)
+    : SVGPathCommand(t, isCapital(t), cls), x(nx), y(ny) {}
 
 std::string SVGMoveToCommand::getParamStr() const { return " " + type + paramToStr("x", x) + paramToStr("y", y); }
 
@@ -41,7 +41,7 @@ std::string SVGCurveToCubicCommand::getParamStr() const {
 
 SVGClosePathCommand::SVGClosePathCommand(std::string t) : SVGPathCommand(std::move(t), false, "SVGClosePathCommand") {}
 
-SVGObjectCommand::SVGObjectCommand(std::string t, std::string cls) : SVGPathCommand(std::move(t), false, std::move(cls)) {}
+SVGObjectCommand::SVGObjectCommand(std::string t, std::string_view cls) : SVGPathCommand(std::move(t), false, cls) {}
 
 void SVGObjectCommand::dispose() {
     if (transform) transform->setIdentity();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "svgUtil/svgParser/Matrix.h"
@@ -15,14 +16,14 @@ namespace tristate {
 
 class SVGPathCommand {
 public:
-    SVGPathCommand(std::string type, bool absolute, std::string shortClassName);
+    SVGPathCommand(std::string type, bool absolute, std::string_view shortClassName);
     virtual ~SVGPathCommand() = default;
     SVGPathCommand(const SVGPathCommand&) = delete;
     SVGPathCommand& operator=(const SVGPathCommand&) = delete;
 
     std::string type;  // the letter as written, or "rect", "circle", "ellipse"
     bool absolute = false;
-    std::string shortClassName;
+    std::string_view shortClassName;  // a literal: commands are many, so no copy each
 
     virtual void dispose() {}
     // "[ClassName]" followed by the command's values.
@@ -42,7 +43,7 @@ public:
     double y = std::numeric_limits<double>::quiet_NaN();
 
 protected:
-    SVGMoveToCommand(std::string type, double x, double y, std::string shortClassName);
+    SVGMoveToCommand(std::string type, double x, double y, std::string_view shortClassName);
     std::string getParamStr() const override;
 };
 
@@ -76,7 +77,7 @@ public:
     void dispose() override;
 
 protected:
-    SVGObjectCommand(std::string type, std::string shortClassName);
+    SVGObjectCommand(std::string type, std::string_view shortClassName);
 };
 
 class SVGRectCommand : public SVGObjectCommand {
