@@ -55,17 +55,16 @@ std::string SVGBaseClass::describe() const {
     return id.empty() ? shortClassName + " without id" : shortClassName + " \"" + id + "\"";
 }
 
-std::optional<nlohmann::json> SVGBaseClass::parseJsonText(const std::string& text, std::string_view childName) const {
+std::optional<nlohmann::json> SVGBaseClass::parseJsonText(const std::string& text, std::string& error) {
+    error.clear();
     if (tooDeep(text)) {
-        engine::logLine("[" + shortClassName + "] Ignored the " + std::string(childName) + " of " + describe() +
-                        ": JSON nested too deeply");
+        error = "JSON nested too deeply";
         return std::nullopt;
     }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        engine::logLine("[" + shortClassName + "] Ignored the " + std::string(childName) + " of " + describe() +
-                        ": invalid JSON (" + e.what() + ")");
+        error = std::string("invalid JSON (") + e.what() + ")";
         return std::nullopt;
     }
 }

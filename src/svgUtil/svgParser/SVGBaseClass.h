@@ -39,9 +39,8 @@ public:
     // The concatenated text and CDATA content of an element.
     static std::string textOf(const pugi::xml_node& node);
     // Parses a JSON text read from the document. Invalid JSON (or JSON nested
-    // deeper than the documents ever need) gives none and one log line naming
-    // the element.
-    std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string_view childName) const;
+    // deeper than the documents ever need) gives none and the reason in error.
+    static std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string& error);
     // A name for log lines: the class and the id when there is one.
     std::string describe() const;
 

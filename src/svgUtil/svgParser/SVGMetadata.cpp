@@ -1,10 +1,14 @@
 #include "svgUtil/svgParser/SVGMetadata.h"
 
+#include "engine/runtime/Log.h"
+
 namespace tristate {
 
 bool SVGMetadata::setParam(std::string_view n, const pugi::xml_node& child) {
     if (n != "description") return false;
-    description = parseJsonText(textOf(child), "description");
+    std::string error;
+    description = parseJsonText(textOf(child), error);
+    if (!error.empty()) engine::logLine("[SVGMetadata] Ignored the level settings: " + error);
     if (description && description->is_null()) description.reset();
     return true;
 }

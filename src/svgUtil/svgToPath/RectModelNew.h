@@ -54,6 +54,8 @@ public:
     static std::size_t allCount() { return allCount_; }
     static std::size_t pullCount() { return 0; }
     static const std::vector<RectModelNew*>& pull();
+    // Tests only.
+    static void resetCountersForTests() { allCount_ = 0; }
 
 private:
     RectModelNew() = default;

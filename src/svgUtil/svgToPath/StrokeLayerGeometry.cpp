@@ -135,6 +135,24 @@ std::vector<StrokeTilePlacement> StrokeLayerGeometry::tilePlacements() const {
     return out;
 }
 
+std::vector<StrokeSensorRow> StrokeLayerGeometry::sensorRows(const std::string& kind,
+                                                             const std::string& displayLayer) const {
+    std::vector<StrokeSensorRow> rows;
+    const bool dirty = kind == "dirty";
+    if (!dirty && kind != "fire" && kind != "ice") return rows;
+    for (const auto& sub : subPaths) {
+        StrokeSensorRow row;
+        row.kind = kind;
+        row.displayLayer = dirty ? std::string() : displayLayer;
+        row.tiles = sub->pWithRArr;
+        row.width = tileSpacing_;
+        row.height = dirty ? 5 : tileSpacing_ / 2;
+        row.params = StrokeTileRowParams::from(sub->params);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 void StrokeLayerGeometry::dispose() {
     for (auto& sub : subPaths) sub->dispose();
     subPaths.clear();

@@ -41,6 +41,18 @@ struct StrokeTileRowParams {
     static StrokeTileRowParams from(const nlohmann::json& params);
 };
 
+// One row of sensor tiles over a sub-path, as the sensor groups need it: a
+// "dirty" row is spacing x 5, a "fire" or "ice" row spacing x spacing/2 and
+// goes into the display layer named ("back", "front", else the ordinary one).
+struct StrokeSensorRow {
+    std::string kind;
+    std::string displayLayer;
+    SharedPWithRList tiles;  // the sub-path's own list, not a copy
+    double width = 0;
+    double height = 0;
+    StrokeTileRowParams params;
+};
+
 // The stroke layers a level builds, in creation order.
 struct StrokeLayerSpec {
     const char* slot;
@@ -79,6 +91,9 @@ public:
 
     // Every tile of every sub-path, in order.
     std::vector<StrokeTilePlacement> tilePlacements() const;
+    // One row per sub-path for the sensor kinds "fire", "ice" and "dirty";
+    // none for any other kind.
+    std::vector<StrokeSensorRow> sensorRows(const std::string& kind, const std::string& displayLayer) const;
 
     void dispose();
 

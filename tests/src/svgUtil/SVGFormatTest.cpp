@@ -103,7 +103,7 @@ TEST_F(FixtureLevel, ParamsAndNames) {
     ASSERT_NE(broken, nullptr);
     EXPECT_TRUE(broken->params.is_object());
     EXPECT_TRUE(broken->params.empty());
-    EXPECT_EQ(log.count("\"broken\""), 1u);
+    EXPECT_EQ(log.count("[SVGPath] Ignored the desc of SVGPath \"broken\" (bad params): invalid JSON"), 1u);
     EXPECT_EQ(test::render(broken->commands), "M1,2");
 }
 
@@ -216,6 +216,12 @@ TEST(SVGFormat, MissingPartsAndBadInput) {
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->x, 1);
     EXPECT_TRUE(std::isnan(rect->width));  // flows on into the commands
+
+    auto badSettings = readText("<svg><metadata><a><b><description>{time: 9}</description></b></a></metadata></svg>");
+    ASSERT_TRUE(badSettings);
+    ASSERT_TRUE(badSettings->metadata);
+    EXPECT_FALSE(badSettings->metadata->description);
+    EXPECT_EQ(log.count("[SVGMetadata] Ignored the level settings: invalid JSON"), 1u);
 
     auto noMeta = readText("<svg/>");
     ASSERT_TRUE(noMeta);

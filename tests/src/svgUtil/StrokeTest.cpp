@@ -168,6 +168,39 @@ TEST(StrokeLayer, ReadsCurvesWithTheTranslationOnly) {
     EXPECT_FALSE(row.destroyId);
 }
 
+TEST(StrokeLayer, SensorRowsShareEachSubPathsTiles) {
+    auto d = doc(R"~(<g xmlns:inkscape="urn:i" inkscape:label="Ice">)~"
+                 R"~(<path d="M 0 0 C 10 0 20 0 60 0 M 0 50 C 10 50 20 50 60 50"><desc>{"destroyId": "gate"}</desc></path>)~"
+                 R"~(</g>)~");
+    const auto live = PWithR::allCount();
+    std::vector<StrokeSensorRow> rows;
+    {
+        StrokeLayerGeometry ice("Ice", 28);
+        ice.svgParse(d.get());
+        rows = ice.sensorRows("ice", "front");
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].tiles, ice.subPaths[0]->pWithRArr);
+        EXPECT_EQ(rows[1].tiles, ice.subPaths[1]->pWithRArr);
+        EXPECT_EQ(rows[0].displayLayer, "front");
+        EXPECT_EQ(rows[0].width, 28);
+        EXPECT_EQ(rows[0].height, 14);
+        ASSERT_TRUE(rows[1].params.destroyId);
+        EXPECT_EQ(*rows[1].params.destroyId, "gate");
+        EXPECT_FALSE(rows[0].tiles->empty());
+        const auto dirty = ice.sensorRows("dirty", "back");
+        ASSERT_EQ(dirty.size(), 2u);
+        EXPECT_EQ(dirty[0].height, 5);
+        EXPECT_EQ(dirty[0].displayLayer, "");
+        EXPECT_TRUE(ice.sensorRows("", "").empty());
+    }
+    // The stroke went first: the rows still hold their lists, now empty, and
+    // every tile went back to its pool exactly once.
+    EXPECT_TRUE(rows[0].tiles->empty());
+    EXPECT_EQ(PWithR::allCount(), live);
+    rows.clear();
+    EXPECT_EQ(PWithR::allCount(), live);
+}
+
 TEST(StrokeLayer, MissingLayerOrDocumentIsEmpty) {
     auto d = doc(R"~(<g><path d="M 0 0 C 10 0 20 0 30 0"/></g>)~");
     StrokeLayerGeometry missing("Ice", 28);

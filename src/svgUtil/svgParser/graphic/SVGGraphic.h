@@ -23,6 +23,8 @@ public:
 
     void parseSVG(const pugi::xml_node& node, const Matrix* parentTransform = nullptr) override;
     void dispose() override;
+    // The class, the id and the title, for log lines.
+    std::string describeElement() const;
 
 protected:
     bool setParam(std::string_view name, const pugi::xml_node& child) override;
@@ -31,6 +33,7 @@ protected:
 
 private:
     std::optional<nlohmann::json> readParams_;
+    std::string paramsError_;
 };
 
 }  // namespace tristate
