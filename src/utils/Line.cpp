@@ -26,8 +26,10 @@ Line* Line::setLine(P* a, P* b, bool dispose) {
     p1->setxy(a ? a->x : 0, a ? a->y : 0);
     p2->setxy(b ? b->x : 0, b ? b->y : 0);
     if (dispose) {
-        if (a) a->dispose();
-        if (b && b != a) b->dispose();
+        // The segment's own points stay with it.
+        auto own = [this](const P* q) { return q == p1 || q == p2; };
+        if (a && !own(a)) a->dispose();
+        if (b && b != a && !own(b)) b->dispose();
     }
     return this;
 }

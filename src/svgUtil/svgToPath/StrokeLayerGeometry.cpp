@@ -17,8 +17,8 @@ StrokeTileRowParams StrokeTileRowParams::from(const nlohmann::json& params) {
     return p;
 }
 
-const std::vector<StrokeLayerSpec>& strokeLayerSpecs() {
-    static const std::vector<StrokeLayerSpec> specs = {
+const std::vector<StrokeLayerDef>& strokeLayerDefs() {
+    static const std::vector<StrokeLayerDef> defs = {
         {"svgGrassStrokeLayer", "Grass", "GrassStroke", "fire", 28, 6, false, true, ""},
         {"svgGrassStrokeLayerBack", "GrassBack", "GrassStroke", "fire", 28, 6, false, true, "back"},
         {"svgGrassStroke2Layer", "Grass2", "GrassStroke2", "fire", 28, 30, true, false, ""},
@@ -30,15 +30,15 @@ const std::vector<StrokeLayerSpec>& strokeLayerSpecs() {
         {"svgIceStrokeLayerFront", "IceFront", "IceStroke", "ice", 28, 30, false, true, "front"},
         {"svgDirtyDeathStrokeLayer", "DirtyDeathStroke", "DirtyDeathStroke", "dirty", 42, 0, false, true, ""},
     };
-    return specs;
+    return defs;
 }
 
-std::string strokeTexture(const StrokeLayerSpec& spec, const std::string& artSet, bool nightBg) {
-    const std::string label = spec.label;
+std::string strokeTexture(const StrokeLayerDef& def, const std::string& artSet, bool nightBg) {
+    const std::string label = def.label;
     const std::string bark = artSet == "Cave" ? "LavaStroke" : "BarkStroke";
     if (label == "Bark") return bark;
     if (label == "BarkBg") return bark + "Bg" + (nightBg && (artSet.empty() || artSet == "Cave") ? "Night" : "");
-    return spec.texture;
+    return def.texture;
 }
 
 StrokeLayerGeometry::StrokeLayerGeometry(std::string label, double tileSpacing)

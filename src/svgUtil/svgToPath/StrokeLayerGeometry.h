@@ -54,7 +54,7 @@ struct StrokeSensorRow {
 };
 
 // The stroke layers a level builds, in creation order.
-struct StrokeLayerSpec {
+struct StrokeLayerDef {
     const char* slot;
     const char* label;
     const char* texture;     // the Bark and BarkBg textures depend on the art set, see strokeTexture
@@ -66,10 +66,10 @@ struct StrokeLayerSpec {
     const char* tileLayer;  // the display layer name handed to the sensor rows
 };
 
-const std::vector<StrokeLayerSpec>& strokeLayerSpecs();
+const std::vector<StrokeLayerDef>& strokeLayerDefs();
 // The stroke texture of a layer for an art set ("", "Cave", ...); nightBg adds
 // "Night" to the BarkBg texture (the firefly mode in the art sets "" and "Cave").
-std::string strokeTexture(const StrokeLayerSpec& spec, const std::string& artSet, bool nightBg);
+std::string strokeTexture(const StrokeLayerDef& def, const std::string& artSet, bool nightBg);
 
 class StrokeLayerGeometry {
 public:

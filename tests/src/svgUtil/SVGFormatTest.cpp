@@ -8,6 +8,7 @@
 #include "TestHelpers.h"
 #include "engine/runtime/Log.h"
 #include "svgUtil/svgParser/SVGFormat.h"
+#include "svgUtil/svgParser/SVGParams.h"
 #include "svgUtil/svgParser/graphic/SVGCircle.h"
 #include "svgUtil/svgParser/graphic/SVGEllipse.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
@@ -236,4 +237,29 @@ TEST(SVGFormat, DeeplyNestedParamsAreRefused) {
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->layers.at(0)->paths.at(0)->params.empty());
     EXPECT_EQ(log.count("nested too deeply"), 1u);
+}
+
+TEST(SVGParams, NumberDefaultsAndFlags) {
+    const auto params = nlohmann::json::parse(
+        R"~({"n": 2.5, "t": "2.5px", "zero": 0, "zt": "0", "empty": "", "no": false, "nul": null,
+            "word": "abc", "one": "1", "oneN": 1, "yes": true, "list": [1]})~");
+    struct Case {
+        const char* key;
+        double expected;  // NaN written as -999
+    } cases[] = {{"n", 2.5},    {"t", 2.5},     {"zero", 7},   {"zt", 0},     {"empty", 7}, {"no", 7},
+                 {"nul", 7},    {"missing", 7}, {"word", -999}, {"yes", -999}, {"list", -999}};
+    for (const auto& c : cases) {
+        const double v = SVGParams::number(params, c.key, 7);
+        if (c.expected == -999) {
+            EXPECT_TRUE(std::isnan(v)) << c.key;
+        } else {
+            EXPECT_EQ(v, c.expected) << c.key;
+        }
+    }
+    EXPECT_TRUE(SVGParams::isOneFlag(params, "one"));
+    EXPECT_TRUE(SVGParams::isOneFlag(params, "oneN"));
+    EXPECT_FALSE(SVGParams::isOneFlag(params, "yes"));
+    EXPECT_FALSE(SVGParams::isOneFlag(params, "missing"));
+    EXPECT_EQ(SVGParams::text(params, "oneN"), "1");
+    EXPECT_FALSE(SVGParams::text(params, "nul"));
 }

@@ -235,17 +235,17 @@ TEST(StrokeLayer, RowParamsReadLoosely) {
 }
 
 TEST(StrokeLayer, TexturesOfTheLayerTable) {
-    const auto& specs = strokeLayerSpecs();
-    ASSERT_EQ(specs.size(), 10u);
-    auto spec = [&](const std::string& label) {
-        for (const auto& s : specs)
+    const auto& defs = strokeLayerDefs();
+    ASSERT_EQ(defs.size(), 10u);
+    auto def = [&](const std::string& label) {
+        for (const auto& s : defs)
             if (label == s.label) return s;
         ADD_FAILURE() << label;
-        return specs[0];
+        return defs[0];
     };
-    EXPECT_EQ(strokeTexture(spec("Bark"), "Cave", false), "LavaStroke");
-    EXPECT_EQ(strokeTexture(spec("Bark"), "", true), "BarkStroke");
-    EXPECT_EQ(strokeTexture(spec("BarkBg"), "Cave", true), "LavaStrokeBgNight");
-    EXPECT_EQ(strokeTexture(spec("BarkBg"), "Lab", true), "BarkStrokeBg");
-    EXPECT_EQ(strokeTexture(spec("Grass2"), "Cave", false), "GrassStroke2");
+    EXPECT_EQ(strokeTexture(def("Bark"), "Cave", false), "LavaStroke");
+    EXPECT_EQ(strokeTexture(def("Bark"), "", true), "BarkStroke");
+    EXPECT_EQ(strokeTexture(def("BarkBg"), "Cave", true), "LavaStrokeBgNight");
+    EXPECT_EQ(strokeTexture(def("BarkBg"), "Lab", true), "BarkStrokeBg");
+    EXPECT_EQ(strokeTexture(def("Grass2"), "Cave", false), "GrassStroke2");
 }
