@@ -2,8 +2,9 @@
 // The geometry of one stroke layer of a level: its path elements read into
 // sub-paths of cubic segments, sampled into tile positions. Only the
 // translation of each element's combined transform is applied. The drawing
-// layer places its tile picture at tilePlacements(); the sensor rows are built
-// over each sub-path's tile list with rowParams().
+// layer places its tile picture at tilePlacements() (pivot at the picture's
+// left edge and at picture height minus the layer's picture offset); the
+// sensor groups are built over sensorRows(), which share the sub-paths' lists.
 #include <memory>
 #include <optional>
 #include <string>
