@@ -1,0 +1,24 @@
+#pragma once
+// The level settings of a document: a JSON object read from a `description`
+// element inside the metadata.
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "svgUtil/svgParser/SVGBaseClass.h"
+
+namespace tristate {
+
+class SVGMetadata : public SVGBaseClass {
+public:
+    SVGMetadata() : SVGBaseClass("SVGMetadata") {}
+
+    std::optional<nlohmann::json> description;
+
+    void dispose() override;
+
+protected:
+    bool setParam(std::string_view name, const pugi::xml_node& child) override;
+};
+
+}  // namespace tristate

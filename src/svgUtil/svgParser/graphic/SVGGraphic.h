@@ -1,0 +1,39 @@
+#pragma once
+// Base of the drawable elements of a layer: params from the `desc` child (a
+// JSON object, empty when there is none), a name from `title`, and the
+// element's geometry as path commands.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "svgUtil/svgParser/SVGBaseClass.h"
+#include "svgUtil/svgParser/command/SVGPathCommand.h"
+
+namespace tristate {
+
+class SVGGraphic : public SVGBaseClass {
+public:
+    explicit SVGGraphic(std::string shortClassName);
+
+    // Always a JSON object once read.
+    nlohmann::json params = nlohmann::json::object();
+    std::optional<std::string> name;
+    SVGPathCommandList commands;
+
+    void parseSVG(const pugi::xml_node& node, const Matrix* parentTransform = nullptr) override;
+    void dispose() override;
+    // The class, the id and the title, for log lines.
+    std::string describeElement() const;
+
+protected:
+    bool setParam(std::string_view name, const pugi::xml_node& child) override;
+    // Builds `commands` from the fields just read.
+    virtual void parseCommands() {}
+
+private:
+    std::optional<nlohmann::json> readParams_;
+    std::string paramsError_;
+};
+
+}  // namespace tristate
