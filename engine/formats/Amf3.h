@@ -41,7 +41,7 @@ struct Amf3Limits {
     // Upper bound of values produced, counting every copy made for a reference.
     std::size_t maxNodes = std::size_t{1} << 22;
     // Further bound relative to the input: at most this many values per input byte.
-    std::size_t maxNodesPerByte = 256;
+    std::size_t maxNodesPerByte = 64;
 };
 
 struct Amf3DecodeResult {

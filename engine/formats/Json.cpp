@@ -15,6 +15,12 @@ JsonResult parseJson(std::string_view text, std::string_view name) {
         if (auto colon = what.find("error: "); colon != std::string::npos) what = what.substr(colon + 7);
         r.value = nullptr;
         r.error = positionedError(name, text, offset, what);
+    } catch (const Value::exception& e) {
+        // e.g. a number too large for a double ("1e99999"): no position is given.
+        std::string what = e.what();
+        if (auto colon = what.find("] "); colon != std::string::npos) what = what.substr(colon + 2);
+        r.value = nullptr;
+        r.error = std::string(name) + ": " + what;
     }
     return r;
 }
