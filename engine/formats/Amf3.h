@@ -45,9 +45,9 @@ struct Amf3Limits {
 };
 
 struct Amf3DecodeResult {
-    Value value;            // null when decoding failed
-    std::string error;      // empty on success; otherwise "offset N: what went wrong"
-    std::size_t offset = 0; // bytes consumed on success, offending offset on failure
+    Value value;             // null when decoding failed
+    std::string error;       // empty on success; otherwise "offset N: what went wrong"
+    std::size_t offset = 0;  // bytes consumed on success, offending offset on failure
     bool ok() const { return error.empty(); }
 };
 

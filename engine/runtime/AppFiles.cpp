@@ -6,7 +6,8 @@
 namespace engine::runtime {
 namespace fs = std::filesystem;
 
-AppFiles::AppFiles(fs::path appDir, std::optional<fs::path> writableDir) : appDir_(std::move(appDir)), writableDir_(std::move(writableDir)) {}
+AppFiles::AppFiles(fs::path appDir, std::optional<fs::path> writableDir)
+    : appDir_(std::move(appDir)), writableDir_(std::move(writableDir)) {}
 
 std::optional<fs::path> AppFiles::resolve(const fs::path& base, std::string_view relative, std::string& error) {
     auto refuse = [&](const char* why) {

@@ -54,14 +54,19 @@ Runtime& Runtime::current() {
     if (g_current) return *g_current;
     if (!g_default) {
         g_default = std::make_unique<Runtime>();
-        engine::logLine("[Runtime] no runtime installed; using a default one with stores in '" + g_default->stores().dataDir().string() + "'");
+        engine::logLine("[Runtime] no runtime installed; using a default one with stores in '" + g_default->stores().dataDir().string() +
+                        "'");
     }
     return *g_default;
 }
 
-bool Runtime::hasCurrent() { return g_current != nullptr; }
+bool Runtime::hasCurrent() {
+    return g_current != nullptr;
+}
 
-void Runtime::install(Runtime* runtime) { g_current = runtime; }
+void Runtime::install(Runtime* runtime) {
+    g_current = runtime;
+}
 
 bool Runtime::openLink(const std::string& url) {
     if (!allowedLink(url)) {

@@ -19,8 +19,10 @@ const std::vector<std::uint8_t>& floorCache() {
                 Value polygon = Value::array();
                 int n = 3 + static_cast<int>(next() % 6);
                 for (int v = 0; v < n; ++v) {
-                    if (next() % 4 == 0) polygon.push_back(Value::array({static_cast<int>(next() % 4000), static_cast<int>(next() % 2000)}));
-                    else polygon.push_back(Value::array({(next() % 400000) / 100.0, (next() % 200000) / 100.0}));
+                    if (next() % 4 == 0)
+                        polygon.push_back(Value::array({static_cast<int>(next() % 4000), static_cast<int>(next() % 2000)}));
+                    else
+                        polygon.push_back(Value::array({(next() % 400000) / 100.0, (next() % 200000) / 100.0}));
                 }
                 polygons.push_back(std::move(polygon));
             }
