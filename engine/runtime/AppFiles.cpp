@@ -43,6 +43,38 @@ FileRead AppFiles::read(std::string_view relative) const {
     return r;
 }
 
+engine::formats::Amf3DecodeResult AppFiles::readAmf3(std::string_view relative) const {
+    engine::formats::Amf3DecodeResult r;
+    auto file = read(relative);
+    if (!file.ok()) {
+        r.error = file.error;
+        return r;
+    }
+    r = engine::formats::decodeAmf3(std::span(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()));
+    if (!r.ok()) r.error = std::string(relative) + ": " + r.error;
+    return r;
+}
+
+engine::formats::JsonResult AppFiles::readJson(std::string_view relative) const {
+    auto file = read(relative);
+    if (!file.ok()) {
+        engine::formats::JsonResult r;
+        r.error = file.error;
+        return r;
+    }
+    return engine::formats::parseJson(file.bytes, relative);
+}
+
+engine::formats::XmlResult AppFiles::readXml(std::string_view relative) const {
+    auto file = read(relative);
+    if (!file.ok()) {
+        engine::formats::XmlResult r;
+        r.error = file.error;
+        return r;
+    }
+    return engine::formats::parseXml(file.bytes, relative);
+}
+
 bool AppFiles::assetExists(std::string_view relative) const {
     std::string error;
     auto path = resolve(appDir_, relative, error);
