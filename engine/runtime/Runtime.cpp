@@ -101,11 +101,14 @@ void Runtime::stepFrame(double deltaMs) {
 
 bool Runtime::key(KeyEvent& event) {
     const bool down = event.phase == KeyPhase::Down;
+    // Traced before the listeners run, so the key comes before what it causes.
+    engine::trace(down ? "keyDown" : "keyUp", {{"keyCode", event.keyCode}, {"ctrl", event.ctrl}, {"repeat", event.repeat}});
     stage_.key.emitUntil([&] { return event.isPropagationStopped(); }, event);
     const bool prevented = event.isDefaultPrevented();
-    engine::trace(down ? "keyDown" : "keyUp",
-                  {{"keyCode", event.keyCode}, {"ctrl", event.ctrl}, {"repeat", event.repeat}, {"prevented", prevented}});
-    if (down && event.keyCode == keys::Back && !prevented) exit();
+    if (down && event.keyCode == keys::Back) {
+        engine::trace("backKey", {{"prevented", prevented}});
+        if (!prevented) exit();  // the default action: leave the application
+    }
     return prevented;
 }
 

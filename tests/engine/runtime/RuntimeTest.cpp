@@ -208,8 +208,8 @@ TEST_F(RuntimeTest, KeysAndBackAppearInTheTrace) {
     engine::Trace::instance().close();
     std::string text = slurp(path);
     EXPECT_NE(text.find(R"("event":"keyDown","keyCode":32)"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("event":"keyDown","keyCode":16777238,"ctrl":false,"repeat":false,"prevented":false)"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find(R"("event":"keyDown","keyCode":16777238,"ctrl":false,"repeat":false})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("event":"backKey","prevented":false})"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("event":"exitRequested")"), std::string::npos) << text;
 }
 
