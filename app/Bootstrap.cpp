@@ -113,8 +113,10 @@ int runApp(const AppOptions& options) {
 
     rt::ScriptPlayer player(std::move(script));
     std::unique_ptr<rt::FrameDriver> driver;
-    if (headless) driver = std::make_unique<rt::HeadlessDriver>(&player);
-    else driver = std::make_unique<rt::SdlDriver>(&window, &player);
+    if (headless)
+        driver = std::make_unique<rt::HeadlessDriver>(&player);
+    else
+        driver = std::make_unique<rt::SdlDriver>(&window, &player);
 
     rt::FrameLoopOptions loop;
     loop.maxFrames = options.frames;

@@ -41,13 +41,13 @@ struct Amf3Limits {
     // Upper bound of values produced, counting every copy made for a reference.
     std::size_t maxNodes = std::size_t{1} << 22;
     // Further bound relative to the input: at most this many values per input byte.
-    std::size_t maxNodesPerByte = 256;
+    std::size_t maxNodesPerByte = 64;
 };
 
 struct Amf3DecodeResult {
-    Value value;            // null when decoding failed
-    std::string error;      // empty on success; otherwise "offset N: what went wrong"
-    std::size_t offset = 0; // bytes consumed on success, offending offset on failure
+    Value value;             // null when decoding failed
+    std::string error;       // empty on success; otherwise "offset N: what went wrong"
+    std::size_t offset = 0;  // bytes consumed on success, offending offset on failure
     bool ok() const { return error.empty(); }
 };
 

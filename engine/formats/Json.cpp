@@ -11,10 +11,19 @@ JsonResult parseJson(std::string_view text, std::string_view name) {
     } catch (const Value::parse_error& e) {
         // byte is the 1-based position of the offending character.
         std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+        // "[json.exception.parse_error.101] parse error at line 1, column 7: syntax error ..." -> "syntax error ..."
         std::string what = e.what();
-        if (auto colon = what.find("error: "); colon != std::string::npos) what = what.substr(colon + 7);
+        if (auto bracket = what.find("] "); bracket != std::string::npos) what = what.substr(bracket + 2);
+        if (what.rfind("parse error", 0) == 0)
+            if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
         r.value = nullptr;
         r.error = positionedError(name, text, offset, what);
+    } catch (const Value::exception& e) {
+        // e.g. a number too large for a double ("1e99999"): no position is given.
+        std::string what = e.what();
+        if (auto colon = what.find("] "); colon != std::string::npos) what = what.substr(colon + 2);
+        r.value = nullptr;
+        r.error = std::string(name) + ": " + what;
     }
     return r;
 }

@@ -1,10 +1,9 @@
 #pragma once
 // XML documents through pugixml (level documents, atlas descriptions, particle settings).
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 namespace engine::formats {
 

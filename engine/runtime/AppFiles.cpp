@@ -6,7 +6,8 @@
 namespace engine::runtime {
 namespace fs = std::filesystem;
 
-AppFiles::AppFiles(fs::path appDir, std::optional<fs::path> writableDir) : appDir_(std::move(appDir)), writableDir_(std::move(writableDir)) {}
+AppFiles::AppFiles(fs::path appDir, std::optional<fs::path> writableDir)
+    : appDir_(std::move(appDir)), writableDir_(std::move(writableDir)) {}
 
 std::optional<fs::path> AppFiles::resolve(const fs::path& base, std::string_view relative, std::string& error) {
     auto refuse = [&](const char* why) {
@@ -40,6 +41,38 @@ FileRead AppFiles::read(std::string_view relative) const {
     }
     engine::formats::readWholeFile(path->string(), r.bytes, r.error);
     return r;
+}
+
+engine::formats::Amf3DecodeResult AppFiles::readAmf3(std::string_view relative) const {
+    engine::formats::Amf3DecodeResult r;
+    auto file = read(relative);
+    if (!file.ok()) {
+        r.error = file.error;
+        return r;
+    }
+    r = engine::formats::decodeAmf3(std::span(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()));
+    if (!r.ok()) r.error = std::string(relative) + ": " + r.error;
+    return r;
+}
+
+engine::formats::JsonResult AppFiles::readJson(std::string_view relative) const {
+    auto file = read(relative);
+    if (!file.ok()) {
+        engine::formats::JsonResult r;
+        r.error = file.error;
+        return r;
+    }
+    return engine::formats::parseJson(file.bytes, relative);
+}
+
+engine::formats::XmlResult AppFiles::readXml(std::string_view relative) const {
+    auto file = read(relative);
+    if (!file.ok()) {
+        engine::formats::XmlResult r;
+        r.error = file.error;
+        return r;
+    }
+    return engine::formats::parseXml(file.bytes, relative);
 }
 
 bool AppFiles::assetExists(std::string_view relative) const {

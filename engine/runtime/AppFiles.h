@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/formats/Amf3.h"
+#include "engine/formats/Json.h"
+#include "engine/formats/Xml.h"
+
 namespace engine::runtime {
 
 struct FileRead {
@@ -31,6 +35,11 @@ public:
     // Synchronous whole-file read relative to the application directory.
     FileRead read(std::string_view relative) const;
     bool assetExists(std::string_view relative) const;
+    // Whole-file reads decoded in one step; every error names the file (and the
+    // offset, line or column where the content is bad).
+    engine::formats::Amf3DecodeResult readAmf3(std::string_view relative) const;
+    engine::formats::JsonResult readJson(std::string_view relative) const;
+    engine::formats::XmlResult readXml(std::string_view relative) const;
 
     // The writable application directory (desktop builds only).
     bool hasWritableDir() const { return writableDir_.has_value(); }

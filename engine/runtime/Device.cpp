@@ -9,11 +9,16 @@ namespace engine::runtime {
 
 const char* DeviceFacts::platformCode() const {
     switch (platform) {
-        case Platform::Windows: return "WIN";
-        case Platform::MacOS: return "MAC";
-        case Platform::Linux: return "LNX";
-        case Platform::IOS: return "IOS";
-        case Platform::Android: return "AND";
+        case Platform::Windows:
+            return "WIN";
+        case Platform::MacOS:
+            return "MAC";
+        case Platform::Linux:
+            return "LNX";
+        case Platform::IOS:
+            return "IOS";
+        case Platform::Android:
+            return "AND";
     }
     return "LNX";
 }
@@ -22,7 +27,9 @@ bool DeviceFacts::isDesktop() const {
     return platform == Platform::Windows || platform == Platform::MacOS || platform == Platform::Linux;
 }
 
-std::string DeviceFacts::resolution() const { return std::to_string(screenWidth) + "x" + std::to_string(screenHeight); }
+std::string DeviceFacts::resolution() const {
+    return std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
+}
 
 DeviceFacts deviceFactsFor(Platform platform, std::string versionLabel) {
     DeviceFacts f;
@@ -30,11 +37,26 @@ DeviceFacts deviceFactsFor(Platform platform, std::string versionLabel) {
     f.versionLabel = std::move(versionLabel);
     f.language = "en";
     switch (platform) {
-        case Platform::Windows: f.manufacturer = "Windows"; f.os = "Windows"; break;
-        case Platform::MacOS: f.manufacturer = "Macintosh"; f.os = "Mac OS"; break;
-        case Platform::Linux: f.manufacturer = "Linux"; f.os = "Linux"; break;
-        case Platform::IOS: f.manufacturer = "iOS"; f.os = "iPhone OS"; break;
-        case Platform::Android: f.manufacturer = "Android Linux"; f.os = "Android"; break;
+        case Platform::Windows:
+            f.manufacturer = "Windows";
+            f.os = "Windows";
+            break;
+        case Platform::MacOS:
+            f.manufacturer = "Macintosh";
+            f.os = "Mac OS";
+            break;
+        case Platform::Linux:
+            f.manufacturer = "Linux";
+            f.os = "Linux";
+            break;
+        case Platform::IOS:
+            f.manufacturer = "iOS";
+            f.os = "iPhone OS";
+            break;
+        case Platform::Android:
+            f.manufacturer = "Android Linux";
+            f.os = "Android";
+            break;
     }
     return f;
 }
@@ -56,7 +78,7 @@ DeviceFacts detectDeviceFacts(std::string versionLabel, int screenWidth, int scr
     DeviceFacts f = deviceFactsFor(Platform::MacOS, std::move(versionLabel));
 #else
     DeviceFacts f = deviceFactsFor(Platform::Linux, std::move(versionLabel));
-    struct utsname u{};
+    struct utsname u {};
     if (uname(&u) == 0) {
         f.osVersion = u.release;
         f.os = std::string(u.sysname) + " " + u.release;

@@ -17,14 +17,14 @@ enum class Platform { Windows, MacOS, Linux, IOS, Android };
 
 struct DeviceFacts {
     Platform platform = Platform::Linux;
-    std::string manufacturer;   // "Windows", "Macintosh", "Linux", "iOS", "Android Linux"
-    std::string os;             // operating-system description
+    std::string manufacturer;  // "Windows", "Macintosh", "Linux", "iOS", "Android Linux"
+    std::string os;            // operating-system description
     std::string osVersion;
-    std::string language;       // two-letter code, lower case
-    int screenWidth = 0;        // pixels
+    std::string language;  // two-letter code, lower case
+    int screenWidth = 0;   // pixels
     int screenHeight = 0;
     double dpi = 96;
-    std::string versionLabel;   // the application's version, e.g. "1.0.0.0"
+    std::string versionLabel;  // the application's version, e.g. "1.0.0.0"
 
     // "WIN", "MAC", "LNX", "IOS", "AND"
     const char* platformCode() const;

@@ -18,12 +18,12 @@ inline constexpr int Backslash = 220;
 
 // The per-frame event that drives everything.
 struct FrameEvent {
-    long frame = 0;              // frames since start, from 0
-    std::int32_t timeMs = 0;     // getTimer() at this frame
-    double deltaMs = 0;          // clock time since the previous frame
-    int stageWidth = 0;          // stage size in device pixels (0 while minimised)
+    long frame = 0;           // frames since start, from 0
+    std::int32_t timeMs = 0;  // getTimer() at this frame
+    double deltaMs = 0;       // clock time since the previous frame
+    int stageWidth = 0;       // stage size in device pixels (0 while minimised)
     int stageHeight = 0;
-    double frameRate = 30;       // the frame rate asked for
+    double frameRate = 30;  // the frame rate asked for
 };
 
 enum class AppEvent { Activate, Deactivate, Exit };

@@ -60,18 +60,34 @@ void ScriptPlayer::run(Runtime& rt, const engine::ScriptCommand& c) {
             endSwipe();
             rt.touch(TouchPhase::Began, c.x, c.y);
             break;
-        case A::TouchMove: rt.touch(TouchPhase::Moved, c.x, c.y); break;
-        case A::TouchUp: rt.touch(TouchPhase::Ended, c.x, c.y); break;
-        case A::KeyDown: rt.keyDown(c.keyCode, c.ctrl); break;
-        case A::KeyUp: rt.keyUp(c.keyCode, c.ctrl); break;
+        case A::TouchMove:
+            rt.touch(TouchPhase::Moved, c.x, c.y);
+            break;
+        case A::TouchUp:
+            rt.touch(TouchPhase::Ended, c.x, c.y);
+            break;
+        case A::KeyDown:
+            rt.keyDown(c.keyCode, c.ctrl);
+            break;
+        case A::KeyUp:
+            rt.keyUp(c.keyCode, c.ctrl);
+            break;
         case A::Back:
             rt.keyDown(keys::Back);
             rt.keyUp(keys::Back);
             break;
-        case A::Suspend: rt.deactivate(); break;
-        case A::Resume: rt.activate(); break;
-        case A::Screenshot: screenshots_.push_back(c.path); break;
-        case A::Quit: rt.exit(); break;
+        case A::Suspend:
+            rt.deactivate();
+            break;
+        case A::Resume:
+            rt.activate();
+            break;
+        case A::Screenshot:
+            screenshots_.push_back(c.path);
+            break;
+        case A::Quit:
+            rt.exit();
+            break;
     }
 }
 
@@ -96,9 +112,13 @@ void ScriptPlayer::apply(Runtime& rt, long frame, double stepMs) {
     }
 }
 
-std::vector<std::string> ScriptPlayer::takeScreenshots() { return std::exchange(screenshots_, {}); }
+std::vector<std::string> ScriptPlayer::takeScreenshots() {
+    return std::exchange(screenshots_, {});
+}
 
-bool ScriptPlayer::finished() const { return next_ >= commands_.size() && !swipe_; }
+bool ScriptPlayer::finished() const {
+    return next_ >= commands_.size() && !swipe_;
+}
 
 void HeadlessDriver::beginFrame(Runtime& runtime, long frame) {
     if (script_) script_->apply(runtime, frame, frameStepMs(runtime));

@@ -66,8 +66,8 @@ private:
 };
 
 struct FrameLoopOptions {
-    std::optional<long> maxFrames;                      // stop after this many frames
-    std::function<void(const FrameEvent&)> render;      // draws the frame (after the frame event)
+    std::optional<long> maxFrames;                  // stop after this many frames
+    std::function<void(const FrameEvent&)> render;  // draws the frame (after the frame event)
 };
 
 // Runs frames until the runtime is asked to exit or maxFrames is reached, then

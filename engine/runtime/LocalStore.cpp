@@ -95,7 +95,9 @@ StoreFileContent parseStoreFile(std::string_view bytes) {
     return c;
 }
 
-std::string storeFileText(const Value& data) { return engine::formats::dumpJson(data, 2) + "\n"; }
+std::string storeFileText(const Value& data) {
+    return engine::formats::dumpJson(data, 2) + "\n";
+}
 
 LocalStore::LocalStore(std::string name, fs::path path) : name_(std::move(name)), path_(std::move(path)), data_(Value::object()) {
     load();
@@ -128,7 +130,8 @@ void LocalStore::load() {
         engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + content.error + "); could not keep it aside (" + ec.message() +
                         "); opened empty");
     else
-        engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + content.error + "); kept as '" + aside.string() + "'; opened empty");
+        engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + content.error + "); kept as '" + aside.string() +
+                        "'; opened empty");
 }
 
 bool LocalStore::flush() {
@@ -154,7 +157,9 @@ bool LocalStore::erase() {
     return true;
 }
 
-bool LocalStore::clear() { return erase(); }
+bool LocalStore::clear() {
+    return erase();
+}
 
 LocalStores::LocalStores(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
 
@@ -188,7 +193,9 @@ LocalStore& LocalStores::open(std::string_view name) {
     return ref;
 }
 
-bool LocalStores::isOpen(std::string_view name) const { return stores_.find(name) != stores_.end(); }
+bool LocalStores::isOpen(std::string_view name) const {
+    return stores_.find(name) != stores_.end();
+}
 
 void LocalStores::erase(std::string_view name) {
     if (auto it = stores_.find(name); it != stores_.end()) {

@@ -60,8 +60,8 @@ private:
 
 // What a store file's bytes hold: an object, or the reason they are unusable.
 struct StoreFileContent {
-    Value data;          // an object; empty when garbled
-    std::string error;   // empty when the bytes are a valid store
+    Value data;         // an object; empty when garbled
+    std::string error;  // empty when the bytes are a valid store
     bool ok() const { return error.empty(); }
 };
 StoreFileContent parseStoreFile(std::string_view bytes);

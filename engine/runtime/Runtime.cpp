@@ -54,14 +54,19 @@ Runtime& Runtime::current() {
     if (g_current) return *g_current;
     if (!g_default) {
         g_default = std::make_unique<Runtime>();
-        engine::logLine("[Runtime] no runtime installed; using a default one with stores in '" + g_default->stores().dataDir().string() + "'");
+        engine::logLine("[Runtime] no runtime installed; using a default one with stores in '" + g_default->stores().dataDir().string() +
+                        "'");
     }
     return *g_default;
 }
 
-bool Runtime::hasCurrent() { return g_current != nullptr; }
+bool Runtime::hasCurrent() {
+    return g_current != nullptr;
+}
 
-void Runtime::install(Runtime* runtime) { g_current = runtime; }
+void Runtime::install(Runtime* runtime) {
+    g_current = runtime;
+}
 
 bool Runtime::openLink(const std::string& url) {
     if (!allowedLink(url)) {
@@ -96,11 +101,14 @@ void Runtime::stepFrame(double deltaMs) {
 
 bool Runtime::key(KeyEvent& event) {
     const bool down = event.phase == KeyPhase::Down;
+    // Traced before the listeners run, so the key comes before what it causes.
+    engine::trace(down ? "keyDown" : "keyUp", {{"keyCode", event.keyCode}, {"ctrl", event.ctrl}, {"repeat", event.repeat}});
     stage_.key.emitUntil([&] { return event.isPropagationStopped(); }, event);
     const bool prevented = event.isDefaultPrevented();
-    engine::trace(down ? "keyDown" : "keyUp",
-                  {{"keyCode", event.keyCode}, {"ctrl", event.ctrl}, {"repeat", event.repeat}, {"prevented", prevented}});
-    if (down && event.keyCode == keys::Back && !prevented) exit();
+    if (down && event.keyCode == keys::Back) {
+        engine::trace("backKey", {{"prevented", prevented}});
+        if (!prevented) exit();  // the default action: leave the application
+    }
     return prevented;
 }
 

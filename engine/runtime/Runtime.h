@@ -25,9 +25,9 @@
 namespace engine::runtime {
 
 struct RuntimeConfig {
-    std::filesystem::path appDir = ".";        // holds assets/
-    std::filesystem::path dataDir;             // local stores; empty: a fresh folder under the temp directory
-    std::optional<std::uint64_t> seed;         // random seed; none: from the OS
+    std::filesystem::path appDir = ".";  // holds assets/
+    std::filesystem::path dataDir;       // local stores; empty: a fresh folder under the temp directory
+    std::optional<std::uint64_t> seed;   // random seed; none: from the OS
     DeviceFacts device = deviceFactsFor(Platform::Linux);
     int stageWidth = 1024, stageHeight = 640;  // device pixels
     double frameRate = 30;
@@ -130,8 +130,14 @@ private:
 };
 
 // Shorthands on the current runtime.
-inline std::int32_t getTimer() { return Runtime::current().getTimer(); }
-inline double randomUnit() { return Runtime::current().random().next(); }
-inline const DeviceFacts& device() { return Runtime::current().device(); }
+inline std::int32_t getTimer() {
+    return Runtime::current().getTimer();
+}
+inline double randomUnit() {
+    return Runtime::current().random().next();
+}
+inline const DeviceFacts& device() {
+    return Runtime::current().device();
+}
 
 }  // namespace engine::runtime

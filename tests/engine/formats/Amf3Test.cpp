@@ -14,7 +14,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-engine::formats::Amf3DecodeResult decode(const Bytes& b, const Amf3Limits& limits = {}) { return decodeAmf3(b, limits); }
+engine::formats::Amf3DecodeResult decode(const Bytes& b, const Amf3Limits& limits = {}) {
+    return decodeAmf3(b, limits);
+}
 
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -70,11 +72,11 @@ TEST(Amf3, IntegerEncodingsKnownAnswers) {
 }
 
 TEST(Amf3, ScalarsAndNumberKindsStayApart) {
-    auto d = decode({0x09, 0x0F, 0x01,           // dense array of 7
-                     0x00, 0x01, 0x02, 0x03,     // undefined, null, false, true
-                     0x05, 0x40, 0x00, 0, 0, 0, 0, 0, 0,  // double 2.0
-                     0x04, 0x02,                 // integer 2
-                     0x06, 0x05, 'h', 'i'});     // "hi"
+    auto d = decode({0x09, 0x0F, 0x01,                       // dense array of 7
+                     0x00, 0x01, 0x02, 0x03,                 // undefined, null, false, true
+                     0x05, 0x40, 0x00, 0,    0, 0, 0, 0, 0,  // double 2.0
+                     0x04, 0x02,                             // integer 2
+                     0x06, 0x05, 'h',  'i'});                // "hi"
     ASSERT_TRUE(d.ok()) << d.error;
     EXPECT_EQ(d.value, Value::parse(R"([null, null, false, true, 2.0, 2, "hi"])"));
     EXPECT_TRUE(d.value[4].is_number_float());
@@ -86,12 +88,15 @@ TEST(Amf3, ReferencesResolveAndRoundTrip) {
     // [ {x: "ab", y: [1]}, <object ref 0>, <string ref "ab">, <array ref 1 = the [1]> ]
     Bytes b = cat({{0x09, 0x09, 0x01},
                    {0x0A, 0x0B, 0x01},  // object, inline dynamic traits, anonymous
-                   str("x"), {0x06}, str("ab"),
-                   str("y"), {0x09, 0x03, 0x01, 0x04, 0x01},
-                   {0x01},                // end of members
-                   {0x0A, 0x02},          // object reference 1 (0 is the outer array)
-                   {0x06, 0x02},          // string reference 1 ("ab"; 0 is "x")
-                   {0x09, 0x04}});        // array reference 2 (the inner [1])
+                   str("x"),
+                   {0x06},
+                   str("ab"),
+                   str("y"),
+                   {0x09, 0x03, 0x01, 0x04, 0x01},
+                   {0x01},          // end of members
+                   {0x0A, 0x02},    // object reference 1 (0 is the outer array)
+                   {0x06, 0x02},    // string reference 1 ("ab"; 0 is "x")
+                   {0x09, 0x04}});  // array reference 2 (the inner [1])
     auto d = decode(b);
     ASSERT_TRUE(d.ok()) << d.error;
     Value expected = Value::parse(R"([{"x":"ab","y":[1]},{"x":"ab","y":[1]},"ab",[1]])");
@@ -132,8 +137,17 @@ TEST(Amf3, NamedArrayMembersAndSealedTypedObjects) {
     // Typed object "Pt" with sealed members x, y and a dynamic member z; the
     // second object reuses the traits by reference.
     auto o = decode(cat({{0x09, 0x05, 0x01},
-                         {0x0A, 0x2B}, str("Pt"), str("x"), str("y"), {0x04, 0x01, 0x04, 0x02}, str("z"), {0x04, 0x03}, {0x01},
-                         {0x0A, 0x01}, {0x04, 0x04, 0x04, 0x05}, {0x01}}));
+                         {0x0A, 0x2B},
+                         str("Pt"),
+                         str("x"),
+                         str("y"),
+                         {0x04, 0x01, 0x04, 0x02},
+                         str("z"),
+                         {0x04, 0x03},
+                         {0x01},
+                         {0x0A, 0x01},
+                         {0x04, 0x04, 0x04, 0x05},
+                         {0x01}}));
     ASSERT_TRUE(o.ok()) << o.error;
     EXPECT_EQ(o.value, Value::parse(R"([{"x":1,"y":2,"z":3},{"x":4,"y":5}])"));
 }
@@ -188,7 +202,7 @@ TEST(Amf3, DecodingIsBounded) {
     EXPECT_TRUE(decode(deep, roomy).ok());
 
     // Each array holds its predecessor twice by reference: the tree doubles per level.
-    Bytes bomb{0x09, 0x51, 0x01};  // outer array of 40
+    Bytes bomb{0x09, 0x51, 0x01};                             // outer array of 40
     bomb.insert(bomb.end(), {0x09, 0x03, 0x01, 0x04, 0x01});  // array #1 = [1]
     for (int k = 1; k < 40; ++k) {
         auto ref = engine::formats::encodeU29(k << 1);

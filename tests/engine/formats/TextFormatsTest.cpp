@@ -30,6 +30,10 @@ TEST(Json, ErrorsNameFileLineAndColumn) {
         EXPECT_TRUE(r.value.is_null());
         EXPECT_EQ(r.error.rfind(c.prefix, 0), 0u) << r.error;
     }
+    // A number beyond the range of a double is an error, not an exception.
+    auto huge = parseJson(R"({"a": 1e99999})", "levels.json");
+    EXPECT_FALSE(huge.ok());
+    EXPECT_EQ(huge.error.rfind("levels.json: ", 0), 0u) << huge.error;
     EXPECT_NE(engine::formats::loadJsonFile("/nonexistent/x.json").error.find("/nonexistent/x.json"), std::string::npos);
 }
 

@@ -56,3 +56,29 @@ TEST(AppFiles, WritableDirectoryOnlyInDesktopBuilds) {
     EXPECT_FALSE(phone.write("x.amf", "y", &error));
     EXPECT_NE(error.find("no writable"), std::string::npos);
 }
+
+TEST(AppFiles, DecodedReadsNameTheFileInErrors) {
+    TempDir dir;
+    spit(dir.path / "assets/physic/objects.amf", std::string("\x0A\x0B\x01\x03"
+                                                             "a\x04\x05\x01",
+                                                             8));
+    spit(dir.path / "assets/physic/broken.amf", std::string("\x0A\x0B\x01\x03"
+                                                            "a\x08",
+                                                            6));
+    spit(dir.path / "assets/localization.json", "{\"k\": {\"en\": \"Hi\"}}");
+    spit(dir.path / "assets/bad.json", "{\"k\": }");
+    spit(dir.path / "assets/svg/level1.svg", "<svg width=\"5\"/>");
+    AppFiles files(dir.path);
+
+    auto amf = files.readAmf3("assets/physic/objects.amf");
+    ASSERT_TRUE(amf.ok()) << amf.error;
+    EXPECT_EQ(amf.value["a"], 5);
+    EXPECT_EQ(files.readAmf3("assets/physic/broken.amf").error.rfind("assets/physic/broken.amf: offset 5: ", 0), 0u);
+    EXPECT_NE(files.readAmf3("assets/physic/none.amf").error.find("missing file"), std::string::npos);
+
+    EXPECT_EQ(files.readJson("assets/localization.json").value["k"]["en"], "Hi");
+    EXPECT_EQ(files.readJson("assets/bad.json").error.rfind("assets/bad.json:1:7: syntax error", 0), 0u)
+        << files.readJson("assets/bad.json").error;
+    EXPECT_EQ(files.readXml("assets/svg/level1.svg").document->document_element().attribute("width").as_int(), 5);
+    EXPECT_FALSE(files.readXml("../level1.svg").ok());
+}

@@ -15,7 +15,8 @@ TEST(Clock, TimersFireInDueOrderAtTheirOwnTime) {
     auto note = [&](const char* what) { log.push_back(std::string(what) + "@" + std::to_string(static_cast<int>(clock.now()))); };
     clock.setTimeout(50, [&] { note("b"); });
     clock.setTimeout(20, [&] { note("a"); });
-    auto every = clock.setInterval(30, [&] { note("i"); }, 3);
+    auto every = clock.setInterval(
+        30, [&] { note("i"); }, 3);
     clock.advance(33.3);
     EXPECT_EQ(clock.getTimer(), 33);
     clock.advance(100);

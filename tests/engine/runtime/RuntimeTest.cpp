@@ -111,8 +111,8 @@ TEST_F(RuntimeTest, ListenersChangingDuringDispatch) {
     int second = 0;
     int first = frame.add([&](const rt::FrameEvent&) {
         calls.push_back("first");
-        frame.remove(first);   // removes itself
-        frame.remove(second);  // and a later one: not called any more
+        frame.remove(first);                                                  // removes itself
+        frame.remove(second);                                                 // and a later one: not called any more
         frame.add([&](const rt::FrameEvent&) { calls.push_back("added"); });  // called from the next dispatch
     });
     second = frame.add([&](const rt::FrameEvent&) { calls.push_back("second"); });
@@ -152,7 +152,8 @@ TEST_F(RuntimeTest, ServicesLinksGcAccelerometer) {
     engine::LogCapture log;
     EXPECT_TRUE(runtime.openLink("https://example.org/rate"));
     EXPECT_TRUE(log.contains("open link https://example.org/rate"));
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "", "https://", "/usr/bin/xterm"}) EXPECT_FALSE(runtime.openLink(bad)) << bad;
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "", "https://", "/usr/bin/xterm"})
+        EXPECT_FALSE(runtime.openLink(bad)) << bad;
     EXPECT_EQ(runtime.openedLinks(), (std::vector<std::string>{"https://example.org/rate"}));
     std::string handed;
     runtime.setLinkOpener([&](const std::string& url) {
@@ -180,7 +181,9 @@ TEST_F(RuntimeTest, ScriptPlayerDrivesTouchesKeysAndFocus) {
     rt::ScriptPlayer player(parsed.commands);
     rt::HeadlessDriver driver(&player);
     std::vector<std::string> other;
-    runtime.stage().key.add([&](rt::KeyEvent& e) { other.push_back((e.phase == rt::KeyPhase::Down ? "down " : "up ") + std::to_string(e.keyCode) + (e.ctrl ? " ctrl" : "")); });
+    runtime.stage().key.add([&](rt::KeyEvent& e) {
+        other.push_back((e.phase == rt::KeyPhase::Down ? "down " : "up ") + std::to_string(e.keyCode) + (e.ctrl ? " ctrl" : ""));
+    });
     runtime.stage().app.add([&](rt::AppEvent e) { other.push_back(rt::appEventName(e)); });
     std::vector<std::string> shots;
     rt::FrameLoopOptions loop;
@@ -205,7 +208,8 @@ TEST_F(RuntimeTest, KeysAndBackAppearInTheTrace) {
     engine::Trace::instance().close();
     std::string text = slurp(path);
     EXPECT_NE(text.find(R"("event":"keyDown","keyCode":32)"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("event":"keyDown","keyCode":16777238,"ctrl":false,"repeat":false,"prevented":false)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("event":"keyDown","keyCode":16777238,"ctrl":false,"repeat":false})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("event":"backKey","prevented":false})"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("event":"exitRequested")"), std::string::npos) << text;
 }
 

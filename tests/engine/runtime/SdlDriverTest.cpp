@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -13,8 +12,17 @@ TEST(SdlDriver, KeyCodesMapOntoTheRuntimes) {
     struct Case {
         SDL_Keycode sdl;
         int code;
-    } cases[] = {{SDLK_a, 65}, {SDLK_d, 68}, {SDLK_s, 83}, {SDLK_z, 90}, {SDLK_SPACE, 32}, {SDLK_BACKSLASH, 220},
-                 {SDLK_ESCAPE, 16777238}, {SDLK_AC_BACK, 16777238}, {SDLK_RETURN, 13}, {SDLK_5, 53}, {SDLK_F7, 0}};
+    } cases[] = {{SDLK_a, 65},
+                 {SDLK_d, 68},
+                 {SDLK_s, 83},
+                 {SDLK_z, 90},
+                 {SDLK_SPACE, 32},
+                 {SDLK_BACKSLASH, 220},
+                 {SDLK_ESCAPE, 16777238},
+                 {SDLK_AC_BACK, 16777238},
+                 {SDLK_RETURN, 13},
+                 {SDLK_5, 53},
+                 {SDLK_F7, 0}};
     for (const auto& c : cases) EXPECT_EQ(rt::runtimeKeyCode(c.sdl), c.code) << c.sdl;
 }
 
@@ -26,7 +34,8 @@ TEST(SdlDriver, EventsBecomeRuntimeInput) {
     struct Sink : rt::TouchSink {
         std::vector<std::string> got;
         void onTouch(rt::TouchPhase p, float x, float y) override {
-            got.push_back(std::string(rt::touchPhaseName(p)) + " " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
+            got.push_back(std::string(rt::touchPhaseName(p)) + " " + std::to_string(static_cast<int>(x)) + "," +
+                          std::to_string(static_cast<int>(y)));
         }
     } sink;
     runtime.stage().setTouchSink(&sink);
