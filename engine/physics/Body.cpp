@@ -55,7 +55,7 @@ Body::Body(BodyType type, Vec2 position) : type_(type) {
     cpBodySetUserData(body_, this);
     cpBodySetVelocityUpdateFunc(body_, velocityFunc);
     cpBodySetPosition(body_, cv(position));
-    recomputeMass();
+    applyMass();
 }
 
 Body::~Body() {
@@ -91,7 +91,6 @@ void Body::setType(BodyType type) {
     if (type == type_) return;
     type_ = type;
     typePending_ = true;
-    massPending_ = true;
     touch();
 }
 
@@ -158,6 +157,7 @@ void Body::applyImpulse(Vec2 impulse, bool sleepStays) { applyImpulseAt(impulse,
 void Body::applyImpulseAt(Vec2 impulse, Vec2 point, bool sleepStays) {
     if (!acceptFinite(impulse, "impulse") || !acceptFinite(point, "impulse point")) return;
     if (type_ != BodyType::Dynamic) return;
+    applyMass();
     if (sleepStays && cpBodyIsSleeping(body_)) {
         Vec2 r = point - worldCOM();
         body_->v = cpvadd(body_->v, cpvmult(cv(impulse), body_->m_inv));
@@ -167,10 +167,20 @@ void Body::applyImpulseAt(Vec2 impulse, Vec2 point, bool sleepStays) {
     cpBodyApplyImpulseAtWorldPoint(body_, cv(impulse), cv(point));
 }
 
-double Body::mass() const { return mass_; }
-double Body::inertia() const { return inertia_; }
+double Body::mass() const {
+    computeMass();
+    return mass_;
+}
+double Body::inertia() const {
+    computeMass();
+    return inertia_;
+}
+Vec2 Body::localCOM() const {
+    computeMass();
+    return localCom_;
+}
 
-double Body::gravMass() const { return gravMassSet_ ? gravMass_ : mass_; }
+double Body::gravMass() const { return gravMassSet_ ? gravMass_ : mass(); }
 
 void Body::setGravMass(double gravMass) {
     if (!acceptFinite(gravMass, "gravitational mass")) return;
@@ -180,7 +190,10 @@ void Body::setGravMass(double gravMass) {
 
 void Body::resetGravMass() { gravMassSet_ = false; }
 
-double Body::gravityScale() const { return mass_ > 0.0 ? gravMass() / mass_ : 1.0; }
+double Body::gravityScale() const {
+    double m = mass();
+    return m > 0.0 ? gravMass() / m : 1.0;
+}
 
 Bounds Body::bounds() const {
     if (shapes_.empty()) {
@@ -237,7 +250,8 @@ Shape& Body::addShape(std::shared_ptr<Shape> shape) {
     std::erase(removedShapes_, shape);
     if (!shape->inSpace_) shape->cp()->body = body_;
     shapes_.push_back(shape);
-    massPending_ = true;
+    addedShapes_.push_back(shape);
+    massChanged();
     touch();
     return ref;
 }
@@ -250,7 +264,7 @@ void Body::removeShape(Shape& shape) {
     shapes_.erase(it);
     shape.body_ = nullptr;
     removedShapes_.push_back(keep);
-    massPending_ = true;
+    massChanged();
     touch();
 }
 
@@ -261,19 +275,26 @@ void Body::clearShapes() {
         removedShapes_.push_back(s);
     }
     shapes_.clear();
-    massPending_ = true;
+    massChanged();
     touch();
 }
 
 void Body::massChanged() {
     massPending_ = true;
-    if (canTouchChipmunk())
-        recomputeMass();
-    else
-        touch();
+    cpMassPending_ = true;
+    // Applied to Chipmunk before the next step (or the next impulse), so adding many shapes
+    // costs one mass computation.
+    World* w = spaceWorld_ ? spaceWorld_ : world_;
+    if (w) w->scheduleMass(shared_from_this());
 }
 
-void Body::recomputeMass() {
+void Body::geometryPending(Shape& shape) {
+    reshapedShapes_.push_back(shape.shared_from_this());
+    touch();
+}
+
+void Body::computeMass() const {
+    if (!massPending_) return;
     massPending_ = false;
     double m = 0.0, io = 0.0;
     Vec2 c;
@@ -293,11 +314,17 @@ void Body::recomputeMass() {
     localCom_ = c;
     double moment = io > 0.0 ? io : (m > 0.0 ? m : 1.0);
     inertia_ = allowRotation_ ? moment : std::numeric_limits<double>::infinity();
+}
+
+void Body::applyMass() {
+    computeMass();
+    if (!cpMassPending_ || !canTouchChipmunk()) return;
+    cpMassPending_ = false;
     if (type_ != BodyType::Dynamic || cpBodyGetType(body_) != CP_BODY_TYPE_DYNAMIC) return;
     cpVect pos = cpBodyGetPosition(body_);
-    cpBodySetMass(body_, m > 0.0 ? m : 1.0);
+    cpBodySetMass(body_, mass_ > 0.0 ? mass_ : 1.0);
     cpBodySetMoment(body_, inertia_);
-    cpBodySetCenterOfGravity(body_, cv(c));
+    cpBodySetCenterOfGravity(body_, cv(localCom_));
     cpBodySetPosition(body_, pos);
 }
 
@@ -333,56 +360,56 @@ void Body::sync() {
         typePending_ = false;
         cpBodySetType(body_, toCp(type_));
         if (type_ == BodyType::Dynamic) cpBodySetVelocityUpdateFunc(body_, velocityFunc);
-        massPending_ = true;
+        cpMassPending_ = true;
+        applyMass();  // Chipmunk zeroes a new dynamic body's mass
     }
-    if (massPending_) recomputeMass();
     // Enter the new space.
+    bool entered = false;
     if (target && !spaceWorld_) {
         if (target->locked()) {
             target->scheduleSync(self);
         } else {
             cpSpaceAddBody(target->space(), body_);
             spaceWorld_ = target;
+            entered = true;
         }
     }
+    std::vector<std::shared_ptr<Shape>> reshaped;
+    reshaped.swap(reshapedShapes_);
+    for (auto& s : reshaped) {
+        if (s->body_ != this || !s->geometryPending_) continue;
+        s->geometryPending_ = false;
+        s->applyGeometry();
+        if (s->inSpace_ && spaceWorld_ && type_ == BodyType::Static) cpSpaceReindexShape(spaceWorld_->space(), s->cp());
+    }
+    std::vector<std::shared_ptr<Shape>> added;
+    added.swap(addedShapes_);
     if (spaceWorld_) {
         cpSpace* space = spaceWorld_->space();
-        std::vector<std::shared_ptr<Shape>> current = shapes_;
+        const std::vector<std::shared_ptr<Shape>> current = entered ? shapes_ : added;
         for (auto& s : current) {
             if (s->body_ != this) continue;
             if (s->inSpace_ && s->cp()->body != body_) {
                 cpSpaceRemoveShape(s->cp()->space, s->cp());
                 s->inSpace_ = false;
             }
-            if (s->geometryPending_) {
-                s->geometryPending_ = false;
-                s->applyGeometry();
-                if (s->inSpace_ && type_ == BodyType::Static) cpSpaceReindexShape(space, s->cp());
-            }
-            if (!s->inSpace_) {
-                s->cp()->body = body_;
-                if (type_ == BodyType::Static) {
-                    spaceWorld_->staticShapeAdded(*s);
-                } else {
-                    cpSpaceAddShape(space, s->cp());
-                    s->inSpace_ = true;
-                }
+            if (s->inSpace_) continue;
+            s->cp()->body = body_;
+            if (type_ == BodyType::Static) {
+                spaceWorld_->staticShapeAdded(*s);
+            } else {
+                cpSpaceAddShape(space, s->cp());
+                s->inSpace_ = true;
             }
         }
         if (reindexPending_) {
             reindexPending_ = false;
             cpSpaceReindexShapesForBody(space, body_);
         }
+        if (entered) massChanged();
     } else {
-        for (auto& s : shapes_) {
-            if (s->geometryPending_) {
-                s->geometryPending_ = false;
-                s->applyGeometry();
-            }
-        }
         reindexPending_ = false;
     }
-    if (massPending_) recomputeMass();
 }
 
 }  // namespace engine::physics

@@ -59,8 +59,8 @@ public:
     void setGravMass(double gravMass);
     void resetGravMass();
     bool gravMassIsDefault() const { return !gravMassSet_; }
-    Vec2 localCOM() const { return localCom_; }
-    Vec2 worldCOM() const { return localPointToWorld(localCom_); }
+    Vec2 localCOM() const;
+    Vec2 worldCOM() const { return localPointToWorld(localCOM()); }
     Bounds bounds() const;
     bool isSleeping() const;
 
@@ -97,6 +97,8 @@ public:
 
     // Internal to the layer.
     void massChanged();
+    void applyMass();
+    void geometryPending(Shape& shape);
     void sync();
     void addFluidForce(Vec2 force, double torque) {
         fluidForce_ += force;
@@ -105,6 +107,7 @@ public:
     double gravityScale() const;
     void takeForces(Vec2& force, double& torque);
     bool syncQueued = false;
+    bool massQueued = false;
 
 private:
     friend class World;
@@ -112,28 +115,31 @@ private:
     friend class Shape;
     Body(BodyType type, Vec2 position);
     void touch();
-    void recomputeMass();
+    void computeMass() const;
     bool canTouchChipmunk() const;
 
     cpBody* body_;
     BodyType type_;
     bool typePending_ = false;
-    bool massPending_ = false;
+    mutable bool massPending_ = true;  // our mass values are stale
+    bool cpMassPending_ = true;        // Chipmunk's are
     bool reindexPending_ = false;
     World* world_ = nullptr;
     World* spaceWorld_ = nullptr;
     Compound* compound_ = nullptr;
     std::vector<std::shared_ptr<Shape>> shapes_;
     std::vector<std::shared_ptr<Shape>> removedShapes_;
+    std::vector<std::shared_ptr<Shape>> addedShapes_;
+    std::vector<std::shared_ptr<Shape>> reshapedShapes_;
     Vec2 force_;
     double torque_ = 0.0;
     Vec2 fluidForce_;
     double fluidTorque_ = 0.0;
-    double mass_ = 0.0;
-    double inertia_ = 0.0;
+    mutable double mass_ = 0.0;
+    mutable double inertia_ = 0.0;
     double gravMass_ = 0.0;
     bool gravMassSet_ = false;
-    Vec2 localCom_;
+    mutable Vec2 localCom_;
     bool allowRotation_ = true;
     bool bullet_ = false;
     CbTypeSet cbTypes_;

@@ -22,12 +22,12 @@ Shape::Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material,
              std::shared_ptr<InteractionFilter> filter)
     : kind_(kind), shape_(shape), material_(material ? std::move(material) : Material::make()),
       filter_(filter ? std::move(filter) : InteractionFilter::make()) {
-    material_->users_.push_back(this);
+    material_->users_.insert(this);
     cpShapeSetUserData(shape_, this);
 }
 
 Shape::~Shape() {
-    std::erase(material_->users_, this);
+    material_->users_.erase(this);
     cpShapeFree(shape_);
 }
 
@@ -40,9 +40,9 @@ void Shape::setMaterial(std::shared_ptr<Material> material) {
     if (!material) material = Material::make();
     if (material == material_) return;
     bool densityDiffers = material->density() != material_->density();
-    std::erase(material_->users_, this);
+    material_->users_.erase(this);
     material_ = std::move(material);
-    material_->users_.push_back(this);
+    material_->users_.insert(this);
     if (densityDiffers) massPropertiesChanged();
 }
 
@@ -114,7 +114,7 @@ void Shape::geometryChanged() {
         applyGeometry();
     } else if (body_ && body_->cp()->space && cpSpaceIsLocked(body_->cp()->space)) {
         geometryPending_ = true;
-        body_->touch();
+        body_->geometryPending(*this);
     } else {
         applyGeometry();
         if (inSpace_ && body_ && body_->isStatic()) cpSpaceReindexShape(body_->cp()->space, shape_);

@@ -108,7 +108,7 @@ void Material::setRollingFriction(double v) {
 }
 
 void Material::densityChanged() {
-    std::vector<Shape*> users = users_;
+    std::vector<Shape*> users(users_.begin(), users_.end());
     for (Shape* s : users) s->massPropertiesChanged();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,7 +144,7 @@ private:
     double staticFriction_ = kDefaultStaticFriction;
     double density_ = kDefaultDensity;
     double rollingFriction_ = kDefaultRollingFriction;
-    std::vector<Shape*> users_;
+    std::unordered_set<Shape*> users_;
 };
 
 // Six 32-bit fields: collision group/mask, sensor group/mask, fluid group/mask. Shared by

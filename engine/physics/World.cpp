@@ -158,6 +158,7 @@ World::~World() {
     for (auto& c : compounds_) c->applyWorld(nullptr);
     for (auto& b : syncBodies_) b->syncQueued = false;
     for (auto& j : syncJoints_) j->syncQueued = false;
+    for (auto& b : massBodies_) b->massQueued = false;
     for (auto& l : listeners_) l->world_ = nullptr;
     for (auto& l : preListeners_) l->world_ = nullptr;
     cpSpaceFree(space_);
@@ -180,6 +181,7 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     }
     flush();
     flushStaticShapes();
+    applyMasses();
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
     cpSpaceStep(space_, dt);
@@ -301,6 +303,22 @@ void World::scheduleSync(std::shared_ptr<Joint> joint) {
         syncJoints_.push_back(std::move(joint));
     }
     if (!locked()) flush();
+}
+
+void World::scheduleMass(std::shared_ptr<Body> body) {
+    if (body->massQueued) return;
+    body->massQueued = true;
+    massBodies_.push_back(std::move(body));
+}
+
+// Masses are recomputed once before each step, however many shapes arrived since.
+void World::applyMasses() {
+    std::vector<std::shared_ptr<Body>> bodies;
+    bodies.swap(massBodies_);
+    for (auto& b : bodies) {
+        b->massQueued = false;
+        b->applyMass();
+    }
 }
 
 void World::flush() {

@@ -218,6 +218,7 @@ public:
     // Internal to the layer.
     void scheduleSync(std::shared_ptr<Body> body);
     void scheduleSync(std::shared_ptr<Joint> joint);
+    void scheduleMass(std::shared_ptr<Body> body);
     void attachBody(const std::shared_ptr<Body>& body);
     void detachBody(Body& body);
     void attachJoint(const std::shared_ptr<Joint>& joint);
@@ -239,6 +240,7 @@ private:
     std::optional<PreFlag> askPre(PairState& pair, cpArbiter* arb);
     void compactListeners();
     void flushStaticShapes();
+    void applyMasses();
 
     cpSpace* space_;
     Vec2 gravity_;
@@ -256,6 +258,7 @@ private:
     bool listenersDirty_ = false;
     std::vector<std::shared_ptr<Body>> syncBodies_;
     std::vector<std::shared_ptr<Joint>> syncJoints_;
+    std::vector<std::shared_ptr<Body>> massBodies_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
     bool flushing_ = false;
     bool destroying_ = false;
