@@ -1,0 +1,245 @@
+// The droplet scene stepped through the layer and through plain Chipmunk, and static floor
+// insertion at growing counts.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/Physics.h"
+
+using namespace engine::physics;
+
+namespace {
+constexpr double kStep = 1.0 / 48.0 * 0.625;
+constexpr int kSteps = 300;
+constexpr double kGravity = 1300.0;
+
+Vec2 ringOffset(int j) {
+    double a = -std::numbers::pi / 2;
+    for (int k = 0; k < j; ++k) a += std::numbers::pi / 6;
+    return {25.25 * std::cos(a), 25.25 * std::sin(a)};
+}
+const int kChord[3] = {1, 2, 4};
+const double kChordHz[3] = {10, 8.5, 6};
+
+// Mixed bodies in a loose grid above the floor: circles and boxes by turns.
+Vec2 mixedPosition(int i) { return {-450.0 + (i % 20) * 45.0, -200.0 - (i / 20) * 45.0}; }
+
+struct LayerScene {
+    World world{{0, kGravity}};
+    LayerScene() {
+        auto floor = Body::make(BodyType::Static);
+        floor->addShape(Polygon::rect(-600, 0, 1200, 50));
+        world.add(floor);
+        auto compound = Compound::make();
+        Vec2 at{0, -500};
+        auto centre = Body::make(BodyType::Dynamic, at);
+        centre->addShape(Circle::make(22.5)).setSensorEnabled(true);
+        compound->addBody(centre);
+        std::vector<std::shared_ptr<Body>> balls;
+        for (int j = 0; j < 12; ++j) {
+            auto ball = Body::make(BodyType::Dynamic, at + ringOffset(j));
+            ball->addShape(Circle::make(5.5, {}, Material::make(0, 1, 2, 1, 100)));
+            compound->addBody(ball);
+            balls.push_back(ball);
+            auto p = PivotJoint::make(centre, ball, ringOffset(j), {});
+            p->setStiff(false);
+            p->setFrequency(5.5);
+            p->setDamping(0.3);
+            p->setIgnore(true);
+            compound->addJoint(p);
+        }
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 12; ++i) {
+                auto& a = balls[i];
+                auto& b = balls[(i + kChord[k]) % 12];
+                double len = (a->position() - b->position()).length();
+                auto d = DistanceJoint::make(a, b, {}, {}, len, len);
+                d->setStiff(false);
+                d->setFrequency(kChordHz[k]);
+                d->setDamping(0.3);
+                d->setIgnore(true);
+                compound->addJoint(d);
+            }
+        world.add(compound);
+        for (int i = 0; i < 100; ++i) {
+            auto b = Body::make(BodyType::Dynamic, mixedPosition(i));
+            if (i % 2)
+                b->addShape(Circle::make(12));
+            else
+                b->addShape(Polygon::box(24, 24));
+            world.add(b);
+        }
+    }
+    void step() { world.step(kStep, 10, 10); }
+};
+
+// The same scene in plain Chipmunk: Chipmunk's own pivot and slide joints in place of the
+// soft joints, no collision callbacks.
+struct RawScene {
+    cpSpace* space = cpSpaceNew();
+    std::vector<cpBody*> bodies;
+    std::vector<cpShape*> shapes;
+    std::vector<cpConstraint*> joints;
+
+    cpBody* dynamicBody(Vec2 at, double mass, double moment) {
+        cpBody* b = cpSpaceAddBody(space, cpBodyNew(mass, moment));
+        cpBodySetPosition(b, cpv(at.x, at.y));
+        bodies.push_back(b);
+        return b;
+    }
+    void shape(cpShape* s) {
+        cpShapeSetFriction(s, 1.0);  // the layer's default dynamic friction
+        shapes.push_back(cpSpaceAddShape(space, s));
+    }
+    void joint(cpConstraint* c) {
+        cpConstraintSetCollideBodies(c, cpFalse);
+        joints.push_back(cpSpaceAddConstraint(space, c));
+    }
+
+    RawScene() {
+        cpSpaceSetGravity(space, cpv(0, kGravity));
+        cpSpaceSetIterations(space, 10);
+        cpSpaceSetSleepTimeThreshold(space, 0.5);
+        cpBody* ground = cpSpaceGetStaticBody(space);
+        cpVect floor[4] = {cpv(-600, 0), cpv(600, 0), cpv(600, 50), cpv(-600, 50)};
+        shape(cpPolyShapeNew(ground, 4, floor, cpTransformIdentity, 0));
+        Vec2 at{0, -500};
+        double cm = std::numbers::pi * 22.5 * 22.5;
+        cpBody* centre = dynamicBody(at, cm, cpMomentForCircle(cm, 0, 22.5, cpvzero));
+        cpShape* sensor = cpCircleShapeNew(centre, 22.5, cpvzero);
+        cpShapeSetSensor(sensor, cpTrue);
+        shape(sensor);
+        std::vector<cpBody*> balls;
+        double bm = std::numbers::pi * 5.5 * 5.5;
+        for (int j = 0; j < 12; ++j) {
+            Vec2 off = ringOffset(j);
+            cpBody* ball = dynamicBody(at + off, bm, cpMomentForCircle(bm, 0, 5.5, cpvzero));
+            cpShape* s = cpCircleShapeNew(ball, 5.5, cpvzero);
+            shape(s);
+            balls.push_back(ball);
+            joint(cpPivotJointNew2(centre, ball, cpv(off.x, off.y), cpvzero));
+        }
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 12; ++i) {
+                cpBody* a = balls[i];
+                cpBody* b = balls[(i + kChord[k]) % 12];
+                double len = cpvdist(cpBodyGetPosition(a), cpBodyGetPosition(b));
+                joint(cpSlideJointNew(a, b, cpvzero, cpvzero, len, len));
+            }
+        for (int i = 0; i < 100; ++i) {
+            Vec2 p = mixedPosition(i);
+            if (i % 2) {
+                double m = std::numbers::pi * 144;
+                cpBody* b = dynamicBody(p, m, cpMomentForCircle(m, 0, 12, cpvzero));
+                shape(cpCircleShapeNew(b, 12, cpvzero));
+            } else {
+                double m = 24 * 24;
+                cpBody* b = dynamicBody(p, m, cpMomentForBox(m, 24, 24));
+                shape(cpBoxShapeNew(b, 24, 24, 0));
+            }
+        }
+    }
+    ~RawScene() {
+        for (cpConstraint* c : joints) {
+            cpSpaceRemoveConstraint(space, c);
+            cpConstraintFree(c);
+        }
+        for (cpShape* s : shapes) {
+            cpSpaceRemoveShape(space, s);
+            cpShapeFree(s);
+        }
+        for (cpBody* b : bodies) {
+            cpSpaceRemoveBody(space, b);
+            cpBodyFree(b);
+        }
+        cpSpaceFree(space);
+    }
+    void step() { cpSpaceStep(space, kStep); }
+};
+
+template <typename Scene>
+double microsPerStep() {
+    Scene scene;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) scene.step();
+    auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(end - start).count() / kSteps;
+}
+
+// Both scenes in one run, so the ratio compares like with like; goal: ratio <= 1.25.
+void BM_DropletSceneLayerVsRaw(benchmark::State& state) {
+    double layer = 0.0, raw = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        layer += microsPerStep<LayerScene>();
+        raw += microsPerStep<RawScene>();
+        ++runs;
+    }
+    state.counters["layer_us_per_step"] = layer / runs;
+    state.counters["raw_us_per_step"] = raw / runs;
+    state.counters["ratio"] = layer / raw;
+}
+BENCHMARK(BM_DropletSceneLayerVsRaw)->Unit(benchmark::kMillisecond);
+
+// A floor traced row by row: small convex polygons arriving in spatial order.
+void addFloorPolygons(World& world, int count) {
+    auto floor = Body::make(BodyType::Static);
+    const int perRow = 100;
+    for (int i = 0; i < count; ++i) {
+        double x = (i % perRow) * 16.0, y = (i / perRow) * 16.0;
+        floor->addShape(Polygon::make({{x, y}, {x + 14, y + 1}, {x + 13, y + 14}, {x + 1, y + 13}}));
+    }
+    world.add(floor);
+}
+
+// Goal: linear, so the time per polygon stays flat from 1 000 to 16 000.
+void BM_StaticFloorInsertion(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto world = std::make_unique<World>(Vec2{0, kGravity});
+        addFloorPolygons(*world, count);
+        world->step(kStep);  // the shapes enter Chipmunk's index before the first step
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us_per_polygon"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StaticFloorInsertion)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// The same polygons inserted into plain Chipmunk in spatial order, for comparison.
+void BM_StaticFloorInsertionRawInOrder(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        cpSpace* space = cpSpaceNew();
+        cpBody* ground = cpSpaceGetStaticBody(space);
+        std::vector<cpShape*> shapes;
+        const int perRow = 100;
+        for (int i = 0; i < count; ++i) {
+            double x = (i % perRow) * 16.0, y = (i / perRow) * 16.0;
+            cpVect v[4] = {cpv(x, y), cpv(x + 14, y + 1), cpv(x + 13, y + 14), cpv(x + 1, y + 13)};
+            shapes.push_back(cpSpaceAddShape(space, cpPolyShapeNew(ground, 4, v, cpTransformIdentity, 0)));
+        }
+        cpSpaceStep(space, kStep);
+        state.PauseTiming();
+        for (cpShape* s : shapes) {
+            cpSpaceRemoveShape(space, s);
+            cpShapeFree(s);
+        }
+        cpSpaceFree(space);
+        state.ResumeTiming();
+    }
+    state.counters["us_per_polygon"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StaticFloorInsertionRawInOrder)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

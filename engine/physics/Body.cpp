@@ -1,0 +1,415 @@
+#include "engine/physics/Body.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/Compound.h"
+#include "engine/physics/Shape.h"
+#include "engine/physics/World.h"
+#include "engine/runtime/Log.h"
+
+namespace engine::physics {
+
+namespace {
+cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
+Vec2 vv(cpVect v) { return {v.x, v.y}; }
+
+cpBodyType toCp(BodyType t) {
+    switch (t) {
+        case BodyType::Static: return CP_BODY_TYPE_STATIC;
+        case BodyType::Kinematic: return CP_BODY_TYPE_KINEMATIC;
+        case BodyType::Dynamic: break;
+    }
+    return CP_BODY_TYPE_DYNAMIC;
+}
+
+// Gravity acts on the gravitational mass; the persistent and fluid forces are added here
+// because Chipmunk clears its own force after every step.
+void velocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt) {
+    auto* body = static_cast<Body*>(cpBodyGetUserData(cpb));
+    Vec2 f;
+    double t = 0.0;
+    body->takeForces(f, t);
+    cpb->f = cv(f);
+    cpb->t = t;
+    cpBodyUpdateVelocity(cpb, cpvmult(gravity, body->gravityScale()), damping, dt);
+}
+}  // namespace
+
+std::shared_ptr<Body> Body::make(BodyType type, Vec2 position) {
+    if (!position.finite()) {
+        engine::logLine("physics: refused a non-finite value for body position");
+        position = {};
+    }
+    return std::shared_ptr<Body>(new Body(type, position));
+}
+
+Body::Body(BodyType type, Vec2 position) : type_(type) {
+    switch (type) {
+        case BodyType::Static: body_ = cpBodyNewStatic(); break;
+        case BodyType::Kinematic: body_ = cpBodyNewKinematic(); break;
+        case BodyType::Dynamic: body_ = cpBodyNew(1.0, 1.0); break;
+    }
+    cpBodySetUserData(body_, this);
+    cpBodySetVelocityUpdateFunc(body_, velocityFunc);
+    cpBodySetPosition(body_, cv(position));
+    applyMass();
+}
+
+Body::~Body() {
+    if (cpSpace* space = body_->space) {
+        // Only reached when a world is torn down around it; the world removes everything first.
+        for (auto& s : shapes_)
+            if (s->inSpace_ && s->cp()->space == space) cpSpaceRemoveShape(space, s->cp());
+        cpSpaceRemoveBody(space, body_);
+    }
+    for (auto& s : shapes_) {
+        s->body_ = nullptr;
+        s->inSpace_ = false;
+        s->cp()->body = nullptr;
+    }
+    for (auto& s : removedShapes_) {
+        if (s->cp()->body == body_) s->cp()->body = nullptr;
+    }
+    cpBodyFree(body_);
+}
+
+bool Body::canTouchChipmunk() const { return !(body_->space && cpSpaceIsLocked(body_->space)); }
+
+void Body::touch() {
+    World* w = spaceWorld_ ? spaceWorld_ : world_;
+    if (!w) {
+        sync();
+        return;
+    }
+    w->scheduleSync(shared_from_this());
+}
+
+void Body::setType(BodyType type) {
+    if (type == type_) return;
+    type_ = type;
+    typePending_ = true;
+    touch();
+}
+
+Vec2 Body::position() const { return vv(cpBodyGetPosition(body_)); }
+
+void Body::setPosition(Vec2 position) {
+    if (!acceptFinite(position, "body position")) return;
+    cpBodySetPosition(body_, cv(position));
+    if (type_ == BodyType::Static && body_->space) {
+        reindexPending_ = true;
+        touch();
+    }
+}
+
+double Body::rotation() const { return cpBodyGetAngle(body_); }
+
+void Body::setRotation(double radians) {
+    if (!acceptFinite(radians, "body rotation")) return;
+    cpBodySetAngle(body_, radians);
+    if (type_ == BodyType::Static && body_->space) {
+        reindexPending_ = true;
+        touch();
+    }
+}
+
+Vec2 Body::velocity() const { return vv(cpBodyGetVelocity(body_)); }
+
+void Body::setVelocity(Vec2 velocity) {
+    if (!acceptFinite(velocity, "body velocity")) return;
+    if (type_ == BodyType::Static) return;
+    cpBodySetVelocity(body_, cv(velocity));
+}
+
+double Body::angularVel() const { return cpBodyGetAngularVelocity(body_); }
+
+void Body::setAngularVel(double velocity) {
+    if (!acceptFinite(velocity, "body angular velocity")) return;
+    if (type_ == BodyType::Static) return;
+    if (!allowRotation_ && type_ == BodyType::Dynamic) velocity = 0.0;
+    cpBodySetAngularVelocity(body_, velocity);
+}
+
+void Body::setForce(Vec2 force) {
+    if (!acceptFinite(force, "body force")) return;
+    force_ = force;
+    if (type_ == BodyType::Dynamic) cpBodyActivate(body_);
+}
+
+void Body::setTorque(double torque) {
+    if (!acceptFinite(torque, "body torque")) return;
+    torque_ = torque;
+    if (type_ == BodyType::Dynamic) cpBodyActivate(body_);
+}
+
+void Body::takeForces(Vec2& force, double& torque) {
+    force = force_ + fluidForce_;
+    torque = torque_ + fluidTorque_;
+    fluidForce_ = {};
+    fluidTorque_ = 0.0;
+}
+
+void Body::applyImpulse(Vec2 impulse, bool sleepStays) { applyImpulseAt(impulse, worldCOM(), sleepStays); }
+
+void Body::applyImpulseAt(Vec2 impulse, Vec2 point, bool sleepStays) {
+    if (!acceptFinite(impulse, "impulse") || !acceptFinite(point, "impulse point")) return;
+    if (type_ != BodyType::Dynamic) return;
+    applyMass();
+    if (sleepStays && cpBodyIsSleeping(body_)) {
+        Vec2 r = point - worldCOM();
+        body_->v = cpvadd(body_->v, cpvmult(cv(impulse), body_->m_inv));
+        body_->w += body_->i_inv * r.cross(impulse);
+        return;
+    }
+    cpBodyApplyImpulseAtWorldPoint(body_, cv(impulse), cv(point));
+}
+
+double Body::mass() const {
+    computeMass();
+    return mass_;
+}
+double Body::inertia() const {
+    computeMass();
+    return inertia_;
+}
+Vec2 Body::localCOM() const {
+    computeMass();
+    return localCom_;
+}
+
+double Body::gravMass() const { return gravMassSet_ ? gravMass_ : mass(); }
+
+void Body::setGravMass(double gravMass) {
+    if (!acceptFinite(gravMass, "gravitational mass")) return;
+    gravMass_ = gravMass;
+    gravMassSet_ = true;
+}
+
+void Body::resetGravMass() { gravMassSet_ = false; }
+
+double Body::gravityScale() const {
+    double m = mass();
+    return m > 0.0 ? gravMass() / m : 1.0;
+}
+
+Bounds Body::bounds() const {
+    if (shapes_.empty()) {
+        Vec2 p = position();
+        return {p.x, p.y, p.x, p.y};
+    }
+    Bounds b = shapes_.front()->worldBounds();
+    for (const auto& s : shapes_) {
+        Bounds o = s->worldBounds();
+        b.minX = std::min(b.minX, o.minX);
+        b.minY = std::min(b.minY, o.minY);
+        b.maxX = std::max(b.maxX, o.maxX);
+        b.maxY = std::max(b.maxY, o.maxY);
+    }
+    return b;
+}
+
+bool Body::isSleeping() const { return cpBodyIsSleeping(body_) != cpFalse; }
+
+void Body::setAllowRotation(bool allow) {
+    if (allow == allowRotation_) return;
+    allowRotation_ = allow;
+    if (!allow && type_ == BodyType::Dynamic && canTouchChipmunk()) cpBodySetAngularVelocity(body_, 0.0);
+    massChanged();
+}
+
+Vec2 Body::localPointToWorld(Vec2 p) const { return vv(cpBodyLocalToWorld(body_, cv(p))); }
+Vec2 Body::worldPointToLocal(Vec2 p) const { return vv(cpBodyWorldToLocal(body_, cv(p))); }
+Vec2 Body::localVectorToWorld(Vec2 v) const { return v.rotated(rotation()); }
+Vec2 Body::worldVectorToLocal(Vec2 v) const { return v.rotated(-rotation()); }
+
+void Body::setWorld(World* world) {
+    if (world == world_) return;
+    auto self = shared_from_this();
+    if (world_) world_->detachBody(*this);
+    world_ = world;
+    if (world_) world_->attachBody(self);
+    touch();
+}
+
+void Body::setCompound(Compound* compound) {
+    if (compound == compound_) return;
+    if (compound)
+        compound->addBody(shared_from_this());
+    else
+        compound_->removeBody(*this);
+}
+
+Shape& Body::addShape(std::shared_ptr<Shape> shape) {
+    Shape& ref = *shape;
+    if (shape->body_ == this) return ref;
+    if (shape->body_) shape->body_->removeShape(*shape);
+    shape->body_ = this;
+    std::erase(removedShapes_, shape);
+    if (!shape->inSpace_) shape->cp()->body = body_;
+    shapes_.push_back(shape);
+    addedShapes_.push_back(shape);
+    massChanged();
+    touch();
+    return ref;
+}
+
+void Body::removeShape(Shape& shape) {
+    if (shape.body_ != this) return;
+    auto it = std::find_if(shapes_.begin(), shapes_.end(), [&](const auto& s) { return s.get() == &shape; });
+    if (it == shapes_.end()) return;
+    std::shared_ptr<Shape> keep = *it;
+    shapes_.erase(it);
+    shape.body_ = nullptr;
+    removedShapes_.push_back(keep);
+    massChanged();
+    touch();
+}
+
+void Body::clearShapes() {
+    if (shapes_.empty()) return;
+    for (auto& s : shapes_) {
+        s->body_ = nullptr;
+        removedShapes_.push_back(s);
+    }
+    shapes_.clear();
+    massChanged();
+    touch();
+}
+
+void Body::massChanged() {
+    massPending_ = true;
+    cpMassPending_ = true;
+    // Applied to Chipmunk before the next step (or the next impulse), so adding many shapes
+    // costs one mass computation.
+    World* w = spaceWorld_ ? spaceWorld_ : world_;
+    if (w) w->scheduleMass(shared_from_this());
+}
+
+void Body::geometryPending(Shape& shape) {
+    reshapedShapes_.push_back(shape.shared_from_this());
+    touch();
+}
+
+void Body::computeMass() const {
+    if (!massPending_) return;
+    massPending_ = false;
+    double m = 0.0, io = 0.0;
+    Vec2 c;
+    for (const auto& s : shapes_) {
+        double sm = s->material()->density() * s->area();
+        m += sm;
+        c += s->localCentroid() * sm;
+        io += s->momentAboutOrigin(sm);
+    }
+    if (m > 0.0) {
+        c = c / m;
+        io -= m * c.lengthSquared();
+    } else {
+        c = {};
+    }
+    mass_ = m;
+    localCom_ = c;
+    double moment = io > 0.0 ? io : (m > 0.0 ? m : 1.0);
+    inertia_ = allowRotation_ ? moment : std::numeric_limits<double>::infinity();
+}
+
+void Body::applyMass() {
+    computeMass();
+    if (!cpMassPending_ || !canTouchChipmunk()) return;
+    cpMassPending_ = false;
+    if (type_ != BodyType::Dynamic || cpBodyGetType(body_) != CP_BODY_TYPE_DYNAMIC) return;
+    cpVect pos = cpBodyGetPosition(body_);
+    cpBodySetMass(body_, mass_ > 0.0 ? mass_ : 1.0);
+    cpBodySetMoment(body_, inertia_);
+    cpBodySetCenterOfGravity(body_, cv(localCom_));
+    cpBodySetPosition(body_, pos);
+}
+
+void Body::sync() {
+    auto self = shared_from_this();
+    World* target = world_;
+    // Leave the old space.
+    if (spaceWorld_ && spaceWorld_ != target) {
+        cpSpace* space = spaceWorld_->space();
+        std::vector<std::shared_ptr<Shape>> all = shapes_;
+        all.insert(all.end(), removedShapes_.begin(), removedShapes_.end());
+        for (auto& s : all) {
+            if (s->inSpace_ && s->cp()->space == space && s->cp()->body == body_) {
+                cpSpaceRemoveShape(space, s->cp());
+                s->inSpace_ = false;
+            }
+        }
+        if (body_->space == space) cpSpaceRemoveBody(space, body_);
+        spaceWorld_ = nullptr;
+    }
+    // Shapes taken off this body.
+    std::vector<std::shared_ptr<Shape>> removed;
+    removed.swap(removedShapes_);
+    for (auto& s : removed) {
+        if (s->inSpace_ && s->cp()->body == body_ && s->cp()->space) {
+            cpSpaceRemoveShape(s->cp()->space, s->cp());
+            s->inSpace_ = false;
+        }
+        if (!s->inSpace_ && s->body_ == nullptr && s->cp()->body == body_) s->cp()->body = nullptr;
+        if (!s->inSpace_ && s->body_ && s->body_ != this) s->cp()->body = s->body_->cp();
+    }
+    if (typePending_) {
+        typePending_ = false;
+        cpBodySetType(body_, toCp(type_));
+        if (type_ == BodyType::Dynamic) cpBodySetVelocityUpdateFunc(body_, velocityFunc);
+        cpMassPending_ = true;
+        applyMass();  // Chipmunk zeroes a new dynamic body's mass
+    }
+    // Enter the new space.
+    bool entered = false;
+    if (target && !spaceWorld_) {
+        if (target->locked()) {
+            target->scheduleSync(self);
+        } else {
+            cpSpaceAddBody(target->space(), body_);
+            spaceWorld_ = target;
+            entered = true;
+        }
+    }
+    std::vector<std::shared_ptr<Shape>> reshaped;
+    reshaped.swap(reshapedShapes_);
+    for (auto& s : reshaped) {
+        if (s->body_ != this || !s->geometryPending_) continue;
+        s->geometryPending_ = false;
+        s->applyGeometry();
+        if (s->inSpace_ && spaceWorld_ && type_ == BodyType::Static) cpSpaceReindexShape(spaceWorld_->space(), s->cp());
+    }
+    std::vector<std::shared_ptr<Shape>> added;
+    added.swap(addedShapes_);
+    if (spaceWorld_) {
+        cpSpace* space = spaceWorld_->space();
+        const std::vector<std::shared_ptr<Shape>> current = entered ? shapes_ : added;
+        for (auto& s : current) {
+            if (s->body_ != this) continue;
+            if (s->inSpace_ && s->cp()->body != body_) {
+                cpSpaceRemoveShape(s->cp()->space, s->cp());
+                s->inSpace_ = false;
+            }
+            if (s->inSpace_) continue;
+            s->cp()->body = body_;
+            if (type_ == BodyType::Static) {
+                spaceWorld_->staticShapeAdded(*s);
+            } else {
+                cpSpaceAddShape(space, s->cp());
+                s->inSpace_ = true;
+            }
+        }
+        if (reindexPending_) {
+            reindexPending_ = false;
+            cpSpaceReindexShapesForBody(space, body_);
+        }
+        if (entered) massChanged();
+    } else {
+        reindexPending_ = false;
+    }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,427 @@
+#include "engine/physics/Geometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace engine::physics {
+
+double signedArea(const Outline& p) {
+    double a = 0.0;
+    for (std::size_t i = 0; i < p.size(); ++i) a += p[i].cross(p[(i + 1) % p.size()]);
+    return 0.5 * a;
+}
+
+Vec2 centroid(const Outline& p) {
+    if (p.empty()) return {};
+    double a = 0.0;
+    Vec2 c;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        Vec2 u = p[i], v = p[(i + 1) % p.size()];
+        double w = u.cross(v);
+        a += w;
+        c += (u + v) * w;
+    }
+    if (std::abs(a) < 1e-300) {
+        Vec2 s;
+        for (Vec2 v : p) s += v;
+        return s / static_cast<double>(p.size());
+    }
+    return c / (3.0 * a);
+}
+
+bool isConvex(const Outline& p) {
+    if (p.size() < 3) return false;
+    double sign = 0.0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        Vec2 a = p[i], b = p[(i + 1) % p.size()], c = p[(i + 2) % p.size()];
+        double cr = (b - a).cross(c - b);
+        double scale = (b - a).length() * (c - b).length();
+        if (std::abs(cr) <= 1e-9 * scale) continue;
+        if (sign == 0.0) sign = cr;
+        if (cr * sign < 0.0) return false;
+    }
+    return true;
+}
+
+Outline clipConvex(const Outline& subject, const Outline& clip) {
+    Outline out = subject;
+    for (std::size_t i = 0; i < clip.size() && !out.empty(); ++i) {
+        Vec2 c1 = clip[i], c2 = clip[(i + 1) % clip.size()];
+        Vec2 e = c2 - c1;
+        Outline in;
+        in.swap(out);
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            Vec2 p = in[k], q = in[(k + 1) % in.size()];
+            double dp = e.cross(p - c1), dq = e.cross(q - c1);
+            if (dp >= 0.0) out.push_back(p);
+            if ((dp >= 0.0) != (dq >= 0.0)) {
+                double t = dp / (dp - dq);
+                out.push_back(p + (q - p) * t);
+            }
+        }
+    }
+    return out;
+}
+
+// Marching squares ---------------------------------------------------------------------
+
+std::vector<Outline> marchingSquares(const ScalarField& field, const Bounds& bounds, Vec2 cellSize, int quality) {
+    std::vector<Outline> result;
+    if (!field || !(cellSize.x > 0.0) || !(cellSize.y > 0.0) || !(bounds.width() > 0.0) ||
+        !(bounds.height() > 0.0) || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
+        return result;
+    const int nx = std::max(1, static_cast<int>(std::ceil(bounds.width() / cellSize.x - 1e-9)));
+    const int ny = std::max(1, static_cast<int>(std::ceil(bounds.height() / cellSize.y - 1e-9)));
+    // Extended grid: one ring of padding points that count as outside, placed on the bounds.
+    const int ex = nx + 3, ey = ny + 3;
+    auto xAt = [&](int i) { return std::clamp(bounds.minX + (i - 1) * cellSize.x, bounds.minX, bounds.maxX); };
+    auto yAt = [&](int j) { return std::clamp(bounds.minY + (j - 1) * cellSize.y, bounds.minY, bounds.maxY); };
+    auto isPad = [&](int i, int j) { return i == 0 || j == 0 || i == ex - 1 || j == ey - 1; };
+    std::vector<double> value(static_cast<std::size_t>(ex * ey), 1.0);
+    for (int j = 1; j < ey - 1; ++j)
+        for (int i = 1; i < ex - 1; ++i) {
+            double v = field(xAt(i), yAt(j));
+            value[static_cast<std::size_t>(j * ex + i)] = std::isfinite(v) ? v : 1.0;
+        }
+    auto val = [&](int i, int j) { return value[static_cast<std::size_t>(j * ex + i)]; };
+    auto inside = [&](int i, int j) { return val(i, j) < 0.0; };
+
+    std::unordered_map<long long, Vec2> crossings;
+    auto crossing = [&](int i0, int j0, int i1, int j1) -> Vec2 {
+        Vec2 p{xAt(i0), yAt(j0)}, q{xAt(i1), yAt(j1)};
+        if (isPad(i0, j0)) return q;
+        if (isPad(i1, j1)) return p;
+        double a = val(i0, j0), b = val(i1, j1);
+        for (int k = 0; k < quality; ++k) {
+            Vec2 m = (p + q) * 0.5;
+            double fm = field(m.x, m.y);
+            if (!std::isfinite(fm)) break;
+            if ((fm < 0.0) == (a < 0.0)) {
+                p = m;
+                a = fm;
+            } else {
+                q = m;
+                b = fm;
+            }
+        }
+        double t = (a - b) != 0.0 ? a / (a - b) : 0.5;
+        t = std::clamp(t, 0.0, 1.0);
+        return p + (q - p) * t;
+    };
+    // Edge ids: horizontal edge from (i, j) to (i + 1, j) and vertical from (i, j) to (i, j + 1).
+    auto hEdge = [&](int i, int j) { return (static_cast<long long>(j) * ex + i) * 2; };
+    auto vEdge = [&](int i, int j) { return (static_cast<long long>(j) * ex + i) * 2 + 1; };
+    auto point = [&](long long id) -> Vec2 {
+        auto it = crossings.find(id);
+        if (it != crossings.end()) return it->second;
+        long long cell = id / 2;
+        int i = static_cast<int>(cell % ex), j = static_cast<int>(cell / ex);
+        Vec2 p = (id % 2 == 0) ? crossing(i, j, i + 1, j) : crossing(i, j, i, j + 1);
+        crossings.emplace(id, p);
+        return p;
+    };
+
+    struct Segment {
+        long long from, to;
+    };
+    std::vector<Segment> segments;
+    for (int j = 0; j < ey - 1; ++j) {
+        for (int i = 0; i < ex - 1; ++i) {
+            // Corners A (i, j), B (i+1, j), C (i+1, j+1), D (i, j+1); edges e0 A-B, e1 B-C, e2 D-C, e3 A-D.
+            bool in[4] = {inside(i, j), inside(i + 1, j), inside(i + 1, j + 1), inside(i, j + 1)};
+            int mask = (in[0] ? 1 : 0) | (in[1] ? 2 : 0) | (in[2] ? 4 : 0) | (in[3] ? 8 : 0);
+            if (mask == 0 || mask == 15) continue;
+            long long e[4] = {hEdge(i, j), vEdge(i + 1, j), hEdge(i, j + 1), vEdge(i, j)};
+            Vec2 corner[4] = {{xAt(i), yAt(j)}, {xAt(i + 1), yAt(j)}, {xAt(i + 1), yAt(j + 1)}, {xAt(i), yAt(j + 1)}};
+            // Edge k joins corners k and (k + 1) % 4; A B C D run counter-clockwise (y up), so
+            // a piece from the edge after an inside run to the edge before it has the inside
+            // on its left.
+            auto emit = [&](int from, int to) {
+                point(e[from]);
+                point(e[to]);
+                segments.push_back({e[from], e[to]});
+            };
+            int crossingsCount = 0;
+            for (int k = 0; k < 4; ++k) crossingsCount += in[k] != in[(k + 1) % 4] ? 1 : 0;
+            if (crossingsCount == 2) {
+                int runEnd = 0, runStart = 0;
+                for (int k = 0; k < 4; ++k) {
+                    if (in[k] && !in[(k + 1) % 4]) runEnd = k;
+                    if (in[k] && !in[(k + 3) % 4]) runStart = k;
+                }
+                emit(runEnd, (runStart + 3) % 4);
+            } else {
+                double centre = 0.0;
+                if (isPad(i, j) || isPad(i + 1, j + 1) || isPad(i + 1, j) || isPad(i, j + 1)) {
+                    centre = (val(i, j) + val(i + 1, j) + val(i + 1, j + 1) + val(i, j + 1)) / 4.0;
+                } else {
+                    Vec2 m = (corner[0] + corner[2]) * 0.5;
+                    centre = field(m.x, m.y);
+                }
+                bool centreIn = centre < 0.0;
+                // Cut off the corners whose state differs from the centre's.
+                for (int k = 0; k < 4; ++k) {
+                    if (in[k] == centreIn) continue;
+                    if (in[k])
+                        emit(k, (k + 3) % 4);
+                    else
+                        emit((k + 3) % 4, k);
+                }
+            }
+        }
+    }
+    // Join the pieces into closed outlines.
+    std::unordered_map<long long, std::size_t> startingAt;
+    startingAt.reserve(segments.size());
+    for (std::size_t s = 0; s < segments.size(); ++s) startingAt[segments[s].from] = s;
+    std::vector<bool> used(segments.size(), false);
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        if (used[s]) continue;
+        Outline outline;
+        std::size_t cur = s;
+        while (!used[cur]) {
+            used[cur] = true;
+            Vec2 p = point(segments[cur].from);
+            if (outline.empty() || (outline.back() - p).lengthSquared() > 1e-18) outline.push_back(p);
+            auto it = startingAt.find(segments[cur].to);
+            if (it == startingAt.end()) break;
+            cur = it->second;
+        }
+        while (outline.size() > 1 && (outline.back() - outline.front()).lengthSquared() <= 1e-18) outline.pop_back();
+        if (outline.size() >= 3) result.push_back(std::move(outline));
+    }
+    return result;
+}
+
+// Simplification -----------------------------------------------------------------------
+
+namespace {
+double segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 ab = b - a;
+    double l2 = ab.lengthSquared();
+    if (l2 <= 0.0) return (p - a).length();
+    double t = std::clamp((p - a).dot(ab) / l2, 0.0, 1.0);
+    return (p - (a + ab * t)).length();
+}
+
+void douglasPeucker(const Outline& pts, std::size_t first, std::size_t last, double tol, std::vector<bool>& keep) {
+    if (last <= first + 1) return;
+    double best = -1.0;
+    std::size_t index = first;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        double d = segmentDistance(pts[i], pts[first], pts[last]);
+        if (d > best) {
+            best = d;
+            index = i;
+        }
+    }
+    if (best > tol) {
+        keep[index] = true;
+        douglasPeucker(pts, first, index, tol, keep);
+        douglasPeucker(pts, index, last, tol, keep);
+    }
+}
+}  // namespace
+
+Outline simplify(const Outline& outline, double tolerance) {
+    const std::size_t n = outline.size();
+    if (n < 3 || !(tolerance >= 0.0)) return outline;
+    // Split the loop at vertex 0 and the vertex farthest from it.
+    std::size_t far = 0;
+    double best = -1.0;
+    for (std::size_t i = 1; i < n; ++i) {
+        double d = (outline[i] - outline[0]).lengthSquared();
+        if (d > best) {
+            best = d;
+            far = i;
+        }
+    }
+    Outline loop = outline;
+    loop.push_back(outline[0]);
+    std::vector<bool> keep(n + 1, false);
+    keep[0] = keep[far] = keep[n] = true;
+    douglasPeucker(loop, 0, far, tolerance, keep);
+    douglasPeucker(loop, far, n, tolerance, keep);
+    Outline out;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i]) out.push_back(outline[i]);
+    return out;
+}
+
+// Convex decomposition -----------------------------------------------------------------
+
+namespace {
+double cross3(Vec2 a, Vec2 b, Vec2 c) { return (b - a).cross(c - a); }
+
+bool inTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    const double eps = 1e-12;
+    return cross3(a, b, p) >= -eps && cross3(b, c, p) >= -eps && cross3(c, a, p) >= -eps;
+}
+
+// Positive when d lies inside the circumcircle of the counter-clockwise triangle abc.
+double inCircle(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    double ax = a.x - d.x, ay = a.y - d.y, bx = b.x - d.x, by = b.y - d.y, cx = c.x - d.x, cy = c.y - d.y;
+    return (ax * ax + ay * ay) * (bx * cy - cx * by) - (bx * bx + by * by) * (ax * cy - cx * ay) +
+           (cx * cx + cy * cy) * (ax * by - bx * ay);
+}
+
+using Tri = std::array<int, 3>;
+
+std::vector<Tri> earClip(const Outline& p) {
+    std::vector<int> idx(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) idx[i] = static_cast<int>(i);
+    std::vector<Tri> tris;
+    while (idx.size() > 3) {
+        const std::size_t n = idx.size();
+        bool clipped = false;
+        std::size_t fallback = 0;
+        double fallbackCross = -1e300;
+        for (std::size_t k = 0; k < n; ++k) {
+            int a = idx[(k + n - 1) % n], b = idx[k], c = idx[(k + 1) % n];
+            double cr = cross3(p[a], p[b], p[c]);
+            if (cr > fallbackCross) {
+                fallbackCross = cr;
+                fallback = k;
+            }
+            if (cr <= 0.0) continue;
+            bool empty = true;
+            for (std::size_t m = 0; m < n && empty; ++m) {
+                int q = idx[m];
+                if (q == a || q == b || q == c) continue;
+                if (p[q] == p[a] || p[q] == p[b] || p[q] == p[c]) continue;
+                if (inTriangle(p[q], p[a], p[b], p[c])) empty = false;
+            }
+            if (!empty) continue;
+            tris.push_back({a, b, c});
+            idx.erase(idx.begin() + static_cast<long>(k));
+            clipped = true;
+            break;
+        }
+        if (!clipped) {
+            // Numerically stuck (near-degenerate input): take the most convex corner.
+            std::size_t k = fallback;
+            int a = idx[(k + n - 1) % n], b = idx[k], c = idx[(k + 1) % n];
+            tris.push_back({a, b, c});
+            idx.erase(idx.begin() + static_cast<long>(k));
+        }
+    }
+    if (idx.size() == 3) tris.push_back({idx[0], idx[1], idx[2]});
+    return tris;
+}
+
+void delaunayFlips(const Outline& p, std::vector<Tri>& tris) {
+    const int n = static_cast<int>(p.size());
+    auto isBoundary = [&](int u, int v) { return (u + 1) % n == v || (v + 1) % n == u; };
+    for (int pass = 0; pass < 64; ++pass) {
+        bool flipped = false;
+        std::map<std::pair<int, int>, std::pair<int, int>> edges;  // directed edge -> (triangle, corner)
+        for (int t = 0; t < static_cast<int>(tris.size()); ++t)
+            for (int k = 0; k < 3; ++k) edges[{tris[t][k], tris[t][(k + 1) % 3]}] = {t, (k + 2) % 3};
+        std::vector<bool> touched(tris.size(), false);
+        for (const auto& [edge, info] : edges) {
+            auto [u, v] = edge;
+            if (u > v || isBoundary(u, v)) continue;
+            auto other = edges.find({v, u});
+            if (other == edges.end()) continue;
+            int t1 = info.first, t2 = other->second.first;
+            if (touched[t1] || touched[t2]) continue;
+            int c = tris[t1][info.second];        // triangle u v c
+            int d = tris[t2][other->second.second];  // triangle v u d
+            if (inCircle(p[u], p[v], p[c], p[d]) <= 1e-12) continue;
+            // The flip to c-d is valid only when u v c d forms a convex quadrilateral.
+            if (cross3(p[c], p[d], p[v]) <= 1e-12 || cross3(p[d], p[c], p[u]) <= 1e-12) continue;
+            tris[t1] = {c, u, d};
+            tris[t2] = {d, v, c};
+            touched[t1] = touched[t2] = true;
+            flipped = true;
+        }
+        if (!flipped) break;
+    }
+}
+
+bool convexCCW(const Outline& poly, const std::vector<int>& idx) {
+    const std::size_t n = idx.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Vec2 a = poly[idx[k]], b = poly[idx[(k + 1) % n]], c = poly[idx[(k + 2) % n]];
+        if (cross3(a, b, c) < -1e-9 * ((b - a).length() * (c - b).length() + 1e-300)) return false;
+    }
+    return true;
+}
+
+// Hertel-Mehlhorn: drop diagonals while both sides stay convex.
+std::vector<std::vector<int>> mergeConvex(const Outline& p, const std::vector<Tri>& tris) {
+    std::vector<std::vector<int>> polys;
+    for (const Tri& t : tris) polys.push_back({t[0], t[1], t[2]});
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < polys.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < polys.size() && !merged; ++j) {
+                const auto& P = polys[i];
+                const auto& Q = polys[j];
+                for (std::size_t a = 0; a < P.size() && !merged; ++a) {
+                    int u = P[a], v = P[(a + 1) % P.size()];
+                    for (std::size_t b = 0; b < Q.size(); ++b) {
+                        if (Q[b] != v || Q[(b + 1) % Q.size()] != u) continue;
+                        // P from v round to u, then Q from u round to v without the ends.
+                        std::vector<int> m;
+                        for (std::size_t k = 0; k < P.size(); ++k) m.push_back(P[(a + 1 + k) % P.size()]);
+                        for (std::size_t k = 2; k < Q.size(); ++k) m.push_back(Q[(b + k) % Q.size()]);
+                        if (convexCCW(p, m)) {
+                            polys[i] = m;
+                            polys.erase(polys.begin() + static_cast<long>(j));
+                            merged = true;
+                        }
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return polys;
+}
+}  // namespace
+
+std::vector<Outline> convexDecomposition(const Outline& polygon, bool delaunay) {
+    std::vector<Outline> out;
+    // Drop repeated and collinear vertices; they add no area.
+    Outline p;
+    for (Vec2 v : polygon) {
+        if (!v.finite()) return out;
+        if (p.empty() || (p.back() - v).lengthSquared() > 1e-18) p.push_back(v);
+    }
+    while (p.size() > 1 && (p.back() - p.front()).lengthSquared() <= 1e-18) p.pop_back();
+    bool changed = true;
+    while (changed && p.size() >= 3) {
+        changed = false;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            Vec2 a = p[(i + p.size() - 1) % p.size()], b = p[i], c = p[(i + 1) % p.size()];
+            double scale = (b - a).length() * (c - b).length();
+            if (std::abs(cross3(a, b, c)) <= 1e-12 * scale) {
+                p.erase(p.begin() + static_cast<long>(i));
+                changed = true;
+                break;
+            }
+        }
+    }
+    if (p.size() < 3) return out;
+    double area = signedArea(p);
+    if (area == 0.0) return out;
+    bool reversed = area < 0.0;
+    if (reversed) std::reverse(p.begin(), p.end());
+    std::vector<Tri> tris = earClip(p);
+    if (delaunay) delaunayFlips(p, tris);
+    for (const auto& poly : mergeConvex(p, tris)) {
+        Outline o;
+        for (int i : poly) o.push_back(p[static_cast<std::size_t>(i)]);
+        if (std::abs(signedArea(o)) <= 0.0) continue;
+        if (reversed) std::reverse(o.begin(), o.end());
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+}  // namespace engine::physics

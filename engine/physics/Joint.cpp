@@ -1,0 +1,532 @@
+#include "engine/physics/Joint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/physics/Body.h"
+#include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/Compound.h"
+#include "engine/physics/World.h"
+#include "engine/runtime/Log.h"
+
+namespace engine::physics {
+
+// Our constraint class: Chipmunk calls these from its solver; they forward to the joint.
+struct JointConstraint {
+    cpConstraint base;
+    Joint* owner;
+};
+
+namespace {
+Joint* ownerOf(cpConstraint* c) { return reinterpret_cast<JointConstraint*>(c)->owner; }
+void preStepImpl(cpConstraint* c, cpFloat dt) { ownerOf(c)->preStep(dt); }
+void applyCachedImpl(cpConstraint* c, cpFloat coef) { ownerOf(c)->warmStart(coef); }
+void applyImpulseImpl(cpConstraint* c, cpFloat dt) { ownerOf(c)->solve(dt); }
+cpFloat getImpulseImpl(cpConstraint* c) { return ownerOf(c)->impulseSize(); }
+const cpConstraintClass kJointClass = {preStepImpl, applyCachedImpl, applyImpulseImpl, getImpulseImpl};
+
+cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
+Vec2 vv(cpVect v) { return {v.x, v.y}; }
+
+// Lever arm of a body-frame anchor, in world orientation, from the centre of gravity.
+Vec2 arm(const cpBody* b, Vec2 anchor) { return vv(cpTransformVect(b->transform, cpvsub(cv(anchor), b->cog))); }
+
+Vec2 relVel(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2) {
+    Vec2 va = vv(a->v) + r1.perp() * a->w;
+    Vec2 vb = vv(b->v) + r2.perp() * b->w;
+    return vb - va;
+}
+
+void applyImp(cpBody* body, Vec2 j, Vec2 r) {
+    body->v = cpvadd(body->v, cpvmult(cv(j), body->m_inv));
+    body->w += body->i_inv * r.cross(j);
+}
+
+void applyPair(cpBody* a, cpBody* b, Vec2 r1, Vec2 r2, Vec2 j) {
+    applyImp(a, -j, r1);
+    applyImp(b, j, r2);
+}
+
+double scalarMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, Vec2 n) {
+    double c1 = r1.cross(n), c2 = r2.cross(n);
+    double k = a->m_inv + b->m_inv + a->i_inv * c1 * c1 + b->i_inv * c2 * c2;
+    return (k > 1e-12 && std::isfinite(k)) ? 1.0 / k : 0.0;
+}
+
+// Inverse of the 2x2 effective-mass tensor of a point constraint; zero when unsolvable.
+void pointMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, double& m11, double& m12, double& m21,
+               double& m22) {
+    double ms = a->m_inv + b->m_inv;
+    double k11 = ms + a->i_inv * r1.y * r1.y + b->i_inv * r2.y * r2.y;
+    double k12 = -a->i_inv * r1.x * r1.y - b->i_inv * r2.x * r2.y;
+    double k22 = ms + a->i_inv * r1.x * r1.x + b->i_inv * r2.x * r2.x;
+    double det = k11 * k22 - k12 * k12;
+    if (!(std::abs(det) > 1e-18) || !std::isfinite(det)) {
+        m11 = m12 = m21 = m22 = 0.0;
+        return;
+    }
+    double inv = 1.0 / det;
+    m11 = k22 * inv;
+    m12 = -k12 * inv;
+    m21 = -k12 * inv;
+    m22 = k11 * inv;
+}
+
+Vec2 clampLength(Vec2 v, double max) {
+    double l = v.length();
+    return (l > max && l > 0.0) ? v * (max / l) : v;
+}
+}  // namespace
+
+Joint::Joint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2)
+    : c_(new JointConstraint{}), body1_(std::move(b1)), body2_(std::move(b2)) {
+    cpConstraintInit(&c_->base, &kJointClass, body1_ ? body1_->cp() : nullptr, body2_ ? body2_->cp() : nullptr);
+    c_->owner = this;
+    c_->base.userData = this;
+}
+
+Joint::~Joint() {
+    if (c_->base.space) cpSpaceRemoveConstraint(c_->base.space, &c_->base);
+    delete c_;
+}
+
+cpConstraint* Joint::constraint() const { return &c_->base; }
+
+void Joint::touch() {
+    World* w = spaceWorld_ ? spaceWorld_ : world_;
+    if (!w) {
+        sync();
+        return;
+    }
+    w->scheduleSync(shared_from_this());
+}
+
+void Joint::setBody1(std::shared_ptr<Body> body) {
+    if (body == body1_) return;
+    body1_ = std::move(body);
+    bodiesPending_ = true;
+    touch();
+}
+
+void Joint::setBody2(std::shared_ptr<Body> body) {
+    if (body == body2_) return;
+    body2_ = std::move(body);
+    bodiesPending_ = true;
+    touch();
+}
+
+void Joint::wake() const {
+    if (body1_ && body1_->isDynamic()) cpBodyActivate(body1_->cp());
+    if (body2_ && body2_->isDynamic()) cpBodyActivate(body2_->cp());
+}
+
+void Joint::setActive(bool active) {
+    active_ = active;
+    wake();
+}
+
+void Joint::setStiff(bool stiff) {
+    stiff_ = stiff;
+    wake();
+}
+
+void Joint::setIgnore(bool ignore) {
+    ignore_ = ignore;
+    wake();
+    c_->base.collideBodies = ignore ? cpFalse : cpTrue;
+}
+
+void Joint::setFrequency(double hz) {
+    if (acceptFinite(hz, "joint frequency")) frequency_ = hz;
+    wake();
+}
+
+void Joint::setDamping(double ratio) {
+    if (acceptFinite(ratio, "joint damping")) damping_ = std::max(0.0, ratio);
+    wake();
+}
+
+void Joint::setMaxForce(double force) {
+    if (std::isnan(force)) {
+        engine::logLine("physics: refused a non-finite value for joint max force");
+        return;
+    }
+    maxForce_ = std::max(0.0, force);
+    wake();
+}
+
+void Joint::setWorld(World* world) {
+    if (world == world_) return;
+    auto self = shared_from_this();
+    if (world_) world_->detachJoint(*this);
+    world_ = world;
+    if (world_) world_->attachJoint(self);
+    touch();
+}
+
+void Joint::setCompound(Compound* compound) {
+    if (compound == compound_) return;
+    if (compound)
+        compound->addJoint(shared_from_this());
+    else
+        compound_->removeJoint(*this);
+}
+
+double Joint::impulse() const { return impulseSize(); }
+
+void Joint::sync() {
+    auto self = shared_from_this();
+    cpConstraint* c = constraint();
+    World* target = (world_ && body1_ && body2_ && body1_ != body2_) ? world_ : nullptr;
+    if (spaceWorld_ && (spaceWorld_ != target || bodiesPending_)) {
+        if (c->space) cpSpaceRemoveConstraint(c->space, c);
+        spaceWorld_ = nullptr;
+    }
+    if (bodiesPending_ && !c->space) {
+        bodiesPending_ = false;
+        c->a = body1_ ? body1_->cp() : nullptr;
+        c->b = body2_ ? body2_->cp() : nullptr;
+    }
+    if (target && !spaceWorld_) {
+        if (target->locked()) {
+            target->scheduleSync(self);
+        } else {
+            cpSpaceAddConstraint(target->space(), c);
+            spaceWorld_ = target;
+        }
+    }
+}
+
+// The soft constraint. With w = 2 pi f, z the damping ratio and h the step, the spring and
+// damper are solved implicitly for the effective mass m of each constraint row:
+//   a1 = 2 z + h w,  a2 = h w a1,  a3 = 1 / (1 + a2)
+//   impulse = -(a2 a3) m (Cdot + (w / a1) C) - a3 * accumulated impulse
+// This is the exact backward-Euler step of a damped spring of stiffness m w^2 and damping
+// 2 m z w, so it stays stable at any frequency and step. A stiff joint uses the plain
+// solve with Chipmunk's positional bias.
+Joint::Softness Joint::softness(double dt) const {
+    Softness s;
+    if (stiff_) {
+        s.biasRate = dt > 0.0 ? (1.0 - std::pow(c_->base.errorBias, dt)) / dt : 0.0;
+        s.massScale = 1.0;
+        s.impulseScale = 0.0;
+        return s;
+    }
+    if (frequency_ <= 0.0) {
+        s.biasRate = 0.0;
+        s.massScale = 0.0;
+        s.impulseScale = 1.0;
+        return s;
+    }
+    double omega = 2.0 * std::numbers::pi * frequency_;
+    double a1 = 2.0 * damping_ + dt * omega;
+    double a2 = dt * omega * a1;
+    double a3 = 1.0 / (1.0 + a2);
+    s.biasRate = a1 > 0.0 ? omega / a1 : 0.0;
+    s.massScale = a2 * a3;
+    s.impulseScale = a3;
+    return s;
+}
+
+// Pivot -----------------------------------------------------------------------------
+
+std::shared_ptr<PivotJoint> PivotJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2) {
+    return std::make_shared<PivotJoint>(std::move(b1), std::move(b2), a1, a2);
+}
+
+PivotJoint::PivotJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2)
+    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2) {}
+
+void PivotJoint::setAnchor1(Vec2 a) {
+    if (acceptFinite(a, "joint anchor")) anchor1_ = a;
+    wake();
+}
+void PivotJoint::setAnchor2(Vec2 a) {
+    if (acceptFinite(a, "joint anchor")) anchor2_ = a;
+    wake();
+}
+
+void PivotJoint::preStep(double dt) {
+    cpBody* a = constraint()->a;
+    cpBody* b = constraint()->b;
+    dt_ = dt;
+    if (!active()) {
+        jAcc_ = {};
+        return;
+    }
+    r1_ = arm(a, anchor1_);
+    r2_ = arm(b, anchor2_);
+    pointMass(a, b, r1_, r2_, k11_, k12_, k21_, k22_);
+    c_err_ = (vv(b->p) + r2_) - (vv(a->p) + r1_);
+    soft_ = softness(dt);
+}
+
+void PivotJoint::warmStart(double coef) {
+    if (!active()) return;
+    applyPair(constraint()->a, constraint()->b, r1_, r2_, jAcc_ * coef);
+}
+
+void PivotJoint::solve(double) {
+    if (!active()) return;
+    cpBody* a = constraint()->a;
+    cpBody* b = constraint()->b;
+    Vec2 rhs = relVel(a, b, r1_, r2_) + c_err_ * soft_.biasRate;
+    Vec2 m{k11_ * rhs.x + k12_ * rhs.y, k21_ * rhs.x + k22_ * rhs.y};
+    Vec2 j = -m * soft_.massScale - jAcc_ * soft_.impulseScale;
+    Vec2 old = jAcc_;
+    jAcc_ = clampLength(jAcc_ + j, maxImpulse(dt_));
+    applyPair(a, b, r1_, r2_, jAcc_ - old);
+}
+
+// Distance --------------------------------------------------------------------------
+
+std::shared_ptr<DistanceJoint> DistanceJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1,
+                                                   Vec2 a2, double mn, double mx) {
+    return std::make_shared<DistanceJoint>(std::move(b1), std::move(b2), a1, a2, mn, mx);
+}
+
+DistanceJoint::DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn,
+                             double mx)
+    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), min_(mn), max_(mx) {}
+
+void DistanceJoint::setAnchor1(Vec2 a) {
+    if (acceptFinite(a, "joint anchor")) anchor1_ = a;
+    wake();
+}
+void DistanceJoint::setAnchor2(Vec2 a) {
+    if (acceptFinite(a, "joint anchor")) anchor2_ = a;
+    wake();
+}
+void DistanceJoint::setJointMin(double v) {
+    if (acceptFinite(v, "joint minimum")) min_ = v;
+    wake();
+}
+void DistanceJoint::setJointMax(double v) {
+    if (acceptFinite(v, "joint maximum")) max_ = v;
+    wake();
+}
+
+void DistanceJoint::preStep(double dt) {
+    cpBody* a = constraint()->a;
+    cpBody* b = constraint()->b;
+    dt_ = dt;
+    side_ = 0;
+    if (!active()) {
+        jAcc_ = 0.0;
+        return;
+    }
+    r1_ = arm(a, anchor1_);
+    r2_ = arm(b, anchor2_);
+    Vec2 d = (vv(b->p) + r2_) - (vv(a->p) + r1_);
+    double dist = d.length();
+    n_ = dist > 1e-9 ? d / dist : Vec2{1.0, 0.0};
+    if (max_ - min_ <= 1e-9) {
+        side_ = 2;
+        err_ = dist - min_;
+    } else if (dist < min_) {
+        side_ = -1;
+        err_ = dist - min_;
+    } else if (dist > max_) {
+        side_ = 1;
+        err_ = dist - max_;
+    } else {
+        err_ = 0.0;
+    }
+    if (side_ == 0) jAcc_ = 0.0;
+    mass_ = scalarMass(a, b, r1_, r2_, n_);
+    soft_ = softness(dt);
+}
+
+void DistanceJoint::warmStart(double coef) {
+    if (!active() || side_ == 0) return;
+    applyPair(constraint()->a, constraint()->b, r1_, r2_, n_ * (jAcc_ * coef));
+}
+
+void DistanceJoint::solve(double) {
+    if (!active() || side_ == 0) return;
+    cpBody* a = constraint()->a;
+    cpBody* b = constraint()->b;
+    double vn = relVel(a, b, r1_, r2_).dot(n_);
+    double lambda = -soft_.massScale * mass_ * (vn + soft_.biasRate * err_) - soft_.impulseScale * jAcc_;
+    double old = jAcc_;
+    double next = old + lambda;
+    if (side_ == -1) next = std::max(0.0, next);
+    if (side_ == 1) next = std::min(0.0, next);
+    double maxJ = maxImpulse(dt_);
+    jAcc_ = std::clamp(next, -maxJ, maxJ);
+    applyPair(a, b, r1_, r2_, n_ * (jAcc_ - old));
+}
+
+// Line ------------------------------------------------------------------------------
+
+std::shared_ptr<LineJoint> LineJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2,
+                                           Vec2 dir, double mn, double mx) {
+    return std::make_shared<LineJoint>(std::move(b1), std::move(b2), a1, a2, dir, mn, mx);
+}
+
+LineJoint::LineJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir, double mn,
+                     double mx)
+    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), direction_(dir), min_(mn), max_(mx) {}
+
+void LineJoint::setAnchor1(Vec2 a) {
+    if (acceptFinite(a, "joint anchor")) anchor1_ = a;
+    wake();
+}
+void LineJoint::setAnchor2(Vec2 a) {
+    if (acceptFinite(a, "joint anchor")) anchor2_ = a;
+    wake();
+}
+void LineJoint::setDirection(Vec2 d) {
+    if (acceptFinite(d, "joint direction")) direction_ = d;
+    wake();
+}
+void LineJoint::setJointMin(double v) {
+    if (acceptFinite(v, "joint minimum")) min_ = v;
+    wake();
+}
+void LineJoint::setJointMax(double v) {
+    if (acceptFinite(v, "joint maximum")) max_ = v;
+    wake();
+}
+
+void LineJoint::preStep(double dt) {
+    cpBody* a = constraint()->a;
+    cpBody* b = constraint()->b;
+    dt_ = dt;
+    side_ = 0;
+    if (!active()) {
+        jPerp_ = jAxis_ = 0.0;
+        return;
+    }
+    Vec2 r1 = arm(a, anchor1_);
+    r2_ = arm(b, anchor2_);
+    Vec2 d = (vv(b->p) + r2_) - (vv(a->p) + r1);
+    Vec2 dir = direction_.normalized();
+    if (dir.lengthSquared() == 0.0) dir = {1.0, 0.0};
+    axis_ = vv(cpTransformVect(a->transform, cv(dir)));
+    perp_ = axis_.perp();
+    rA_ = r1 + d;
+    errPerp_ = d.dot(perp_);
+    massPerp_ = scalarMass(a, b, rA_, r2_, perp_);
+    double s = d.dot(axis_);
+    if (max_ - min_ <= 1e-9) {
+        side_ = 2;
+        errAxis_ = s - min_;
+    } else if (s < min_) {
+        side_ = -1;
+        errAxis_ = s - min_;
+    } else if (s > max_) {
+        side_ = 1;
+        errAxis_ = s - max_;
+    } else {
+        errAxis_ = 0.0;
+        jAxis_ = 0.0;
+    }
+    massAxis_ = scalarMass(a, b, rA_, r2_, axis_);
+    soft_ = softness(dt);
+}
+
+void LineJoint::warmStart(double coef) {
+    if (!active()) return;
+    applyPair(constraint()->a, constraint()->b, rA_, r2_, (perp_ * jPerp_ + axis_ * jAxis_) * coef);
+}
+
+void LineJoint::solve(double) {
+    if (!active()) return;
+    cpBody* a = constraint()->a;
+    cpBody* b = constraint()->b;
+    double maxJ = maxImpulse(dt_);
+    {
+        double vn = relVel(a, b, rA_, r2_).dot(perp_);
+        double lambda = -soft_.massScale * massPerp_ * (vn + soft_.biasRate * errPerp_) - soft_.impulseScale * jPerp_;
+        double old = jPerp_;
+        jPerp_ = std::clamp(old + lambda, -maxJ, maxJ);
+        applyPair(a, b, rA_, r2_, perp_ * (jPerp_ - old));
+    }
+    if (side_ != 0) {
+        double vn = relVel(a, b, rA_, r2_).dot(axis_);
+        double lambda = -soft_.massScale * massAxis_ * (vn + soft_.biasRate * errAxis_) - soft_.impulseScale * jAxis_;
+        double old = jAxis_;
+        double next = old + lambda;
+        if (side_ == -1) next = std::max(0.0, next);
+        if (side_ == 1) next = std::min(0.0, next);
+        jAxis_ = std::clamp(next, -maxJ, maxJ);
+        applyPair(a, b, rA_, r2_, axis_ * (jAxis_ - old));
+    }
+}
+
+// Weld ------------------------------------------------------------------------------
+
+std::shared_ptr<WeldJoint> WeldJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2,
+                                           double phase) {
+    return std::make_shared<WeldJoint>(std::move(b1), std::move(b2), a1, a2, phase);
+}
+
+WeldJoint::WeldJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double phase)
+    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), phase_(phase) {}
+
+void WeldJoint::setAnchor1(Vec2 a) {
+    if (acceptFinite(a, "joint anchor")) anchor1_ = a;
+    wake();
+}
+void WeldJoint::setAnchor2(Vec2 a) {
+    if (acceptFinite(a, "joint anchor")) anchor2_ = a;
+    wake();
+}
+void WeldJoint::setPhase(double p) {
+    if (acceptFinite(p, "joint phase")) phase_ = p;
+    wake();
+}
+
+void WeldJoint::preStep(double dt) {
+    cpBody* a = constraint()->a;
+    cpBody* b = constraint()->b;
+    dt_ = dt;
+    if (!active()) {
+        jAcc_ = {};
+        aAcc_ = 0.0;
+        return;
+    }
+    r1_ = arm(a, anchor1_);
+    r2_ = arm(b, anchor2_);
+    pointMass(a, b, r1_, r2_, k11_, k12_, k21_, k22_);
+    c_err_ = (vv(b->p) + r2_) - (vv(a->p) + r1_);
+    double k = a->i_inv + b->i_inv;
+    angMass_ = (k > 1e-18 && std::isfinite(k)) ? 1.0 / k : 0.0;
+    angErr_ = (b->a - a->a) - phase_;
+    soft_ = softness(dt);
+}
+
+void WeldJoint::warmStart(double coef) {
+    if (!active()) return;
+    cpBody* a = constraint()->a;
+    cpBody* b = constraint()->b;
+    applyPair(a, b, r1_, r2_, jAcc_ * coef);
+    a->w -= aAcc_ * coef * a->i_inv;
+    b->w += aAcc_ * coef * b->i_inv;
+}
+
+void WeldJoint::solve(double) {
+    if (!active()) return;
+    cpBody* a = constraint()->a;
+    cpBody* b = constraint()->b;
+    double maxJ = maxImpulse(dt_);
+    {
+        double wr = b->w - a->w;
+        double lambda = -soft_.massScale * angMass_ * (wr + soft_.biasRate * angErr_) - soft_.impulseScale * aAcc_;
+        double old = aAcc_;
+        aAcc_ = std::clamp(old + lambda, -maxJ, maxJ);
+        double d = aAcc_ - old;
+        a->w -= d * a->i_inv;
+        b->w += d * b->i_inv;
+    }
+    Vec2 rhs = relVel(a, b, r1_, r2_) + c_err_ * soft_.biasRate;
+    Vec2 m{k11_ * rhs.x + k12_ * rhs.y, k21_ * rhs.x + k22_ * rhs.y};
+    Vec2 j = -m * soft_.massScale - jAcc_ * soft_.impulseScale;
+    Vec2 old = jAcc_;
+    jAcc_ = clampLength(jAcc_ + j, maxJ);
+    applyPair(a, b, r1_, r2_, jAcc_ - old);
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,217 @@
+#pragma once
+// Joints between two bodies: pivot, distance, line and weld. Each is either stiff or a
+// soft spring given by frequency (Hz) and damping ratio, solved implicitly so that high
+// frequencies stay stable at a large step.
+#include <limits>
+#include <memory>
+
+#include "engine/physics/Types.h"
+
+struct cpConstraint;
+
+namespace engine::physics {
+
+class Body;
+class Compound;
+class World;
+struct JointConstraint;
+
+class Joint : public std::enable_shared_from_this<Joint> {
+public:
+    virtual ~Joint();
+    Joint(const Joint&) = delete;
+    Joint& operator=(const Joint&) = delete;
+
+    Body* body1() const { return body1_.get(); }
+    Body* body2() const { return body2_.get(); }
+    void setBody1(std::shared_ptr<Body> body);
+    void setBody2(std::shared_ptr<Body> body);
+
+    // In force; an inactive joint exerts nothing.
+    bool active() const { return active_; }
+    void setActive(bool active);
+    // When set the two bodies do not interact with each other.
+    bool ignore() const { return ignore_; }
+    void setIgnore(bool ignore);
+    // A stiff joint holds exactly; a soft one behaves as a damped spring.
+    bool stiff() const { return stiff_; }
+    void setStiff(bool stiff);
+    double frequency() const { return frequency_; }
+    void setFrequency(double hz);
+    double damping() const { return damping_; }
+    void setDamping(double ratio);
+    double maxForce() const { return maxForce_; }
+    void setMaxForce(double force);
+
+    // World membership (needs both bodies); a joint in a compound follows the compound.
+    World* world() const { return world_; }
+    void setWorld(World* world);
+    Compound* compound() const { return compound_; }
+    void setCompound(Compound* compound);
+
+    // Size of the impulse of the last step.
+    double impulse() const;
+
+    // Internal: the solver entry points called by the Chipmunk constraint class.
+    virtual void preStep(double dt) = 0;
+    virtual void warmStart(double coef) = 0;
+    virtual void solve(double dt) = 0;
+    virtual double impulseSize() const = 0;
+    void sync();
+    bool syncQueued = false;
+
+protected:
+    Joint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2);
+    // Soft-constraint coefficients of this step (see Joint.cpp).
+    struct Softness {
+        double biasRate = 0.0;
+        double massScale = 1.0;
+        double impulseScale = 0.0;
+    };
+    Softness softness(double dt) const;
+    double maxImpulse(double dt) const { return maxForce_ * dt; }
+    // Wakes both bodies so a changed parameter takes effect.
+    void wake() const;
+    cpConstraint* constraint() const;
+
+    JointConstraint* c_;
+    std::shared_ptr<Body> body1_;
+    std::shared_ptr<Body> body2_;
+
+private:
+    friend class World;
+    friend class Compound;
+    void touch();
+
+    bool active_ = true;
+    bool ignore_ = false;
+    bool stiff_ = true;
+    double frequency_ = 10.0;
+    double damping_ = 1.0;
+    double maxForce_ = std::numeric_limits<double>::infinity();
+    World* world_ = nullptr;
+    World* spaceWorld_ = nullptr;
+    Compound* compound_ = nullptr;
+    bool bodiesPending_ = false;
+};
+
+// Holds anchor1 (body 1's frame) on anchor2 (body 2's frame).
+class PivotJoint : public Joint {
+public:
+    static std::shared_ptr<PivotJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1,
+                                            Vec2 anchor2);
+    Vec2 anchor1() const { return anchor1_; }
+    Vec2 anchor2() const { return anchor2_; }
+    void setAnchor1(Vec2 a);
+    void setAnchor2(Vec2 a);
+
+    void preStep(double dt) override;
+    void warmStart(double coef) override;
+    void solve(double dt) override;
+    double impulseSize() const override { return jAcc_.length(); }
+
+    PivotJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2);
+
+private:
+    Vec2 anchor1_, anchor2_;
+    Vec2 r1_, r2_, c_err_, bias_, jAcc_;
+    double k11_ = 0, k12_ = 0, k21_ = 0, k22_ = 0;  // inverse of the effective-mass tensor
+    Softness soft_;
+    double dt_ = 0.0;
+};
+
+// Keeps the distance between the anchors within [jointMin, jointMax].
+class DistanceJoint : public Joint {
+public:
+    static std::shared_ptr<DistanceJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1,
+                                               Vec2 anchor2, double jointMin, double jointMax);
+    Vec2 anchor1() const { return anchor1_; }
+    Vec2 anchor2() const { return anchor2_; }
+    void setAnchor1(Vec2 a);
+    void setAnchor2(Vec2 a);
+    double jointMin() const { return min_; }
+    double jointMax() const { return max_; }
+    void setJointMin(double v);
+    void setJointMax(double v);
+
+    void preStep(double dt) override;
+    void warmStart(double coef) override;
+    void solve(double dt) override;
+    double impulseSize() const override { return std::abs(jAcc_); }
+
+    DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn, double mx);
+
+private:
+    Vec2 anchor1_, anchor2_;
+    double min_, max_;
+    Vec2 r1_, r2_, n_;
+    double mass_ = 0, err_ = 0, jAcc_ = 0;
+    int side_ = 0;  // 0 inactive, -1 below min, +1 above max, 2 equality
+    Softness soft_;
+    double dt_ = 0.0;
+};
+
+// Lets anchor2 slide along a line through anchor1 with the given direction (both in body
+// 1's frame), between jointMin and jointMax along it.
+class LineJoint : public Joint {
+public:
+    static std::shared_ptr<LineJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1,
+                                           Vec2 anchor2, Vec2 direction, double jointMin, double jointMax);
+    Vec2 anchor1() const { return anchor1_; }
+    Vec2 anchor2() const { return anchor2_; }
+    Vec2 direction() const { return direction_; }
+    void setAnchor1(Vec2 a);
+    void setAnchor2(Vec2 a);
+    void setDirection(Vec2 d);
+    double jointMin() const { return min_; }
+    double jointMax() const { return max_; }
+    void setJointMin(double v);
+    void setJointMax(double v);
+
+    void preStep(double dt) override;
+    void warmStart(double coef) override;
+    void solve(double dt) override;
+    double impulseSize() const override { return std::abs(jPerp_) + std::abs(jAxis_); }
+
+    LineJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir, double mn, double mx);
+
+private:
+    Vec2 anchor1_, anchor2_, direction_;
+    double min_, max_;
+    Vec2 rA_, r2_, axis_, perp_;
+    double massPerp_ = 0, massAxis_ = 0, errPerp_ = 0, errAxis_ = 0, jPerp_ = 0, jAxis_ = 0;
+    int side_ = 0;
+    Softness soft_;
+    double dt_ = 0.0;
+};
+
+// Holds the anchors together and the relative rotation at its value when made.
+class WeldJoint : public Joint {
+public:
+    static std::shared_ptr<WeldJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1,
+                                           Vec2 anchor2, double phase = 0.0);
+    Vec2 anchor1() const { return anchor1_; }
+    Vec2 anchor2() const { return anchor2_; }
+    void setAnchor1(Vec2 a);
+    void setAnchor2(Vec2 a);
+    double phase() const { return phase_; }
+    void setPhase(double p);
+
+    void preStep(double dt) override;
+    void warmStart(double coef) override;
+    void solve(double dt) override;
+    double impulseSize() const override { return jAcc_.length() + std::abs(aAcc_); }
+
+    WeldJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double phase);
+
+private:
+    Vec2 anchor1_, anchor2_;
+    double phase_;
+    Vec2 r1_, r2_, c_err_, jAcc_;
+    double k11_ = 0, k12_ = 0, k21_ = 0, k22_ = 0;
+    double angMass_ = 0, angErr_ = 0, aAcc_ = 0;
+    Softness soft_;
+    double dt_ = 0.0;
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,160 @@
+#pragma once
+// Shapes: circles and convex polygons attached to a body, with a material, an interaction
+// filter, sensor and fluid flags, callback types and user data.
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Types.h"
+
+struct cpShape;
+
+namespace engine::physics {
+
+class Body;
+class Circle;
+class Polygon;
+
+enum class ShapeKind { Circle, Polygon };
+
+class Shape : public std::enable_shared_from_this<Shape> {
+public:
+    virtual ~Shape();
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
+
+    ShapeKind kind() const { return kind_; }
+    bool isCircle() const { return kind_ == ShapeKind::Circle; }
+    bool isPolygon() const { return kind_ == ShapeKind::Polygon; }
+    Circle* asCircle();
+    Polygon* asPolygon();
+    const Circle* asCircle() const;
+    const Polygon* asPolygon() const;
+
+    // The body this shape belongs to, or null. Use Body::addShape / Body::removeShape.
+    Body* body() const { return body_; }
+
+    const std::shared_ptr<Material>& material() const { return material_; }
+    void setMaterial(std::shared_ptr<Material> material);
+    const std::shared_ptr<InteractionFilter>& filter() const { return filter_; }
+    void setFilter(std::shared_ptr<InteractionFilter> filter);
+
+    bool sensorEnabled() const { return sensor_; }
+    void setSensorEnabled(bool on);
+    bool fluidEnabled() const { return fluid_; }
+    void setFluidEnabled(bool on);
+    double fluidDensity() const { return fluidDensity_; }
+    void setFluidDensity(double density);
+    double viscosity() const { return viscosity_; }
+    void setViscosity(double viscosity);
+
+    CbTypeSet& cbTypes() { return cbTypes_; }
+    const CbTypeSet& cbTypes() const { return cbTypes_; }
+    UserData& userData() { return userData_; }
+    const UserData& userData() const { return userData_; }
+
+    // Area and centroid in the body's frame.
+    virtual double area() const = 0;
+    virtual Vec2 localCentroid() const = 0;
+    // Second moment of the shape about the body origin for the given mass.
+    virtual double momentAboutOrigin(double mass) const = 0;
+    // Moves or scales the shape inside its body.
+    virtual void translate(Vec2 offset) = 0;
+    virtual void scale(double sx, double sy) = 0;
+    Bounds worldBounds() const;
+    // The outline in world coordinates (a circle as a polygon of equal area).
+    void worldOutline(std::vector<Vec2>& out) const;
+
+    cpShape* cp() const { return shape_; }
+
+    // Internal: called when density or geometry changes the body's mass.
+    void massPropertiesChanged();
+
+protected:
+    Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material,
+          std::shared_ptr<InteractionFilter> filter);
+    // Geometry was changed: applied to Chipmunk now, or after the step when it is running.
+    void geometryChanged();
+    virtual void applyGeometry() = 0;
+    Vec2 toWorld(Vec2 local) const;
+
+private:
+    friend class Body;
+    friend class World;
+
+    ShapeKind kind_;
+    cpShape* shape_;
+    Body* body_ = nullptr;
+    std::shared_ptr<Material> material_;
+    std::shared_ptr<InteractionFilter> filter_;
+    bool sensor_ = false;
+    bool fluid_ = false;
+    double fluidDensity_ = 1.0;
+    double viscosity_ = 1.0;
+    CbTypeSet cbTypes_;
+    UserData userData_;
+    bool inSpace_ = false;
+    bool geometryPending_ = false;
+};
+
+class Circle : public Shape {
+public:
+    // Radius must be positive (0.001 is fine); offset is the centre in the body's frame.
+    static std::shared_ptr<Circle> make(double radius, Vec2 offset = {}, std::shared_ptr<Material> material = nullptr,
+                                        std::shared_ptr<InteractionFilter> filter = nullptr);
+    double radius() const { return radius_; }
+    void setRadius(double radius);
+    Vec2 offset() const { return offset_; }
+    void setOffset(Vec2 offset);
+    Vec2 worldCentre() const { return toWorld(offset_); }
+
+    double area() const override;
+    Vec2 localCentroid() const override { return offset_; }
+    double momentAboutOrigin(double mass) const override;
+    void translate(Vec2 offset) override;
+    void scale(double sx, double sy) override;
+
+    Circle(cpShape* shape, double radius, Vec2 offset, std::shared_ptr<Material> material,
+           std::shared_ptr<InteractionFilter> filter);
+
+protected:
+    void applyGeometry() override;
+
+private:
+    double radius_;
+    Vec2 offset_;
+};
+
+class Polygon : public Shape {
+public:
+    // A convex polygon (the convex hull of the points). Null, with a log line, when the
+    // points are fewer than three, not finite or enclose no area.
+    static std::shared_ptr<Polygon> make(const std::vector<Vec2>& vertices, std::shared_ptr<Material> material = nullptr,
+                                         std::shared_ptr<InteractionFilter> filter = nullptr);
+    // A box of the given size centred on the body's origin.
+    static std::shared_ptr<Polygon> box(double width, double height, std::shared_ptr<Material> material = nullptr,
+                                        std::shared_ptr<InteractionFilter> filter = nullptr);
+    // A box from its corner (x, y) with the given width and height.
+    static std::shared_ptr<Polygon> rect(double x, double y, double width, double height,
+                                         std::shared_ptr<Material> material = nullptr,
+                                         std::shared_ptr<InteractionFilter> filter = nullptr);
+
+    const std::vector<Vec2>& localVerts() const { return verts_; }
+    std::vector<Vec2> worldVerts() const;
+
+    double area() const override;
+    Vec2 localCentroid() const override;
+    double momentAboutOrigin(double mass) const override;
+    void translate(Vec2 offset) override;
+    void scale(double sx, double sy) override;
+
+    Polygon(cpShape* shape, std::shared_ptr<Material> material, std::shared_ptr<InteractionFilter> filter);
+
+protected:
+    void applyGeometry() override;
+
+private:
+    void readBack();
+    std::vector<Vec2> verts_;
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,746 @@
+#include "engine/physics/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+
+#include "engine/physics/Body.h"
+#include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/Compound.h"
+#include "engine/physics/Fluid.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Shape.h"
+#include "engine/runtime/Log.h"
+
+namespace engine::physics {
+
+struct PairState {
+    Shape* a = nullptr;
+    Shape* b = nullptr;
+    InteractionType kind = InteractionType::Collision;
+    bool interacting = false;
+    std::optional<PreFlag> lasting;
+    bool accepted = false;  // collision response given this step
+};
+
+namespace {
+constexpr double kStaticFrictionSpeed = 2.0;
+constexpr double kSleepTime = 0.5;
+
+cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
+Vec2 vv(cpVect v) { return {v.x, v.y}; }
+
+void logException(const char* where, const std::exception* e) {
+    engine::logLine(std::string("physics: a handler threw in ") + where + (e ? std::string(": ") + e->what() : ""));
+}
+
+template <typename F, typename R>
+R guarded(const char* where, R fallback, F&& f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        logException(where, &e);
+    } catch (...) {
+        logException(where, nullptr);
+    }
+    return fallback;
+}
+
+cpBool beginCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+    return guarded("begin", cpTrue, [&] { return static_cast<World*>(data)->onBegin(arb) ? cpTrue : cpFalse; });
+}
+cpBool preSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+    return guarded("pre-solve", cpFalse, [&] { return static_cast<World*>(data)->onPreSolve(arb) ? cpTrue : cpFalse; });
+}
+void postSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+    guarded("post-solve", 0, [&] {
+        static_cast<World*>(data)->onPostSolve(arb);
+        return 0;
+    });
+}
+void separateCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+    guarded("separate", 0, [&] {
+        static_cast<World*>(data)->onSeparate(arb);
+        return 0;
+    });
+}
+
+InteractionType kindOf(const Shape& a, const Shape& b) {
+    if (a.sensorEnabled() || b.sensorEnabled()) return InteractionType::Sensor;
+    if (a.fluidEnabled() || b.fluidEnabled()) return InteractionType::Fluid;
+    return InteractionType::Collision;
+}
+
+bool filtersPass(const InteractionFilter& f, const InteractionFilter& g, InteractionType kind) {
+    switch (kind) {
+        case InteractionType::Sensor: return f.shouldSense(g);
+        case InteractionType::Fluid: return f.shouldFlow(g);
+        default: return f.shouldCollide(g);
+    }
+}
+
+std::optional<Interactor> matchSide(const OptionType& option, Shape& shape) {
+    if (option.has(CbType::ANY_SHAPE) || option.intersects(shape.cbTypes())) return Interactor{&shape, shape.body()};
+    Body* body = shape.body();
+    if (body && (option.has(CbType::ANY_BODY) || option.intersects(body->cbTypes()))) return Interactor{nullptr, body};
+    return std::nullopt;
+}
+
+Vec2 normalFor(cpArbiter* arb, const Shape* first) {
+    if (!arb || arb->count == 0) return {};
+    Vec2 n = vv(arb->n);
+    return (arb->a == first->cp()) ? n : -n;
+}
+}  // namespace
+
+std::shared_ptr<InteractionListener> InteractionListener::make(CbEvent event, InteractionType type, OptionType first,
+                                                               OptionType second, Handler handler) {
+    return std::make_shared<InteractionListener>(event, type, std::move(first), std::move(second), std::move(handler));
+}
+
+std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType first, OptionType second,
+                                               Handler handler) {
+    return std::make_shared<PreListener>(type, std::move(first), std::move(second), std::move(handler));
+}
+
+World::World(Vec2 gravity) : space_(cpSpaceNew()), gravity_(gravity.finite() ? gravity : Vec2{}) {
+    cpSpaceSetUserData(space_, this);
+    cpSpaceSetGravity(space_, cv(gravity_));
+    cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
+    cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
+    h->beginFunc = beginCb;
+    h->preSolveFunc = preSolveCb;
+    h->postSolveFunc = postSolveCb;
+    h->separateFunc = separateCb;
+    h->userData = this;
+}
+
+World::~World() {
+    destroying_ = true;
+    flushStaticShapes();
+    // Take every Chipmunk object out of the space without reporting anything. Sleeping
+    // bodies keep their joints out of the space's list, so wake everything first.
+    std::vector<cpBody*> sleepers;
+    cpSpaceEachBody(
+        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &sleepers);
+    for (cpBody* b : sleepers) cpBodyActivate(b);
+    std::vector<cpConstraint*> constraints;
+    cpSpaceEachConstraint(
+        space_, [](cpConstraint* c, void* d) { static_cast<std::vector<cpConstraint*>*>(d)->push_back(c); },
+        &constraints);
+    for (cpConstraint* c : constraints) {
+        cpSpaceRemoveConstraint(space_, c);
+        auto* j = static_cast<Joint*>(c->userData);
+        j->spaceWorld_ = nullptr;
+        j->world_ = nullptr;
+    }
+    std::vector<cpBody*> cpBodies;
+    cpSpaceEachBody(
+        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &cpBodies);
+    for (cpBody* cb : cpBodies) {
+        std::vector<cpShape*> shapes;
+        cpBodyEachShape(
+            cb, [](cpBody*, cpShape* s, void* d) { static_cast<std::vector<cpShape*>*>(d)->push_back(s); }, &shapes);
+        for (cpShape* s : shapes) {
+            cpSpaceRemoveShape(space_, s);
+            static_cast<Shape*>(cpShapeGetUserData(s))->inSpace_ = false;
+        }
+        cpSpaceRemoveBody(space_, cb);
+        auto* body = static_cast<Body*>(cpBodyGetUserData(cb));
+        body->spaceWorld_ = nullptr;
+    }
+    for (auto& b : bodies_) b->world_ = nullptr;
+    for (auto& j : joints_) j->world_ = nullptr;
+    for (auto& c : compounds_) c->applyWorld(nullptr);
+    for (auto& b : syncBodies_) b->syncQueued = false;
+    for (auto& j : syncJoints_) j->syncQueued = false;
+    for (auto& b : massBodies_) b->massQueued = false;
+    for (auto& l : listeners_) l->world_ = nullptr;
+    for (auto& l : preListeners_) l->world_ = nullptr;
+    cpSpaceFree(space_);
+}
+
+void World::setGravity(Vec2 gravity) {
+    if (!acceptFinite(gravity, "world gravity")) return;
+    gravity_ = gravity;
+    cpSpaceSetGravity(space_, cv(gravity));
+}
+
+bool World::locked() const { return cpSpaceIsLocked(space_) != cpFalse; }
+
+void World::step(double dt, int velocityIterations, int positionIterations) {
+    if (!acceptFinite(dt, "step time")) return;
+    if (dt <= 0.0) return;
+    if (locked()) {
+        engine::logLine("physics: refused a step from inside a callback");
+        return;
+    }
+    flush();
+    flushStaticShapes();
+    applyMasses();
+    cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
+    stepDt_ = dt;
+    cpSpaceStep(space_, dt);
+    ++steps_;
+    time_ += dt;
+    flush();
+    if (dispatchDepth_ == 0 && listenersDirty_) compactListeners();
+}
+
+std::vector<Body*> World::liveBodies() const {
+    std::vector<Body*> out;
+    for (const auto& b : bodies_)
+        if (!b->isStatic() && !b->isSleeping()) out.push_back(b.get());
+    return out;
+}
+
+void World::clear() {
+    auto compounds = compounds_;
+    for (auto& c : compounds) c->setWorld(nullptr);
+    auto joints = joints_;
+    for (auto& j : joints) j->setWorld(nullptr);
+    auto bodies = bodies_;
+    for (auto& b : bodies) b->setWorld(nullptr);
+    flush();
+    for (std::size_t i = 0; i < listeners_.size(); ++i) {
+        listenerRemoved_[i] = true;
+        listeners_[i]->world_ = nullptr;
+    }
+    for (std::size_t i = 0; i < preListeners_.size(); ++i) {
+        preRemoved_[i] = true;
+        preListeners_[i]->world_ = nullptr;
+    }
+    listenersDirty_ = true;
+    if (dispatchDepth_ == 0) compactListeners();
+}
+
+void World::add(std::shared_ptr<Body> body) {
+    if (body) body->setWorld(this);
+}
+void World::add(std::shared_ptr<Compound> compound) {
+    if (compound) compound->setWorld(this);
+}
+void World::add(std::shared_ptr<Joint> joint) {
+    if (joint) joint->setWorld(this);
+}
+
+void World::addListener(std::shared_ptr<InteractionListener> listener) {
+    if (!listener || listener->world_ == this) return;
+    if (listener->world_) listener->world_->removeListener(*listener);
+    listener->world_ = this;
+    listeners_.push_back(std::move(listener));
+    listenerRemoved_.push_back(false);
+}
+
+void World::removeListener(InteractionListener& listener) {
+    for (std::size_t i = 0; i < listeners_.size(); ++i) {
+        if (listeners_[i].get() == &listener && !listenerRemoved_[i]) {
+            listenerRemoved_[i] = true;
+            listener.world_ = nullptr;
+            listenersDirty_ = true;
+        }
+    }
+    if (dispatchDepth_ == 0) compactListeners();
+}
+
+void World::addListener(std::shared_ptr<PreListener> listener) {
+    if (!listener || listener->world_ == this) return;
+    if (listener->world_) listener->world_->removeListener(*listener);
+    listener->world_ = this;
+    preListeners_.push_back(std::move(listener));
+    preRemoved_.push_back(false);
+}
+
+void World::removeListener(PreListener& listener) {
+    for (std::size_t i = 0; i < preListeners_.size(); ++i) {
+        if (preListeners_[i].get() == &listener && !preRemoved_[i]) {
+            preRemoved_[i] = true;
+            listener.world_ = nullptr;
+            listenersDirty_ = true;
+        }
+    }
+    if (dispatchDepth_ == 0) compactListeners();
+}
+
+std::size_t World::listenerCount() const {
+    std::size_t n = 0;
+    for (bool r : listenerRemoved_) n += r ? 0 : 1;
+    for (bool r : preRemoved_) n += r ? 0 : 1;
+    return n;
+}
+
+void World::compactListeners() {
+    listenersDirty_ = false;
+    std::vector<std::shared_ptr<InteractionListener>> keep;
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        if (!listenerRemoved_[i]) keep.push_back(listeners_[i]);
+    listeners_.swap(keep);
+    listenerRemoved_.assign(listeners_.size(), false);
+    std::vector<std::shared_ptr<PreListener>> keepPre;
+    for (std::size_t i = 0; i < preListeners_.size(); ++i)
+        if (!preRemoved_[i]) keepPre.push_back(preListeners_[i]);
+    preListeners_.swap(keepPre);
+    preRemoved_.assign(preListeners_.size(), false);
+}
+
+// Membership and deferred changes ---------------------------------------------------
+
+void World::scheduleSync(std::shared_ptr<Body> body) {
+    if (!body->syncQueued) {
+        body->syncQueued = true;
+        syncBodies_.push_back(std::move(body));
+    }
+    if (!locked()) flush();
+}
+
+void World::scheduleSync(std::shared_ptr<Joint> joint) {
+    if (!joint->syncQueued) {
+        joint->syncQueued = true;
+        syncJoints_.push_back(std::move(joint));
+    }
+    if (!locked()) flush();
+}
+
+void World::scheduleMass(std::shared_ptr<Body> body) {
+    if (body->massQueued) return;
+    body->massQueued = true;
+    massBodies_.push_back(std::move(body));
+}
+
+// Masses are recomputed once before each step, however many shapes arrived since.
+void World::applyMasses() {
+    std::vector<std::shared_ptr<Body>> bodies;
+    bodies.swap(massBodies_);
+    for (auto& b : bodies) {
+        b->massQueued = false;
+        b->applyMass();
+    }
+}
+
+void World::flush() {
+    if (flushing_ || locked() || destroying_) return;
+    flushing_ = true;
+    while (!syncBodies_.empty() || !syncJoints_.empty()) {
+        std::vector<std::shared_ptr<Body>> bodies;
+        bodies.swap(syncBodies_);
+        for (auto& b : bodies) {
+            b->syncQueued = false;
+            b->sync();
+        }
+        std::vector<std::shared_ptr<Joint>> joints;
+        joints.swap(syncJoints_);
+        for (auto& j : joints) {
+            j->syncQueued = false;
+            j->sync();
+        }
+    }
+    flushing_ = false;
+}
+
+void World::attachBody(const std::shared_ptr<Body>& body) { bodies_.push_back(body); }
+
+void World::detachBody(Body& body) {
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == &body; });
+    if (it != bodies_.end()) bodies_.erase(it);
+}
+
+void World::attachJoint(const std::shared_ptr<Joint>& joint) { joints_.push_back(joint); }
+
+void World::detachJoint(Joint& joint) {
+    auto it = std::find_if(joints_.begin(), joints_.end(), [&](const auto& j) { return j.get() == &joint; });
+    if (it != joints_.end()) joints_.erase(it);
+}
+
+void World::attachCompound(const std::shared_ptr<Compound>& compound) { compounds_.push_back(compound); }
+
+void World::detachCompound(Compound& compound) {
+    auto it = std::find_if(compounds_.begin(), compounds_.end(), [&](const auto& c) { return c.get() == &compound; });
+    if (it != compounds_.end()) compounds_.erase(it);
+}
+
+// Static shapes arrive in spatial order (a level's floor is traced row by row), which
+// degrades Chipmunk's bounding-box tree; they are inserted in a shuffled order before
+// the next step or query instead.
+void World::staticShapeAdded(Shape& shape) { pendingStatic_.push_back(shape.weak_from_this()); }
+
+void World::flushStaticShapes() {
+    if (pendingStatic_.empty() || locked()) return;
+    std::vector<std::weak_ptr<Shape>> pending;
+    pending.swap(pendingStatic_);
+    std::mt19937 rng(static_cast<std::uint32_t>(pending.size()));
+    for (std::size_t i = pending.size(); i > 1; --i) {
+        std::size_t k = static_cast<std::size_t>(rng() % i);
+        std::swap(pending[i - 1], pending[k]);
+    }
+    for (auto& weak : pending) {
+        auto s = weak.lock();
+        if (!s || s->inSpace_ || !s->body_) continue;
+        Body* b = s->body_;
+        if (b->spaceWorld_ != this || b->type() != BodyType::Static || s->cp()->body != b->cp()) continue;
+        cpSpaceAddShape(space_, s->cp());
+        s->inSpace_ = true;
+    }
+}
+
+// Contacts --------------------------------------------------------------------------
+
+PairState* World::newPair(cpArbiter* arb) {
+    PairState* p;
+    if (!freePairs_.empty()) {
+        p = freePairs_.back();
+        freePairs_.pop_back();
+        *p = PairState{};
+    } else {
+        pairPool_.push_back(std::make_unique<PairState>());
+        p = pairPool_.back().get();
+    }
+    p->a = static_cast<Shape*>(cpShapeGetUserData(arb->a));
+    p->b = static_cast<Shape*>(cpShapeGetUserData(arb->b));
+    arb->data = p;
+    return p;
+}
+
+void World::freePair(PairState* pair) { freePairs_.push_back(pair); }
+
+bool World::onBegin(cpArbiter* arb) {
+    if (!arb->data) newPair(arb);
+    return true;
+}
+
+bool World::onPreSolve(cpArbiter* arb) {
+    auto* ps = static_cast<PairState*>(arb->data);
+    if (!ps) ps = newPair(arb);
+    ps->accepted = false;
+    Shape& a = *ps->a;
+    Shape& b = *ps->b;
+    InteractionType kind = kindOf(a, b);
+    Body* ba = a.body();
+    Body* bb = b.body();
+    bool inter = ba && bb && ba->world() == this && bb->world() == this && a.cp()->body == ba->cp() &&
+                 b.cp()->body == bb->cp();
+    inter = inter && filtersPass(*a.filter(), *b.filter(), kind);
+    if (inter && kind != InteractionType::Sensor && !ba->isDynamic() && !bb->isDynamic()) inter = false;
+    if (ps->interacting && (!inter || kind != ps->kind)) endInteraction(*ps);
+    if (!inter) return false;
+    bool isNew = !ps->interacting;
+    ps->kind = kind;
+    bool ignore = false;
+    if (kind != InteractionType::Sensor) {
+        if (ps->lasting) {
+            ignore = *ps->lasting == PreFlag::Ignore;
+        } else if (auto flag = askPre(*ps, arb)) {
+            if (*flag == PreFlag::Accept || *flag == PreFlag::Ignore) ps->lasting = flag;
+            ignore = *flag == PreFlag::Ignore || *flag == PreFlag::IgnoreOnce;
+        }
+    }
+    ps->interacting = true;
+    dispatch(isNew ? CbEvent::Begin : CbEvent::Ongoing, *ps, arb);
+    if (ignore || !ps->interacting) return false;
+    if (kind == InteractionType::Collision) {
+        const Material& ma = *a.material();
+        const Material& mb = *b.material();
+        arb->e = std::max(ma.elasticity(), mb.elasticity());
+        double speed = 0.0;
+        if (arb->count > 0) {
+            cpVect r1 = arb->contacts[0].r1, r2 = arb->contacts[0].r2;
+            cpBody* x = arb->body_a;
+            cpBody* y = arb->body_b;
+            cpVect vr = cpvsub(cpvadd(y->v, cpvmult(cpvperp(r2), y->w)), cpvadd(x->v, cpvmult(cpvperp(r1), x->w)));
+            cpVect vt = cpvsub(vr, cpvmult(arb->n, cpvdot(vr, arb->n)));
+            speed = cpvlength(vt);
+        }
+        arb->u = speed < kStaticFrictionSpeed ? std::sqrt(ma.staticFriction() * mb.staticFriction())
+                                              : std::sqrt(ma.dynamicFriction() * mb.dynamicFriction());
+        ps->accepted = true;
+        return true;
+    }
+    if (kind == InteractionType::Fluid) {
+        if (b.fluidEnabled() && ba->isDynamic()) applyFluidForces(b, a, gravity_, stepDt_);
+        if (a.fluidEnabled() && bb->isDynamic()) applyFluidForces(a, b, gravity_, stepDt_);
+    }
+    return true;
+}
+
+void World::onPostSolve(cpArbiter* arb) {
+    auto* ps = static_cast<PairState*>(arb->data);
+    if (!ps || !ps->accepted || ps->kind != InteractionType::Collision) return;
+    double jn = 0.0;
+    for (int i = 0; i < arb->count; ++i) jn += arb->contacts[i].jnAcc;
+    if (jn <= 0.0) return;
+    double mu = std::sqrt(ps->a->material()->rollingFriction() * ps->b->material()->rollingFriction());
+    if (mu <= 0.0) return;
+    auto roll = [&](Shape& s, cpBody* self, cpBody* other) {
+        const Circle* c = s.asCircle();
+        if (!c || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC || self->i_inv == 0.0) return;
+        double wrel = self->w - other->w;
+        double dw = std::min(std::abs(wrel), mu * jn * c->radius() * self->i_inv);
+        self->w -= std::copysign(dw, wrel);
+    };
+    cpBody* ca = ps->a->cp()->body;
+    cpBody* cb = ps->b->cp()->body;
+    roll(*ps->a, ca, cb);
+    roll(*ps->b, cb, ca);
+}
+
+void World::onSeparate(cpArbiter* arb) {
+    auto* ps = static_cast<PairState*>(arb->data);
+    if (!ps) return;
+    if (ps->interacting) endInteraction(*ps);
+    arb->data = nullptr;
+    freePair(ps);
+}
+
+void World::endInteraction(PairState& pair) {
+    pair.interacting = false;
+    pair.lasting.reset();
+    dispatch(CbEvent::End, pair, nullptr);
+}
+
+void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
+    if (destroying_ || listeners_.empty()) return;
+    ++dispatchDepth_;
+    const std::size_t n = listeners_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (listenerRemoved_[i]) continue;
+        std::shared_ptr<InteractionListener> l = listeners_[i];
+        if (l->event != event) continue;
+        if (l->type != InteractionType::Any && l->type != pair.kind) continue;
+        Shape* s1 = pair.a;
+        Shape* s2 = pair.b;
+        auto i1 = matchSide(l->options1, *s1);
+        auto i2 = i1 ? matchSide(l->options2, *s2) : std::nullopt;
+        if (!i1 || !i2) {
+            std::swap(s1, s2);
+            i1 = matchSide(l->options1, *s1);
+            i2 = i1 ? matchSide(l->options2, *s2) : std::nullopt;
+            if (!i1 || !i2) continue;
+        }
+        InteractionCallback cb;
+        cb.event = event;
+        cb.type = pair.kind;
+        cb.int1 = *i1;
+        cb.int2 = *i2;
+        cb.shape1 = s1;
+        cb.shape2 = s2;
+        cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, s1) : Vec2{};
+        cb.listener = l.get();
+        try {
+            l->handler(cb);
+        } catch (const std::exception& e) {
+            logException("an interaction listener", &e);
+        } catch (...) {
+            logException("an interaction listener", nullptr);
+        }
+    }
+    --dispatchDepth_;
+}
+
+std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
+    std::optional<PreFlag> result;
+    if (preListeners_.empty()) return result;
+    ++dispatchDepth_;
+    const std::size_t n = preListeners_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (preRemoved_[i]) continue;
+        std::shared_ptr<PreListener> l = preListeners_[i];
+        if (l->type != InteractionType::Any && l->type != pair.kind) continue;
+        Shape* s1 = pair.a;
+        Shape* s2 = pair.b;
+        auto i1 = matchSide(l->options1, *s1);
+        auto i2 = i1 ? matchSide(l->options2, *s2) : std::nullopt;
+        if (!i1 || !i2) {
+            std::swap(s1, s2);
+            i1 = matchSide(l->options1, *s1);
+            i2 = i1 ? matchSide(l->options2, *s2) : std::nullopt;
+            if (!i1 || !i2) continue;
+        }
+        PreCallback cb;
+        cb.type = pair.kind;
+        cb.int1 = *i1;
+        cb.int2 = *i2;
+        cb.shape1 = s1;
+        cb.shape2 = s2;
+        cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, s1) : Vec2{};
+        cb.listener = l.get();
+        try {
+            if (auto f = l->handler(cb)) result = f;
+        } catch (const std::exception& e) {
+            logException("a pre-contact listener", &e);
+        } catch (...) {
+            logException("a pre-contact listener", nullptr);
+        }
+    }
+    --dispatchDepth_;
+    return result;
+}
+
+// Queries ---------------------------------------------------------------------------
+
+std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter* filter) {
+    if (!acceptFinite(ray.origin, "ray origin") || !acceptFinite(ray.direction, "ray direction")) return std::nullopt;
+    double len = ray.direction.length();
+    if (len <= 0.0 || !(ray.maxDistance > 0.0)) return std::nullopt;
+    double maxDist = std::min(ray.maxDistance, 1e12);
+    flush();
+    flushStaticShapes();
+    Vec2 end = ray.origin + ray.direction * (maxDist / len);
+    struct Ctx {
+        World* world;
+        const InteractionFilter* filter;
+        std::optional<RayResult> best;
+        double bestAlpha = 2.0;
+    } ctx{this, filter, std::nullopt};
+    cpSpaceSegmentQuery(
+        space_, cv(ray.origin), cv(end), 0.0, CP_SHAPE_FILTER_ALL,
+        [](cpShape* cs, cpVect point, cpVect normal, cpFloat alpha, void* data) {
+            auto* c = static_cast<Ctx*>(data);
+            auto* s = static_cast<Shape*>(cpShapeGetUserData(cs));
+            if (!s->body() || s->body()->world() != c->world) return;
+            if (c->filter) {
+                InteractionType kind = s->sensorEnabled()  ? InteractionType::Sensor
+                                       : s->fluidEnabled() ? InteractionType::Fluid
+                                                           : InteractionType::Collision;
+                if (!filtersPass(*c->filter, *s->filter(), kind)) return;
+            }
+            if (alpha < c->bestAlpha) {
+                c->bestAlpha = alpha;
+                c->best = RayResult{s, 0.0, vv(point), vv(normal)};
+            }
+        },
+        &ctx);
+    if (ctx.best) ctx.best->distance = ctx.bestAlpha * maxDist;
+    return ctx.best;
+}
+
+void World::debugDraw(const DebugLineSink& sink, const DebugColours& colours) const {
+    if (!sink) return;
+    std::vector<Vec2> pts;
+    for (const auto& body : bodies_) {
+        for (const auto& s : body->shapes()) {
+            std::uint32_t colour = body->isStatic()      ? colours.staticShape
+                                   : body->isKinematic() ? colours.kinematicShape
+                                   : body->isSleeping()  ? colours.sleepingShape
+                                                         : colours.dynamicShape;
+            if (s->sensorEnabled()) colour = colours.sensorShape;
+            if (s->fluidEnabled()) colour = colours.fluidShape;
+            if (const Circle* c = s->asCircle()) {
+                Vec2 centre = c->worldCentre();
+                const int n = 16;
+                for (int i = 0; i < n; ++i) {
+                    double a0 = 2.0 * std::numbers::pi * i / n, a1 = 2.0 * std::numbers::pi * (i + 1) / n;
+                    sink(centre + Vec2{std::cos(a0), std::sin(a0)} * c->radius(),
+                         centre + Vec2{std::cos(a1), std::sin(a1)} * c->radius(), colour);
+                }
+                sink(centre, centre + Vec2{c->radius(), 0.0}.rotated(body->rotation()), colour);
+            } else {
+                pts = s->asPolygon()->worldVerts();
+                for (std::size_t i = 0; i < pts.size(); ++i) sink(pts[i], pts[(i + 1) % pts.size()], colour);
+            }
+        }
+    }
+    for (const auto& j : joints_) {
+        if (j->body1() && j->body2()) sink(j->body1()->worldCOM(), j->body2()->worldCOM(), colours.joint);
+    }
+}
+
+// Distance --------------------------------------------------------------------------
+
+namespace {
+struct Convex {
+    std::vector<Vec2> pts;  // one point for a circle
+    double radius = 0.0;
+};
+
+Convex convexOf(const Shape& s) {
+    Convex c;
+    if (const Circle* circle = s.asCircle()) {
+        c.pts.push_back(circle->worldCentre());
+        c.radius = circle->radius();
+    } else {
+        c.pts = s.asPolygon()->worldVerts();
+    }
+    return c;
+}
+
+Vec2 closestOnSegment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 ab = b - a;
+    double l2 = ab.lengthSquared();
+    if (l2 <= 0.0) return a;
+    double t = std::clamp((p - a).dot(ab) / l2, 0.0, 1.0);
+    return a + ab * t;
+}
+
+// Distance between the cores (point or convex polygon) when they do not overlap.
+double coreDistance(const Convex& a, const Convex& b, Vec2& pa, Vec2& pb) {
+    double best = std::numeric_limits<double>::infinity();
+    auto consider = [&](const std::vector<Vec2>& from, const std::vector<Vec2>& to, bool swapped) {
+        for (Vec2 p : from) {
+            if (to.size() == 1) {
+                double d = (p - to[0]).length();
+                if (d < best) {
+                    best = d;
+                    pa = swapped ? to[0] : p;
+                    pb = swapped ? p : to[0];
+                }
+                continue;
+            }
+            for (std::size_t i = 0; i < to.size(); ++i) {
+                Vec2 q = closestOnSegment(p, to[i], to[(i + 1) % to.size()]);
+                double d = (p - q).length();
+                if (d < best) {
+                    best = d;
+                    pa = swapped ? q : p;
+                    pb = swapped ? p : q;
+                }
+            }
+        }
+    };
+    consider(a.pts, b.pts, false);
+    consider(b.pts, a.pts, true);
+    return best;
+}
+
+double shapeDistance(const Shape& a, const Shape& b, Vec2& pa, Vec2& pb) {
+    cpShapeUpdate(a.cp(), a.body()->cp()->transform);
+    cpShapeUpdate(b.cp(), b.body()->cp()->transform);
+    // Chipmunk's query answers reliably with the circle first; swap back afterwards.
+    bool swap = a.isPolygon() && b.isCircle();
+    cpContactPointSet set = swap ? cpShapesCollide(b.cp(), a.cp()) : cpShapesCollide(a.cp(), b.cp());
+    if (set.count > 0) {
+        int k = 0;
+        for (int i = 1; i < set.count; ++i)
+            if (set.points[i].distance < set.points[k].distance) k = i;
+        pa = vv(swap ? set.points[k].pointB : set.points[k].pointA);
+        pb = vv(swap ? set.points[k].pointA : set.points[k].pointB);
+        return set.points[k].distance;
+    }
+    Convex ca = convexOf(a), cb = convexOf(b);
+    double d = coreDistance(ca, cb, pa, pb);
+    Vec2 dir = (pb - pa).normalized();
+    pa += dir * ca.radius;
+    pb -= dir * cb.radius;
+    return d - ca.radius - cb.radius;
+}
+}  // namespace
+
+double distanceBody(const Body& a, const Body& b, Vec2& closestA, Vec2& closestB) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& sa : a.shapes()) {
+        for (const auto& sb : b.shapes()) {
+            Vec2 pa, pb;
+            double d = shapeDistance(*sa, *sb, pa, pb);
+            if (d < best) {
+                best = d;
+                closestA = pa;
+                closestB = pb;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,274 @@
+#pragma once
+// The physics world: bodies, compounds, joints and listeners over one Chipmunk space.
+//
+// Rules this layer decides (Chipmunk only finds overlapping shapes and solves contacts):
+//
+// Interaction. Two shapes interact in one kind only: sensor when either shape is a sensor,
+// else fluid when either is a fluid shape, else collision. They interact when each shape's
+// group in that kind's pair overlaps the other's mask (bitwise and, both ways). Shapes of
+// one body never interact; a joint with ignore set stops its two bodies interacting.
+//
+// Defaults. A shape made without a material gets its own Material with elasticity 0,
+// dynamic friction 1, static friction 2, density 1, rolling friction 0.001; without a
+// filter its own InteractionFilter with every group 1 and every mask all bits.
+//
+// Combination of two shapes' materials: elasticity is the larger of the two; dynamic,
+// static and rolling friction are the geometric mean (sqrt(a * b)). Static friction acts
+// while the relative tangential speed at the contact is below 2 units/s, dynamic above.
+// Rolling friction: after each step a circle on a dynamic body loses angular velocity
+// (relative to the other body) by combined rolling friction x normal impulse x radius /
+// its moment, never reversing its spin.
+//
+// Events. begin, ongoing and end are reported per pair of shapes: begin on the first step
+// the pair interacts, ongoing on every later step it still does, end on the first step it
+// no longer does. Pre-contact listeners (collision and fluid) run before begin; a lasting
+// answer (Accept / Ignore) holds until the pair's interaction ends, a once answer for the
+// current step only; begin and end are reported for ignored pairs too. When several
+// pre-contact listeners answer, the last one added wins.
+//
+// End timing. A body, shape, compound or joint taken out of the world ends its pairs
+// synchronously: the end events are reported before the removal call returns. A removal
+// asked for inside a callback (the world is stepping) is carried out right after the step
+// and its end events are reported then, before step() returns; the pairs of a body that is
+// out of the world but not yet removed report their end during the step. A change of
+// filter, sensor or fluid flag is seen at the next step: a pair that no longer interacts
+// reports its end during that step.
+//
+// Changes from callbacks. Everything may be changed from inside any callback. What
+// Chipmunk forbids during a step (adding or removing bodies, shapes and joints, changing
+// body types, shape geometry, static positions and masses) is recorded at once and carried
+// out right after the step, in the order asked; reads answer the new values at once.
+//
+// Continuous collision. Body::setBullet is accepted and read back; Chipmunk has no
+// continuous collision, so it changes nothing (the small fixed step keeps tunnelling rare).
+//
+// Iterations. step(dt, velocityIterations, positionIterations): Chipmunk solves velocities
+// and positions together, so the solver runs max(velocityIterations, positionIterations)
+// iterations.
+//
+// Sleeping: a body at rest for 0.5 s of simulated time sleeps with its island.
+//
+// Safety: non-finite values are refused and logged; exceptions thrown by handlers are
+// caught at the Chipmunk boundary and logged.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/physics/Types.h"
+
+struct cpSpace;
+struct cpArbiter;
+
+namespace engine::physics {
+
+class Body;
+class Compound;
+class Joint;
+class Shape;
+struct PairState;
+
+enum class InteractionType { Collision, Sensor, Fluid, Any };
+enum class CbEvent { Begin, Ongoing, End };
+enum class PreFlag { Accept, Ignore, AcceptOnce, IgnoreOnce };
+
+// One side of an interaction as a listener sees it: the shape when the shape matched the
+// listener's option, else its body.
+struct Interactor {
+    Shape* shape = nullptr;
+    Body* body = nullptr;
+    bool isShape() const { return shape != nullptr; }
+    bool isBody() const { return shape == nullptr && body != nullptr; }
+};
+
+class InteractionListener;
+class PreListener;
+class World;
+
+struct InteractionCallback {
+    CbEvent event = CbEvent::Begin;
+    InteractionType type = InteractionType::Collision;  // the kind of this interaction
+    Interactor int1, int2;                              // in the listener's order
+    Shape* shape1 = nullptr;                            // the shapes behind them
+    Shape* shape2 = nullptr;
+    Vec2 normal;  // collision normal from shape1 towards shape2 (zero for other kinds)
+    InteractionListener* listener = nullptr;
+};
+
+struct PreCallback {
+    InteractionType type = InteractionType::Collision;
+    Interactor int1, int2;
+    Shape* shape1 = nullptr;
+    Shape* shape2 = nullptr;
+    Vec2 normal;
+    PreListener* listener = nullptr;
+};
+
+class InteractionListener {
+public:
+    using Handler = std::function<void(const InteractionCallback&)>;
+    static std::shared_ptr<InteractionListener> make(CbEvent event, InteractionType type, OptionType first,
+                                                     OptionType second, Handler handler);
+    InteractionListener(CbEvent event, InteractionType type, OptionType first, OptionType second, Handler handler)
+        : event(event), type(type), options1(std::move(first)), options2(std::move(second)),
+          handler(std::move(handler)) {}
+
+    CbEvent event;
+    InteractionType type;
+    OptionType options1, options2;
+    Handler handler;
+    World* world() const { return world_; }
+
+private:
+    friend class World;
+    World* world_ = nullptr;
+};
+
+class PreListener {
+public:
+    // Answering nothing leaves the decision to other listeners (default: accept).
+    using Handler = std::function<std::optional<PreFlag>(const PreCallback&)>;
+    static std::shared_ptr<PreListener> make(InteractionType type, OptionType first, OptionType second,
+                                             Handler handler);
+    PreListener(InteractionType type, OptionType first, OptionType second, Handler handler)
+        : type(type), options1(std::move(first)), options2(std::move(second)), handler(std::move(handler)) {}
+
+    InteractionType type;  // Collision, Fluid or Any (sensors have no response to decide)
+    OptionType options1, options2;
+    Handler handler;
+    World* world() const { return world_; }
+
+private:
+    friend class World;
+    World* world_ = nullptr;
+};
+
+struct Ray {
+    Vec2 origin;
+    Vec2 direction;  // need not be unit length
+    double maxDistance = 1e9;
+};
+
+struct RayResult {
+    Shape* shape = nullptr;
+    double distance = 0.0;
+    Vec2 point;
+    Vec2 normal;  // outward normal of the surface hit
+};
+
+// Receives the debug drawing: one line segment with its colour (0xRRGGBB).
+using DebugLineSink = std::function<void(Vec2 a, Vec2 b, std::uint32_t colour)>;
+struct DebugColours {
+    std::uint32_t staticShape = 0x808080;
+    std::uint32_t dynamicShape = 0x40A0FF;
+    std::uint32_t kinematicShape = 0xFF80FF;
+    std::uint32_t sleepingShape = 0x305070;
+    std::uint32_t sensorShape = 0x40FF40;
+    std::uint32_t fluidShape = 0x4040FF;
+    std::uint32_t joint = 0xFFFF40;
+};
+
+class World {
+public:
+    explicit World(Vec2 gravity = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Vec2 gravity() const { return gravity_; }
+    void setGravity(Vec2 gravity);
+
+    void step(double dt, int velocityIterations = 10, int positionIterations = 10);
+    std::uint64_t stepCount() const { return steps_; }
+    double time() const { return time_; }
+
+    // Every body in the world (directly or through a compound), in order of arrival.
+    const std::vector<std::shared_ptr<Body>>& bodies() const { return bodies_; }
+    // The bodies that move and are awake.
+    std::vector<Body*> liveBodies() const;
+    // The compounds put into the world directly (not as a child of another compound).
+    const std::vector<std::shared_ptr<Compound>>& compounds() const { return compounds_; }
+    const std::vector<std::shared_ptr<Joint>>& joints() const { return joints_; }
+
+    // Takes every body, compound and joint out (reporting their end events), then drops
+    // every listener.
+    void clear();
+
+    void add(std::shared_ptr<Body> body);
+    void add(std::shared_ptr<Compound> compound);
+    void add(std::shared_ptr<Joint> joint);
+    void addListener(std::shared_ptr<InteractionListener> listener);
+    void removeListener(InteractionListener& listener);
+    void addListener(std::shared_ptr<PreListener> listener);
+    void removeListener(PreListener& listener);
+    std::size_t listenerCount() const;
+
+    // The nearest outer-surface hit along the ray; the filter, when given, is tested with
+    // the same overlap rule as shapes (in the pair of the shape's own kind).
+    std::optional<RayResult> rayCast(const Ray& ray, const InteractionFilter* filter = nullptr);
+
+    // Draws every shape (and joint) as lines.
+    void debugDraw(const DebugLineSink& sink, const DebugColours& colours = {}) const;
+
+    // True while Chipmunk runs a step or a removal callback: structural changes are deferred.
+    bool locked() const;
+    cpSpace* space() const { return space_; }
+
+    // Internal to the layer.
+    void scheduleSync(std::shared_ptr<Body> body);
+    void scheduleSync(std::shared_ptr<Joint> joint);
+    void scheduleMass(std::shared_ptr<Body> body);
+    void attachBody(const std::shared_ptr<Body>& body);
+    void detachBody(Body& body);
+    void attachJoint(const std::shared_ptr<Joint>& joint);
+    void detachJoint(Joint& joint);
+    void attachCompound(const std::shared_ptr<Compound>& compound);
+    void detachCompound(Compound& compound);
+    void flush();
+    bool onBegin(cpArbiter* arb);
+    bool onPreSolve(cpArbiter* arb);
+    void onPostSolve(cpArbiter* arb);
+    void onSeparate(cpArbiter* arb);
+    void staticShapeAdded(Shape& shape);
+
+private:
+    PairState* newPair(cpArbiter* arb);
+    void freePair(PairState* pair);
+    void endInteraction(PairState& pair);
+    void dispatch(CbEvent event, PairState& pair, cpArbiter* arb);
+    std::optional<PreFlag> askPre(PairState& pair, cpArbiter* arb);
+    void compactListeners();
+    void flushStaticShapes();
+    void applyMasses();
+
+    cpSpace* space_;
+    Vec2 gravity_;
+    std::uint64_t steps_ = 0;
+    double time_ = 0.0;
+    double stepDt_ = 0.0;
+    std::vector<std::shared_ptr<Body>> bodies_;
+    std::vector<std::shared_ptr<Compound>> compounds_;
+    std::vector<std::shared_ptr<Joint>> joints_;
+    std::vector<std::shared_ptr<InteractionListener>> listeners_;
+    std::vector<std::shared_ptr<PreListener>> preListeners_;
+    std::vector<bool> listenerRemoved_;
+    std::vector<bool> preRemoved_;
+    int dispatchDepth_ = 0;
+    bool listenersDirty_ = false;
+    std::vector<std::shared_ptr<Body>> syncBodies_;
+    std::vector<std::shared_ptr<Joint>> syncJoints_;
+    std::vector<std::shared_ptr<Body>> massBodies_;
+    std::vector<std::weak_ptr<Shape>> pendingStatic_;
+    bool flushing_ = false;
+    bool destroying_ = false;
+    std::vector<std::unique_ptr<PairState>> pairPool_;
+    std::vector<PairState*> freePairs_;
+};
+
+// Signed distance between two bodies' shapes (negative when they overlap); writes the
+// closest point on each body. Circles and convex polygons; a body without shapes gives
+// infinity and leaves the points as they are.
+double distanceBody(const Body& a, const Body& b, Vec2& closestA, Vec2& closestB);
+
+}  // namespace engine::physics

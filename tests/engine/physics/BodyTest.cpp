@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Filters.h"
+#include "engine/runtime/Log.h"
+
+using namespace engine::physics;
+using namespace physics_test;
+
+TEST(Body, MassGravMassAndForces) {
+    World world({0, 1300});
+    auto b = Body::make(BodyType::Dynamic, {0, 0});
+    b->addShape(Polygon::box(10, 10, Material::make(0, 1, 2, 2, 0)));
+    EXPECT_NEAR(b->mass(), 200, 1e-9);
+    EXPECT_TRUE(b->gravMassIsDefault());
+    EXPECT_NEAR(b->gravMass(), 200, 1e-9);
+    auto& c = b->addShape(Circle::make(1, {20, 0}));
+    EXPECT_GT(b->localCOM().x, 0.0);
+    b->removeShape(c);
+    EXPECT_NEAR(b->localCOM().x, 0.0, 1e-12);
+    // Material density is shared by reference and re-masses the body.
+    b->shapes()[0]->material()->setDensity(1);
+    EXPECT_NEAR(b->mass(), 100, 1e-9);
+    b->setGravMass(0);
+    world.add(b);
+    for (int i = 0; i < 10; ++i) world.step(kStep);
+    EXPECT_NEAR(b->position().y, 0, 1e-9);
+    b->setForce({100 * 50, 0});  // persistent: 50 units/s^2 for the 100-unit mass
+    for (int i = 0; i < 10; ++i) world.step(kStep);
+    EXPECT_NEAR(b->velocity().x, 50 * 10 * kStep, 1e-6);
+    b->resetGravMass();
+    b->setForce({});
+    world.step(kStep);
+    EXPECT_NEAR(b->velocity().y, 1300 * kStep, 1e-6);
+    b->setAllowRotation(false);
+    EXPECT_TRUE(std::isinf(b->inertia()));
+}
+
+TEST(Body, SleepImpulseTypeChangeAndTransforms) {
+    World world({0, 1300});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-100, 0, 200, 20));
+    auto b = Body::make(BodyType::Dynamic, {0, -5});
+    b->addShape(Circle::make(5));
+    world.add(floor);
+    world.add(b);
+    for (int i = 0; i < 200 && !b->isSleeping(); ++i) world.step(kStep);
+    ASSERT_TRUE(b->isSleeping());
+    EXPECT_EQ(world.liveBodies().size(), 0u);
+    b->applyImpulse({0, -10}, true);
+    EXPECT_TRUE(b->isSleeping());
+    b->applyImpulse({0, -1000});
+    EXPECT_FALSE(b->isSleeping());
+    EXPECT_EQ(world.liveBodies().size(), 1u);
+    b->setType(BodyType::Kinematic);
+    b->setVelocity({10, 0});
+    world.step(kStep);
+    EXPECT_NEAR(b->velocity().x, 10, 1e-9);
+    b->setType(BodyType::Dynamic);
+    EXPECT_NEAR(b->mass(), std::numbers::pi * 25, 1e-9);
+    b->setPosition({10, 20});
+    b->setRotation(std::numbers::pi / 2);
+    Vec2 w = b->localPointToWorld({1, 0});
+    EXPECT_NEAR(w.x, 10, 1e-9);
+    EXPECT_NEAR(w.y, 21, 1e-9);
+    Vec2 l = b->worldPointToLocal(w);
+    EXPECT_NEAR(l.x, 1, 1e-9);
+    EXPECT_NEAR(l.y, 0, 1e-9);
+    Bounds bb = b->bounds();
+    EXPECT_NEAR(bb.minX, 5, 1e-9);
+    EXPECT_NEAR(bb.maxY, 25, 1e-9);
+}
+
+TEST(Body, ChangesFromCallbacksAreDeferredSafely) {
+    World world({0, 1300});
+    CbType ballType = CbType::create();
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-100, 0, 200, 20));
+    auto ball = Body::make(BodyType::Dynamic, {0, -4});
+    auto circle = Circle::make(5);
+    ball->addShape(circle).cbTypes().add(ballType);
+    world.add(floor);
+    world.add(ball);
+    std::shared_ptr<Body> spawned;
+    world.addListener(InteractionListener::make(
+        CbEvent::Begin, InteractionType::Collision, {ballType}, {CbType::ANY_SHAPE},
+        [&](const InteractionCallback& cb) {
+            auto* c = cb.int1.shape->asCircle();
+            c->setRadius(10);
+            EXPECT_EQ(c->radius(), 10);
+            cb.int2.body->setType(BodyType::Kinematic);
+            cb.int2.shape->setMaterial(Material::make(0.5, 1, 2, 3, 0));
+            spawned = Body::make(BodyType::Dynamic, {0, -100});
+            spawned->addShape(Polygon::box(4, 4));
+            world.add(spawned);
+            floor->addShape(Polygon::rect(-100, 20, 200, 20));
+            world.add(Compound::make());
+        }));
+    world.step(kStep);
+    ASSERT_TRUE(spawned);
+    EXPECT_EQ(floor->type(), BodyType::Kinematic);
+    EXPECT_EQ(floor->shapes().size(), 2u);
+    EXPECT_EQ(world.bodies().size(), 3u);
+    EXPECT_EQ(world.compounds().size(), 1u);
+    for (int i = 0; i < 100; ++i) world.step(kStep);
+    EXPECT_NEAR(ball->position().y, -10, 1.0);  // rests on the floor with its new radius
+    // The removal helper's result: no compound, no world, no shapes, no types, empty user data.
+    ball->userData().set("graphic", 3);
+    ball->setWorld(nullptr);
+    ball->clearShapes();
+    ball->cbTypes().clear();
+    ball->userData().clear();
+    EXPECT_TRUE(ball->shapes().empty());
+    EXPECT_EQ(circle->body(), nullptr);
+    world.clear();
+    EXPECT_TRUE(world.bodies().empty());
+    EXPECT_EQ(world.listenerCount(), 0u);
+}
+
+TEST(Body, RefusesNonFiniteValuesAndBadShapes) {
+    engine::setLogEcho(false);
+    engine::LogCapture capture;
+    World world({0, 1300});
+    auto b = Body::make(BodyType::Dynamic, {1, 2});
+    b->addShape(Circle::make(1));
+    world.add(b);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    b->setPosition({nan, 0});
+    b->setVelocity({0, inf});
+    b->setAngularVel(nan);
+    b->applyImpulse({nan, nan});
+    b->setForce({inf, 0});
+    b->setGravMass(nan);
+    b->shapes()[0]->material()->setDensity(nan);
+    world.setGravity({nan, 0});
+    world.step(nan);
+    world.step(kStep);
+    EXPECT_TRUE(b->position().finite());
+    EXPECT_NEAR(b->position().x, 1, 1e-9);
+    EXPECT_GE(capture.count("physics: refused"), 9u);
+    EXPECT_EQ(Circle::make(0), nullptr);
+    EXPECT_EQ(Circle::make(nan), nullptr);
+    EXPECT_EQ(Polygon::make({{0, 0}, {1, 1}}), nullptr);
+    EXPECT_EQ(Polygon::make({{0, 0}, {1, 1}, {2, 2}}), nullptr);
+    EXPECT_NE(Circle::make(0.001), nullptr);
+}
+
+TEST(Shape, GeometryEditsAndDebugDrawing) {
+    auto box = Polygon::rect(0, 0, 10, 20);
+    ASSERT_EQ(box->localVerts().size(), 4u);
+    EXPECT_NEAR(box->area(), 200, 1e-9);
+    box->translate({5, 0});
+    box->scale(2, 1);
+    EXPECT_NEAR(box->area(), 400, 1e-9);
+    EXPECT_NEAR(box->localCentroid().x, 20, 1e-9);
+    auto b = Body::make(BodyType::Static, {100, 0});
+    b->addShape(box);
+    EXPECT_NEAR(box->worldVerts()[0].x - box->localVerts()[0].x, 100, 1e-9);
+    auto c = Circle::make(2, {1, 1});
+    c->scale(3, 3);
+    EXPECT_NEAR(c->radius(), 6, 1e-12);
+    EXPECT_EQ(c->offset(), (Vec2{3, 3}));
+    b->addShape(c);
+    World world;
+    world.add(b);
+    int lines = 0;
+    world.debugDraw([&](Vec2, Vec2, std::uint32_t colour) {
+        ++lines;
+        EXPECT_EQ(colour, DebugColours{}.staticShape);
+    });
+    EXPECT_EQ(lines, 4 + 17);
+}

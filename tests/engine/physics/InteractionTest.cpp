@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Filters.h"
+
+using namespace engine::physics;
+using namespace physics_test;
+
+namespace {
+enum class Role { Solid, Sensor, Fluid };
+
+struct Case {
+    const char* name;
+    std::shared_ptr<InteractionFilter> (*ball)();
+    Role ballRole;
+    std::shared_ptr<InteractionFilter> (*target)();
+    Role targetRole;
+    const char* expected;  // "collision", "sensor", "fluid" or "none"
+};
+
+void apply(Shape& s, Role role) {
+    s.setSensorEnabled(role == Role::Sensor);
+    s.setFluidEnabled(role == Role::Fluid);
+}
+
+const char* name(InteractionType t) {
+    switch (t) {
+        case InteractionType::Collision: return "collision";
+        case InteractionType::Sensor: return "sensor";
+        case InteractionType::Fluid: return "fluid";
+        default: return "any";
+    }
+}
+
+// A dynamic ball overlapping a static box: which kind of interaction begins, if any.
+std::string interactionOf(const Case& c) {
+    World world({0, 1300});
+    auto box = Body::make(BodyType::Static);
+    auto& target = box->addShape(Polygon::rect(-50, 0, 100, 20, nullptr, c.target()));
+    apply(target, c.targetRole);
+    auto ball = Body::make(BodyType::Dynamic, {0, 2});
+    auto& shape = ball->addShape(Circle::make(5, {}, nullptr, c.ball()));
+    apply(shape, c.ballRole);
+    world.add(box);
+    world.add(ball);
+    std::string seen = "none";
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Any, {CbType::ANY_SHAPE},
+                                                {CbType::ANY_SHAPE},
+                                                [&](const InteractionCallback& cb) { seen = name(cb.type); }));
+    world.step(kStep);
+    return seen;
+}
+}  // namespace
+
+TEST(InteractionRule, FiltersDecideByKind) {
+    const Case cases[] = {
+        {"liquid ball passes the sponge's solid copy", waterBalls, Role::Solid, spongeFilter, Role::Solid, "none"},
+        {"liquid ball meets the sponge's fluid copy", waterBalls, Role::Solid, spongeFilter, Role::Fluid, "fluid"},
+        {"ice ball collides with the sponge", waterBallsNoWater, Role::Solid, spongeFilter, Role::Solid, "collision"},
+        {"ball lands on the floor", waterBalls, Role::Solid, floorFilter, Role::Solid, "collision"},
+        {"web ignores the floor group", webFilter, Role::Solid, floorFilter, Role::Solid, "none"},
+        {"web meets a droplet ball", waterBalls, Role::Solid, webFilter, Role::Solid, "collision"},
+        {"drop passes the border group", bigWater, Role::Solid, borderFilter, Role::Solid, "none"},
+        {"drop lands on the floor", bigWater, Role::Solid, floorFilter, Role::Solid, "collision"},
+        {"ball senses a tile sensor", waterBalls, Role::Solid, tileSensorIn, Role::Sensor, "sensor"},
+        {"centre sensor misses a default sensor", waterSensor, Role::Sensor, InteractionFilter::make, Role::Sensor,
+         "none"},
+        {"sensor pair wins over the fluid pair", waterBalls, Role::Sensor, spongeFilter, Role::Fluid, "sensor"},
+        {"default filters collide", InteractionFilter::make, Role::Solid, InteractionFilter::make, Role::Solid,
+         "collision"},
+        {"group 0 meets nothing", [] { return InteractionFilter::make(0, kAll, 0, kAll, 0, kAll); }, Role::Solid,
+         floorFilter, Role::Solid, "none"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(interactionOf(c), c.expected) << c.name;
+}
+
+TEST(InteractionRule, FilterChangeEndsThePairNextStep) {
+    World world({0, 0});
+    auto box = Body::make(BodyType::Static);
+    box->addShape(Polygon::rect(-50, 0, 100, 20));
+    auto ball = Body::make(BodyType::Dynamic, {0, 2});
+    auto filter = InteractionFilter::make();
+    ball->addShape(Circle::make(5, {}, nullptr, filter));
+    world.add(box);
+    world.add(ball);
+    std::vector<CbEvent> events;
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {CbType::ANY_BODY},
+                                                {CbType::ANY_BODY},
+                                                [&](const InteractionCallback& cb) { events.push_back(cb.event); }));
+    world.addListener(InteractionListener::make(CbEvent::End, InteractionType::Collision, {CbType::ANY_BODY},
+                                                {CbType::ANY_BODY},
+                                                [&](const InteractionCallback& cb) { events.push_back(cb.event); }));
+    world.step(kStep);
+    ASSERT_EQ(events, std::vector<CbEvent>{CbEvent::Begin});
+    filter->collisionMask = 0;  // shared by reference: the shape sees it
+    EXPECT_EQ(events.size(), 1u);
+    world.step(kStep);
+    EXPECT_EQ(events, (std::vector<CbEvent>{CbEvent::Begin, CbEvent::End}));
+    filter->collisionMask = kAll;
+    world.step(kStep);
+    EXPECT_EQ(events.size(), 3u);
+}
+
+TEST(InteractionRule, MatchesAsShapeOrBodyInListenerOrder) {
+    World world({0, 0});
+    CbType floorType = CbType::create(), ballType = CbType::create(), bodyTag = CbType::create();
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-50, 0, 100, 20)).cbTypes().add(floorType);
+    auto ball = Body::make(BodyType::Dynamic, {0, 2});
+    ball->cbTypes().add(bodyTag);
+    auto& ballShape = ball->addShape(Circle::make(5));
+    ballShape.cbTypes().add(ballType);
+    world.add(floor);
+    world.add(ball);
+    std::vector<std::string> seen;
+    auto record = [&](const char* tag) {
+        return [&seen, tag](const InteractionCallback& cb) {
+            std::string s = tag;
+            s += cb.int1.isShape() ? " shape" : " body";
+            s += cb.int1.body->isDynamic() ? " ball" : " floor";
+            s += cb.int2.isShape() ? " shape" : " body";
+            seen.push_back(s);
+        };
+    };
+    // The ball first although Chipmunk may hand the pair either way round.
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {ballType}, {floorType},
+                                                record("A")));
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {floorType}, {bodyTag},
+                                                record("B")));
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, {floorType}, {bodyTag},
+                                                record("C")));
+    world.step(kStep);
+    EXPECT_EQ(seen, (std::vector<std::string>{"A shape ball shape", "B shape floor body"}));
+}

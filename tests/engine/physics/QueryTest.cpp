@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "Filters.h"
+
+using namespace engine::physics;
+using namespace physics_test;
+
+TEST(RayCast, NearestHitWithAndWithoutFilter) {
+    World world({0, 1300});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(0, 100, 50, 20, nullptr, floorFilter()));
+    auto& tile = floor->addShape(Polygon::rect(0, 200, 50, 20, nullptr, tileSensorIn()));
+    tile.setSensorEnabled(true);
+    auto droplet = Body::make(BodyType::Dynamic, {25, 50});
+    droplet->addShape(Circle::make(10, {}, nullptr, waterBalls()));
+    world.add(floor);
+    world.add(droplet);
+    Ray down{{25, 0}, {0, 2}, 1000};
+    auto hit = world.rayCast(down);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape->body(), droplet.get());
+    EXPECT_NEAR(hit->distance, 40, 1e-6);
+    EXPECT_NEAR(hit->normal.y, -1, 1e-6);
+    auto sun = sunRay();
+    hit = world.rayCast(down, sun.get());
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape, &tile);
+    EXPECT_NEAR(hit->point.y, 200, 1e-6);
+    EXPECT_FALSE(world.rayCast({{25, 0}, {0, 1}, 150}, sun.get()));
+    EXPECT_FALSE(world.rayCast({{25, 0}, {0, 0}, 150}));
+}
+
+TEST(Distance, ClosestPointsBetweenCirclesAndPolygons) {
+    auto body = [](Vec2 at, std::shared_ptr<Shape> s) {
+        auto b = Body::make(BodyType::Dynamic, at);
+        b->addShape(std::move(s));
+        return b;
+    };
+    Vec2 pa, pb;
+    auto c1 = body({0, 0}, Circle::make(5));
+    auto c2 = body({20, 0}, Circle::make(3));
+    EXPECT_NEAR(distanceBody(*c1, *c2, pa, pb), 12, 1e-9);
+    EXPECT_NEAR(pa.x, 5, 1e-9);
+    EXPECT_NEAR(pb.x, 17, 1e-9);
+
+    auto box = body({0, 50}, Polygon::box(20, 20));
+    auto dot = body({0, 0}, Circle::make(0.001));
+    EXPECT_NEAR(distanceBody(*box, *dot, pa, pb), 40 - 0.001, 1e-6);
+    EXPECT_NEAR(pa.y, 40, 1e-9);
+    EXPECT_NEAR(pb.y, 0.001, 1e-9);
+
+    auto box2 = body({30, 45}, Polygon::box(20, 20));
+    EXPECT_NEAR(distanceBody(*box, *box2, pa, pb), 10, 1e-9);
+    EXPECT_NEAR(pa.x, 10, 1e-9);
+    EXPECT_NEAR(pb.x, 20, 1e-9);
+
+    auto inside = body({5, 50}, Circle::make(2));
+    double d = distanceBody(*box, *inside, pa, pb);
+    EXPECT_LT(d, 0.0);
+    EXPECT_NEAR(d, -7, 1e-6);
+
+    auto empty = Body::make(BodyType::Static);
+    EXPECT_TRUE(std::isinf(distanceBody(*box, *empty, pa, pb)));
+}
