@@ -206,7 +206,9 @@ void AssetQueue::finish() {
         if (!page && !pageFile.empty()) page = getTexture(baseName(pageFile));
         if (!page && !pageFile.empty()) {
             std::vector<std::uint8_t> bytes;
-            std::string pagePath = folderOf(f.path) + pageFile;
+            // Only the file name counts: a description cannot point outside its own folder.
+            std::string pageName = pageFile.substr(pageFile.find_last_of("/\\") == std::string::npos ? 0 : pageFile.find_last_of("/\\") + 1);
+            std::string pagePath = folderOf(f.path) + pageName;
             if (read(pagePath, bytes)) page = Texture::fromImageBytes(bytes, f.options, pagePath);
         }
         if (!page) {

@@ -13,8 +13,6 @@ Framework::Framework(RootFactory rootClass, float w, float h)
 
 Framework::~Framework() {
     if (g_current == this) g_current = nullptr;
-    // Children hold raw parent pointers to the stage: detach them first.
-    stage_->removeChildren();
 }
 
 Framework* Framework::current() { return g_current; }

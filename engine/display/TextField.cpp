@@ -15,7 +15,8 @@ void TextField::layout() {
     font_ = font;
     glyphs_.clear();
     if (!font) {
-        if (!warned_ && !text_.empty()) engine::logLine("[TextField] unknown bitmap font '" + fontName_ + "'");
+        // An empty name is the default font, which a bitmap-font build does not have: quietly blank.
+        if (!warned_ && !text_.empty() && !fontName_.empty()) engine::logLine("[TextField] unknown bitmap font '" + fontName_ + "'");
         warned_ = true;
         return;
     }

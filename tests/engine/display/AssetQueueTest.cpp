@@ -172,6 +172,28 @@ TEST_F(QueueFixture, FoldersReplacementAndProgressCallbackThatEnqueuesAgain) {
     EXPECT_EQ(finals, 11);
 }
 
+TEST_F(QueueFixture, FontPageIsReadNextToItsDescriptionOnly) {
+    std::string fnt = kFont;
+    fnt.replace(fnt.find("\"Tiny.png\""), 10, "\"../../private/Tiny.png\"");
+    files.put("fonts/Tiny.fnt", fnt);
+    files.put("fonts/Tiny.png", testpng::solid(8, 8, 0xFFFFFFFF));
+    std::vector<std::string> asked;
+    auto inner = [this](const std::string& p, std::vector<std::uint8_t>& out, std::string& err) {
+        auto it = files.data.find(p);
+        if (it == files.data.end()) return err = "no such file", false;
+        out = it->second;
+        return true;
+    };
+    queue.setFileReader([&](const std::string& p, std::vector<std::uint8_t>& out, std::string& err) {
+        asked.push_back(p);
+        return inner(p, out, err);
+    });
+    queue.enqueue("fonts/Tiny.fnt");
+    runToEnd();
+    EXPECT_TRUE(queue.getBitmapFont("Tiny"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"fonts/Tiny.fnt", "fonts/Tiny.png"}));
+}
+
 TEST(AssetQueueFiles, ReadsRelativeToItsBaseDirectory) {
     AssetQueue q(TRISTATE_SAMPLE_ASSETS);
     q.enqueue("assets/config.json");
