@@ -48,7 +48,9 @@ float num(const std::map<std::string, std::string>& f, const char* key) {
     auto it = f.find(key);
     if (it == f.end()) return 0;
     try {
-        return std::stof(it->second);
+        float v = std::stof(it->second);
+        // Out-of-range or non-finite values would overflow the integer ids and sizes.
+        return std::isfinite(v) && std::fabs(v) < 1e7f ? v : 0.f;
     } catch (...) {
         return 0;
     }

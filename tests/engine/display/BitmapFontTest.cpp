@@ -56,6 +56,10 @@ TEST_F(FontFixture, ParsesBothFormsWithKerning) {
     EXPECT_EQ(BitmapFont::pageFile(kXmlFont), "x.png");
     ASSERT_NE(x->charById('A'), nullptr);
     EXPECT_FLOAT_EQ(x->charById('A')->xAdvance, 7);
+    // Absurd numbers are read as 0, not as overflowing ids.
+    auto odd = BitmapFont::parse(textFont() + "char id=1e40 x=nan y=-inf width=99999999999 height=4 xadvance=x\n", nullptr);
+    ASSERT_TRUE(odd);
+    EXPECT_NE(odd->charById(0), nullptr);
     std::string error;
     EXPECT_EQ(BitmapFont::parse("garbage", nullptr, &error), nullptr);
     EXPECT_FALSE(error.empty());

@@ -18,6 +18,7 @@
 #include "engine/display/TextureAtlas.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/SdlGlContext.h"
+#include "engine/runtime/Log.h"
 
 using namespace engine::display;
 using engine::render::GlRenderer;
@@ -248,4 +249,28 @@ TEST_F(RendererFixture, DemoSceneFromTheSamplePack) {
     EXPECT_TRUE(colours.count(0x7aa040));
     EXPECT_TRUE(colours.count(0x5e8432));
     EXPECT_LE(renderer->lastDrawCalls(), 6);  // ground, atlas pictures, font
+}
+
+TEST_F(RendererFixture, BrokenSnippetFallsBackToTheStandardProgram) {
+    struct Broken : ProgramHook {
+        int programKey() const override { return 9; }
+        std::string snippet() const override { return "this is not glsl;"; }
+        void prepareContext(ProgramConstants&, float, float) override {}
+    } broken;
+    Framework fw(nullptr, kW, kH);
+    fw.createRoot();
+    auto m = std::make_shared<Mesh>();
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {20.f, 0.f}, {0.f, 20.f}, {20.f, 20.f}}) {
+        MeshVertex v;
+        v.x = x, v.y = y, v.color = 0x00FFFF;
+        m->vertices.push_back(v);
+    }
+    m->indices = {0, 1, 2, 1, 3, 2};
+    m->setProgram(&broken);
+    std::static_pointer_cast<Sprite>(fw.root())->addChild(m);
+    engine::LogCapture log;
+    draw(fw);
+    draw(fw);
+    EXPECT_EQ(log.count("cannot compile program 9"), 1u);  // tried once
+    EXPECT_RGB(at(5, 5), 0, 255, 255);
 }
