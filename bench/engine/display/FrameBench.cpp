@@ -1,0 +1,68 @@
+// CPU cost of one frame's traversal and batching of the benchmark scene, its
+// draw calls and its heap allocations per frame in steady state.
+#include <benchmark/benchmark.h>
+
+#include "AllocCounter.h"
+#include "BenchScene.h"
+#include "engine/display/Painter.h"
+
+namespace {
+
+struct NullBackend : engine::display::RenderBackend {
+    std::size_t vertices = 0;
+    void drawBatch(const engine::display::DrawBatch& b) override { vertices += b.vertexCount; }
+};
+
+void BM_TraverseAndBatch2000Images(benchmark::State& state) {
+    engine::display::Stage stage(1024, 640);
+    auto atlases = benchscene::makeAtlases();
+    benchscene::fill(stage, atlases);
+    NullBackend backend;
+    engine::display::Painter painter(&backend);
+    for (int warm = 0; warm < 3; ++warm) {  // reach steady state (buffers at full size)
+        painter.begin();
+        stage.render(painter);
+        painter.finish();
+    }
+    long long allocs = 0, frames = 0;
+    int drawCalls = 0;
+    for (auto _ : state) {
+        long long before = benchalloc::count.load();
+        painter.begin();
+        stage.render(painter);
+        painter.finish();
+        allocs += benchalloc::count.load() - before;
+        ++frames;
+        drawCalls = painter.drawCalls();
+        benchmark::DoNotOptimize(backend.vertices);
+    }
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["images"] = 2000;
+}
+BENCHMARK(BM_TraverseAndBatch2000Images)->Unit(benchmark::kMicrosecond);
+
+// The same with a tween per image moving it (the clock's cost on top of drawing).
+void BM_FrameWithMovingImages(benchmark::State& state) {
+    engine::display::Stage stage(1024, 640);
+    auto atlases = benchscene::makeAtlases();
+    benchscene::fill(stage, atlases);
+    NullBackend backend;
+    engine::display::Painter painter(&backend);
+    long long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        long long before = benchalloc::count.load();
+        for (const auto& layer : stage.children())
+            for (const auto& c : static_cast<engine::display::Sprite&>(*layer).children()) c->setX(c->x() + 0.5f);
+        stage.advanceTime(1.0 / 30);
+        painter.begin();
+        stage.render(painter);
+        painter.finish();
+        if (frames > 2) allocs += benchalloc::count.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames > 3 ? static_cast<double>(allocs) / static_cast<double>(frames - 3) : 0;
+}
+BENCHMARK(BM_FrameWithMovingImages)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "engine/display/Juggler.h"
+
+#include <algorithm>
+
+namespace engine::display {
+
+DelayedCall::DelayedCall(std::function<void()> call, double delay, int repeatCount) { reset(std::move(call), delay, repeatCount); }
+
+void DelayedCall::reset(std::function<void()> call, double delay, int repeatCount) {
+    call_ = std::move(call);
+    current_ = 0;
+    total_ = std::max(delay, 0.0001);
+    repeat_ = repeatCount < 0 ? 1 : repeatCount;
+    finished_ = false;
+}
+
+void DelayedCall::advanceTime(double seconds) {
+    while (!finished_ && seconds > 0) {
+        double before = current_;
+        current_ += seconds;
+        if (current_ < total_) return;
+        double carry = before + seconds - total_;
+        current_ = total_;
+        if (repeat_ == 0 || repeat_ > 1) {
+            if (repeat_ > 0) --repeat_;
+            current_ = 0;
+            auto keep = call_;  // the call may reset this object
+            if (keep) keep();
+            seconds = carry;
+        } else {
+            finished_ = true;
+            dispatchEventWith(events::kRemoveFromJuggler);
+            auto keep = call_;
+            if (keep) keep();
+            return;
+        }
+    }
+}
+
+Juggler::~Juggler() = default;
+
+void Juggler::add(std::shared_ptr<Animatable> object) {
+    if (!object || object.get() == this || contains(object.get())) return;
+    objects_.push_back(std::move(object));
+}
+
+void Juggler::remove(const Animatable* object) {
+    for (auto& o : objects_)
+        if (o.get() == object) o.reset();
+    if (!advancing_) objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
+bool Juggler::contains(const Animatable* object) const {
+    return object && std::any_of(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == object; });
+}
+
+void Juggler::removeTweens(const void* target) {
+    if (!target) return;
+    for (auto& o : objects_)
+        if (o && o->tweenTarget() == target) o.reset();
+    if (!advancing_) objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
+bool Juggler::containsTweens(const void* target) const {
+    return target && std::any_of(objects_.begin(), objects_.end(), [&](const auto& o) { return o && o->tweenTarget() == target; });
+}
+
+void Juggler::purge() {
+    for (auto& o : objects_) o.reset();
+    if (!advancing_) objects_.clear();
+}
+
+std::size_t Juggler::size() const {
+    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+std::shared_ptr<DelayedCall> Juggler::delayCall(std::function<void()> call, double delay) {
+    auto c = std::make_shared<DelayedCall>(std::move(call), delay, 1);
+    add(c);
+    return c;
+}
+
+std::shared_ptr<DelayedCall> Juggler::repeatCall(std::function<void()> call, double interval, int count) {
+    auto c = std::make_shared<DelayedCall>(std::move(call), interval, count);
+    add(c);
+    return c;
+}
+
+void Juggler::advanceTime(double seconds) {
+    elapsed_ += seconds;
+    ++advancing_;
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<Animatable> o = objects_[i];  // held: the step may remove it
+        if (!o) continue;
+        o->advanceTime(seconds);
+        if (o->finished() && i < objects_.size() && objects_[i] == o) {
+            objects_[i].reset();
+            if (auto next = o->takeFollowUp()) add(std::move(next));
+        }
+    }
+    --advancing_;
+    if (!advancing_) objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
+}  // namespace engine::display

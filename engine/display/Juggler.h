@@ -1,0 +1,72 @@
+#pragma once
+// The framework clock: animatables advanced by hand-stepped time, delayed and
+// repeating calls, and the tweens of Tween.h.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/display/EventDispatcher.h"
+
+namespace engine::display {
+
+class Animatable {
+public:
+    virtual ~Animatable() = default;
+    virtual void advanceTime(double seconds) = 0;
+    // A finished animatable is removed by its juggler after its step.
+    virtual bool finished() const { return false; }
+    // What the juggler adds when it removes this finished animatable (a follow-up tween).
+    virtual std::shared_ptr<Animatable> takeFollowUp() { return nullptr; }
+    // What removeTweens(target) matches; null for non-tweens.
+    virtual const void* tweenTarget() const { return nullptr; }
+};
+
+// Calls a function after a delay; with a repeat count (0 = endless) it calls it
+// every interval. The elapsed time lives in the call, so removing it from a
+// juggler and adding it again resumes where it stood.
+class DelayedCall : public Animatable, public EventDispatcher {
+public:
+    DelayedCall(std::function<void()> call, double delay, int repeatCount = 1);
+    void advanceTime(double seconds) override;
+    bool finished() const override { return finished_; }
+    void reset(std::function<void()> call, double delay, int repeatCount = 1);
+    double currentTime() const { return current_; }
+    double totalTime() const { return total_; }
+    int repeatCount() const { return repeat_; }
+
+private:
+    std::function<void()> call_;
+    double current_ = 0, total_;
+    int repeat_;
+    bool finished_ = false;
+};
+
+class Juggler : public Animatable {
+public:
+    ~Juggler() override;
+    void add(std::shared_ptr<Animatable> object);
+    void remove(const Animatable* object);
+    bool contains(const Animatable* object) const;
+    // Removes every tween whose target is `target`.
+    void removeTweens(const void* target);
+    bool containsTweens(const void* target) const;
+    // Removes everything.
+    void purge();
+
+    std::shared_ptr<DelayedCall> delayCall(std::function<void()> call, double delay);
+    // Every `interval` seconds, `count` times (0: until removed).
+    std::shared_ptr<DelayedCall> repeatCall(std::function<void()> call, double interval, int count = 0);
+
+    // Advances every object added before this step; objects added during the
+    // step start with the next one.
+    void advanceTime(double seconds) override;
+    double elapsedTime() const { return elapsed_; }
+    std::size_t size() const;
+
+private:
+    std::vector<std::shared_ptr<Animatable>> objects_;
+    double elapsed_ = 0;
+    int advancing_ = 0;
+};
+
+}  // namespace engine::display

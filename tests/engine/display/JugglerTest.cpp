@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "engine/display/Framework.h"
+#include "engine/display/Quad.h"
+#include "engine/display/Tween.h"
+
+using namespace engine::display;
+
+TEST(Tween, InterpolatesWithDelayTransitionAndCallbacks) {
+    Juggler j;
+    auto q = std::make_shared<Quad>(10, 10);
+    std::vector<std::string> log;
+    auto t = Tween::create(q, 1.0, Transition::Linear);
+    t->moveTo(100, 50).fadeTo(0).setDelay(0.5);
+    t->onStart([&] { log.push_back("start"); }).onComplete([&, n = 3] { log.push_back("complete " + std::to_string(n)); });
+    j.add(t);
+    j.advanceTime(0.25);
+    EXPECT_FLOAT_EQ(q->x(), 0);
+    EXPECT_TRUE(log.empty());
+    j.advanceTime(0.75);  // 0.5 s into the tween
+    EXPECT_NEAR(q->x(), 50, 1e-4);
+    EXPECT_NEAR(q->y(), 25, 1e-4);
+    EXPECT_NEAR(q->alpha(), 0.5, 1e-4);
+    EXPECT_EQ(log, std::vector<std::string>{"start"});
+    j.advanceTime(10);
+    EXPECT_FLOAT_EQ(q->x(), 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "complete 3"}));
+    EXPECT_FALSE(j.contains(t.get()));
+}
+
+TEST(Tween, TransitionsStartAtZeroAndEndAtOne) {
+    for (auto t : {Transition::Linear, Transition::EaseInQuad, Transition::EaseOutQuad, Transition::EaseInOutQuad, Transition::EaseIn,
+                   Transition::EaseOut, Transition::EaseInOut, Transition::EaseInBack, Transition::EaseOutBack, Transition::EaseInOutBack,
+                   Transition::EaseInElastic, Transition::EaseOutElastic, Transition::EaseInOutElastic, Transition::EaseInBounce,
+                   Transition::EaseOutBounce, Transition::EaseInOutBounce}) {
+        EXPECT_NEAR(applyTransition(t, 0), 0, 1e-9) << static_cast<int>(t);
+        EXPECT_NEAR(applyTransition(t, 1), 1, 1e-9) << static_cast<int>(t);
+    }
+    EXPECT_LT(applyTransition(Transition::EaseInBack, 0.2), 0);  // overshoots backwards
+    EXPECT_GT(applyTransition(Transition::EaseOutBack, 0.8), 1);
+    EXPECT_NEAR(applyTransition(Transition::EaseInQuad, 0.5), 0.25, 1e-9);
+    EXPECT_EQ(transitionByName("easeOutBounce"), Transition::EaseOutBounce);
+    EXPECT_EQ(transitionByName("nonsense"), Transition::Linear);
+}
+
+TEST(Tween, RepeatReverseFollowUpAndRemoval) {
+    Juggler j;
+    double value = 0;
+    int repeats = 0;
+    auto t = std::make_shared<Tween>(&value, 1.0);
+    t->animate([&] { return value; }, [&](double v) { value = v; }, 10).setRepeatCount(3).setReverse(true);
+    t->onRepeat([&] { ++repeats; });
+    double second = 0;
+    auto next = std::make_shared<Tween>(&second, 1.0);
+    next->animate([&] { return second; }, [&](double v) { second = v; }, 1);
+    t->setNextTween(next);
+    j.add(t);
+    j.advanceTime(1.0);
+    EXPECT_DOUBLE_EQ(value, 10);
+    j.advanceTime(0.5);  // backwards
+    EXPECT_NEAR(value, 5, 1e-9);
+    j.advanceTime(0.5);
+    EXPECT_NEAR(value, 0, 1e-9);
+    j.advanceTime(1.0);  // third run forwards again
+    EXPECT_NEAR(value, 10, 1e-9);
+    EXPECT_EQ(repeats, 2);
+    EXPECT_TRUE(j.contains(next.get()));
+    j.advanceTime(0.5);
+    EXPECT_NEAR(second, 0.5, 1e-9);
+    j.removeTweens(&second);
+    j.advanceTime(1);
+    EXPECT_NEAR(second, 0.5, 1e-9);
+    EXPECT_FALSE(j.containsTweens(&second));
+}
+
+TEST(Tween, TheLaterOfTwoTweensOnOnePropertyDecides) {
+    Juggler j;
+    auto q = std::make_shared<Quad>(1, 1);
+    auto first = Tween::create(q, 1.0);
+    first->animate("x", 100);
+    auto second = Tween::create(q, 1.0);
+    second->animate("x", -100);
+    j.add(first);
+    j.add(second);
+    j.advanceTime(0.5);
+    // The first moved x to 50 in this step; the second started from there and wrote last.
+    EXPECT_NEAR(q->x(), 50 + (-100 - 50) * 0.5, 1e-4);
+    j.advanceTime(0.5);
+    EXPECT_NEAR(q->x(), -100, 1e-4);
+    j.removeTweens(q.get());
+    EXPECT_EQ(j.size(), 0u);
+    // A tween of a released object does nothing.
+    auto gone = std::make_shared<Quad>(1, 1);
+    auto t = Tween::create(gone, 1.0);
+    t->animate("x", 10);
+    gone.reset();
+    j.add(t);
+    j.advanceTime(2);
+    EXPECT_TRUE(t->isComplete());
+}
+
+TEST(DelayedCall, CancelReAddKeepsElapsedAndRepeatsCatchUp) {
+    Juggler j;
+    int calls = 0;
+    auto c = j.delayCall([&] { ++calls; }, 1.0);
+    j.advanceTime(0.6);
+    j.remove(c.get());  // cancelled
+    j.advanceTime(5);
+    EXPECT_EQ(calls, 0);
+    j.add(c);  // re-added: 0.4 s left
+    j.advanceTime(0.39);
+    EXPECT_EQ(calls, 0);
+    j.advanceTime(0.02);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(j.contains(c.get()));
+
+    // The physics step: every 1/48 s on a 30 fps clock, endless.
+    int steps = 0;
+    auto step = j.repeatCall([&] { ++steps; }, 1.0 / 48, 0);
+    for (int f = 0; f < 30; ++f) j.advanceTime(1.0 / 30);
+    EXPECT_EQ(steps, 48);  // one second: exactly 48 steps (allowing rounding at the edge)
+    j.remove(step.get());
+    int three = 0;
+    j.repeatCall([&] { ++three; }, 0.1, 3);
+    j.advanceTime(1.0);
+    EXPECT_EQ(three, 3);
+    EXPECT_EQ(j.size(), 0u);
+}
+
+TEST(Juggler, ObjectsAddedOrRemovedDuringAStep) {
+    Juggler j;
+    int later = 0;
+    std::shared_ptr<DelayedCall> victim = std::make_shared<DelayedCall>([&] { ADD_FAILURE() << "removed call ran"; }, 0.1);
+    j.delayCall(
+        [&] {
+            j.remove(victim.get());
+            j.delayCall([&] { ++later; }, 0.01);  // starts with the next step
+        },
+        0.1);
+    j.add(victim);
+    j.advanceTime(0.5);
+    EXPECT_EQ(later, 0);
+    j.advanceTime(0.5);
+    EXPECT_EQ(later, 1);
+}
+
+TEST(Framework, ClockStopsWhileStoppedAndRootIsCreatedOnce) {
+    int built = 0;
+    Framework fw([&] { ++built; return makeSprite(); }, 1024, 640);
+    EXPECT_EQ(Framework::current(), &fw);
+    DisplayObjectPtr seen;
+    fw.addEventListener(events::kRootCreated, [&](Event& e) { seen = std::any_cast<DisplayObjectPtr>(e.data()); });
+    fw.createRoot();
+    fw.createRoot();
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(seen, fw.root());
+    EXPECT_EQ(fw.root()->stage(), &fw.stage());
+    int calls = 0;
+    fw.juggler().repeatCall([&] { ++calls; }, 0.1);
+    fw.advanceTime(1);  // not started
+    EXPECT_EQ(calls, 0);
+    fw.start();
+    fw.advanceTime(0.35);
+    EXPECT_EQ(calls, 3);
+    fw.stop();
+    fw.advanceTime(10);
+    EXPECT_EQ(calls, 3);
+    int restored = 0;
+    fw.addEventListener(events::kContext3DCreate, [&](Event&) { ++restored; });
+    auto before = fw.contextGeneration();
+    fw.forceContextLoss();
+    EXPECT_EQ(restored, 1);
+    EXPECT_GT(fw.contextGeneration(), before);
+}
