@@ -4,6 +4,7 @@
 
 #include "engine/audio/SoundLibrary.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Trace.h"
 
 namespace engine::audio {
 
@@ -67,6 +68,7 @@ SoundInstancePtr SoundGroup::play(const std::string& name, float volume, double 
     } else {
         clip = it->second.clip;
     }
+    engine::trace("sound", {{"group", name_}, {"name", name}, {"loop", loop}, {"volume", clampVolume(volume)}, {"startMs", startMs}});
     auto instance = std::make_shared<SoundInstance>(link_, name, clip, waiting, loop, volume, startMs);
     if (clip) instance->playFrom(startMs);  // takes a voice and joins the live list
     else adopt(instance);

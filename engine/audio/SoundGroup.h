@@ -38,7 +38,8 @@ public:
     bool isLoaded(std::string_view name) const;  // decoded and playable
     bool isDecoding(std::string_view name) const;
 
-    // Plays once; overlapping instances of one sound are fine. volume is the
+    // Plays once; overlapping instances of one sound are fine. Each play is
+    // written to the run's trace as a "sound" event. volume is the
     // instance volume in [0, kMaxVolume]; startMs the position to start at.
     // A name that is still decoding starts when its file is ready. A name
     // that cannot be played logs once and gives an instance that ends (with

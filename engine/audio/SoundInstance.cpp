@@ -108,6 +108,11 @@ SoundInstance& SoundInstance::fadeTo(float to, double ms, bool stopAtZero) { ret
 
 void SoundInstance::playFrom(double ms) {
     if (!link_ || !link_->group) return;  // the library has gone
+    if (state_ == State::Waiting) {  // starts from there once the file is ready
+        position_ = std::max(0.0, ms);
+        paused_ = false;
+        return;
+    }
     releaseVoice();
     state_ = clip_ || !loop_ ? State::Playing : State::Stopped;
     paused_ = false;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "engine/audio/SilentBackend.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Trace.h"
 #include "tests/engine/audio/SoundFixtures.h"
 
 using namespace engine::audio;
@@ -160,7 +162,16 @@ TEST_F(SoundLibraryTest, CompletionFiresOnceForAOneShotAndNeverForALoop) {
 }
 
 TEST_F(SoundLibraryTest, StartPositionsAndAFollowUpStartedFromACompletionListener) {
+    std::string error, tracePath = dir.file("trace.jsonl");
+    ASSERT_TRUE(engine::Trace::instance().open(tracePath, error)) << error;
     auto fx = lib->sounds().playFx("Click", 1, 60);
+    engine::Trace::instance().close();
+    std::ifstream traced(tracePath);
+    std::string line;
+    std::getline(traced, line);
+    EXPECT_EQ(nlohmann::json::parse(line)["event"], "sound");
+    EXPECT_EQ(nlohmann::json::parse(line)["name"], "Click");
+
     EXPECT_DOUBLE_EQ(backend->voice(fx->voice())->startMs, 60);
     SoundInstancePtr follow;
     int removedByOther = 0;
@@ -228,7 +239,10 @@ TEST_F(SoundLibraryTest, LoadingNeverWaitsAndEarlyPlaysStartWhenTheFileIsReady) 
     lib->sounds().load(loopPath, "Late");
     EXPECT_TRUE(lib->sounds().isDecoding("Late"));
     auto fx = lib->sounds().playFx("Late", 1, 50);
+    auto loop = lib->sounds().playLoop("Late");
+    loop->playFrom(30);  // a restart while waiting keeps waiting
     EXPECT_TRUE(fx->isPlaying());
+    EXPECT_TRUE(loop->isPlaying());
     EXPECT_EQ(fx->voice(), -1);
     lib->advance(100);  // no position while the file decodes
     EXPECT_DOUBLE_EQ(fx->position(), 50);
@@ -236,6 +250,8 @@ TEST_F(SoundLibraryTest, LoadingNeverWaitsAndEarlyPlaysStartWhenTheFileIsReady) 
     EXPECT_TRUE(lib->sounds().isLoaded("Late"));
     EXPECT_NE(fx->voice(), -1);
     EXPECT_DOUBLE_EQ(backend->voice(fx->voice())->startMs, 50);
+    ASSERT_NE(loop->voice(), -1);
+    EXPECT_DOUBLE_EQ(backend->voice(loop->voice())->startMs, 30);
     // A removal while decoding drops the late result.
     lib->sounds().load(loopPath, "Gone");
     lib->sounds().remove("Gone");
