@@ -48,7 +48,7 @@ ProbeResult probeWav(const unsigned char* d, std::size_t n) {
             r.durationMs = static_cast<double>(frames) * 1000.0 / rate;
             return r;
         }
-        pos += 8 + size + (size & 1);
+        pos += 8 + static_cast<std::size_t>(size) + (size & 1);  // in size_t: a huge size must not wrap around
     }
     return fail("WAVE file without a data chunk");
 }
