@@ -11,6 +11,15 @@ pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 find_package(nlohmann_json 3 REQUIRED)
 
+# LAME encodes the sample pack's placeholder sounds as MP3 (the format the
+# game's sound table names). Debian ships no pkg-config file for it.
+find_path(MP3LAME_INCLUDE_DIR lame/lame.h REQUIRED)
+find_library(MP3LAME_LIBRARY NAMES mp3lame REQUIRED)
+add_library(mp3lame UNKNOWN IMPORTED GLOBAL)
+set_target_properties(mp3lame PROPERTIES
+  IMPORTED_LOCATION "${MP3LAME_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${MP3LAME_INCLUDE_DIR}")
+
 # Chipmunk2D: Debian ships the static library; take it explicitly so the
 # game never picks up the shared object by accident.
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)

@@ -8,6 +8,7 @@
 #include "tools/assetgen/FontBaker.h"
 #include "tools/assetgen/Packer.h"
 #include "tools/assetgen/Raster.h"
+#include "tools/assetgen/SoundSynth.h"
 
 namespace fs = std::filesystem;
 
@@ -231,6 +232,8 @@ GenerateResult generatePack(const fs::path& srcDir, const fs::path& outDir) {
             result.written.push_back("assets/" + path + ".fnt");
             result.written.push_back("assets/" + path + ".png");
         }
+        for (const auto& s : manifest.value("sounds", nlohmann::json::array()))
+            if (!generateSound(s, outDir, result.written, error)) return fail(m.filename().string() + ": " + error);
     }
     result.ok = true;
     return result;
