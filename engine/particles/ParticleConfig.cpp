@@ -39,6 +39,9 @@ ParticleColor color(const pugi::xml_node& n) {
     return {number(n, "red"), number(n, "green"), number(n, "blue"), number(n, "alpha")};
 }
 
+// Blend factors are small GL enums; anything else is kept inside 16 bits.
+std::uint32_t glEnum(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.f, 65535.f)); }
+
 // Applies one element; false when its name is unknown.
 bool apply(ParticleConfig& c, const std::string& name, const pugi::xml_node& n) {
     if (name == "emittertype") c.emitterType = value(n) == 1 ? EmitterType::Radial : EmitterType::Gravity;
@@ -79,8 +82,8 @@ bool apply(ParticleConfig& c, const std::string& name, const pugi::xml_node& n) 
         c.maxParticles = v <= 0 ? 0 : v >= kMaxParticlesLimit ? kMaxParticlesLimit + 1 : static_cast<int>(v);
     }
     else if (name == "duration") c.duration = value(n);
-    else if (name == "blendfuncsource") c.blendSource = static_cast<std::uint32_t>(std::max(0.f, value(n)));
-    else if (name == "blendfuncdestination") c.blendDestination = static_cast<std::uint32_t>(std::max(0.f, value(n)));
+    else if (name == "blendfuncsource") c.blendSource = glEnum(value(n));
+    else if (name == "blendfuncdestination") c.blendDestination = glEnum(value(n));
     else if (name == "texture") c.textureName = n.attribute("name").value();
     else return false;
     return true;

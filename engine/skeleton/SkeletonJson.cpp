@@ -48,6 +48,11 @@ private:
         if (!std::isfinite(d)) fail(std::string("\"") + key + "\" is not finite");
         return static_cast<float>(d);
     }
+    // A whole number, clamped to ±1e9 so that converting it is always defined.
+    int integer(const json& o, const char* key, int fallback) const {
+        const float v = num(o, key, static_cast<float>(fallback));
+        return static_cast<int>(std::clamp(v, -1e9f, 1e9f));
+    }
     std::string str(const json& o, const char* key, const std::string& fallback = {}) const {
         const json* v = member(o, key);
         if (!v) return fallback;
@@ -200,7 +205,7 @@ std::shared_ptr<SkeletonData> Reader::read(const json& root) {
         for (const auto& [evName, ev] : object(*events, "\"events\"").items()) {
             auto e = std::make_unique<EventData>();
             e->name = evName;
-            e->intValue = static_cast<int>(num(ev, "int", 0));
+            e->intValue = integer(ev, "int", 0);
             e->floatValue = num(ev, "float", 0);
             e->stringValue = str(ev, "string");
             data_->events.push_back(std::move(e));
@@ -374,7 +379,7 @@ void Reader::readMesh(MeshAttachment& m, const json& a) {
         if (t < 0 || t >= static_cast<float>(count) || t != std::floor(t)) fail("a mesh triangle names a bad vertex");
         m.triangles.push_back(static_cast<std::uint16_t>(t));
     }
-    m.hullLength = static_cast<int>(num(a, "hull", 0));
+    m.hullLength = integer(a, "hull", 0);
     m.width = num(a, "width", 0) * scale_;
     m.height = num(a, "height", 0) * scale_;
 }
@@ -513,7 +518,7 @@ void Reader::readDeform(Animation& anim, const json& deform) {
                     std::vector<float> offsets(length, 0.f);
                     if (const json* v = member(key, "vertices")) {
                         array(*v, "deform vertices");
-                        const std::size_t start = static_cast<std::size_t>(std::max(0.f, num(key, "offset", 0)));
+                        const std::size_t start = static_cast<std::size_t>(std::max(0, integer(key, "offset", 0)));
                         if (start > length || v->size() > length - start) fail("deform vertices run past the mesh");
                         for (std::size_t i = 0; i < v->size(); ++i) {
                             if (!(*v)[i].is_number()) fail("deform vertices hold a non-number");
@@ -552,7 +557,7 @@ void Reader::readDrawOrder(Animation& anim, const json& keys) {
                 const int slot = data_->findSlot(str(o, "slot"));
                 if (slot < original) fail("draw order offsets name an unknown or repeated slot");
                 while (original != slot) unchanged.push_back(original++);
-                const int to = original + static_cast<int>(num(o, "offset", 0));
+                const int to = original + integer(o, "offset", 0);
                 if (to < 0 || to >= n || order[static_cast<std::size_t>(to)] != -1) fail("a draw order offset is out of range");
                 order[static_cast<std::size_t>(to)] = original++;
             }
@@ -584,7 +589,7 @@ void Reader::readEvents(Animation& anim, const json& keys) {
         Event e;
         e.data = ed;
         e.time = time;
-        e.intValue = static_cast<int>(num(key, "int", static_cast<float>(ed->intValue)));
+        e.intValue = integer(key, "int", ed->intValue);
         e.floatValue = num(key, "float", ed->floatValue);
         e.stringValue = str(key, "string", ed->stringValue);
         anim.events.push_back(std::move(e));

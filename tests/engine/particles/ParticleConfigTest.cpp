@@ -96,13 +96,16 @@ TEST(ParticleConfig, BadDocumentsAndOutOfRangeValues) {
     EXPECT_FALSE(loadPexFile("/nonexistent/cloud.pex").ok());
 
     const auto odd = parsePex(R"(<particleEmitterConfig><particleLifeSpan value="0"/>
-        <maxParticles value="1e12"/><speed value="nan"/><emitterType value="1"/></particleEmitterConfig>)");
+        <maxParticles value="1e12"/><speed value="nan"/><emitterType value="1"/>
+        <blendFuncSource value="1e22"/><blendFuncDestination value="-3"/></particleEmitterConfig>)");
     setLogEcho(true);
     ASSERT_TRUE(odd.ok());
     EXPECT_FLOAT_EQ(odd.config.lifespan, 0.01f);  // at least 0.01 s
     EXPECT_EQ(odd.config.maxParticles, 65536);
     EXPECT_FLOAT_EQ(odd.config.speed, 0);
     EXPECT_EQ(odd.config.emitterType, EmitterType::Radial);
+    EXPECT_EQ(odd.config.blendSource, 65535u);
+    EXPECT_EQ(odd.config.blendDestination, 0u);
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ TEST(SkeletonJson, MalformedDocumentsAreErrors) {
             [{"time": 0, "angle": 0, "curve": [0.1, 0.2]}]}}}}})", "four numbers"},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "animations": {"x":
             {"drawOrder": [{"offsets": [{"slot": "s", "offset": 3}]}]}}})", "out of range"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "animations": {"x":
+            {"drawOrder": [{"offsets": [{"slot": "s", "offset": 1e30}]}]}}})", "out of range"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"nobody": {}}}}})", "unknown bone"},
         {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "nested too deeply"},
     };
