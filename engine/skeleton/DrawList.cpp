@@ -1,5 +1,7 @@
 #include "engine/skeleton/DrawList.h"
 
+#include <algorithm>
+
 namespace engine::skeleton {
 namespace {
 
@@ -10,6 +12,20 @@ void pushColor(DrawList& list, const Color& c, std::size_t n) {
 }
 
 }  // namespace
+
+bool DrawList::bounds(float& minX, float& minY, float& maxX, float& maxY) const {
+    minX = minY = maxX = maxY = 0;
+    if (positions.size() < 2) return false;
+    minX = maxX = positions[0];
+    minY = maxY = positions[1];
+    for (std::size_t i = 2; i + 1 < positions.size(); i += 2) {
+        minX = std::min(minX, positions[i]);
+        maxX = std::max(maxX, positions[i]);
+        minY = std::min(minY, positions[i + 1]);
+        maxY = std::max(maxY, positions[i + 1]);
+    }
+    return true;
+}
 
 void buildDrawList(const Skeleton& skeleton, DrawList& list, const DrawOptions& options) {
     list.clear();

@@ -38,6 +38,8 @@ struct DrawList {
         items.clear();
     }
     std::size_t vertexCount() const { return positions.size() / 2; }
+    // The box around every vertex; false (and zeros) for an empty list.
+    bool bounds(float& minX, float& minY, float& maxX, float& maxY) const;
 };
 
 struct DrawOptions {

@@ -1,5 +1,5 @@
 #pragma once
-// A skeleton with its animation state and its drawing output: the piece a
+// A skeleton with its animation state and its drawing output: the unit a
 // display object wraps. advanceTime(dt) is what the display framework's clock
 // calls; dt is first multiplied by the playback rate (a pause sets it to 0),
 // which is separate from the state's timeScale and from each entry's speed.

@@ -191,13 +191,13 @@ Chain& Chain::call(std::function<void()> fn) {
 TweenHandle Chain::start(TweenVars options) {
     auto state = std::make_shared<TweenState>();
     takeOptions(*state, options);
-    for (auto& spec : steps_) {
+    for (auto& plan : steps_) {
         Step s;
-        s.targets = refsOf(spec.targets);
-        s.to = std::move(spec.to);
-        s.duration = spec.duration;
-        s.ease = spec.ease;
-        s.onComplete = std::move(spec.onComplete);
+        s.targets = refsOf(plan.targets);
+        s.to = std::move(plan.to);
+        s.duration = plan.duration;
+        s.ease = plan.ease;
+        s.onComplete = std::move(plan.onComplete);
         addKeys(*state, s.targets);
         state->steps.push_back(std::move(s));
     }
@@ -272,6 +272,13 @@ void TweenManager::killTweensOf(const PropertyTarget* target, bool applyEnd) {
 }
 
 void TweenManager::killTweensOf(const void* holder, bool applyEnd) { killByKey(holder, applyEnd); }
+
+void TweenManager::killTweensOfTargetsOf(const TweenHandle& tween, bool applyEnd) {
+    auto state = tween.state_.lock();
+    if (!state) return;
+    const std::vector<const void*> keys = state->keys;  // the kills below may end this tween too
+    for (const void* key : keys) killByKey(key, applyEnd);
+}
 
 void TweenManager::killAll(bool applyEnd) {
     for (auto& t : tweens_)

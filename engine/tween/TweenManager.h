@@ -88,7 +88,7 @@ public:
 private:
     friend class TweenManager;
     explicit Chain(TweenManager& m) : manager_(&m) {}
-    struct StepSpec {
+    struct StepPlan {
         std::vector<PropertyTarget*> targets;
         PropertyValues to;
         double duration = 0;
@@ -96,7 +96,7 @@ private:
         std::function<void()> onComplete;
     };
     TweenManager* manager_;
-    std::vector<StepSpec> steps_;
+    std::vector<StepPlan> steps_;
 };
 
 class TweenManager {
@@ -120,6 +120,9 @@ public:
     void killTweensOf(const PropertyTarget* target, bool applyEnd = false);
     void killTweensOf(const PropertyTarget& target, bool applyEnd = false) { killTweensOf(&target, applyEnd); }
     void killTweensOf(const void* holder, bool applyEnd = false);
+    // Stops every tween that moves any target of the given tween (the tween
+    // itself included).
+    void killTweensOfTargetsOf(const TweenHandle& tween, bool applyEnd = false);
     void killAll(bool applyEnd = false);
     bool isTweening(const PropertyTarget& target) const { return isTweening(static_cast<const void*>(&target)); }
     bool isTweening(const void* key) const;

@@ -69,6 +69,11 @@ TEST_F(SkeletonPoseTest, DrawListHoldsRegionAndWeightedMesh) {
     EXPECT_FLOAT_EQ(list.uvs[8], 0.5f);
     EXPECT_FLOAT_EQ(list.uvs[9], 0.25f);
     EXPECT_NEAR(list.colors[4 * 4 + 3], 128 / 255.f, 1e-6);
+    float minX, minY, maxX, maxY;
+    ASSERT_TRUE(list.bounds(minX, minY, maxX, maxY));
+    EXPECT_NEAR(minX, -10, 1e-4);  // the mesh's root-bound corners reach -10
+    EXPECT_NEAR(minY, -10, 1e-4);
+    EXPECT_NEAR(maxY, 35, 1e-4);   // the hand's top corners: local y 10 → world 20 + 15
 
     // Mesh rendering off, and a slot whose colour alpha is zero, leave items out.
     buildDrawList(sk, list, {.meshes = false});

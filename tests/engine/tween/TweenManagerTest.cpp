@@ -82,6 +82,16 @@ TEST_F(TweenTest, KillByTargetLeavesOthersAndCanApplyEndValues) {
     EXPECT_EQ(holderCalls, 1);
     EXPECT_EQ(completed, 0);
 
+    // Killing by a tween's targets ends every tween of those targets.
+    Sprite c;
+    auto both = tweens.to({&b, &c}, 1.0, {.to = {{"alpha", 0}}});
+    auto ofC = tweens.to(c, 1.0, {.to = {{"x", 1}}});
+    tweens.killTweensOfTargetsOf(both);
+    EXPECT_FALSE(both.active());
+    EXPECT_FALSE(ofC.active());
+    EXPECT_FALSE(tweens.isTweening(b));
+    b.x = 50;
+    tweens.to(b, 1.0, {.to = {{"x", 100}}});
     tweens.killTweensOf(&b, /*applyEnd=*/true);
     EXPECT_DOUBLE_EQ(b.x, 100);
     tweens.delayedCall(&b, 0.1, [&] { ++holderCalls; });
