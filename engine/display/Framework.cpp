@@ -31,6 +31,12 @@ void Framework::advanceTime(double seconds) {
     stage_->advanceTime(seconds);
 }
 
+void Framework::handleWindowTouch(TouchPhase phase, float wx, float wy) {
+    float sx = viewPort_.width > 0 ? stage_->stageWidth() / viewPort_.width : 1;
+    float sy = viewPort_.height > 0 ? stage_->stageHeight() / viewPort_.height : 1;
+    stage_->handleTouch(phase, (wx - viewPort_.x) * sx, (wy - viewPort_.y) * sy);
+}
+
 void Framework::contextRestored() {
     ++generation_;
     contextValid_ = true;

@@ -42,6 +42,9 @@ public:
     void stop() { started_ = false; }
     bool isStarted() const { return started_; }
 
+    // A touch in window pixels: mapped through the view port onto the stage.
+    void handleWindowTouch(TouchPhase phase, float windowX, float windowY);
+
     // One frame of the runtime.
     void advanceTime(double seconds);
 

@@ -56,7 +56,7 @@ EventTrackingSettings loadEventTrackingSettings(const std::filesystem::path& dat
             s.endpoint = t.value("endpoint", s.endpoint);
             s.token = t.value("token", s.token);
             s.timeoutMs = t.value("timeoutMs", s.timeoutMs);
-            s.maxQueue = t.value("maxQueue", s.maxQueue);
+            s.maxQueue = static_cast<std::size_t>(std::clamp<long long>(t.value("maxQueue", 100LL), 1, 100000));
             s.maxRetries = t.value("maxRetries", s.maxRetries);
             s.retryBaseMs = t.value("retryBaseMs", s.retryBaseMs);
         } catch (const std::exception& e) {
@@ -111,21 +111,29 @@ void EventTrackingClient::track(const std::string& name, const nlohmann::json& p
         logLine(std::string(kLog) + "no endpoint set; dropped '" + name + "'");
         return;
     }
-    nlohmann::ordered_json props = standing_;
-    if (properties.is_object())
-        for (auto it = properties.begin(); it != properties.end(); ++it) props[it.key()] = it.value();
-    props["distinct_id"] = distinctId_;
-    props["token"] = settings_.token;
-    props["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    body["event"] = name;
-    body["properties"] = std::move(props);
+    std::string text;
+    try {
+        nlohmann::ordered_json props = standing_;
+        if (properties.is_object())
+            for (auto it = properties.begin(); it != properties.end(); ++it) props[it.key()] = it.value();
+        props["distinct_id"] = distinctId_;
+        props["token"] = settings_.token;
+        props["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        nlohmann::ordered_json body = nlohmann::ordered_json::object();
+        body["event"] = name;
+        body["properties"] = std::move(props);
+        text = dumpJson(body);
+    } catch (const std::exception&) {
+        ++dropped_;
+        logLine(std::string(kLog) + "cannot encode '" + name + "'; dropped");
+        return;
+    }
     if (waiting_.size() >= settings_.maxQueue) {
         waiting_.pop_front();
         ++dropped_;
         logLine(std::string(kLog) + "queue full; dropped the oldest event (" + std::to_string(dropped_) + " dropped in all)");
     }
-    waiting_.push_back(Event{name, dumpJson(body), 0, {}});
+    waiting_.push_back(Event{name, std::move(text), 0, {}});
 }
 
 void EventTrackingClient::startNext() {

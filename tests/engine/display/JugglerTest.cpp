@@ -165,6 +165,17 @@ TEST(Framework, ClockStopsWhileStoppedAndRootIsCreatedOnce) {
     fw.stop();
     fw.advanceTime(10);
     EXPECT_EQ(calls, 3);
+    // Window touches go through the view port: a window twice the stage's size.
+    fw.setViewPort({0, 0, 2048, 1280});
+    auto q = std::make_shared<Quad>(100, 100);
+    q->setPosition(500, 300);
+    std::static_pointer_cast<Sprite>(fw.root())->addChild(q);
+    int touched = 0;
+    q->addEventListener(events::kTouch, [&](Event&) { ++touched; });
+    fw.handleWindowTouch(TouchPhase::Began, 1100, 700);  // stage (550, 350)
+    fw.handleWindowTouch(TouchPhase::Ended, 1100, 700);
+    fw.handleWindowTouch(TouchPhase::Began, 550, 350);   // stage (275, 175): outside
+    EXPECT_EQ(touched, 2);
     int restored = 0;
     fw.addEventListener(events::kContext3DCreate, [&](Event&) { ++restored; });
     auto before = fw.contextGeneration();

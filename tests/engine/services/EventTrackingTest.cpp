@@ -180,6 +180,9 @@ TEST_F(EventTrackingTest, SettingsComeFromTheDataFolderAndTheEnvironment) {
     unsetenv(kTrackingEndpointEnv);
     unsetenv(kTrackingTokenEnv);
 
+    std::ofstream(dir / kServicesSettingsFile) << R"({"eventTracking": {"endpoint": "http://127.0.0.1:9/e", "maxQueue": -5}})";
+    EXPECT_EQ(loadEventTrackingSettings(dir).maxQueue, 1u);
+
     std::ofstream(dir / kServicesSettingsFile) << "{ broken";
     s = loadEventTrackingSettings(dir);
     EXPECT_TRUE(s.endpoint.empty());
