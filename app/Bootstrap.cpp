@@ -9,12 +9,19 @@
 #include <memory>
 #include <vector>
 
+#include "app/DemoScene.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/display/AssetQueue.h"
+#include "engine/display/Framework.h"
+#include "engine/display/DisplayObjectContainer.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/runtime/FrameDriver.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Script.h"
 #include "engine/runtime/SdlDriver.h"
 #include "engine/runtime/Trace.h"
+#include "engine/tween/TweenManager.h"
 #include "src/Version.h"
 
 namespace app {
@@ -27,6 +34,24 @@ bool displayAvailable() {
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
 }
+
+// Hands the runtime's single touch to the display framework, which maps window
+// pixels through its view port onto the stage.
+class FrameworkTouches : public rt::TouchSink {
+public:
+    explicit FrameworkTouches(engine::display::Framework& fw) : fw_(fw) {}
+    void onTouch(rt::TouchPhase phase, float x, float y) override {
+        using DP = engine::display::TouchPhase;
+        DP p = phase == rt::TouchPhase::Began   ? DP::Began
+               : phase == rt::TouchPhase::Moved ? DP::Moved
+               : phase == rt::TouchPhase::Ended ? DP::Ended
+                                                : DP::Hover;
+        fw_.handleWindowTouch(p, x, y);
+    }
+
+private:
+    engine::display::Framework& fw_;
+};
 
 struct GlContext {
     SDL_GLContext context = nullptr;
@@ -111,6 +136,50 @@ int runApp(const AppOptions& options) {
                              {"dpi", device.dpi},
                              {"version", device.versionLabel}});
 
+    // The display framework on the logical view port, drawn by the GL renderer.
+    int drawW = width, drawH = height;
+    window.drawableSize(drawW, drawH);
+    engine::display::Framework framework([] { return engine::display::makeSprite(); }, static_cast<float>(width),
+                                         static_cast<float>(height));
+    framework.setViewPort({0, 0, static_cast<float>(drawW), static_cast<float>(drawH)});
+    framework.setFrameRate(static_cast<float>(runtime.stage().frameRate()));
+    engine::render::GlRenderer renderer;
+    if (!renderer.ok()) {
+        std::fprintf(stderr, "tristate: %s\n", renderer.error().c_str());
+        return 1;
+    }
+    framework.createRoot();
+    framework.start();
+    FrameworkTouches touches(framework);
+    runtime.stage().setTouchSink(&touches);
+
+    // Sound: the mixer when a device opens, else silent (logged once).
+    engine::audio::SoundLibrary sound(engine::audio::openAudioBackend());
+
+    engine::display::AssetQueue queue(options.assetsDir);
+    enqueueDemoAssets(queue);
+    queue.loadNow();
+    if (!buildDemoScene(framework, queue)) engine::logLine("[Main] the demo scene found none of its assets");
+    sound.music().load(options.assetsDir + "/assets/sounds/QM_05.2016_Laboratory_02 LOOP.mp3", "InMenu");
+    sound.music().playLoop("InMenu");
+
+    // Suspension stops the framework clock and silences the sound groups; return restores both.
+    runtime.stage().app.add([&](rt::AppEvent e) {
+        if (e == rt::AppEvent::Deactivate) {
+            framework.stop();
+            sound.suspend();
+        } else if (e == rt::AppEvent::Activate) {
+            framework.start();
+            sound.resume();
+        }
+    });
+    runtime.stage().frame.add([&](const rt::FrameEvent& frame) {
+        double seconds = frame.deltaMs / 1000.0;
+        framework.advanceTime(seconds);
+        engine::tween::TweenManager::shared().advance(seconds);
+        sound.advance(frame.deltaMs);
+    });
+
     rt::ScriptPlayer player(std::move(script));
     std::unique_ptr<rt::FrameDriver> driver;
     if (headless)
@@ -121,17 +190,16 @@ int runApp(const AppOptions& options) {
     rt::FrameLoopOptions loop;
     loop.maxFrames = options.frames;
     loop.render = [&](const rt::FrameEvent& frame) {
-        int drawW = width, drawH = height;
         window.drawableSize(drawW, drawH);
-        glViewport(0, 0, drawW, drawH);
-        glClearColor(0.16f, 0.42f, 0.70f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        framework.setViewPort({0, 0, static_cast<float>(drawW), static_cast<float>(drawH)});
+        renderer.bindTarget(nullptr);
+        renderer.renderFrame(framework, drawW, drawH);
         for (const auto& path : player.takeScreenshots())
-            if (writeFramebufferPng(path, drawW, drawH)) engine::logLine("[Main] screenshot " + path);
+            if (renderer.writeScreenshot(path, drawW, drawH)) engine::logLine("[Main] screenshot " + path);
         bool last = runtime.exitRequested() || (options.frames && frame.frame + 1 >= *options.frames);
         if (last && !options.screenshotPath.empty()) {
             glFinish();
-            if (writeFramebufferPng(options.screenshotPath, drawW, drawH))
+            if (renderer.writeScreenshot(options.screenshotPath, drawW, drawH))
                 std::printf("screenshot: %s\n", std::filesystem::absolute(options.screenshotPath).string().c_str());
         }
         SDL_GL_SwapWindow(window.window());

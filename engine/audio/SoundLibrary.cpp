@@ -52,7 +52,7 @@ std::uint64_t SoundLibrary::queueDecode(const std::shared_ptr<GroupLink>& group,
 void SoundLibrary::workerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+        wake_.wait(lock, [this] { return quit_ || (!jobs_.empty() && !held_); });
         if (quit_) {
             lock.unlock();
             backend_->decodeThreadDone();
@@ -85,7 +85,16 @@ void SoundLibrary::deliver() {
         if (auto link = d.job.group.lock(); link && link->group) link->group->decoded(d.job.name, d.job.generation, std::move(d.result));
 }
 
+void SoundLibrary::holdDecodes(bool hold) {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = hold;
+    }
+    wake_.notify_one();
+}
+
 void SoundLibrary::waitForLoads() {
+    holdDecodes(false);
     {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });

@@ -50,6 +50,9 @@ public:
     // over (for a loading step that wants its sounds ready, and for tests).
     void waitForLoads();
     std::size_t loadsPending() const;
+    // Tests: while held, queued files wait undecoded, so "still decoding" can be
+    // observed without racing the loader thread. waitForLoads() releases the hold.
+    void holdDecodes(bool hold);
 
     // Suspension of the app: remembers each group's master volume, silences
     // it and pauses its sounds. Return restores and resumes each group whose
@@ -89,6 +92,7 @@ private:
     std::deque<Job> jobs_;
     std::vector<Done> done_;
     bool busy_ = false;
+    bool held_ = false;
     bool quit_ = false;
     std::thread worker_;
     std::uint64_t nextGeneration_ = 1;

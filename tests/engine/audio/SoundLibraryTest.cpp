@@ -236,6 +236,7 @@ TEST_F(SoundLibraryTest, BrokenOrMissingFilesLogAndStayUnplayable) {
 }
 
 TEST_F(SoundLibraryTest, LoadingNeverWaitsAndEarlyPlaysStartWhenTheFileIsReady) {
+    lib->holdDecodes(true);  // keep the file decoding until waitForLoads()
     lib->sounds().load(loopPath, "Late");
     EXPECT_TRUE(lib->sounds().isDecoding("Late"));
     auto fx = lib->sounds().playFx("Late", 1, 50);
@@ -253,6 +254,7 @@ TEST_F(SoundLibraryTest, LoadingNeverWaitsAndEarlyPlaysStartWhenTheFileIsReady) 
     ASSERT_NE(loop->voice(), -1);
     EXPECT_DOUBLE_EQ(backend->voice(loop->voice())->startMs, 30);
     // A removal while decoding drops the late result.
+    lib->holdDecodes(true);
     lib->sounds().load(loopPath, "Gone");
     lib->sounds().remove("Gone");
     lib->waitForLoads();
