@@ -321,10 +321,14 @@ void World::applyMasses() {
     }
 }
 
+void World::waitForBodies(std::shared_ptr<Joint> joint) { waitingJoints_.push_back(joint); }
+
 void World::flush() {
     if (flushing_ || locked() || destroying_) return;
     flushing_ = true;
-    while (!syncBodies_.empty() || !syncJoints_.empty()) {
+    bool again = true;
+    while (again) {
+        while (!syncBodies_.empty() || !syncJoints_.empty()) {
         std::vector<std::shared_ptr<Body>> bodies;
         bodies.swap(syncBodies_);
         for (auto& b : bodies) {
@@ -336,6 +340,23 @@ void World::flush() {
         for (auto& j : joints) {
             j->syncQueued = false;
             j->sync();
+        }
+        }
+        // Joints whose bodies were not in the space yet.
+        again = false;
+        std::vector<std::weak_ptr<Joint>> waiting;
+        waiting.swap(waitingJoints_);
+        for (auto& weak : waiting) {
+            auto j = weak.lock();
+            if (!j || j->world() != this || j->spaceWorld_) continue;
+            Body* a = j->body1();
+            Body* b = j->body2();
+            if (a && b && a->cp()->space == space_ && b->cp()->space == space_) {
+                scheduleSync(j);
+                again = true;
+            } else {
+                waitingJoints_.push_back(weak);
+            }
         }
     }
     flushing_ = false;

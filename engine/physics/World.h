@@ -219,6 +219,7 @@ public:
     void scheduleSync(std::shared_ptr<Body> body);
     void scheduleSync(std::shared_ptr<Joint> joint);
     void scheduleMass(std::shared_ptr<Body> body);
+    void waitForBodies(std::shared_ptr<Joint> joint);
     void attachBody(const std::shared_ptr<Body>& body);
     void detachBody(Body& body);
     void attachJoint(const std::shared_ptr<Joint>& joint);
@@ -259,6 +260,7 @@ private:
     std::vector<std::shared_ptr<Body>> syncBodies_;
     std::vector<std::shared_ptr<Joint>> syncJoints_;
     std::vector<std::shared_ptr<Body>> massBodies_;
+    std::vector<std::weak_ptr<Joint>> waitingJoints_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
     bool flushing_ = false;
     bool destroying_ = false;

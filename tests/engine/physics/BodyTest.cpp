@@ -173,3 +173,17 @@ TEST(Shape, GeometryEditsAndDebugDrawing) {
     });
     EXPECT_EQ(lines, 4 + 17);
 }
+
+TEST(Body, StaticBodyTurnedDynamicKeepsItsShapes) {
+    World world({0, 1300});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-100, 0, 200, 20));
+    world.add(floor);
+    auto crate = Body::make(BodyType::Static, {0, -50});
+    world.add(crate);
+    crate->addShape(Polygon::box(10, 10));
+    crate->setType(BodyType::Dynamic);
+    for (int i = 0; i < 100; ++i) world.step(kStep);
+    EXPECT_NEAR(crate->position().y, -5, 0.5);
+    EXPECT_NEAR(crate->mass(), 100, 1e-9);
+}

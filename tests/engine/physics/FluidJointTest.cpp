@@ -203,3 +203,24 @@ TEST(Joints, ParametersDistanceLimitsLineAndWeld) {
     for (int i = 0; i < 10; ++i) world.step(kStep);
     EXPECT_GT(rope->position().y, 25);
 }
+
+TEST(Joints, WaitForBothBodiesAndFollowThemInAndOut) {
+    World world({0, 1300});
+    auto anchor = Body::make(BodyType::Static);
+    auto bob = Body::make(BodyType::Dynamic, {0, 10});
+    bob->addShape(Circle::make(2));
+    auto joint = DistanceJoint::make(anchor, bob, {}, {}, 0, 10);
+    world.add(joint);  // before its bodies
+    world.add(anchor);
+    world.add(bob);
+    for (int i = 0; i < 50; ++i) world.step(kStep);
+    EXPECT_NEAR(bob->position().y, 10, 0.5);
+    anchor->setWorld(nullptr);  // the joint cannot act without it
+    for (int i = 0; i < 20; ++i) world.step(kStep);
+    EXPECT_GT(bob->position().y, 20);
+    world.add(anchor);
+    bob->setPosition({0, 10});
+    bob->setVelocity({});
+    for (int i = 0; i < 50; ++i) world.step(kStep);
+    EXPECT_NEAR(bob->position().y, 10, 0.5);
+}

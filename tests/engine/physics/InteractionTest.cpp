@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -133,4 +135,41 @@ TEST(InteractionRule, MatchesAsShapeOrBodyInListenerOrder) {
                                                 record("C")));
     world.step(kStep);
     EXPECT_EQ(seen, (std::vector<std::string>{"A shape ball shape", "B shape floor body"}));
+}
+
+TEST(Contacts, StaticFrictionHoldsDynamicFrictionSlidesRollingFrictionStops) {
+    // A 30 degree slope: tan 30 = 0.58 lies between the dynamic (0.1) and static (2) friction.
+    auto slide = [](Vec2 startVelocity) {
+        World world({0, 1300});
+        auto slope = Body::make(BodyType::Static);
+        slope->setRotation(std::numbers::pi / 6);
+        slope->addShape(Polygon::rect(-500, 0, 1000, 20, Material::make(0, 0.1, 2, 1, 0)));
+        auto box = Body::make(BodyType::Dynamic, slope->localPointToWorld({0, -5}));
+        box->setRotation(std::numbers::pi / 6);
+        box->addShape(Polygon::box(10, 10, Material::make(0, 0.1, 2, 1, 0)));
+        box->setVelocity(startVelocity);
+        world.add(slope);
+        world.add(box);
+        for (int i = 0; i < 60; ++i) world.step(kStep);
+        return box->velocity().length();
+    };
+    EXPECT_LT(slide({}), 1.0);
+    Vec2 downhill = Vec2{1, 0}.rotated(std::numbers::pi / 6) * 50.0;
+    EXPECT_GT(slide(downhill), 200.0);
+
+    auto roll = [](double rolling) {
+        World world({0, 1300});
+        auto floor = Body::make(BodyType::Static);
+        floor->addShape(Polygon::rect(-5000, 0, 10000, 20, Material::make(0, 1, 2, 1, rolling)));
+        auto ball = Body::make(BodyType::Dynamic, {0, -5});
+        ball->addShape(Circle::make(5, {}, Material::make(0, 1, 2, 1, rolling)));
+        ball->setVelocity({100, 0});
+        ball->setAngularVel(20);
+        world.add(floor);
+        world.add(ball);
+        for (int i = 0; i < 100; ++i) world.step(kStep);
+        return std::abs(ball->velocity().x);
+    };
+    EXPECT_GT(roll(0.0), 90.0);
+    EXPECT_LT(roll(0.5), 5.0);
 }
