@@ -612,9 +612,10 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
     struct Ctx {
         World* world;
         const InteractionFilter* filter;
+        cpVect origin;
         std::optional<RayResult> best;
         double bestAlpha = 2.0;
-    } ctx{this, filter, std::nullopt};
+    } ctx{this, filter, cv(ray.origin), std::nullopt};
     cpSpaceSegmentQuery(
         space_, cv(ray.origin), cv(end), 0.0, CP_SHAPE_FILTER_ALL,
         [](cpShape* cs, cpVect point, cpVect normal, cpFloat alpha, void* data) {
@@ -626,6 +627,11 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
                                        : s->fluidEnabled() ? InteractionType::Fluid
                                                            : InteractionType::Collision;
                 if (!filtersPass(*c->filter, *s->filter(), kind)) return;
+            }
+            // Outer surfaces only: a shape that holds the ray's origin is not hit from inside.
+            if (alpha <= 0.0) {
+                cpPointQueryInfo info;
+                if (cpShapePointQuery(cs, c->origin, &info) < 0.0) return;
             }
             if (alpha < c->bestAlpha) {
                 c->bestAlpha = alpha;

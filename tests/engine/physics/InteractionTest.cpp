@@ -173,3 +173,24 @@ TEST(Contacts, StaticFrictionHoldsDynamicFrictionSlidesRollingFrictionStops) {
     EXPECT_GT(roll(0.0), 90.0);
     EXPECT_LT(roll(0.5), 5.0);
 }
+
+TEST(InteractionRule, JointIgnoreStopsItsBodiesInteracting) {
+    World world({0, 0});
+    auto a = Body::make(BodyType::Dynamic, {0, 0});
+    auto b = Body::make(BodyType::Dynamic, {5, 0});
+    a->addShape(Circle::make(5));
+    b->addShape(Circle::make(5));
+    auto joint = PivotJoint::make(a, b, {}, {-5, 0});
+    joint->setIgnore(true);
+    world.add(a);
+    world.add(b);
+    world.add(joint);
+    int begins = 0;
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Any, {CbType::ANY_BODY},
+                                                {CbType::ANY_BODY}, [&](const InteractionCallback&) { ++begins; }));
+    for (int i = 0; i < 5; ++i) world.step(kStep);
+    EXPECT_EQ(begins, 0);
+    joint->setIgnore(false);
+    world.step(kStep);
+    EXPECT_EQ(begins, 1);
+}

@@ -62,3 +62,16 @@ TEST(Distance, ClosestPointsBetweenCirclesAndPolygons) {
     auto empty = Body::make(BodyType::Static);
     EXPECT_TRUE(std::isinf(distanceBody(*box, *empty, pa, pb)));
 }
+
+TEST(RayCast, StartingInsideAShapeHitsTheNextOuterSurface) {
+    World world;
+    auto body = Body::make(BodyType::Static);
+    body->addShape(Circle::make(10));
+    body->addShape(Polygon::rect(30, -10, 20, 20));
+    world.add(body);
+    auto hit = world.rayCast({{0, 0}, {1, 0}, 100});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 30, 1e-9);
+    EXPECT_NEAR(hit->normal.x, -1, 1e-9);
+    EXPECT_FALSE(world.rayCast({{40, 0}, {1, 0}, 100}));
+}
