@@ -159,3 +159,22 @@ TEST(Events, CompoundLeavesAsOneAndEndsItsPairs) {
     EXPECT_EQ(joint->world(), nullptr);
     EXPECT_TRUE(compound->joints().empty());
 }
+
+TEST(Events, KinematicSensorPlacedByHandSensesStaticFloor) {
+    Scene s;
+    s.ball->setWorld(nullptr);
+    auto probe = Body::make(BodyType::Kinematic, {0, -300});
+    auto& box = probe->addShape(Polygon::rect(-10, -7.5, 20, 40));
+    box.setSensorEnabled(true);
+    box.cbTypes().add(s.ballType);
+    s.world.add(probe);
+    s.world.step(kStep);
+    EXPECT_TRUE(s.log.empty());
+    probe->setPosition({0, -20});  // placed every frame, as the droplet's ground sensor is
+    for (int i = 0; i < 5; ++i) s.world.step(kStep);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"begin sensor"}));
+    EXPECT_EQ(s.ongoing, 4);
+    probe->setPosition({0, -300});
+    s.world.step(kStep);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"begin sensor", "end sensor"}));
+}
