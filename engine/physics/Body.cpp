@@ -243,8 +243,12 @@ void Body::setCompound(Compound* compound) {
         compound_->removeBody(*this);
 }
 
-Shape& Body::addShape(std::shared_ptr<Shape> shape) {
-    Shape& ref = *shape;
+Shape* Body::addShape(std::shared_ptr<Shape> shape) {
+    if (!shape) {
+        engine::logLine("physics: refused to add a missing shape to a body");
+        return nullptr;
+    }
+    Shape* ref = shape.get();
     if (shape->body_ == this) return ref;
     if (shape->body_) shape->body_->removeShape(*shape);
     shape->body_ = this;

@@ -38,7 +38,7 @@ struct LayerScene {
         auto compound = Compound::make();
         Vec2 at{0, -500};
         auto centre = Body::make(BodyType::Dynamic, at);
-        centre->addShape(Circle::make(22.5)).setSensorEnabled(true);
+        centre->addShape(Circle::make(22.5))->setSensorEnabled(true);
         compound->addBody(centre);
         std::vector<std::shared_ptr<Body>> balls;
         for (int j = 0; j < 12; ++j) {

@@ -28,11 +28,11 @@ struct Scene {
     int ongoing = 0;
 
     Scene() {
-        floor->addShape(Polygon::rect(-100, 0, 200, 20)).cbTypes().add(floorType);
-        auto& s = sensor->addShape(Polygon::rect(-100, -60, 200, 20));
+        floor->addShape(Polygon::rect(-100, 0, 200, 20))->cbTypes().add(floorType);
+        auto& s = *sensor->addShape(Polygon::rect(-100, -60, 200, 20));
         s.setSensorEnabled(true);
         s.cbTypes().add(sensorType);
-        ball->addShape(Circle::make(5)).cbTypes().add(ballType);
+        ball->addShape(Circle::make(5))->cbTypes().add(ballType);
         world.add(floor);
         world.add(sensor);
         world.add(ball);
@@ -95,7 +95,7 @@ TEST(Events, PreContactIgnoreLastsOrHoldsForOneStep) {
 TEST(Events, CallbacksMayRemoveBodiesAndAddListeners) {
     Scene s;
     auto second = Body::make(BodyType::Dynamic, {50, -100});
-    second->addShape(Circle::make(5)).cbTypes().add(s.ballType);
+    second->addShape(Circle::make(5))->cbTypes().add(s.ballType);
     s.world.add(second);
     int lateBegins = 0;
     bool removed = false;
@@ -128,8 +128,8 @@ TEST(Events, CompoundLeavesAsOneAndEndsItsPairs) {
     auto compound = Compound::make();
     auto a = Body::make(BodyType::Dynamic, {-20, -5});
     auto b = Body::make(BodyType::Dynamic, {20, -5});
-    a->addShape(Circle::make(5)).cbTypes().add(s.ballType);
-    b->addShape(Circle::make(5)).cbTypes().add(s.ballType);
+    a->addShape(Circle::make(5))->cbTypes().add(s.ballType);
+    b->addShape(Circle::make(5))->cbTypes().add(s.ballType);
     compound->addBody(a);
     compound->addBody(b);
     auto joint = DistanceJoint::make(a, b, {}, {}, 40, 40);
@@ -164,7 +164,7 @@ TEST(Events, KinematicSensorPlacedByHandSensesStaticFloor) {
     Scene s;
     s.ball->setWorld(nullptr);
     auto probe = Body::make(BodyType::Kinematic, {0, -300});
-    auto& box = probe->addShape(Polygon::rect(-10, -7.5, 20, 40));
+    auto& box = *probe->addShape(Polygon::rect(-10, -7.5, 20, 40));
     box.setSensorEnabled(true);
     box.cbTypes().add(s.ballType);
     s.world.add(probe);

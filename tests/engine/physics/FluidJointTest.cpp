@@ -12,7 +12,7 @@ using namespace physics_test;
 namespace {
 std::shared_ptr<Body> fluidPool(World& world, double density, double viscosity) {
     auto pool = Body::make(BodyType::Static);
-    auto& water = pool->addShape(Polygon::rect(-200, 0, 400, 400));
+    auto& water = *pool->addShape(Polygon::rect(-200, 0, 400, 400));
     water.setFluidEnabled(true);
     water.setFluidDensity(density);
     water.setViscosity(viscosity);
@@ -98,7 +98,7 @@ struct Ring {
 Ring makeRing(Vec2 at, double pivotHz) {
     Ring r;
     r.centre = Body::make(BodyType::Dynamic, at);
-    auto& s = r.centre->addShape(Circle::make(22.5, {}, nullptr, waterSensor()));
+    auto& s = *r.centre->addShape(Circle::make(22.5, {}, nullptr, waterSensor()));
     s.setSensorEnabled(true);
     r.compound->addBody(r.centre);
     double a = -std::numbers::pi / 2;

@@ -40,10 +40,10 @@ const char* name(InteractionType t) {
 std::string interactionOf(const Case& c) {
     World world({0, 1300});
     auto box = Body::make(BodyType::Static);
-    auto& target = box->addShape(Polygon::rect(-50, 0, 100, 20, nullptr, c.target()));
+    auto& target = *box->addShape(Polygon::rect(-50, 0, 100, 20, nullptr, c.target()));
     apply(target, c.targetRole);
     auto ball = Body::make(BodyType::Dynamic, {0, 2});
-    auto& shape = ball->addShape(Circle::make(5, {}, nullptr, c.ball()));
+    auto& shape = *ball->addShape(Circle::make(5, {}, nullptr, c.ball()));
     apply(shape, c.ballRole);
     world.add(box);
     world.add(ball);
@@ -109,10 +109,10 @@ TEST(InteractionRule, MatchesAsShapeOrBodyInListenerOrder) {
     World world({0, 0});
     CbType floorType = CbType::create(), ballType = CbType::create(), bodyTag = CbType::create();
     auto floor = Body::make(BodyType::Static);
-    floor->addShape(Polygon::rect(-50, 0, 100, 20)).cbTypes().add(floorType);
+    floor->addShape(Polygon::rect(-50, 0, 100, 20))->cbTypes().add(floorType);
     auto ball = Body::make(BodyType::Dynamic, {0, 2});
     ball->cbTypes().add(bodyTag);
-    auto& ballShape = ball->addShape(Circle::make(5));
+    auto& ballShape = *ball->addShape(Circle::make(5));
     ballShape.cbTypes().add(ballType);
     world.add(floor);
     world.add(ball);

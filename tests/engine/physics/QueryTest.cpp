@@ -9,7 +9,7 @@ TEST(RayCast, NearestHitWithAndWithoutFilter) {
     World world({0, 1300});
     auto floor = Body::make(BodyType::Static);
     floor->addShape(Polygon::rect(0, 100, 50, 20, nullptr, floorFilter()));
-    auto& tile = floor->addShape(Polygon::rect(0, 200, 50, 20, nullptr, tileSensorIn()));
+    auto& tile = *floor->addShape(Polygon::rect(0, 200, 50, 20, nullptr, tileSensorIn()));
     tile.setSensorEnabled(true);
     auto droplet = Body::make(BodyType::Dynamic, {25, 50});
     droplet->addShape(Circle::make(10, {}, nullptr, waterBalls()));
