@@ -137,7 +137,7 @@ std::vector<Outline> marchingSquares(const ScalarField& field, const Bounds& bou
             long long e[4] = {hEdge(i, j), vEdge(i + 1, j), hEdge(i, j + 1), vEdge(i, j)};
             Vec2 corner[4] = {{xAt(i), yAt(j)}, {xAt(i + 1), yAt(j)}, {xAt(i + 1), yAt(j + 1)}, {xAt(i), yAt(j + 1)}};
             // Edge k joins corners k and (k + 1) % 4; A B C D run counter-clockwise (y up), so
-            // a piece from the edge after an inside run to the edge before it has the inside
+            // a segment from the edge after an inside run to the edge before it has the inside
             // on its left.
             auto emit = [&](int from, int to) {
                 point(e[from]);
@@ -173,7 +173,7 @@ std::vector<Outline> marchingSquares(const ScalarField& field, const Bounds& bou
             }
         }
     }
-    // Join the pieces into closed outlines.
+    // Join the segments into closed outlines.
     std::unordered_map<long long, std::size_t> startingAt;
     startingAt.reserve(segments.size());
     for (std::size_t s = 0; s < segments.size(); ++s) startingAt[segments[s].from] = s;
@@ -352,11 +352,11 @@ bool convexCCW(const Outline& poly, const std::vector<int>& idx) {
 }
 
 // Hertel-Mehlhorn: visit each diagonal once, in triangle order, and drop it when the two
-// pieces on its sides merge into a convex piece.
+// polygons on its sides merge into a convex polygon.
 std::vector<std::vector<int>> mergeConvex(const Outline& p, const std::vector<Tri>& tris) {
     std::vector<std::vector<int>> polys;
     std::vector<bool> alive;
-    std::map<std::pair<int, int>, int> owner;  // directed edge -> piece holding it
+    std::map<std::pair<int, int>, int> owner;  // directed edge -> polygon holding it
     for (const Tri& t : tris) {
         int id = static_cast<int>(polys.size());
         polys.push_back({t[0], t[1], t[2]});

@@ -251,16 +251,16 @@ void BM_TraceFloor(benchmark::State& state) {
         double holes = std::hypot(std::fmod(x, 600.0) - 300.0, y - 850.0) - 60.0;
         return std::max(ground - y, -holes);  // below the ground and outside the holes
     };
-    std::size_t pieces = 0;
+    std::size_t convexCount = 0;
     for (auto _ : state) {
-        pieces = 0;
+        convexCount = 0;
         for (const auto& outline : marchingSquares(field, {0, 0, w, h}, {8, 8}, 4)) {
             auto parts = convexDecomposition(simplify(outline, 5.0));
-            pieces += parts.size();
+            convexCount += parts.size();
         }
-        benchmark::DoNotOptimize(pieces);
+        benchmark::DoNotOptimize(convexCount);
     }
-    state.counters["convex_pieces"] = static_cast<double>(pieces);
+    state.counters["convex_polygons"] = static_cast<double>(convexCount);
 }
 BENCHMARK(BM_TraceFloor)->Unit(benchmark::kMillisecond);
 
