@@ -56,8 +56,9 @@
 // taken out of a compound also leaves the compound's world. A joint acts only while both of
 // its bodies are in its world; it waits for them and follows them out and in.
 //
-// Fluids: buoyancy and drag use the exact overlap of the two outlines (convex clipping); a
-// circle takes part as a regular 32-gon of the same area. Drag is solved implicitly for the
+// Fluids: buoyancy and drag use the exact overlap of the shape with the fluid polygon
+// (convex clipping for polygons, disc-and-polygon pieces for circles); a circular fluid
+// shape takes part as a regular 32-gon of the same area. Drag is solved implicitly for the
 // step along the relative velocity, so it never reverses the motion.
 //
 // Rays report outer surfaces only: a shape that holds the ray's origin is not hit.

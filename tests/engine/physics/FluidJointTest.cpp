@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Filters.h"
+#include "engine/physics/Fluid.h"
 
 using namespace engine::physics;
 using namespace physics_test;
@@ -223,4 +224,34 @@ TEST(Joints, WaitForBothBodiesAndFollowThemInAndOut) {
     bob->setVelocity({});
     for (int i = 0; i < 50; ++i) world.step(kStep);
     EXPECT_NEAR(bob->position().y, 10, 0.5);
+}
+
+TEST(Fluid, CircleOverlapIsExact) {
+    auto pool = Body::make(BodyType::Static);
+    auto water = Polygon::rect(-100, 0, 200, 100);
+    pool->addShape(water);
+    struct Case {
+        Vec2 centre;
+        double area;
+        double centroidY;
+    };
+    const double r = 10, full = std::numbers::pi * r * r;
+    const Case cases[] = {
+        {{0, 50}, full, 50},                                 // fully under
+        {{0, 0}, full / 2, 4 * r / (3 * std::numbers::pi)},  // half: the half-disc centroid
+        {{0, -20}, 0.0, 0.0},                                // above the surface
+        {{100, 50}, full / 2, 50},                           // half across the side wall
+        {{100, 0}, full / 4, 4 * r / (3 * std::numbers::pi)},  // a quarter at the corner
+    };
+    for (const Case& c : cases) {
+        auto ball = Body::make(BodyType::Dynamic, c.centre);
+        auto circle = Circle::make(r);
+        ball->addShape(circle);
+        Vec2 centroid;
+        double area = overlapArea(*circle, *water, &centroid);
+        EXPECT_NEAR(area, c.area, 1e-9) << c.centre.x << "," << c.centre.y;
+        if (c.area > 0) {
+            EXPECT_NEAR(centroid.y, c.centroidY, 1e-9) << c.centre.x << "," << c.centre.y;
+        }
+    }
 }
