@@ -6,6 +6,7 @@
 
 #include "engine/physics/ChipmunkInc.h"
 #include "engine/physics/Compound.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Shape.h"
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
@@ -242,8 +243,12 @@ void Body::setCompound(Compound* compound) {
         compound_->removeBody(*this);
 }
 
-Shape& Body::addShape(std::shared_ptr<Shape> shape) {
-    Shape& ref = *shape;
+Shape* Body::addShape(std::shared_ptr<Shape> shape) {
+    if (!shape) {
+        engine::logLine("physics: refused to add a missing shape to a body");
+        return nullptr;
+    }
+    Shape* ref = shape.get();
     if (shape->body_ == this) return ref;
     if (shape->body_) shape->body_->removeShape(*shape);
     shape->body_ = this;
@@ -342,7 +347,15 @@ void Body::sync() {
                 s->inSpace_ = false;
             }
         }
-        if (body_->space == space) cpSpaceRemoveBody(space, body_);
+        if (body_->space == space) {
+            std::vector<Joint*> joints;
+            cpBodyEachConstraint(
+                body_, [](cpBody*, cpConstraint* c, void* d) {
+                    static_cast<std::vector<Joint*>*>(d)->push_back(static_cast<Joint*>(c->userData));
+                }, &joints);
+            for (Joint* j : joints) j->bodyLeavingSpace();
+            cpSpaceRemoveBody(space, body_);
+        }
         spaceWorld_ = nullptr;
     }
     // Shapes taken off this body.
@@ -356,15 +369,17 @@ void Body::sync() {
         if (!s->inSpace_ && s->body_ == nullptr && s->cp()->body == body_) s->cp()->body = nullptr;
         if (!s->inSpace_ && s->body_ && s->body_ != this) s->cp()->body = s->body_->cp();
     }
+    bool typeChanged = false;
     if (typePending_) {
         typePending_ = false;
         cpBodySetType(body_, toCp(type_));
         if (type_ == BodyType::Dynamic) cpBodySetVelocityUpdateFunc(body_, velocityFunc);
         cpMassPending_ = true;
         applyMass();  // Chipmunk zeroes a new dynamic body's mass
+        typeChanged = true;
     }
     // Enter the new space.
-    bool entered = false;
+    bool entered = typeChanged;
     if (target && !spaceWorld_) {
         if (target->locked()) {
             target->scheduleSync(self);

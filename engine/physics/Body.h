@@ -83,8 +83,9 @@ public:
     void setCompound(Compound* compound);
 
     const std::vector<std::shared_ptr<Shape>>& shapes() const { return shapes_; }
-    // Adds the shape (taking it off any other body) and answers it.
-    Shape& addShape(std::shared_ptr<Shape> shape);
+    // Adds the shape (taking it off any other body) and answers it; null (logged) for a
+    // null shape, as the shape factories give for bad input.
+    Shape* addShape(std::shared_ptr<Shape> shape);
     void removeShape(Shape& shape);
     void clearShapes();
 

@@ -12,7 +12,8 @@ class Shape;
 // never reverses the motion.
 void applyFluidForces(const Shape& fluid, const Shape& other, Vec2 gravity, double dt);
 
-// Area and centroid of the overlap of two shapes' world outlines.
+// Area and centroid of the overlap of two shapes' world outlines (exact for a circle with a
+// polygon; a circle as the second shape counts as a regular 32-gon of equal area).
 double overlapArea(const Shape& a, const Shape& b, Vec2* centroidOut = nullptr);
 
 }  // namespace engine::physics

@@ -137,7 +137,7 @@ std::vector<Outline> marchingSquares(const ScalarField& field, const Bounds& bou
             long long e[4] = {hEdge(i, j), vEdge(i + 1, j), hEdge(i, j + 1), vEdge(i, j)};
             Vec2 corner[4] = {{xAt(i), yAt(j)}, {xAt(i + 1), yAt(j)}, {xAt(i + 1), yAt(j + 1)}, {xAt(i), yAt(j + 1)}};
             // Edge k joins corners k and (k + 1) % 4; A B C D run counter-clockwise (y up), so
-            // a piece from the edge after an inside run to the edge before it has the inside
+            // a segment from the edge after an inside run to the edge before it has the inside
             // on its left.
             auto emit = [&](int from, int to) {
                 point(e[from]);
@@ -173,7 +173,7 @@ std::vector<Outline> marchingSquares(const ScalarField& field, const Bounds& bou
             }
         }
     }
-    // Join the pieces into closed outlines.
+    // Join the segments into closed outlines.
     std::unordered_map<long long, std::size_t> startingAt;
     startingAt.reserve(segments.size());
     for (std::size_t s = 0; s < segments.size(); ++s) startingAt[segments[s].from] = s;
@@ -351,37 +351,49 @@ bool convexCCW(const Outline& poly, const std::vector<int>& idx) {
     return true;
 }
 
-// Hertel-Mehlhorn: drop diagonals while both sides stay convex.
+// Hertel-Mehlhorn: visit each diagonal once, in triangle order, and drop it when the two
+// polygons on its sides merge into a convex polygon.
 std::vector<std::vector<int>> mergeConvex(const Outline& p, const std::vector<Tri>& tris) {
     std::vector<std::vector<int>> polys;
-    for (const Tri& t : tris) polys.push_back({t[0], t[1], t[2]});
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (std::size_t i = 0; i < polys.size() && !merged; ++i) {
-            for (std::size_t j = i + 1; j < polys.size() && !merged; ++j) {
-                const auto& P = polys[i];
-                const auto& Q = polys[j];
-                for (std::size_t a = 0; a < P.size() && !merged; ++a) {
-                    int u = P[a], v = P[(a + 1) % P.size()];
-                    for (std::size_t b = 0; b < Q.size(); ++b) {
-                        if (Q[b] != v || Q[(b + 1) % Q.size()] != u) continue;
-                        // P from v round to u, then Q from u round to v without the ends.
-                        std::vector<int> m;
-                        for (std::size_t k = 0; k < P.size(); ++k) m.push_back(P[(a + 1 + k) % P.size()]);
-                        for (std::size_t k = 2; k < Q.size(); ++k) m.push_back(Q[(b + k) % Q.size()]);
-                        if (convexCCW(p, m)) {
-                            polys[i] = m;
-                            polys.erase(polys.begin() + static_cast<long>(j));
-                            merged = true;
-                        }
-                        break;
-                    }
-                }
-            }
-        }
+    std::vector<bool> alive;
+    std::map<std::pair<int, int>, int> owner;  // directed edge -> polygon holding it
+    for (const Tri& t : tris) {
+        int id = static_cast<int>(polys.size());
+        polys.push_back({t[0], t[1], t[2]});
+        alive.push_back(true);
+        for (int k = 0; k < 3; ++k) owner[{t[k], t[(k + 1) % 3]}] = id;
     }
-    return polys;
+    std::vector<std::pair<int, int>> diagonals;
+    for (const Tri& t : tris)
+        for (int k = 0; k < 3; ++k) {
+            int u = t[k], v = t[(k + 1) % 3];
+            if (u < v && owner.count({v, u})) diagonals.push_back({u, v});
+        }
+    for (auto [u, v] : diagonals) {
+        auto pi = owner.find({u, v});
+        auto qi = owner.find({v, u});
+        if (pi == owner.end() || qi == owner.end()) continue;
+        int pid = pi->second, qid = qi->second;
+        if (pid == qid || !alive[pid] || !alive[qid]) continue;
+        const auto& P = polys[pid];
+        const auto& Q = polys[qid];
+        std::size_t a = std::find(P.begin(), P.end(), u) - P.begin();
+        std::size_t b = std::find(Q.begin(), Q.end(), v) - Q.begin();
+        // P from v round to u, then Q from u round to v without the ends.
+        std::vector<int> m;
+        for (std::size_t k = 0; k < P.size(); ++k) m.push_back(P[(a + 1 + k) % P.size()]);
+        for (std::size_t k = 2; k < Q.size(); ++k) m.push_back(Q[(b + k) % Q.size()]);
+        if (!convexCCW(p, m)) continue;
+        owner.erase({u, v});
+        owner.erase({v, u});
+        for (std::size_t k = 0; k < m.size(); ++k) owner[{m[k], m[(k + 1) % m.size()]}] = pid;
+        polys[pid] = std::move(m);
+        alive[qid] = false;
+    }
+    std::vector<std::vector<int>> out;
+    for (std::size_t i = 0; i < polys.size(); ++i)
+        if (alive[i]) out.push_back(std::move(polys[i]));
+    return out;
 }
 }  // namespace
 

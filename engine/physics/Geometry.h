@@ -15,7 +15,7 @@ using ScalarField = std::function<double(double x, double y)>;
 
 // Traces the outlines where the field crosses zero inside bounds, sampling a grid of
 // cellSize cells. Each crossing on a cell edge is found by linear interpolation and then
-// refined by `quality` bisection steps on the field. Pieces are joined into closed
+// refined by `quality` bisection steps on the field. Segments are joined into closed
 // outlines; outside the bounds counts as outside, so every outline closes. Outer outlines
 // wind one way and holes the other (an outline with positive signedArea in y-down
 // coordinates runs clockwise on screen). Outlines come in the order of their first

@@ -191,11 +191,22 @@ void Joint::sync() {
     if (target && !spaceWorld_) {
         if (target->locked()) {
             target->scheduleSync(self);
+        } else if (body1_->cp()->space != target->space() || body2_->cp()->space != target->space()) {
+            // Chipmunk solves a joint only between bodies of its space: wait for both.
+            target->waitForBodies(self);
         } else {
             cpSpaceAddConstraint(target->space(), c);
             spaceWorld_ = target;
         }
     }
+}
+
+void Joint::bodyLeavingSpace() {
+    cpConstraint* c = constraint();
+    if (c->space) cpSpaceRemoveConstraint(c->space, c);
+    World* w = spaceWorld_;
+    spaceWorld_ = nullptr;
+    if (w && world_ == w) w->waitForBodies(shared_from_this());
 }
 
 // The soft constraint. With w = 2 pi f, z the damping ratio and h the step, the spring and

@@ -58,6 +58,8 @@ public:
     virtual void solve(double dt) = 0;
     virtual double impulseSize() const = 0;
     void sync();
+    // A body of this joint leaves its space: the joint leaves it too and waits to return.
+    void bodyLeavingSpace();
     bool syncQueued = false;
 
 protected:

@@ -44,20 +44,29 @@ void Shape::setMaterial(std::shared_ptr<Material> material) {
     material_ = std::move(material);
     material_->users_.insert(this);
     if (densityDiffers) massPropertiesChanged();
+    wake();
 }
 
 void Shape::setFilter(std::shared_ptr<InteractionFilter> filter) {
     filter_ = filter ? std::move(filter) : InteractionFilter::make();
+    wake();
 }
 
 void Shape::setSensorEnabled(bool on) {
     sensor_ = on;
     shape_->sensor = (sensor_ || fluid_) ? cpTrue : cpFalse;
+    wake();
 }
 
 void Shape::setFluidEnabled(bool on) {
     fluid_ = on;
     shape_->sensor = (sensor_ || fluid_) ? cpTrue : cpFalse;
+    wake();
+}
+
+// A sleeping body's pairs are not looked at; wake it so a change is seen at the next step.
+void Shape::wake() const {
+    if (body_ && body_->isDynamic()) cpBodyActivate(body_->cp());
 }
 
 void Shape::setFluidDensity(double density) {

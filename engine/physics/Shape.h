@@ -76,6 +76,7 @@ protected:
     void geometryChanged();
     virtual void applyGeometry() = 0;
     Vec2 toWorld(Vec2 local) const;
+    void wake() const;
 
 private:
     friend class Body;

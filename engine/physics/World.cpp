@@ -321,10 +321,14 @@ void World::applyMasses() {
     }
 }
 
+void World::waitForBodies(std::shared_ptr<Joint> joint) { waitingJoints_.push_back(joint); }
+
 void World::flush() {
     if (flushing_ || locked() || destroying_) return;
     flushing_ = true;
-    while (!syncBodies_.empty() || !syncJoints_.empty()) {
+    bool again = true;
+    while (again) {
+        while (!syncBodies_.empty() || !syncJoints_.empty()) {
         std::vector<std::shared_ptr<Body>> bodies;
         bodies.swap(syncBodies_);
         for (auto& b : bodies) {
@@ -336,6 +340,23 @@ void World::flush() {
         for (auto& j : joints) {
             j->syncQueued = false;
             j->sync();
+        }
+        }
+        // Joints whose bodies were not in the space yet.
+        again = false;
+        std::vector<std::weak_ptr<Joint>> waiting;
+        waiting.swap(waitingJoints_);
+        for (auto& weak : waiting) {
+            auto j = weak.lock();
+            if (!j || j->world() != this || j->spaceWorld_) continue;
+            Body* a = j->body1();
+            Body* b = j->body2();
+            if (a && b && a->cp()->space == space_ && b->cp()->space == space_) {
+                scheduleSync(j);
+                again = true;
+            } else {
+                waitingJoints_.push_back(weak);
+            }
         }
     }
     flushing_ = false;
@@ -591,9 +612,10 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
     struct Ctx {
         World* world;
         const InteractionFilter* filter;
+        cpVect origin;
         std::optional<RayResult> best;
         double bestAlpha = 2.0;
-    } ctx{this, filter, std::nullopt};
+    } ctx{this, filter, cv(ray.origin), std::nullopt};
     cpSpaceSegmentQuery(
         space_, cv(ray.origin), cv(end), 0.0, CP_SHAPE_FILTER_ALL,
         [](cpShape* cs, cpVect point, cpVect normal, cpFloat alpha, void* data) {
@@ -605,6 +627,11 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
                                        : s->fluidEnabled() ? InteractionType::Fluid
                                                            : InteractionType::Collision;
                 if (!filtersPass(*c->filter, *s->filter(), kind)) return;
+            }
+            // Outer surfaces only: a shape that holds the ray's origin is not hit from inside.
+            if (alpha <= 0.0) {
+                cpPointQueryInfo info;
+                if (cpShapePointQuery(cs, c->origin, &info) < 0.0) return;
             }
             if (alpha < c->bestAlpha) {
                 c->bestAlpha = alpha;

@@ -19,9 +19,11 @@
 // (relative to the other body) by combined rolling friction x normal impulse x radius /
 // its moment, never reversing its spin.
 //
-// Events. begin, ongoing and end are reported per pair of shapes: begin on the first step
-// the pair interacts, ongoing on every later step it still does, end on the first step it
-// no longer does. Pre-contact listeners (collision and fluid) run before begin; a lasting
+// Events. begin, ongoing and end are reported per pair of shapes (an interactor is the shape
+// or, when only its body carries a type of the listener's set, its body): begin on the
+// first step the pair interacts, ongoing on every later step it still does, end on the
+// first step it no longer does. Every matching listener hears the event, in the order
+// they were added; listeners added during a dispatch hear the next event. Pre-contact listeners (collision and fluid) run before begin; a lasting
 // answer (Accept / Ignore) holds until the pair's interaction ends, a once answer for the
 // current step only; begin and end are reported for ignored pairs too. When several
 // pre-contact listeners answer, the last one added wins.
@@ -46,7 +48,20 @@
 // and positions together, so the solver runs max(velocityIterations, positionIterations)
 // iterations.
 //
-// Sleeping: a body at rest for 0.5 s of simulated time sleeps with its island.
+// Sleeping: a body at rest for 0.5 s of simulated time sleeps with its island; a sleeping
+// pair reports no ongoing events and is not looked at again until it wakes. Shape, joint and
+// force setters wake their bodies; writing the fields of a shared InteractionFilter does not.
+//
+// Membership: bodies() lists every body in the world, those of compounds included. A member
+// taken out of a compound also leaves the compound's world. A joint acts only while both of
+// its bodies are in its world; it waits for them and follows them out and in.
+//
+// Fluids: buoyancy and drag use the exact overlap of the shape with the fluid polygon
+// (convex clipping for polygons, disc-and-polygon pieces for circles); a circular fluid
+// shape takes part as a regular 32-gon of the same area. Drag is solved implicitly for the
+// step along the relative velocity, so it never reverses the motion.
+//
+// Rays report outer surfaces only: a shape that holds the ray's origin is not hit.
 //
 // Safety: non-finite values are refused and logged; exceptions thrown by handlers are
 // caught at the Chipmunk boundary and logged.
@@ -219,6 +234,7 @@ public:
     void scheduleSync(std::shared_ptr<Body> body);
     void scheduleSync(std::shared_ptr<Joint> joint);
     void scheduleMass(std::shared_ptr<Body> body);
+    void waitForBodies(std::shared_ptr<Joint> joint);
     void attachBody(const std::shared_ptr<Body>& body);
     void detachBody(Body& body);
     void attachJoint(const std::shared_ptr<Joint>& joint);
@@ -259,6 +275,7 @@ private:
     std::vector<std::shared_ptr<Body>> syncBodies_;
     std::vector<std::shared_ptr<Joint>> syncJoints_;
     std::vector<std::shared_ptr<Body>> massBodies_;
+    std::vector<std::weak_ptr<Joint>> waitingJoints_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
     bool flushing_ = false;
     bool destroying_ = false;

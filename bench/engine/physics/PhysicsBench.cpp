@@ -38,7 +38,7 @@ struct LayerScene {
         auto compound = Compound::make();
         Vec2 at{0, -500};
         auto centre = Body::make(BodyType::Dynamic, at);
-        centre->addShape(Circle::make(22.5)).setSensorEnabled(true);
+        centre->addShape(Circle::make(22.5))->setSensorEnabled(true);
         compound->addBody(centre);
         std::vector<std::shared_ptr<Body>> balls;
         for (int j = 0; j < 12; ++j) {
@@ -241,5 +241,27 @@ void BM_StaticFloorInsertionRawInOrder(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StaticFloorInsertionRawInOrder)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Tracing a level-sized terrain field as the floor tracer does: cell 8 x 8, quality 4,
+// simplification 5, then convex decomposition of every outline.
+void BM_TraceFloor(benchmark::State& state) {
+    const double w = 4096, h = 1024;
+    auto field = [&](double x, double y) {
+        double ground = 700 + 120 * std::sin(x / 150.0) + 40 * std::sin(x / 37.0);
+        double holes = std::hypot(std::fmod(x, 600.0) - 300.0, y - 850.0) - 60.0;
+        return std::max(ground - y, -holes);  // below the ground and outside the holes
+    };
+    std::size_t convexCount = 0;
+    for (auto _ : state) {
+        convexCount = 0;
+        for (const auto& outline : marchingSquares(field, {0, 0, w, h}, {8, 8}, 4)) {
+            auto parts = convexDecomposition(simplify(outline, 5.0));
+            convexCount += parts.size();
+        }
+        benchmark::DoNotOptimize(convexCount);
+    }
+    state.counters["convex_polygons"] = static_cast<double>(convexCount);
+}
+BENCHMARK(BM_TraceFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

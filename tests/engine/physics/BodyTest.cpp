@@ -16,7 +16,7 @@ TEST(Body, MassGravMassAndForces) {
     EXPECT_NEAR(b->mass(), 200, 1e-9);
     EXPECT_TRUE(b->gravMassIsDefault());
     EXPECT_NEAR(b->gravMass(), 200, 1e-9);
-    auto& c = b->addShape(Circle::make(1, {20, 0}));
+    auto& c = *b->addShape(Circle::make(1, {20, 0}));
     EXPECT_GT(b->localCOM().x, 0.0);
     b->removeShape(c);
     EXPECT_NEAR(b->localCOM().x, 0.0, 1e-12);
@@ -80,7 +80,7 @@ TEST(Body, ChangesFromCallbacksAreDeferredSafely) {
     floor->addShape(Polygon::rect(-100, 0, 200, 20));
     auto ball = Body::make(BodyType::Dynamic, {0, -4});
     auto circle = Circle::make(5);
-    ball->addShape(circle).cbTypes().add(ballType);
+    ball->addShape(circle)->cbTypes().add(ballType);
     world.add(floor);
     world.add(ball);
     std::shared_ptr<Body> spawned;
@@ -146,6 +146,8 @@ TEST(Body, RefusesNonFiniteValuesAndBadShapes) {
     EXPECT_EQ(Polygon::make({{0, 0}, {1, 1}}), nullptr);
     EXPECT_EQ(Polygon::make({{0, 0}, {1, 1}, {2, 2}}), nullptr);
     EXPECT_NE(Circle::make(0.001), nullptr);
+    EXPECT_EQ(b->addShape(Polygon::make({})), nullptr);
+    EXPECT_EQ(b->shapes().size(), 1u);
 }
 
 TEST(Shape, GeometryEditsAndDebugDrawing) {
@@ -172,4 +174,18 @@ TEST(Shape, GeometryEditsAndDebugDrawing) {
         EXPECT_EQ(colour, DebugColours{}.staticShape);
     });
     EXPECT_EQ(lines, 4 + 17);
+}
+
+TEST(Body, StaticBodyTurnedDynamicKeepsItsShapes) {
+    World world({0, 1300});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-100, 0, 200, 20));
+    world.add(floor);
+    auto crate = Body::make(BodyType::Static, {0, -50});
+    world.add(crate);
+    crate->addShape(Polygon::box(10, 10));
+    crate->setType(BodyType::Dynamic);
+    for (int i = 0; i < 100; ++i) world.step(kStep);
+    EXPECT_NEAR(crate->position().y, -5, 0.5);
+    EXPECT_NEAR(crate->mass(), 100, 1e-9);
 }

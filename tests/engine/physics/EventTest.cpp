@@ -28,11 +28,11 @@ struct Scene {
     int ongoing = 0;
 
     Scene() {
-        floor->addShape(Polygon::rect(-100, 0, 200, 20)).cbTypes().add(floorType);
-        auto& s = sensor->addShape(Polygon::rect(-100, -60, 200, 20));
+        floor->addShape(Polygon::rect(-100, 0, 200, 20))->cbTypes().add(floorType);
+        auto& s = *sensor->addShape(Polygon::rect(-100, -60, 200, 20));
         s.setSensorEnabled(true);
         s.cbTypes().add(sensorType);
-        ball->addShape(Circle::make(5)).cbTypes().add(ballType);
+        ball->addShape(Circle::make(5))->cbTypes().add(ballType);
         world.add(floor);
         world.add(sensor);
         world.add(ball);
@@ -95,7 +95,7 @@ TEST(Events, PreContactIgnoreLastsOrHoldsForOneStep) {
 TEST(Events, CallbacksMayRemoveBodiesAndAddListeners) {
     Scene s;
     auto second = Body::make(BodyType::Dynamic, {50, -100});
-    second->addShape(Circle::make(5)).cbTypes().add(s.ballType);
+    second->addShape(Circle::make(5))->cbTypes().add(s.ballType);
     s.world.add(second);
     int lateBegins = 0;
     bool removed = false;
@@ -128,8 +128,8 @@ TEST(Events, CompoundLeavesAsOneAndEndsItsPairs) {
     auto compound = Compound::make();
     auto a = Body::make(BodyType::Dynamic, {-20, -5});
     auto b = Body::make(BodyType::Dynamic, {20, -5});
-    a->addShape(Circle::make(5)).cbTypes().add(s.ballType);
-    b->addShape(Circle::make(5)).cbTypes().add(s.ballType);
+    a->addShape(Circle::make(5))->cbTypes().add(s.ballType);
+    b->addShape(Circle::make(5))->cbTypes().add(s.ballType);
     compound->addBody(a);
     compound->addBody(b);
     auto joint = DistanceJoint::make(a, b, {}, {}, 40, 40);
@@ -158,4 +158,23 @@ TEST(Events, CompoundLeavesAsOneAndEndsItsPairs) {
     compound->clearJoints();
     EXPECT_EQ(joint->world(), nullptr);
     EXPECT_TRUE(compound->joints().empty());
+}
+
+TEST(Events, KinematicSensorPlacedByHandSensesStaticFloor) {
+    Scene s;
+    s.ball->setWorld(nullptr);
+    auto probe = Body::make(BodyType::Kinematic, {0, -300});
+    auto& box = *probe->addShape(Polygon::rect(-10, -7.5, 20, 40));
+    box.setSensorEnabled(true);
+    box.cbTypes().add(s.ballType);
+    s.world.add(probe);
+    s.world.step(kStep);
+    EXPECT_TRUE(s.log.empty());
+    probe->setPosition({0, -20});  // placed every frame, as the droplet's ground sensor is
+    for (int i = 0; i < 5; ++i) s.world.step(kStep);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"begin sensor"}));
+    EXPECT_EQ(s.ongoing, 4);
+    probe->setPosition({0, -300});
+    s.world.step(kStep);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"begin sensor", "end sensor"}));
 }

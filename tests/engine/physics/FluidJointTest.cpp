@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Filters.h"
+#include "engine/physics/Fluid.h"
 
 using namespace engine::physics;
 using namespace physics_test;
@@ -12,7 +13,7 @@ using namespace physics_test;
 namespace {
 std::shared_ptr<Body> fluidPool(World& world, double density, double viscosity) {
     auto pool = Body::make(BodyType::Static);
-    auto& water = pool->addShape(Polygon::rect(-200, 0, 400, 400));
+    auto& water = *pool->addShape(Polygon::rect(-200, 0, 400, 400));
     water.setFluidEnabled(true);
     water.setFluidDensity(density);
     water.setViscosity(viscosity);
@@ -98,7 +99,7 @@ struct Ring {
 Ring makeRing(Vec2 at, double pivotHz) {
     Ring r;
     r.centre = Body::make(BodyType::Dynamic, at);
-    auto& s = r.centre->addShape(Circle::make(22.5, {}, nullptr, waterSensor()));
+    auto& s = *r.centre->addShape(Circle::make(22.5, {}, nullptr, waterSensor()));
     s.setSensorEnabled(true);
     r.compound->addBody(r.centre);
     double a = -std::numbers::pi / 2;
@@ -202,4 +203,55 @@ TEST(Joints, ParametersDistanceLimitsLineAndWeld) {
     EXPECT_EQ(dist->body1(), nullptr);
     for (int i = 0; i < 10; ++i) world.step(kStep);
     EXPECT_GT(rope->position().y, 25);
+}
+
+TEST(Joints, WaitForBothBodiesAndFollowThemInAndOut) {
+    World world({0, 1300});
+    auto anchor = Body::make(BodyType::Static);
+    auto bob = Body::make(BodyType::Dynamic, {0, 10});
+    bob->addShape(Circle::make(2));
+    auto joint = DistanceJoint::make(anchor, bob, {}, {}, 0, 10);
+    world.add(joint);  // before its bodies
+    world.add(anchor);
+    world.add(bob);
+    for (int i = 0; i < 50; ++i) world.step(kStep);
+    EXPECT_NEAR(bob->position().y, 10, 0.5);
+    anchor->setWorld(nullptr);  // the joint cannot act without it
+    for (int i = 0; i < 20; ++i) world.step(kStep);
+    EXPECT_GT(bob->position().y, 20);
+    world.add(anchor);
+    bob->setPosition({0, 10});
+    bob->setVelocity({});
+    for (int i = 0; i < 50; ++i) world.step(kStep);
+    EXPECT_NEAR(bob->position().y, 10, 0.5);
+}
+
+TEST(Fluid, CircleOverlapIsExact) {
+    auto pool = Body::make(BodyType::Static);
+    auto water = Polygon::rect(-100, 0, 200, 100);
+    pool->addShape(water);
+    struct Case {
+        Vec2 centre;
+        double area;
+        double centroidY;
+    };
+    const double r = 10, full = std::numbers::pi * r * r;
+    const Case cases[] = {
+        {{0, 50}, full, 50},                                 // fully under
+        {{0, 0}, full / 2, 4 * r / (3 * std::numbers::pi)},  // half: the half-disc centroid
+        {{0, -20}, 0.0, 0.0},                                // above the surface
+        {{100, 50}, full / 2, 50},                           // half across the side wall
+        {{100, 0}, full / 4, 4 * r / (3 * std::numbers::pi)},  // a quarter at the corner
+    };
+    for (const Case& c : cases) {
+        auto ball = Body::make(BodyType::Dynamic, c.centre);
+        auto circle = Circle::make(r);
+        ball->addShape(circle);
+        Vec2 centroid;
+        double area = overlapArea(*circle, *water, &centroid);
+        EXPECT_NEAR(area, c.area, 1e-9) << c.centre.x << "," << c.centre.y;
+        if (c.area > 0) {
+            EXPECT_NEAR(centroid.y, c.centroidY, 1e-9) << c.centre.x << "," << c.centre.y;
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -38,10 +40,10 @@ const char* name(InteractionType t) {
 std::string interactionOf(const Case& c) {
     World world({0, 1300});
     auto box = Body::make(BodyType::Static);
-    auto& target = box->addShape(Polygon::rect(-50, 0, 100, 20, nullptr, c.target()));
+    auto& target = *box->addShape(Polygon::rect(-50, 0, 100, 20, nullptr, c.target()));
     apply(target, c.targetRole);
     auto ball = Body::make(BodyType::Dynamic, {0, 2});
-    auto& shape = ball->addShape(Circle::make(5, {}, nullptr, c.ball()));
+    auto& shape = *ball->addShape(Circle::make(5, {}, nullptr, c.ball()));
     apply(shape, c.ballRole);
     world.add(box);
     world.add(ball);
@@ -107,10 +109,10 @@ TEST(InteractionRule, MatchesAsShapeOrBodyInListenerOrder) {
     World world({0, 0});
     CbType floorType = CbType::create(), ballType = CbType::create(), bodyTag = CbType::create();
     auto floor = Body::make(BodyType::Static);
-    floor->addShape(Polygon::rect(-50, 0, 100, 20)).cbTypes().add(floorType);
+    floor->addShape(Polygon::rect(-50, 0, 100, 20))->cbTypes().add(floorType);
     auto ball = Body::make(BodyType::Dynamic, {0, 2});
     ball->cbTypes().add(bodyTag);
-    auto& ballShape = ball->addShape(Circle::make(5));
+    auto& ballShape = *ball->addShape(Circle::make(5));
     ballShape.cbTypes().add(ballType);
     world.add(floor);
     world.add(ball);
@@ -133,4 +135,62 @@ TEST(InteractionRule, MatchesAsShapeOrBodyInListenerOrder) {
                                                 record("C")));
     world.step(kStep);
     EXPECT_EQ(seen, (std::vector<std::string>{"A shape ball shape", "B shape floor body"}));
+}
+
+TEST(Contacts, StaticFrictionHoldsDynamicFrictionSlidesRollingFrictionStops) {
+    // A 30 degree slope: tan 30 = 0.58 lies between the dynamic (0.1) and static (2) friction.
+    auto slide = [](Vec2 startVelocity) {
+        World world({0, 1300});
+        auto slope = Body::make(BodyType::Static);
+        slope->setRotation(std::numbers::pi / 6);
+        slope->addShape(Polygon::rect(-500, 0, 1000, 20, Material::make(0, 0.1, 2, 1, 0)));
+        auto box = Body::make(BodyType::Dynamic, slope->localPointToWorld({0, -5}));
+        box->setRotation(std::numbers::pi / 6);
+        box->addShape(Polygon::box(10, 10, Material::make(0, 0.1, 2, 1, 0)));
+        box->setVelocity(startVelocity);
+        world.add(slope);
+        world.add(box);
+        for (int i = 0; i < 60; ++i) world.step(kStep);
+        return box->velocity().length();
+    };
+    EXPECT_LT(slide({}), 1.0);
+    Vec2 downhill = Vec2{1, 0}.rotated(std::numbers::pi / 6) * 50.0;
+    EXPECT_GT(slide(downhill), 200.0);
+
+    auto roll = [](double rolling) {
+        World world({0, 1300});
+        auto floor = Body::make(BodyType::Static);
+        floor->addShape(Polygon::rect(-5000, 0, 10000, 20, Material::make(0, 1, 2, 1, rolling)));
+        auto ball = Body::make(BodyType::Dynamic, {0, -5});
+        ball->addShape(Circle::make(5, {}, Material::make(0, 1, 2, 1, rolling)));
+        ball->setVelocity({100, 0});
+        ball->setAngularVel(20);
+        world.add(floor);
+        world.add(ball);
+        for (int i = 0; i < 100; ++i) world.step(kStep);
+        return std::abs(ball->velocity().x);
+    };
+    EXPECT_GT(roll(0.0), 90.0);
+    EXPECT_LT(roll(0.5), 5.0);
+}
+
+TEST(InteractionRule, JointIgnoreStopsItsBodiesInteracting) {
+    World world({0, 0});
+    auto a = Body::make(BodyType::Dynamic, {0, 0});
+    auto b = Body::make(BodyType::Dynamic, {5, 0});
+    a->addShape(Circle::make(5));
+    b->addShape(Circle::make(5));
+    auto joint = PivotJoint::make(a, b, {}, {-5, 0});
+    joint->setIgnore(true);
+    world.add(a);
+    world.add(b);
+    world.add(joint);
+    int begins = 0;
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Any, {CbType::ANY_BODY},
+                                                {CbType::ANY_BODY}, [&](const InteractionCallback&) { ++begins; }));
+    for (int i = 0; i < 5; ++i) world.step(kStep);
+    EXPECT_EQ(begins, 0);
+    joint->setIgnore(false);
+    world.step(kStep);
+    EXPECT_EQ(begins, 1);
 }

@@ -9,7 +9,7 @@ TEST(RayCast, NearestHitWithAndWithoutFilter) {
     World world({0, 1300});
     auto floor = Body::make(BodyType::Static);
     floor->addShape(Polygon::rect(0, 100, 50, 20, nullptr, floorFilter()));
-    auto& tile = floor->addShape(Polygon::rect(0, 200, 50, 20, nullptr, tileSensorIn()));
+    auto& tile = *floor->addShape(Polygon::rect(0, 200, 50, 20, nullptr, tileSensorIn()));
     tile.setSensorEnabled(true);
     auto droplet = Body::make(BodyType::Dynamic, {25, 50});
     droplet->addShape(Circle::make(10, {}, nullptr, waterBalls()));
@@ -61,4 +61,17 @@ TEST(Distance, ClosestPointsBetweenCirclesAndPolygons) {
 
     auto empty = Body::make(BodyType::Static);
     EXPECT_TRUE(std::isinf(distanceBody(*box, *empty, pa, pb)));
+}
+
+TEST(RayCast, StartingInsideAShapeHitsTheNextOuterSurface) {
+    World world;
+    auto body = Body::make(BodyType::Static);
+    body->addShape(Circle::make(10));
+    body->addShape(Polygon::rect(30, -10, 20, 20));
+    world.add(body);
+    auto hit = world.rayCast({{0, 0}, {1, 0}, 100});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 30, 1e-9);
+    EXPECT_NEAR(hit->normal.x, -1, 1e-9);
+    EXPECT_FALSE(world.rayCast({{40, 0}, {1, 0}, 100}));
 }
