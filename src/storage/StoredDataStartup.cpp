@@ -10,6 +10,10 @@
 namespace tristate {
 
 bool StoredDataStartup::run() {
+    if (!Options::initialised() || !Options::deviceModel) {
+        engine::logLine("[StoredDataStartup] the registry is not initialised; the stored data stays as it is");
+        return false;
+    }
     bool freshInstall = false;
     if (!Options::haveString(Options::deviceID)) {
         auto stored = Options::deviceModel->deviceId();
