@@ -1,0 +1,118 @@
+#include "models/LevelsModel.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "com/utility/JsValue.h"
+#include "models/ProgressModel.h"
+
+namespace tristate {
+
+using Value = SharedObjectModel::Value;
+
+LevelsModel::LevelsModel(engine::runtime::LocalStores& stores) : SharedObjectModel(std::string(OFFLINE_LEVELS), stores) {}
+LevelsModel::LevelsModel() : SharedObjectModel(std::string(OFFLINE_LEVELS)) {}
+
+static std::string offsetLevel(std::string_view levelID, int delta) {
+    double n = js::textToNumber(levelID);
+    std::int64_t whole = std::isnan(n) ? 0 : js::numberToInt(n);
+    return std::to_string(whole + delta);
+}
+
+std::string LevelsModel::getNextLevel(std::string_view levelID) { return offsetLevel(levelID, 1); }
+std::string LevelsModel::getPrevLevel(std::string_view levelID) { return offsetLevel(levelID, -1); }
+
+void LevelsModel::savePart(std::string_view part, const Value& value, std::string_view levelID) {
+    Value record = getGameResult(levelID);
+    if (!record.is_object()) record = Value::object();
+    record[std::string(part)] = value;
+    saveGameResult(record, levelID);
+}
+
+void LevelsModel::saveNormalGameResult(const Value& atoms, std::string_view levelID) {
+    savePart(NORMAL_GAME_PARAM_NAME, atoms, levelID);
+}
+void LevelsModel::saveSmallLightGameResult(const Value& record, std::string_view levelID) {
+    savePart(SMALL_LIGHT_GAME_PARAM_NAME, record, levelID);
+}
+void LevelsModel::saveNormalGameCupResult(const Value& record, std::string_view levelID) {
+    savePart(NORMAL_GAME_CUP_PARAM_NAME, record, levelID);
+}
+void LevelsModel::saveSmallLightGameCupResult(const Value& record, std::string_view levelID) {
+    savePart(SMALL_LIGHT_GAME_CUP_PARAM_NAME, record, levelID);
+}
+
+void LevelsModel::saveGameResult(const Value& record, std::string_view levelID) {
+    flushData(levelID, record);
+    dispatchEvent("change", std::string(levelID));
+}
+
+Value LevelsModel::getGameResult(std::string_view levelID) const {
+    const Value* record = find(levelID);
+    return record ? *record : Value();
+}
+
+Value LevelsModel::getPart(std::string_view levelID, std::string_view part) const {
+    const Value* record = find(levelID);
+    if (!record || !record->is_object()) return Value();
+    auto it = record->find(part);
+    return it == record->end() ? Value() : *it;
+}
+
+Value LevelsModel::getNormalGameResult(std::string_view levelID) const { return getPart(levelID, NORMAL_GAME_PARAM_NAME); }
+Value LevelsModel::getSmallLightGameResult(std::string_view levelID) const {
+    return getPart(levelID, SMALL_LIGHT_GAME_PARAM_NAME);
+}
+Value LevelsModel::getNormalGameCupResult(std::string_view levelID) const {
+    return getPart(levelID, NORMAL_GAME_CUP_PARAM_NAME);
+}
+Value LevelsModel::getSmallLightGameCupResult(std::string_view levelID) const {
+    return getPart(levelID, SMALL_LIGHT_GAME_CUP_PARAM_NAME);
+}
+
+int LevelsModel::getNormalStarsCount(std::string_view levelID) const {
+    Value atoms = getNormalGameResult(levelID);
+    return atoms.is_array() && atoms.size() >= 3 ? 1 : 0;
+}
+
+int LevelsModel::getSmallLightStarsCount(std::string_view levelID) const {
+    Value record = getSmallLightGameResult(levelID);
+    if (!record.is_object()) return 0;
+    auto star = record.find("star");
+    return star != record.end() && star->is_boolean() && star->get<bool>() ? 1 : 0;
+}
+
+int LevelsModel::getStarsCount(std::string_view levelID) const {
+    return getNormalStarsCount(levelID) + getSmallLightStarsCount(levelID);
+}
+
+double LevelsModel::starCountAll() const {
+    double total = 0;
+    const int last = frontier();
+    std::string id = "1";
+    for (int i = 0; i < MAX_LVL_COUNT; ++i, id = getNextLevel(id))
+        if (!isLockAt(id, last)) total += getStarsCount(id);
+    return std::floor(total);
+}
+
+double LevelsModel::atomCountAll() const {
+    double total = 0;
+    const int last = frontier();
+    std::string id = "1";
+    for (int i = 0; i < MAX_LVL_COUNT; ++i, id = getNextLevel(id)) {
+        if (isLockAt(id, last)) continue;
+        Value atoms = getNormalGameResult(id);
+        if (atoms.is_array()) total += static_cast<double>(atoms.size());
+    }
+    return std::floor(total);
+}
+
+int LevelsModel::frontier() const { return ProgressModel(stores()).currentLevelInt(); }
+
+bool LevelsModel::isLock(std::string_view levelID) const { return isLockAt(levelID, frontier()); }
+
+bool LevelsModel::isLockAt(std::string_view levelID, int frontierLevel) {
+    return js::textToNumber(levelID) > frontierLevel;
+}
+
+}  // namespace tristate

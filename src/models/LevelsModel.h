@@ -1,0 +1,69 @@
+#pragma once
+// Level results: one record per ended level, stored under the level id.
+//   "normal":        atom types collected in the normal mode ("H"/"O"), 0 to 3
+//   "normalCup":     {"a": seconds, "cup": 0..3}
+//   "smallLight":    {"star": every firefly rescued, "count": fireflies rescued}
+//   "smallLightCup": {"a": seconds, "cup": 0..3}
+// The normal star needs 3 or more atoms; the firefly star "star" true.
+// Saving a record raises "change" with the level id as data.
+#include <string>
+#include <string_view>
+
+#include "models/SharedObjectModel.h"
+
+namespace tristate {
+
+class LevelsModel : public SharedObjectModel {
+public:
+    static constexpr std::string_view OFFLINE_LEVELS = "Tovrel/offline/levels";
+    // The number of playable levels: the level map, the totals and the progress rule share it.
+    static constexpr int MAX_LVL_COUNT = 80;
+
+    explicit LevelsModel(engine::runtime::LocalStores& stores);
+    LevelsModel();
+
+    // The decimal text of the id's number plus one; an id that is not a number counts as 0.
+    static std::string getNextLevel(std::string_view levelID);
+    static std::string getPrevLevel(std::string_view levelID);
+
+    void saveNormalGameResult(const Value& atoms, std::string_view levelID);
+    void saveSmallLightGameResult(const Value& record, std::string_view levelID);
+    void saveNormalGameCupResult(const Value& record, std::string_view levelID);
+    void saveSmallLightGameCupResult(const Value& record, std::string_view levelID);
+    // Stores the record under the level id, then raises "change" with the id.
+    void saveGameResult(const Value& record, std::string_view levelID);
+
+    // The stored record or part; null when the level has none.
+    Value getGameResult(std::string_view levelID) const;
+    Value getNormalGameResult(std::string_view levelID) const;
+    Value getSmallLightGameResult(std::string_view levelID) const;
+    Value getNormalGameCupResult(std::string_view levelID) const;
+    Value getSmallLightGameCupResult(std::string_view levelID) const;
+
+    int getNormalStarsCount(std::string_view levelID) const;
+    int getSmallLightStarsCount(std::string_view levelID) const;
+    int getStarsCount(std::string_view levelID) const;
+
+    // Totals over the levels "1" to MAX_LVL_COUNT that are not locked.
+    double starCountAll() const;
+    double atomCountAll() const;
+
+    // The id's number is beyond the progress frontier (never for ids that are not numbers).
+    bool isLock(std::string_view levelID) const;
+    bool isSecretLevel(std::string_view) const { return true; }
+    double maxLevel() const { return MAX_LVL_COUNT; }
+
+private:
+    static constexpr std::string_view NORMAL_GAME_PARAM_NAME = "normal";
+    static constexpr std::string_view NORMAL_GAME_CUP_PARAM_NAME = "normalCup";
+    static constexpr std::string_view SMALL_LIGHT_GAME_PARAM_NAME = "smallLight";
+    static constexpr std::string_view SMALL_LIGHT_GAME_CUP_PARAM_NAME = "smallLightCup";
+
+    void savePart(std::string_view part, const Value& value, std::string_view levelID);
+    Value getPart(std::string_view levelID, std::string_view part) const;
+    // currentLevelInt of the progress store in the same folder.
+    int frontier() const;
+    static bool isLockAt(std::string_view levelID, int frontierLevel);
+};
+
+}  // namespace tristate
