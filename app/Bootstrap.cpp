@@ -22,7 +22,9 @@
 #include "engine/runtime/SdlDriver.h"
 #include "engine/runtime/Trace.h"
 #include "engine/tween/TweenManager.h"
+#include "src/Options.h"
 #include "src/Version.h"
+#include "src/storage/StoredDataStartup.h"
 
 namespace app {
 namespace {
@@ -136,6 +138,11 @@ int runApp(const AppOptions& options) {
                              {"dpi", device.dpi},
                              {"version", device.versionLabel}});
 
+    // The registry first, then the stored data: device id, data version and migration.
+    tristate::Options::init(runtime.stores());
+    bool freshInstall = tristate::StoredDataStartup::run();
+    engine::trace("storedData", {{"freshInstall", freshInstall}});
+
     // The display framework on the logical view port, drawn by the GL renderer.
     int drawW = width, drawH = height;
     window.drawableSize(drawW, drawH);
@@ -205,6 +212,7 @@ int runApp(const AppOptions& options) {
         SDL_GL_SwapWindow(window.window());
     };
     long frames = rt::runFrameLoop(runtime, *driver, loop);
+    tristate::Options::reset();
     rt::Runtime::install(nullptr);
     engine::trace("exit", {{"frames", frames}});
     engine::Trace::instance().close();
