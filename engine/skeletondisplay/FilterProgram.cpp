@@ -12,7 +12,11 @@ void ConstantsContext::setFragmentConstants(int first, std::span<const float> va
 
 std::string FilterProgram::wrap(const std::string& code) {
     if (code.empty()) return {};
-    return "    {\n    vec2 vTexel = vLocal;\n" + code + "\n    }\n";
+    // The closing clamp keeps the colour a valid premultiplied one: a tint mixed in
+    // without weighting it by alpha would otherwise light up transparent texels
+    // (alpha 0, colour > 0 adds under the premultiplied blend). Opaque texels are
+    // unchanged, the target clamps them to 1 anyway.
+    return "    {\n    vec2 vTexel = vLocal;\n" + code + "\n    }\n    color.rgb = min(color.rgb, vec3(color.a));\n";
 }
 
 std::string FilterProgram::snippet() const {

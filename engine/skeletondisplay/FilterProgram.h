@@ -10,7 +10,9 @@
 //                  pixels (origin at the texture's top-left corner, y down);
 //                  for skeleton draws vLocal holds the same value
 //   vec4 fc0, fc1, fc2   fragment constants 0, 1 and 2, owned by the filter
-// The code runs inside its own block, so it may declare local variables.
+// The code runs inside its own block, so it may declare local variables. After
+// it the colour is clamped to a valid premultiplied one (no channel above alpha),
+// so a tint that ignores alpha cannot light up transparent texels.
 // prepareContext receives the atlas image's pixel size; its handle is null
 // (the renderer does not pass the texture itself to programs).
 #include <string>

@@ -107,7 +107,9 @@ TEST_F(GlFixture, RotatedStoredPicturesDrawUprightAsRegionAndMesh) {
 // picture whose texels run from y = 0 down to y = 64 (the image's height H).
 // w = 0.5 * (2 y / H + 0.5): 0.25 at y = 0, 0.5 at y = H / 4 (the plain average
 // of tint and texture), and more than 1 below y = 3H/4 is not clamped before
-// the target clamps the colour.
+// the target clamps the colour. The filter mixes its tint in without weighting
+// it by alpha, as written for straight colour; transparent texels must still
+// show the background.
 TEST_F(GlFixture, TintedSkeletonThroughTheProgramHook) {
     auto atlas = testskel::makeAtlas();
     testskel::TintFilter::count = 0;
@@ -129,6 +131,7 @@ TEST_F(GlFixture, TintedSkeletonThroughTheProgramHook) {
     EXPECT_RGB(at(18, 16), 71, 127, 127.5, 3);     // w = 0.5: half tint, half texture
     expectAt(40);
     expectAt(63);
+    EXPECT_RGB(at(42, 8), 0, 0, 128, 2);  // transparent texels take no tint
     EXPECT_GT(tint.prepared, 0);
     EXPECT_EQ(renderer->compiledPrograms(), 1u);
 

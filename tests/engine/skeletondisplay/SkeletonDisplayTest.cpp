@@ -108,6 +108,51 @@ TEST(AtlasRegions, CornersOfUprightAndRotatedPicturesMatchTheDisplayTextures) {
     }
 }
 
+// A trimmed region keeps its place inside the untrimmed picture: 16 x 16 stored
+// pixels 4 from the left and 2 from the top of a 24 x 20 frame.
+TEST(AtlasRegions, TrimmedRegionsSitInsideTheirFrame) {
+    auto atlas = testskel::makeAtlas();
+    atlas->addRegion("t/trim", {0, 0, 16, 16}, Rect{-4, -2, 24, 20});
+    auto data = testskel::read(nlohmann::json::parse(R"({
+      "skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}],
+      "slots": [{"name": "a", "bone": "root", "attachment": "trim"}],
+      "skins": [{"name": "default", "attachments": {"a": {"trim": {"width": 24, "height": 20}}}}]})"), atlas);
+    ASSERT_TRUE(data);
+    s::Skeleton sk(data);
+    sk.setToSetupPose();
+    sk.updateWorldTransform();
+    s::DrawList list;
+    s::buildDrawList(sk, list);
+    float minX, minY, maxX, maxY;
+    ASSERT_TRUE(list.bounds(minX, minY, maxX, maxY));
+    EXPECT_FLOAT_EQ(minX, -12 + 4);
+    EXPECT_FLOAT_EQ(maxX, -12 + 4 + 16);
+    EXPECT_FLOAT_EQ(maxY, 10 - 2);  // y up: the frame's top is +10
+    EXPECT_FLOAT_EQ(minY, 10 - 2 - 16);
+}
+
+// A listener that disposes the skeleton while its clock advances it.
+TEST(SkeletonDisplay, DisposedFromItsOwnCompletionListener) {
+    auto atlas = testskel::makeAtlas();
+    Framework fw(nullptr, 100, 100);
+    fw.createRoot();
+    auto sk = std::make_shared<SkeletonDisplay>(testskel::read(testskel::regionAndMesh(), atlas), atlas);
+    std::static_pointer_cast<Sprite>(fw.root())->addChild(sk);
+    fw.juggler().add(std::static_pointer_cast<Animatable>(sk));
+    int completions = 0;
+    std::weak_ptr<SkeletonDisplay> weak = sk;
+    sk->state().setAnimation(0, "move", true);
+    sk->state().addListener(s::TrackEventType::Complete, [&completions, weak](s::TrackEntry&, const s::Event*) {
+        ++completions;
+        if (auto self = weak.lock()) self->removeFromParent(true);
+    });
+    sk.reset();
+    fw.start();
+    for (int i = 0; i < 30; ++i) fw.advanceTime(0.1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(weak.expired());  // the juggler let it go
+}
+
 TEST(SkeletonDisplay, FlipsYBatchesBySlotStateAndSwitchesMeshesOff) {
     auto atlas = testskel::makeAtlas();
     auto data = testskel::read(testskel::regionAndMesh(), atlas);

@@ -7,6 +7,7 @@
 //   t/picR   (32, 0, 8, 16)   the 16 x 8 picture "left blue, right yellow", stored turned clockwise
 //   t/black  (48, 0, 16, 64)  opaque black, tall (for the tint gradient)
 //   t/pic    (0, 32, 16, 8)   the same picture upright
+//   t/clear  (32, 16, 16, 16) fully transparent
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ inline d::TextureAtlasPtr makeAtlas() {
     atlas->addRegion("t/picR", {32, 0, 8, 16}, {}, true);
     atlas->addRegion("t/black", {48, 0, 16, 64});
     atlas->addRegion("t/pic", {0, 32, 16, 8});
+    atlas->addRegion("t/clear", {32, 16, 16, 16});
     return atlas;
 }
 
@@ -94,13 +96,15 @@ inline nlohmann::json rotatedPictures() {
     })");
 }
 
-// One slot: the tall black region, 16 x 64, with its top at the origin.
+// The tall black region, 16 x 64, with its top at the origin, and the transparent
+// one at (24..40, 0..16) in display axes.
 inline nlohmann::json tall() {
     return nlohmann::json::parse(R"({
       "skeleton": {"spine": "3.8.99"},
       "bones": [{"name": "root"}],
-      "slots": [{"name": "b", "bone": "root", "attachment": "black"}],
-      "skins": [{"name": "default", "attachments": {"b": {"black": {"x": 8, "y": -32, "width": 16, "height": 64}}}}]
+      "slots": [{"name": "b", "bone": "root", "attachment": "black"}, {"name": "c", "bone": "root", "attachment": "clear"}],
+      "skins": [{"name": "default", "attachments": {"b": {"black": {"x": 8, "y": -32, "width": 16, "height": 64}},
+                                                    "c": {"clear": {"x": 32, "y": -8, "width": 16, "height": 16}}}}]
     })");
 }
 
@@ -126,10 +130,9 @@ public:
     int ID() const override { return (n_ << 1) + (active_ ? 1 : 0); }
     std::string getFilterCode() const override {
         if (!active_) return {};
-        // On the straight colour, so transparent texels stay transparent.
         return "float k = vTexel.y / fc2.y + 0.5 * fc0.w;\n"
                "float w = fc1.a * k;\n"
-               "color.rgb = fc1.rgb * w * color.a + color.rgb * (1.0 - w);";
+               "color.rgb = fc1.rgb * w + color.rgb * (1.0 - w);";
     }
     void prepareContext(s::FilterContext& context, const s::FilterTexture& t) override {
         if (!active_) return;
