@@ -7,11 +7,73 @@
 #include "engine/display/Shape.h"
 #include "engine/display/TextField.h"
 #include "engine/display/Tween.h"
+#include "engine/particledisplay/ParticleDisplay.h"
 #include "engine/runtime/Log.h"
+#include "engine/skeleton/SkeletonJson.h"
+#include "engine/skeletondisplay/AtlasRegions.h"
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 
 namespace app {
 
 namespace d = engine::display;
+
+namespace {
+
+// The animated droplet skeleton: idle on track 0, a jump layered on track 1 every
+// three seconds. Its pictures are the "demoDrop/..." regions of the demo atlas.
+bool addDemoSkeleton(d::Framework& fw, d::DisplayObjectContainer& root, const d::AssetQueue& queue, float x, float y) {
+    auto doc = queue.getObject("demo_drop");
+    if (!doc) {
+        engine::logLine("[Demo] no skeleton 'demo_drop'");
+        return false;
+    }
+    engine::skeletondisplay::QueueRegionProvider regions(queue, "Demo");
+    engine::skeleton::AtlasAttachmentLoader loader(&regions, "demoDrop");
+    auto read = engine::skeleton::SkeletonJson(&loader).read(*doc, "demo_drop");
+    if (!read.ok()) {
+        engine::logLine("[Demo] skeleton 'demo_drop': " + read.error);
+        return false;
+    }
+    auto mixes = std::make_shared<engine::skeleton::AnimationStateData>(read.data);
+    mixes->setMixBothWays("idle", "jump", 0.15f);
+    auto skeleton = std::make_shared<engine::skeletondisplay::SkeletonDisplay>(read.data, regions.atlas(), nullptr, mixes);
+    skeleton->setName("demoSkeleton");
+    skeleton->setPosition(x, y);
+    skeleton->state().setAnimation(0, "idle", true);
+    root.addChild(skeleton);
+    fw.juggler().add(std::static_pointer_cast<d::Animatable>(skeleton));
+    std::weak_ptr<engine::skeletondisplay::SkeletonDisplay> weak = skeleton;
+    fw.juggler().repeatCall(
+        [weak] {
+            if (auto s = weak.lock(); s && !s->isDisposed()) s->state().setAnimation(1, "jump", false);
+        },
+        3.0);
+    return true;
+}
+
+// Sparks rising from the sun, drawn from the demo atlas's "dropGraphics/cloudbody".
+bool addDemoSparks(d::Framework& fw, d::DisplayObjectContainer& root, const d::AssetQueue& queue, float x, float y) {
+    auto config = engine::particledisplay::configFromXml(queue.getXml("demo_sparks"), "demo_sparks");
+    if (!config.ok()) {
+        engine::logLine("[Demo] " + config.error);
+        return false;
+    }
+    auto atlas = queue.getTextureAtlas("Demo");
+    auto texture = atlas ? atlas->getTexture(config.config.textureName) : nullptr;
+    if (!texture) {
+        engine::logLine("[Demo] no particle texture '" + config.config.textureName + "'");
+        return false;
+    }
+    auto sparks = std::make_shared<engine::particledisplay::ParticleDisplay>(config.config, texture, 1, atlas);
+    sparks->setName("demoSparks");
+    sparks->setPosition(x, y);
+    sparks->start();
+    root.addChild(sparks);
+    fw.juggler().add(std::static_pointer_cast<d::Animatable>(sparks));
+    return true;
+}
+
+}  // namespace
 
 void enqueueDemoAssets(d::AssetQueue& queue) {
     queue.enqueue("assets/img/demo/Demo.atf");
@@ -21,6 +83,8 @@ void enqueueDemoAssets(d::AssetQueue& queue) {
     tiled.repeat = true;
     queue.enqueueWithName("assets/img/textures/demo_ground.atf", "DemoGround", tiled);
     queue.enqueue("assets/fonts/Gretoon.fnt");
+    queue.enqueue("assets/animation/demo_drop.json");
+    queue.enqueue("assets/animation/demo_sparks.pex");
 }
 
 bool buildDemoScene(d::Framework& fw, const d::AssetQueue& queue) {
@@ -95,6 +159,9 @@ bool buildDemoScene(d::Framework& fw, const d::AssetQueue& queue) {
             plate->setPosition(w / 2, h * 0.04f);
             root->addChild(plate);
         }
+        // Skeleton and sparks draw from the same atlas image, so they join its batch.
+        addDemoSkeleton(fw, *root, queue, w * 0.38f, h * 0.6f);
+        addDemoSparks(fw, *root, queue, w * 0.85f, h * 0.2f);
         any = true;
     } else {
         engine::logLine("[Demo] no atlas 'Demo'");

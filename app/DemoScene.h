@@ -1,7 +1,8 @@
 #pragma once
 // The demo scene of the sample pack: a tiled textured ground fill, pictures and a
-// frame animation from an atlas, and text in a bitmap font, built on the
-// framework's root. It shows that the display list and renderer work end to end.
+// frame animation from an atlas, an animated skeleton ("demoSkeleton") and a
+// particle emitter ("demoSparks") drawing from the same atlas, and text in a
+// bitmap font, built on the framework's root. It shows that the display list and renderer work end to end.
 #include <string>
 
 #include "engine/display/AssetQueue.h"

@@ -48,6 +48,10 @@ public:
     virtual std::string getFilterCode() const = 0;
     // Called before each draw with the texture about to be drawn.
     virtual void prepareContext(FilterContext& context, const FilterTexture& texture) = 0;
+    // The tint switch of a skeleton display object sets this; filters without
+    // an on/off state ignore it.
+    virtual bool active() const { return true; }
+    virtual void setActive(bool) {}
 };
 
 namespace shader {

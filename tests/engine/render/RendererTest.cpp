@@ -16,9 +16,11 @@
 #include "engine/display/Shape.h"
 #include "engine/display/TextField.h"
 #include "engine/display/TextureAtlas.h"
+#include "engine/particledisplay/ParticleDisplay.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/SdlGlContext.h"
 #include "engine/runtime/Log.h"
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 
 using namespace engine::display;
 using engine::render::GlRenderer;
@@ -248,7 +250,33 @@ TEST_F(RendererFixture, DemoSceneFromTheSamplePack) {
     }
     EXPECT_TRUE(colours.count(0x7aa040));
     EXPECT_TRUE(colours.count(0x5e8432));
-    EXPECT_LE(renderer->lastDrawCalls(), 6);  // ground, atlas pictures, font
+    EXPECT_LE(renderer->lastDrawCalls(), 6);  // ground, atlas pictures with skeleton and sparks, font
+
+    // The animated skeleton: its body (a mesh of the "demoDrop/body" region) covers
+    // the point above its origin; its bones moved with the clock.
+    auto root = std::static_pointer_cast<Sprite>(fw.root());
+    auto skeleton = std::dynamic_pointer_cast<engine::skeletondisplay::SkeletonDisplay>(root->childByName("demoSkeleton"));
+    ASSERT_TRUE(skeleton);
+    EXPECT_GT(skeleton->state().getCurrent(0)->trackTime, 0.4f);
+    auto pixel = [&](float x, float y) {
+        auto i = (static_cast<std::size_t>(y) * 1024 + static_cast<std::size_t>(x)) * 4;
+        return static_cast<std::uint32_t>(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+    };
+    EXPECT_EQ(pixel(skeleton->x(), skeleton->y() - 50), 0x36c9c0u);
+    EXPECT_EQ(pixel(skeleton->x() - 18, skeleton->y() - 70), 0x20242cu);  // an eye
+    // The sparks: particles out and drawn (white cloud pictures near the sun).
+    auto sparks = std::dynamic_pointer_cast<engine::particledisplay::ParticleDisplay>(root->childByName("demoSparks"));
+    ASSERT_TRUE(sparks);
+    EXPECT_GT(sparks->numParticles(), 5u);
+    const Rect b = sparks->bounds(nullptr);
+    ASSERT_GT(b.width, 0);
+    int whiteish = 0;
+    for (int y = static_cast<int>(std::max(0.f, b.y)); y < static_cast<int>(std::min(768.f, b.bottom())); ++y)
+        for (int x = static_cast<int>(std::max(0.f, b.x)); x < static_cast<int>(std::min(1024.f, b.right())); ++x) {
+            std::uint32_t c = pixel(static_cast<float>(x), static_cast<float>(y));
+            if ((c >> 16 & 255) > 200 && (c & 255) > 200) ++whiteish;  // neither sun, ring nor sky
+        }
+    EXPECT_GT(whiteish, 50);
 }
 
 TEST_F(RendererFixture, BrokenSnippetFallsBackToTheStandardProgram) {
