@@ -119,7 +119,8 @@ void ImageIsoObject::addShapesToBodyAmf(InGameObject& placed, const std::string&
                                         const FilterPtr& filter) {
     const Value* table = LevelPhysics::physicTable(tableName);
     if (!table || !table->is_object()) return;
-    auto it = table->find(placed.nameObj);
+    if (!placed.nameObj || *placed.nameObj == "null") return;
+    auto it = table->find(*placed.nameObj);
     if (it == table->end()) return;
     const double w = placed.size.x, h = placed.size.y;
     const Matrix& m = placed.matrix;
