@@ -5,6 +5,7 @@
 
 #include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
+#include "engine/formats/Amf3.h"
 #include "engine/display/Texture.h"
 #include "engine/physics/World.h"
 #include "game/Objects/LevelPhysics.h"
@@ -12,6 +13,7 @@
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "managers/FileManager.h"
 #include "svgUtil/svgParser/SVGFormat.h"
+#include "svgUtil/svgToPath/SVGGraphicsLayer.h"
 
 namespace tristate {
 namespace {
@@ -36,6 +38,8 @@ constexpr const char* kLevel = R"svg(<svg xmlns="http://www.w3.org/2000/svg"
     <image sodipodi:absref="C:\art\animBase.png" x="0" y="0" width="10" height="10">
       <desc>{"animId": "7", "animName": "idle"}</desc></image>
   </g>
+  <g inkscape:label="Floor"><path d="M 0 800 L 2000 800 L 2000 1000 L 0 1000 Z"/></g>
+  <g inkscape:label="Sponge"><path d="M 100 600 L 300 600 L 300 700 L 100 700 Z"/></g>
 </svg>)svg";
 
 const char* kBox = R"({"w":100,"h":50,"a":[[[0,0],[100,0],[100,50],[0,50]]]})";
@@ -65,8 +69,11 @@ protected:
     void writeCache(const std::string& bytes) {
         std::ofstream(dir / "assets/floorAMF/level3.amf", std::ios::binary) << bytes;
     }
-    void build() {
+    void build(bool rewrite = false, SVGGraphicsLayer* fill = nullptr, SVGGraphicsLayer* sponge = nullptr) {
         FloorContext c;
+        c.rewritePhysicFile = rewrite;
+        c.drawing.floor = fill;
+        c.drawing.sponge = sponge;
         c.document = document.get();
         c.levelId = "3";
         c.appDir = dir.string();
@@ -78,6 +85,11 @@ protected:
         c.world.objectsLayer = &objects;
         c.world.objectsBackLayer = &back;
         c.world.floorFrontLayer = &front;
+        c.world.objectsAnimLayer = &anims;
+        c.loopAnimation = [](const std::string& id, const std::string& name) -> engine::display::DisplayObjectPtr {
+            if (id != "7" || name != "idle") return nullptr;
+            return std::make_shared<engine::display::DisplayObjectContainer>();
+        };
         floor = BaseObject::create<Floor>(c, [this] { ++callbacks; });
     }
 
@@ -86,7 +98,7 @@ protected:
     engine::physics::World world;
     fs::path dir;
     engine::display::TexturePtr tex = engine::display::Texture::fromColor(50, 25, 0xFF808080);
-    engine::display::DisplayObjectContainer objects, back, front;
+    engine::display::DisplayObjectContainer objects, back, front, anims;
     std::shared_ptr<Floor> floor;
     int callbacks = 0, loads = 0;
 };
@@ -111,6 +123,10 @@ TEST_F(FloorBuild, PlacesObjectsShapesSensorsAndBorder) {
     EXPECT_FALSE(rec.at(2)->image);
     EXPECT_EQ(rec.at(5)->nameObj.value_or(""), "rock");  // invisible: the picture name's template
     EXPECT_EQ(rec.at(6)->layer, "anim");
+    ASSERT_EQ(anims.numChildren(), 1);  // the looping animation, at half scale on the element's centre
+    EXPECT_EQ(anims.childAt(0), rec.at(6)->anim);
+    EXPECT_FLOAT_EQ(rec.at(6)->anim->scaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(rec.at(6)->anim->x(), 5.f);
 
     // Pictures in element order; the pushable box goes to the back layer.
     ASSERT_EQ(objects.numChildren(), 2);
@@ -169,6 +185,34 @@ TEST_F(FloorBuild, MissingOrEmptyCacheStillCompletesTheBuild) {
         floor.reset();
         world.clear();
     }
+}
+
+TEST_F(FloorBuild, DesktopWriterTracesTheFillsIntoTheCacheItReads) {
+    writeCache("stale");
+    auto textures = [this](const std::string&) { return tex; };
+    SVGGraphicsLayer fill(document.get(), textures, "Floor", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    SVGGraphicsLayer sponge(document.get(), textures, "Sponge", "Sponge", "", 0, SVGGraphicsLayer::Raster::On);
+    build(true, &fill, &sponge);
+    EXPECT_EQ(callbacks, 1);
+    auto read = engine::formats::loadAmf3File((dir / "assets/floorAMF/level3.amf").string());
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_TRUE(read.value.contains("floor"));
+    EXPECT_TRUE(read.value.contains("sponge"));
+    EXPECT_FALSE(read.value.contains("dirtyDeath"));
+    // The traced strip covers the drawn one: a body shape reaches below y 800 across the level.
+    double minY = 1e9, maxX = 0;
+    std::size_t fluids = 0;
+    for (auto& shape : floor->body()->shapes()) {
+        if (shape->fluidEnabled()) {
+            ++fluids;
+            continue;
+        }
+        auto b = shape->worldBounds();
+        if (b.maxY > 990) minY = std::min(minY, b.minY), maxX = std::max(maxX, b.maxX);
+    }
+    EXPECT_NEAR(minY, 800, 1.5);
+    EXPECT_GT(maxX, 1990);
+    EXPECT_GT(fluids, 0u);
 }
 
 }  // namespace

@@ -177,27 +177,46 @@ void Floor::initSVG() {
     logTime("initSVG:", start);
 }
 
-void Floor::placePicture(InGameObject& record) {
+namespace {
+struct Placement {
+    double x, y, sx, sy, r;
+};
+
+// The placement of a shown part on a placed object: turns the element's own centre about
+// the origin (rewriting the record's offset, so it runs once per object) and centres the
+// part on the result.
+Placement place(InGameObject& record) {
     const Matrix& m = record.matrix;
     const double w = record.size.x, h = record.size.y;
     const double sx = m.a < 0 ? -1 : 1, sy = m.d < 0 ? -1 : 1;
     const double r = m.d != 0 ? std::atan(-m.c / m.d) : 0;
     const double turn = r * sx * sy;
-    const Vec2 corner{-w / 2, -h / 2};
-    const Vec2 d = corner - corner.rotated(turn);
-    record.offset = record.offset.rotated(turn) + d;
-    const double px = record.offset.x * sx + m.tx + w / 2 * sx;
-    const double py = record.offset.y * sy + m.ty + h / 2 * sy;
+    const engine::physics::Vec2 corner{-w / 2, -h / 2};
+    record.offset = record.offset.rotated(turn) + (corner - corner.rotated(turn));
+    return {record.offset.x * sx + m.tx + w / 2 * sx, record.offset.y * sy + m.ty + h / 2 * sy, sx, sy, r};
+}
+}  // namespace
+
+void Floor::placePicture(InGameObject& record) {
+    const Placement p = place(record);
     auto& image = *record.image;
     const float tw = image.texturePtr() ? image.texturePtr()->width() : 0;
     const float th = image.texturePtr() ? image.texturePtr()->height() : 0;
     image.setPivot(tw / 2, th / 2);
-    image.setWidth(float(w));
-    image.setHeight(float(h));
-    image.setPosition(float(px), float(py));
-    image.setScaleX(image.scaleX() * float(sx));
-    image.setScaleY(image.scaleY() * float(sy));
-    image.setRotation(float(r));
+    image.setWidth(float(record.size.x));
+    image.setHeight(float(record.size.y));
+    image.setPosition(float(p.x), float(p.y));
+    image.setScaleX(image.scaleX() * float(p.sx));
+    image.setScaleY(image.scaleY() * float(p.sy));
+    image.setRotation(float(p.r));
+}
+
+void Floor::placeAnimation(InGameObject& record, engine::display::DisplayObject& anim, double scaleX, double scaleY) {
+    const Placement p = place(record);
+    anim.setPosition(float(p.x), float(p.y));
+    anim.setScaleX(float(scaleX * p.sx));
+    anim.setScaleY(float(scaleY * p.sy));
+    anim.setRotation(float(p.r));
 }
 
 void Floor::initGraphics() {
@@ -221,8 +240,16 @@ void Floor::initGraphics() {
 
     for (auto& [index, record] : _inGameObjects) {
         if (record->graphName.empty()) continue;
-        // Skeleton animations of "animBase" elements need the level's skeleton data.
-        if (record->animId) continue;
+        if (record->layer == "anim" && record->animId) {
+            auto anim = context_.loopAnimation ? context_.loopAnimation(*record->animId, record->graphName) : nullptr;
+            if (!anim) continue;
+            placeAnimation(*record, *anim, 0.5, 0.5);
+            if (record->sampleObj) record->sampleObj->visualAnim = anim;
+            if (w.objectsAnimLayer) w.objectsAnimLayer->addChild(anim);
+            record->anim = anim;
+            record->needHide = true;
+            continue;
+        }
         const std::string atlas = "Objects" + context_.artSet + (record->layer == "ahead" ? "2" : "");
         auto texture = context_.picture ? context_.picture(atlas, record->graphName) : nullptr;
         if (!texture) continue;
@@ -230,6 +257,9 @@ void Floor::initGraphics() {
         if (record->objType) {
             if (record->sampleObj && record->sampleObj->visualAnim) {
                 record->anim = record->sampleObj->visualAnim;
+                // Scaled so that the skeleton covers the picture's placed size.
+                placeAnimation(*record, *record->anim, record->size.x / double(texture->width()),
+                               record->size.y / double(texture->height()));
                 shown = record->anim;
             }
         } else {

@@ -62,6 +62,10 @@ struct FloorContext {
     std::string appDir;                    // the application directory (holds assets/)
     // A picture of an atlas, or null.
     std::function<engine::display::TexturePtr(const std::string& atlas, const std::string& name)> picture;
+    // A looping skeleton animation of the data "Anim" + animId playing animName on track 0
+    // (atlas "AnimationObjects"), or null when the data or the animation is missing.
+    std::function<engine::display::DisplayObjectPtr(const std::string& animId, const std::string& animName)>
+        loopAnimation;
     // The animation of a stone wheel (its skeleton), or null for none.
     std::function<std::shared_ptr<WheelAnimator>()> wheelAnimator;
     // The shared load counter: one load up while the file is read, one down after.
@@ -105,6 +109,7 @@ public:
 private:
     void initSVG();
     void placePicture(InGameObject& record);
+    void placeAnimation(InGameObject& record, engine::display::DisplayObject& anim, double scaleX, double scaleY);
 
     FloorContext context_;
     std::map<int, std::shared_ptr<InGameObject>> _inGameObjects;

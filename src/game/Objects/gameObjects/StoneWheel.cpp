@@ -9,7 +9,10 @@ StoneWheel::StoneWheel(std::shared_ptr<WheelAnimator> animator) : animator_(std:
     _cbTypes1.add(EnumCbType::STONE_WHEEL);
 }
 
-void StoneWheel::initGraphics() { askRun(); }
+void StoneWheel::initGraphics() {
+    if (animator_) visualAnim = animator_->display();
+    askRun();
+}
 
 void StoneWheel::initCbType() {
     SampleObj::initCbType();

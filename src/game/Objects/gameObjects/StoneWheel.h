@@ -17,6 +17,8 @@ public:
     virtual void playRun(std::function<void()> onComplete) = 0;
     // Drops the running entry's callbacks.
     virtual void clear() = 0;
+    // The skeleton's display object (the wheel's visualAnim), or null.
+    virtual engine::display::DisplayObjectPtr display() { return nullptr; }
 };
 
 class StoneWheel : public SampleObj {
