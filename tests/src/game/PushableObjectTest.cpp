@@ -8,6 +8,8 @@
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/Objects/gameObjects/StoneWheel.h"
+#include "game/Objects/gameObjects/SkeletonWheelAnimator.h"
+#include "engine/skeleton/SkeletonJson.h"
 
 namespace tristate {
 namespace {
@@ -153,6 +155,39 @@ TEST_F(Pushable, StoneWheelRollsWhileTouchedAndFinishesTheRunningRun) {
     EXPECT_FALSE(wheel->isRun());
     anim->complete();  // the running run ends and does not repeat
     EXPECT_EQ(anim->runs, 3);
+}
+
+}  // namespace
+}  // namespace tristate
+
+namespace tristate {
+namespace {
+
+TEST(SkeletonWheelAnimator, RunsOnceThenRepeatsOnlyWhileAsked) {
+    const char* json = R"({"bones": [{"name": "root"}], "animations": {
+        "run": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.5, "angle": 180}]}}},
+        "stop": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.2, "angle": 0}]}}}}})";
+    engine::skeleton::SkeletonJson reader(nullptr);
+    auto read = reader.readText(json, "StoneWheel");
+    ASSERT_TRUE(read.ok()) << read.error;
+    auto animation = std::make_shared<engine::skeleton::SkeletonAnimation>(
+        read.data, SkeletonWheelAnimator::stateData(read.data));
+    auto animator = std::make_shared<SkeletonWheelAnimator>(animation);
+    int completed = 0;
+    bool again = true;
+    std::function<void()> run = [&] {
+        ++completed;
+        if (again) animator->playRun(run);
+    };
+    animator->playRun(run);
+    for (int i = 0; i < 36; ++i) animation->advanceTime(1.0f / 60);  // 0.6 s: one run done
+    EXPECT_EQ(completed, 1);
+    again = false;
+    for (int i = 0; i < 60; ++i) animation->advanceTime(1.0f / 60);  // the second run ends, no third
+    EXPECT_EQ(completed, 2);
+    for (int i = 0; i < 60; ++i) animation->advanceTime(1.0f / 60);
+    EXPECT_EQ(completed, 2);
+    animator->clear();
 }
 
 }  // namespace
