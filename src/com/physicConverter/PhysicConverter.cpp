@@ -38,6 +38,43 @@ engine::formats::Value PhysicConverter::parsePhysicsResult(const std::vector<eng
     return result;
 }
 
+PhysicConverter PhysicConverter::traceAlternative(std::unique_ptr<engine::display::Bitmap> bitmap) {
+    PhysicConverter converter;
+    if (bitmap) {
+        converter.width = bitmap->width();
+        converter.height = bitmap->height();
+    }
+    converter.initBayazit(std::move(bitmap));
+    return converter;
+}
+
+void PhysicConverter::initBayazit(std::unique_ptr<engine::display::Bitmap> bitmap) {
+    BitmapDataIso field(std::move(bitmap), 1);
+    if (field.bounds().width() > 0 && field.bounds().height() > 0) {
+        auto outlines = engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); },
+                                                         field.bounds(), {1, 1}, 4);
+        for (const auto& outline : outlines) {
+            auto simplified = engine::physics::simplify(outline, 1.5);
+            if (simplified.size() < 3) continue;
+            _perimeter.push_back(simplified);
+            for (auto& piece : engine::physics::convexDecomposition(simplified, false)) _triangulation.push_back(piece);
+            for (auto& piece : engine::physics::convexDecomposition(simplified, true)) _decomposition.push_back(piece);
+        }
+        resultArr = parseBayazitResult(_decomposition);
+    }
+    field.dispose();
+}
+
+engine::formats::Value PhysicConverter::parseBayazitResult(const std::vector<engine::physics::Outline>& pieces) {
+    Value result = Value::array();
+    for (const auto& piece : pieces) {
+        Value polygon = Value::array();
+        for (auto it = piece.rbegin(); it != piece.rend(); ++it) polygon.push_back(Value::array({it->x, it->y}));
+        result.push_back(std::move(polygon));
+    }
+    return result;
+}
+
 engine::formats::Value PhysicConverter::toTemplate() const {
     Value t = Value::object();
     t["w"] = width;

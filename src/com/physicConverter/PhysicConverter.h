@@ -29,6 +29,16 @@ public:
     // Simplifies and decomposes each outline into convex polygons, written as a polygon array.
     static Value parsePhysicsResult(const std::vector<engine::physics::Outline>& outlines);
 
+    // The alternative tracing (not used by the level): outline at alpha threshold 1,
+    // simplified with tolerance 1.5, triangulated by ear clipping and merged into convex
+    // polygons; the convex pieces (the engine's decomposition stands in for Bayazit's)
+    // become resultArr with each polygon's vertex order reversed.
+    static PhysicConverter traceAlternative(std::unique_ptr<engine::display::Bitmap> bitmap);
+    static Value parseBayazitResult(const std::vector<engine::physics::Outline>& pieces);
+
+    // Intermediate results of the alternative tracing.
+    std::vector<engine::physics::Outline> _perimeter, _triangulation, _decomposition;
+
     // The template this picture makes: {"w": width, "h": height, "a": resultArr}.
     Value toTemplate() const;
 
@@ -37,6 +47,8 @@ public:
     Value resultArr = Value::array();
 
 private:
+    PhysicConverter() = default;
+    void initBayazit(std::unique_ptr<engine::display::Bitmap> bitmap);
     void initWithPhysics(std::unique_ptr<engine::display::Bitmap> bitmap);
 };
 

@@ -101,6 +101,20 @@ TEST(Tracing, ConverterMakesATemplateAndTheFileRoundTrips) {
     ASSERT_EQ(read.value["floor"].size(), t["a"].size());
     EXPECT_NEAR(read.value["floor"][0][0][0].get<double>(), t["a"][0][0][0].get<double>(), 1e-9);
     EXPECT_FALSE(FileManager::writeBytesToFile("/nonexistent-dir/x.amf", {1, 2}));
+
+    // The alternative tracing covers the same block, with reversed vertex order.
+    auto alt = PhysicConverter::traceAlternative(block(40, 24, 4, 4, 36, 20));
+    ASSERT_FALSE(alt.resultArr.empty());
+    double area = 0;
+    for (const auto& p : alt.resultArr) {
+        engine::physics::Outline o;
+        for (const auto& v : p) o.push_back({v[0].get<double>(), v[1].get<double>()});
+        area += engine::physics::signedArea(o);
+    }
+    double perimeterArea = 0;
+    for (const auto& o : alt._perimeter) perimeterArea += engine::physics::signedArea(o);
+    EXPECT_NEAR(area, -perimeterArea, 1e-6);
+    EXPECT_NEAR(std::abs(area), 32.0 * 16.0, 32.0 * 16.0 * 0.1);
 }
 
 }  // namespace

@@ -124,9 +124,10 @@ void SampleObj::initRotate() {
 }
 
 void SampleObj::removeListeners() {
-    if (listenerWorld_ && listenerWorld_ == LevelPhysics::space())
-        for (auto& l : listeners_)
-            if (l->world()) listenerWorld_->removeListener(*l);
+    // A listener knows its world (none once the world is cleared or gone), so this works
+    // whether or not the level's world slot is still set.
+    for (auto& l : listeners_)
+        if (auto* world = l->world()) world->removeListener(*l);
     listeners_.clear();
     listenerWorld_ = nullptr;
 }
