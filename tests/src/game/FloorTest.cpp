@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "constants/CollisionFilterType.h"
+#include "constants/EnumCbType.h"
+#include "engine/formats/Amf3.h"
+#include "engine/display/Texture.h"
+#include "engine/physics/World.h"
+#include "game/Objects/LevelPhysics.h"
+#include "game/Objects/floor/Floor.h"
+#include "game/Objects/gameObjects/SampleObj.h"
+#include "managers/FileManager.h"
+#include "svgUtil/svgParser/SVGFormat.h"
+#include "svgUtil/svgToPath/SVGGraphicsLayer.h"
+
+namespace tristate {
+namespace {
+
+using engine::formats::Value;
+namespace fs = std::filesystem;
+
+constexpr const char* kLevel = R"svg(<svg xmlns="http://www.w3.org/2000/svg"
+    xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+    xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd" width="2000" height="1000">
+  <g inkscape:label="Objects">
+    <image sodipodi:absref="C:\art\rock.png" x="100" y="100" width="100" height="50"/>
+    <path d="M 0 0 L 10 10"/>
+    <image sodipodi:absref="C:\art\rock.png" x="300" y="100" width="100" height="50">
+      <desc>{"noVisible": "1", "physic": "null"}</desc></image>
+    <image sodipodi:absref="C:\art\tree.png" x="500" y="100" width="100" height="50">
+      <desc>{"canDestroy": 1, "layer": "front"}</desc></image>
+    <image sodipodi:absref="C:\art\box.png" x="700" y="100" width="100" height="50">
+      <desc>{"isDynamic": "1", "physic": "crate", "layer": "back"}</desc></image>
+    <image sodipodi:absref="C:\art\rock.png" x="900" y="100" width="100" height="50">
+      <desc>{"noVisible": 1}</desc></image>
+    <image sodipodi:absref="C:\art\animBase.png" x="0" y="0" width="10" height="10">
+      <desc>{"animId": "7", "animName": "idle"}</desc></image>
+  </g>
+  <g inkscape:label="Floor"><path d="M 0 800 L 2000 800 L 2000 1000 L 0 1000 Z"/></g>
+  <g inkscape:label="Sponge"><path d="M 100 600 L 300 600 L 300 700 L 100 700 Z"/></g>
+</svg>)svg";
+
+const char* kBox = R"({"w":100,"h":50,"a":[[[0,0],[100,0],[100,50],[0,50]]]})";
+
+class FloorBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto read = SVGFormat::fromText(kLevel);
+        ASSERT_TRUE(read.ok()) << read.error;
+        document = std::move(read.format);
+        table["rock"] = Value::parse(kBox);
+        table["tree"] = Value::parse(kBox);
+        table["crate"] = Value::parse(kBox);
+        LevelPhysics::setSpace(&world);
+        LevelPhysics::setPhysicTableSource(
+            [this](const std::string& n) -> const Value* { return n == "PhysicObjectsData" ? &table : nullptr; });
+        SampleObj::setDefault();
+        dir = fs::temp_directory_path() / ("tristate_floor_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::create_directories(dir / "assets/floorAMF");
+    }
+    void TearDown() override {
+        if (floor) floor->dispose();
+        world.clear();
+        LevelPhysics::reset();
+        fs::remove_all(dir);
+    }
+    void writeCache(const std::string& bytes) {
+        std::ofstream(dir / "assets/floorAMF/level3.amf", std::ios::binary) << bytes;
+    }
+    void build(bool rewrite = false, SVGGraphicsLayer* fill = nullptr, SVGGraphicsLayer* sponge = nullptr) {
+        FloorContext c;
+        c.rewritePhysicFile = rewrite;
+        c.drawing.floor = fill;
+        c.drawing.sponge = sponge;
+        c.document = document.get();
+        c.levelId = "3";
+        c.appDir = dir.string();
+        c.picture = [this](const std::string& atlas, const std::string& name) -> engine::display::TexturePtr {
+            return atlas == "Objects" && name != "animBase" ? tex : nullptr;
+        };
+        c.loadStarted = [this] { ++loads; };
+        c.loadFinished = [this] { --loads; };
+        c.world.objectsLayer = &objects;
+        c.world.objectsBackLayer = &back;
+        c.world.floorFrontLayer = &front;
+        c.world.objectsAnimLayer = &anims;
+        c.loopAnimation = [](const std::string& id, const std::string& name) -> engine::display::DisplayObjectPtr {
+            if (id != "7" || name != "idle") return nullptr;
+            return std::make_shared<engine::display::DisplayObjectContainer>();
+        };
+        floor = BaseObject::create<Floor>(c, [this] { ++callbacks; });
+    }
+
+    std::unique_ptr<SVGFormat> document;
+    Value table = Value::object();
+    engine::physics::World world;
+    fs::path dir;
+    engine::display::TexturePtr tex = engine::display::Texture::fromColor(50, 25, 0xFF808080);
+    engine::display::DisplayObjectContainer objects, back, front, anims;
+    std::shared_ptr<Floor> floor;
+    int callbacks = 0, loads = 0;
+};
+
+TEST_F(FloorBuild, PlacesObjectsShapesSensorsAndBorder) {
+    Value cache = Value::object();
+    cache["floor"] = Value::parse("[[[0,900],[2000,900],[2000,1000],[0,1000]]]");
+    cache["sponge"] = Value::parse("[[[0,0],[10,0],[10,10]]]");
+    const auto bytes = FileManager::getByteArray(cache);
+    writeCache(std::string(bytes.begin(), bytes.end()));
+    build();
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(floor->maxCount(), 6);
+
+    std::vector<int> indexes;
+    for (auto& [i, r] : floor->inGameObjects()) indexes.push_back(i);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 2, 3, 4, 5, 6}));  // the path keeps its place
+    const auto& rec = floor->inGameObjects();
+    EXPECT_EQ(rec.at(3)->layer, "floor");  // unknown layer names become "floor"
+    EXPECT_EQ(rec.at(2)->graphName, "");
+    EXPECT_FALSE(rec.at(2)->image);
+    EXPECT_EQ(rec.at(5)->nameObj.value_or(""), "rock");  // invisible: the picture name's template
+    EXPECT_EQ(rec.at(6)->layer, "anim");
+    ASSERT_EQ(anims.numChildren(), 1);  // the looping animation, at half scale on the element's centre
+    EXPECT_EQ(anims.childAt(0), rec.at(6)->anim);
+    EXPECT_FLOAT_EQ(rec.at(6)->anim->scaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(rec.at(6)->anim->x(), 5.f);
+
+    // Pictures in element order; the pushable box goes to the back layer.
+    ASSERT_EQ(objects.numChildren(), 2);
+    EXPECT_EQ(objects.childAt(0), rec.at(0)->image);
+    EXPECT_EQ(objects.childAt(1), rec.at(3)->image);
+    ASSERT_EQ(back.numChildren(), 1);
+    EXPECT_NEAR(rec.at(0)->image->x(), 150, 1e-4);
+    EXPECT_NEAR(rec.at(0)->image->y(), 125, 1e-4);
+
+    // Floor body: rock, tree, the invisible rock, the cache's floor and both sponge copies.
+    const auto& body = floor->body();
+    EXPECT_TRUE(body->cbTypes().has(EnumCbType::FLOOR_TYPE));
+    EXPECT_EQ(body->shapes().size(), 3u + 1u + 2u);
+    EXPECT_EQ(rec.at(3)->shapeList.size(), 1u);  // the breakable tree keeps its shape
+    ASSERT_TRUE(rec.at(3)->sensor);
+    auto sb = rec.at(3)->sensor->shapes().front()->worldBounds();
+    EXPECT_NEAR(sb.width(), 40, 1e-6);
+    EXPECT_NEAR(sb.height(), 35, 1e-6);
+    EXPECT_NEAR(sb.minX, 550 - 20, 1e-6);
+    floor->removeInGameObject(3);
+    EXPECT_EQ(body->shapes().size(), 5u);
+
+    // The pushable box: its own dynamic body centred on its shapes.
+    auto box = rec.at(4)->sampleObj;
+    ASSERT_TRUE(box && box->body());
+    EXPECT_TRUE(box->body()->isDynamic());
+    EXPECT_NEAR(box->body()->position().x, 750, 1e-6);
+    EXPECT_NEAR(box->body()->position().y, 125, 1e-6);
+    EXPECT_EQ(box->body()->shapes().front()->filter(), CollisionFilterType::BORDER_FLOOR_COLLISION_FILTER);
+
+    // Border: bottom, left, top, right.
+    const auto& border = floor->border();
+    ASSERT_EQ(border->shapes().size(), 4u);
+    const double expected[4][4] = {{0, 999, 2000, 1000}, {0, 0, 1, 1000}, {0, 0, 2000, 1}, {1999, 0, 2000, 1000}};
+    for (int k = 0; k < 4; ++k) {
+        auto b = border->shapes()[std::size_t(k)]->worldBounds();
+        EXPECT_NEAR(b.minX, expected[k][0], 1e-6) << k;
+        EXPECT_NEAR(b.minY, expected[k][1], 1e-6) << k;
+        EXPECT_NEAR(b.maxX, expected[k][2], 1e-6) << k;
+        EXPECT_NEAR(b.maxY, expected[k][3], 1e-6) << k;
+    }
+    EXPECT_TRUE(border->cbTypes().has(EnumCbType::LEVEL_BORDER_TYPE));
+    EXPECT_EQ(front.childAt(front.numChildren() - 1).get(), floor.get());
+}
+
+TEST_F(FloorBuild, MissingOrEmptyCacheStillCompletesTheBuild) {
+    for (bool empty : {false, true}) {
+        if (empty) writeCache("");
+        callbacks = 0;
+        build();
+        EXPECT_EQ(callbacks, 1) << empty;
+        EXPECT_EQ(loads, 0) << empty;
+        EXPECT_EQ(floor->body()->shapes().size(), 3u) << empty;  // the placed objects only
+        EXPECT_EQ(floor->border()->shapes().size(), 4u) << empty;
+        floor->dispose();
+        floor.reset();
+        world.clear();
+    }
+}
+
+TEST_F(FloorBuild, DesktopWriterTracesTheFillsIntoTheCacheItReads) {
+    writeCache("stale");
+    auto textures = [this](const std::string&) { return tex; };
+    SVGGraphicsLayer fill(document.get(), textures, "Floor", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    SVGGraphicsLayer sponge(document.get(), textures, "Sponge", "Sponge", "", 0, SVGGraphicsLayer::Raster::On);
+    build(true, &fill, &sponge);
+    EXPECT_EQ(callbacks, 1);
+    auto read = engine::formats::loadAmf3File((dir / "assets/floorAMF/level3.amf").string());
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_TRUE(read.value.contains("floor"));
+    EXPECT_TRUE(read.value.contains("sponge"));
+    EXPECT_FALSE(read.value.contains("dirtyDeath"));
+    // The traced strip covers the drawn one: a body shape reaches below y 800 across the level.
+    double minY = 1e9, maxX = 0;
+    std::size_t fluids = 0;
+    for (auto& shape : floor->body()->shapes()) {
+        if (shape->fluidEnabled()) {
+            ++fluids;
+            continue;
+        }
+        auto b = shape->worldBounds();
+        if (b.maxY > 990) minY = std::min(minY, b.minY), maxX = std::max(maxX, b.maxX);
+    }
+    EXPECT_NEAR(minY, 800, 1.5);
+    EXPECT_GT(maxX, 1990);
+    EXPECT_GT(fluids, 0u);
+}
+
+}  // namespace
+}  // namespace tristate
