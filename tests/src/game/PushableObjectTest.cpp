@@ -51,9 +51,9 @@ protected:
     }
     std::shared_ptr<Body> dropOn(double x, Droplet& d, bool water = true) {
         auto ball = Body::make(BodyType::Dynamic, {x, -60});
-        auto& shape = ball->addShape(Circle::make(8));
-        if (water) shape.cbTypes().add(EnumCbType::WATER_TYPE);
-        shape.userData().set("waterBoy", static_cast<PushingDroplet*>(&d));
+        auto* shape = ball->addShape(Circle::make(8));
+        if (water) shape->cbTypes().add(EnumCbType::WATER_TYPE);
+        shape->userData().set("waterBoy", static_cast<PushingDroplet*>(&d));
         world.add(ball);
         return ball;
     }
