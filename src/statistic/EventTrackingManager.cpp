@@ -1,5 +1,7 @@
 #include "statistic/EventTrackingManager.h"
 
+#include <stdexcept>
+
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Trace.h"
@@ -37,19 +39,24 @@ void stopPolling() {
 
 }  // namespace
 
-void EventTrackingManager::init(const std::string& deviceId, engine::services::EventTrackingSettings settings) {
+void EventTrackingManager::init(const std::string& deviceId, engine::services::EventTrackingSettings settings, ClientFactory factory) {
     auto& s = state();
     stopPolling();
     s.client.reset();
     s.standing = deviceProperties(engine::runtime::device());
     try {
-        s.client = std::make_unique<engine::services::EventTrackingClient>(std::move(settings));
+        s.client = factory ? factory(std::move(settings)) : std::make_unique<engine::services::EventTrackingClient>(std::move(settings));
+        if (!s.client) throw std::runtime_error("no client");
         s.client->identify(deviceId);
         s.client->registerProperties(s.standing);
     } catch (const std::exception& e) {
         s.client.reset();
         engine::logLine(std::string("[EventTrackingManager] the event-tracking client could not be created (") + e.what() +
                         "); events are dropped");
+        return;
+    } catch (...) {
+        s.client.reset();
+        engine::logLine("[EventTrackingManager] the event-tracking client could not be created; events are dropped");
         return;
     }
     if (s.client->enabled()) {

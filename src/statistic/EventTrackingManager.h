@@ -8,6 +8,7 @@
 // each event with its own properties to the log and the trace; the token is
 // never written. The client is polled once a frame of the runtime while it
 // exists, so its transfers advance without blocking.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,14 @@ class EventTrackingManager {
 public:
     static constexpr const char* GAME_SESSION_EVENT = "gameSession";
 
+    using ClientFactory =
+        std::function<std::unique_ptr<engine::services::EventTrackingClient>(engine::services::EventTrackingSettings settings)>;
+
     // Creates the client for `settings` (engine::services::loadEventTrackingSettings
     // of the data folder), identifies it and registers the device facts.
-    static void init(const std::string& deviceId, engine::services::EventTrackingSettings settings);
+    // `factory` replaces the client's construction (tests); an error in it or
+    // in the client is logged and leaves the holder without a client.
+    static void init(const std::string& deviceId, engine::services::EventTrackingSettings settings, ClientFactory factory = nullptr);
 
     // The client; null before init() or when its creation failed.
     static engine::services::EventTrackingClient* client();

@@ -3,6 +3,7 @@
 #include "engine/display/EventDispatcher.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Trace.h"
 
 namespace tristate {
 namespace {
@@ -125,6 +126,7 @@ void LoadingScreen::show() {
     s.turning = s.ring1->addEventListener(engine::display::events::kEnterFrame, [](engine::display::Event&) { turnRings(); });
     collectGarbage();
     setFrameRate(FRAME_RATE_LOADING);
+    engine::trace("loadingScreen", {{"shown", true}});
 }
 
 void LoadingScreen::hide() {
@@ -139,6 +141,7 @@ void LoadingScreen::hide() {
     collectGarbage();
     setFrameRate(FRAME_RATE);
     setRootTouchable(true);
+    engine::trace("loadingScreen", {{"shown", false}});
 }
 
 void LoadingScreen::showFirst() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "engine/runtime/Log.h"
@@ -67,9 +68,15 @@ TEST_F(EventTrackingTest, IdentifiesRegistersAndTracksTheLevelEndWithoutLeakingT
     for (const auto& l : log.lines()) EXPECT_EQ(l.find(kToken), std::string::npos) << l;
 }
 
-TEST_F(EventTrackingTest, TrackingWithoutAClientIsDropped) {
+TEST_F(EventTrackingTest, AFailingClientNeverStopsTheStartUp) {
+    engine::runtime::RuntimeScope runtime;
     engine::LogCapture log;
-    EventTrackingManager::track("gameSession", {{"level", "1"}});
+    EXPECT_NO_THROW(EventTrackingManager::init("device-1", {}, [](engine::services::EventTrackingSettings)
+                                                   -> std::unique_ptr<engine::services::EventTrackingClient> {
+        throw std::runtime_error("no network stack");
+    }));
     EXPECT_EQ(EventTrackingManager::client(), nullptr);
+    EXPECT_TRUE(log.contains("the event-tracking client could not be created (no network stack)"));
+    EventTrackingManager::track("gameSession", {{"level", "1"}});
     EXPECT_TRUE(log.contains("no event-tracking client; 'gameSession' dropped"));
 }
