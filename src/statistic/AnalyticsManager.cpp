@@ -58,7 +58,7 @@ void AnalyticsManager::init(const std::string& deviceId, const std::string& firs
 
 void AnalyticsManager::logEvent(const std::string& eventName, const nlohmann::json& parameters, bool isTimed) {
     auto& s = state();
-    log("[AnalyticsManager] logEvent");
+    log("[AnalyticsManager] logEvent: " + eventName);
     bool forwarded = false;
     if (s.service) {
         try {
@@ -79,7 +79,7 @@ void AnalyticsManager::logEvent(const std::string& eventName, const nlohmann::js
 
 void AnalyticsManager::logError(const std::string& name, const std::string& message) {
     auto& s = state();
-    log("[AnalyticsManager] logError");
+    log("[AnalyticsManager] logError: " + name);
     if (s.service) {
         try {
             s.service->logError(name, message);

@@ -68,8 +68,9 @@ TEST_F(AnalyticsTest, DesktopIsUnsupportedAndEventsOnlyWriteDebugLines) {
     AnalyticsManager::logEvent("open", {{"page", "GlobalMenu"}});
     AnalyticsManager::logEvent("game-session", nullptr, true);
     AnalyticsManager::logError("crash", "text");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[AnalyticsManager] logEvent", "\tanalytics == null", "[AnalyticsManager] logEvent",
-                                                     "\tanalytics == null", "[AnalyticsManager] logError", "\tanalytics == null"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[AnalyticsManager] logEvent: open", "\tanalytics == null",
+                                                     "[AnalyticsManager] logEvent: game-session", "\tanalytics == null",
+                                                     "[AnalyticsManager] logError: crash", "\tanalytics == null"}));
     AnalyticsManager::active();
     AnalyticsManager::deactive();
     EXPECT_FALSE(anyLineHasKey());
