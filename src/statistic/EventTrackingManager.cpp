@@ -1,0 +1,97 @@
+#include "statistic/EventTrackingManager.h"
+
+#include <stdexcept>
+
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Trace.h"
+#include "statistic/DeviceProperties.h"
+
+namespace tristate {
+namespace {
+
+struct State {
+    std::unique_ptr<engine::services::EventTrackingClient> client;
+    nlohmann::json standing = nlohmann::json::object();
+    engine::runtime::Runtime* polledRuntime = nullptr;
+    int pollHandle = 0;
+};
+
+// Never destroyed: nothing of it may run during static destruction at exit
+// (reset() releases it).
+State& state() {
+    static State* s = new State;
+    return *s;
+}
+
+std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+void stopPolling() {
+    auto& s = state();
+    // The runtime the handle belongs to may have been replaced (tests); only
+    // the installed one is touched.
+    if (s.pollHandle && s.polledRuntime && engine::runtime::Runtime::hasCurrent() &&
+        &engine::runtime::Runtime::current() == s.polledRuntime)
+        s.polledRuntime->stage().frame.remove(s.pollHandle);
+    s.pollHandle = 0;
+    s.polledRuntime = nullptr;
+}
+
+}  // namespace
+
+void EventTrackingManager::init(const std::string& deviceId, engine::services::EventTrackingSettings settings, ClientFactory factory) {
+    auto& s = state();
+    stopPolling();
+    s.client.reset();
+    s.standing = deviceProperties(engine::runtime::device());
+    try {
+        s.client = factory ? factory(std::move(settings)) : std::make_unique<engine::services::EventTrackingClient>(std::move(settings));
+        if (!s.client) throw std::runtime_error("no client");
+        s.client->identify(deviceId);
+        s.client->registerProperties(s.standing);
+    } catch (const std::exception& e) {
+        s.client.reset();
+        engine::logLine(std::string("[EventTrackingManager] the event-tracking client could not be created (") + e.what() +
+                        "); events are dropped");
+        return;
+    } catch (...) {
+        s.client.reset();
+        engine::logLine("[EventTrackingManager] the event-tracking client could not be created; events are dropped");
+        return;
+    }
+    if (s.client->enabled()) {
+        auto& runtime = engine::runtime::Runtime::current();
+        s.polledRuntime = &runtime;
+        s.pollHandle = runtime.stage().frame.add([](const engine::runtime::FrameEvent&) {
+            if (auto* c = state().client.get()) c->poll();
+        });
+    }
+}
+
+engine::services::EventTrackingClient* EventTrackingManager::client() { return state().client.get(); }
+
+const nlohmann::json& EventTrackingManager::standingProperties() { return state().standing; }
+
+void EventTrackingManager::track(const std::string& eventName, const nlohmann::json& properties) {
+    auto& s = state();
+    engine::logLine("[EventTrackingManager] track " + eventName + " " + dump(properties));
+    engine::trace("eventTracking", nlohmann::ordered_json{{"name", eventName}, {"properties", properties}});
+    if (!s.client) {
+        engine::logLine("[EventTrackingManager] no event-tracking client; '" + eventName + "' dropped");
+        return;
+    }
+    s.client->track(eventName, properties);
+}
+
+void EventTrackingManager::trackGameSession(const std::string& level, const std::string& result, int timeSec, int atoms) {
+    track(GAME_SESSION_EVENT, {{"level", level}, {"result", result}});
+    track(GAME_SESSION_EVENT, {{"level", level}, {"timeSec", timeSec}});
+    track(GAME_SESSION_EVENT, {{"level", level}, {"atoms", atoms}});
+}
+
+void EventTrackingManager::reset() {
+    stopPolling();
+    state() = State{};
+}
+
+}  // namespace tristate
