@@ -241,11 +241,18 @@ TEST_F(AssetsStorageTest, FillTexturesFollowTheArtSet) {
     EXPECT_EQ(AssetsStorage::objectsAtlases(""), (std::vector<std::string>{"Objects"}));
 }
 
-TEST_F(AssetsStorageTest, LevelDocumentNameCarriesTheBoostersInfix) {
+TEST_F(AssetsStorageTest, LevelDocumentAndFactPageFileNames) {
     fs::path dir = fs::path(::testing::TempDir()) / "assets_storage_level";
     fs::remove_all(dir);
     fs::create_directories(dir / "assets/svg");
     std::ofstream(dir / "assets/svg/level_boosters7.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    // A fact page: its folder of skeleton objects and its atlas.
+    fs::create_directories(dir / "assets/animation/education/100");
+    std::ofstream(dir / "assets/animation/education/100/fact_water.json") << R"({"skeleton": {}})";
+    fs::create_directories(dir / "assets/img/education");
+    fs::path pack = TRISTATE_SAMPLE_ASSETS;
+    fs::copy_file(pack / "assets/img/blocker/Blocker.png", dir / "assets/img/education/EducationFact100.png");
+    fs::copy_file(pack / "assets/img/blocker/Blocker.xml", dir / "assets/img/education/EducationFact100.xml");
     wire(dir);
     loadGroup([] { AssetsStorage::initLoadingScreen(); });
     EXPECT_EQ(loadGroup([] { AssetsStorage::initBaseLevelAsset("7", "_boosters"); }), 1);
@@ -255,6 +262,10 @@ TEST_F(AssetsStorageTest, LevelDocumentNameCarriesTheBoostersInfix) {
     // A missing document: the queue skips it and the wait still completes.
     EXPECT_EQ(loadGroup([] { AssetsStorage::initBaseLevelAsset("8"); }), 1);
     EXPECT_EQ(AssetsStorage::manager->getXml("SVGFormat"), nullptr);
+
+    EXPECT_EQ(loadGroup([] { AssetsStorage::initPuzzleAsset("100"); }), 1);
+    EXPECT_NE(AssetsStorage::manager->getObject("fact_water"), nullptr);
+    EXPECT_TRUE(hasAtlas("EducationFact100"));
     fs::remove_all(dir);
 }
 
