@@ -95,20 +95,28 @@ const Value* AssetsStorage::physicObjectsTable(std::string_view tableName) {
 
 // ---------------------------------------------------------------- helpers
 
+// The queue; an operation that runs before the loading-screen group gets one
+// too, so an early call is an ordinary load instead of a null dereference.
+engine::display::AssetQueue& AssetsStorage::queue() {
+    if (!manager) manager = std::make_shared<engine::display::AssetQueue>(wiring().appDir.string());
+    return *manager;
+}
+
+
 void AssetsStorage::enqueueAtlas(const std::string& path) { enqueueAtlas(path + ".atf", path + ".xml"); }
 
 void AssetsStorage::enqueueAtlas(const std::string& texturePath, const std::string& xmlPath) {
-    manager->enqueue(texturePath);
-    manager->enqueue(xmlPath);
+    queue().enqueue(texturePath);
+    queue().enqueue(xmlPath);
 }
 
 void AssetsStorage::removeFont(const std::string& name) {
-    manager->removeBitmapFont(name);
-    manager->removeXml(name);
-    manager->removeTexture(name);
+    queue().removeBitmapFont(name);
+    queue().removeXml(name);
+    queue().removeTexture(name);
 }
 
-void AssetsStorage::startQueue() { manager->loadQueue([](double progress) { onProgressManager(progress); }); }
+void AssetsStorage::startQueue() { queue().loadQueue([](double progress) { onProgressManager(progress); }); }
 
 void AssetsStorage::loadQueueManager() {
     if (manager) startQueue();
@@ -157,7 +165,7 @@ void AssetsStorage::onProgressManager(double progress) {
 
 engine::display::TexturePtr AssetsStorage::getTextureFromAtlasOfManager(std::string_view textureName, std::string_view atlasName) {
     if (!manager) return nullptr;
-    auto atlas = manager->getTextureAtlas(atlasName);
+    auto atlas = queue().getTextureAtlas(atlasName);
     if (!atlas) {
         engine::logLine("[AssetsStorage] atlas \"" + std::string(atlasName) + "\" is not loaded (asked for \"" + std::string(textureName) + "\")");
         return nullptr;
@@ -193,7 +201,7 @@ void AssetsStorage::loadSoundsOfGroup(SoundLoadGroup loadGroup) {
 // ---------------------------------------------------------------- start-up groups
 
 void AssetsStorage::initLoadingScreen() {
-    manager = std::make_shared<engine::display::AssetQueue>(wiring().appDir.string());
+    queue();
     countedAmfRead(std::string(SKELETON_FOLDER) + "data.amf", [](const Value& v) { SkeletonAnimationsData = nlohmann::json(v); });
     if (auto* library = wiring().library) {
         soundsManager = &library->sounds();
@@ -212,24 +220,24 @@ void AssetsStorage::initAssetManager() {
     countedAmfRead("assets/physic/objectsLab.amf", into(PhysicObjectsLabData));
     countedAmfRead("assets/physic/objectsLab2.amf", into(PhysicObjectsLab2Data));
     loadSoundsOfGroup(SoundLoadGroup::Main);
-    manager->enqueueWithName("assets/mainMenu/Menu.svg", "SVGMenu");
+    queue().enqueueWithName("assets/mainMenu/Menu.svg", "SVGMenu");
     enqueueAtlas("assets/animation/someAll/SomeAll");
     enqueueAtlas("assets/mainMenu/MainMenu");
     enqueueAtlas("assets/img/panels/Panels");
     enqueueAtlas("assets/img/panels/Panels_2");
-    manager->enqueue("assets/fonts/Gretoon.fnt");
-    manager->enqueue("assets/fonts/Bomba.fnt");
+    queue().enqueue("assets/fonts/Gretoon.fnt");
+    queue().enqueue("assets/fonts/Bomba.fnt");
     enqueueAtlas("assets/animation/soundHead/SoundHead");
-    manager->enqueue("assets/animation/particle/cloud/cloud.pex");
-    manager->enqueue(std::string(SKELETON_FOLDER) + "puzzle_chip.json");
+    queue().enqueue("assets/animation/particle/cloud/cloud.pex");
+    queue().enqueue(std::string(SKELETON_FOLDER) + "puzzle_chip.json");
     auto config = engine::formats::parseJson(ConfigModel::embeddedDocument());
     if (config.ok()) {
-        manager->addObject("config", nlohmann::json(config.value));
+        queue().addObject("config", nlohmann::json(config.value));
     } else {
         engine::logLine("[AssetsStorage] cannot parse the configuration document: " + config.error);
-        manager->addObject("config", nlohmann::json::object());
+        queue().addObject("config", nlohmann::json::object());
     }
-    manager->enqueueWithName("assets/localization.json", "localization");
+    queue().enqueueWithName("assets/localization.json", "localization");
     enqueueAtlas("assets/img/tutorial/Tutorial");
     startQueue();
 }
@@ -243,7 +251,7 @@ void AssetsStorage::initIntroScreen() {
 }
 
 void AssetsStorage::disposeIntroScreen() {
-    for (const auto& name : kIntroAtlases) manager->removeTextureAtlas(name);
+    for (const auto& name : kIntroAtlases) queue().removeTextureAtlas(name);
     removeSound(SoundsName::SOUND_INTRO);
 }
 
@@ -255,7 +263,7 @@ void AssetsStorage::initGlobalMenuAsset() {
 
 void AssetsStorage::disposeGlobalMenuAsset() {
     removeSound(SoundsName::IN_MENU);
-    manager->removeTextureAtlas("GlobalMenu");
+    queue().removeTextureAtlas("GlobalMenu");
 }
 
 void AssetsStorage::initMenuAsset() {
@@ -267,18 +275,18 @@ void AssetsStorage::initMenuAsset() {
 
 void AssetsStorage::disposeMenuAsset() {
     removeSound(SoundsName::IN_MENU);
-    manager->removeTextureAtlas("BgMenu1_4");
-    manager->removeTextureAtlas("BgMenu5_8");
+    queue().removeTextureAtlas("BgMenu1_4");
+    queue().removeTextureAtlas("BgMenu5_8");
 }
 
 void AssetsStorage::initSettingsMenuAsset() {
     enqueueAtlas("assets/img/settingsMenu/SettingsMenu");
-    manager->enqueue("assets/fonts/BoomBoom.fnt");
+    queue().enqueue("assets/fonts/BoomBoom.fnt");
     startQueue();
 }
 
 void AssetsStorage::disposeSettingsMenuAsset() {
-    manager->removeTextureAtlas("SettingsMenu");
+    queue().removeTextureAtlas("SettingsMenu");
     removeFont("BoomBoom");
 }
 
@@ -287,7 +295,7 @@ void AssetsStorage::initAboutUsMenuAsset() {
     startQueue();
 }
 
-void AssetsStorage::disposeAboutUsMenuAsset() { manager->removeTextureAtlas("AboutUsMenu"); }
+void AssetsStorage::disposeAboutUsMenuAsset() { queue().removeTextureAtlas("AboutUsMenu"); }
 
 void AssetsStorage::initBlockerAsset() {
     enqueueAtlas("assets/img/blocker/Blocker");
@@ -303,7 +311,7 @@ void AssetsStorage::initCrossPromoAsset() {
     startQueue();
 }
 
-void AssetsStorage::disposeCrossPromoMenuAsset() { manager->removeTextureAtlas("CrossPromoMenu"); }
+void AssetsStorage::disposeCrossPromoMenuAsset() { queue().removeTextureAtlas("CrossPromoMenu"); }
 
 void AssetsStorage::initPuzzleMenuAsset() {
     enqueueAtlas("assets/img/puzzleMenu/PuzzleMenu");
@@ -313,33 +321,33 @@ void AssetsStorage::initPuzzleMenuAsset() {
 }
 
 void AssetsStorage::disposePuzzleMenuMenuAsset() {
-    manager->removeTextureAtlas("PuzzleMenu");
-    manager->removeTextureAtlas("puzzle_preview0");
-    manager->removeTextureAtlas("puzzle_preview1");
+    queue().removeTextureAtlas("PuzzleMenu");
+    queue().removeTextureAtlas("puzzle_preview0");
+    queue().removeTextureAtlas("puzzle_preview1");
 }
 
 void AssetsStorage::initPuzzleAsset(const std::string& puzzleID) {
-    manager->enqueue("assets/animation/education/" + puzzleID);
+    queue().enqueue("assets/animation/education/" + puzzleID);
     // The description comes before its texture here; the queue pairs them by base name either way.
-    manager->enqueue("assets/img/education/EducationFact" + puzzleID + ".xml");
-    manager->enqueue("assets/img/education/EducationFact" + puzzleID + ".atf");
+    queue().enqueue("assets/img/education/EducationFact" + puzzleID + ".xml");
+    queue().enqueue("assets/img/education/EducationFact" + puzzleID + ".atf");
     startQueue();
 }
 
 // ---------------------------------------------------------------- level groups
 
 void AssetsStorage::initBaseLevelAsset(const std::string& levelID, const std::string& additionalName) {
-    manager->enqueueWithName("assets/svg/level" + additionalName + levelID + ".svg", "SVGFormat");
+    queue().enqueueWithName("assets/svg/level" + additionalName + levelID + ".svg", "SVGFormat");
     startQueue();
 }
 
-void AssetsStorage::disposeBaseLevelAsset() { manager->removeXml("SVGFormat"); }
+void AssetsStorage::disposeBaseLevelAsset() { queue().removeXml("SVGFormat"); }
 
 void AssetsStorage::initMainLevelAsset(const std::string& artNameID, const std::string& bgGameTexture) {
     initInGameSoundAsset(artNameID);
     enqueueAtlas("assets/animation/animationObjects/AnimationObjects");
-    manager->enqueue("assets/fonts/OrbelineR7.fnt");
-    manager->enqueue("assets/fonts/OrbelineR7.png");
+    queue().enqueue("assets/fonts/OrbelineR7.fnt");
+    queue().enqueue("assets/fonts/OrbelineR7.png");
     initBgTextureAsset(bgGameTexture);
     initObjectsAsset(artNameID);
     startQueue();
@@ -347,7 +355,7 @@ void AssetsStorage::initMainLevelAsset(const std::string& artNameID, const std::
 
 void AssetsStorage::disposeMainLevelAsset(const std::string& artNameID, const std::string& bgGameTexture) {
     disposeInGameSoundAsset();
-    manager->removeTextureAtlas("AnimationObjects");
+    queue().removeTextureAtlas("AnimationObjects");
     removeFont("OrbelineR7");
     disposeBgTextureAsset(bgGameTexture);
     disposeObjectsAsset(artNameID);
@@ -362,13 +370,13 @@ void AssetsStorage::initBgTextureAsset(const std::string& set) {
     TextureOptions half;
     half.scale = 0.5f;
     std::string folder = std::string(kTextures) + set + "/back_" + set;
-    manager->enqueueWithName(folder + "_0.atf", set + "BgGameTexture", half);
-    manager->enqueueWithName(folder + "_1.atf", set + "BgGameParalaxTexture", half);
+    queue().enqueueWithName(folder + "_0.atf", set + "BgGameTexture", half);
+    queue().enqueueWithName(folder + "_1.atf", set + "BgGameParalaxTexture", half);
 }
 
 void AssetsStorage::disposeBgTextureAsset(const std::string& set) {
-    manager->removeTexture(set + "BgGameTexture");
-    manager->removeTexture(set + "BgGameParalaxTexture");
+    queue().removeTexture(set + "BgGameTexture");
+    queue().removeTexture(set + "BgGameParalaxTexture");
 }
 
 std::vector<std::string> AssetsStorage::objectsAtlases(std::string_view artNameID) {
@@ -417,12 +425,12 @@ std::vector<AssetsStorage::FillTexture> AssetsStorage::fillTextures(std::string_
 
 void AssetsStorage::initObjectsAsset(const std::string& artNameID) {
     for (const auto& atlas : objectsAtlases(artNameID)) enqueueAtlas("assets/img/objects/" + atlas);
-    for (const auto& t : fillTextures(artNameID)) manager->enqueueWithName(kTextures + t.file, t.name, t.options);
+    for (const auto& t : fillTextures(artNameID)) queue().enqueueWithName(kTextures + t.file, t.name, t.options);
 }
 
 void AssetsStorage::disposeObjectsAsset(const std::string& artNameID) {
-    for (const auto& atlas : objectsAtlases(artNameID)) manager->removeTextureAtlas(atlas);
-    for (const auto& t : fillTextures(artNameID)) manager->removeTexture(t.name);
+    for (const auto& atlas : objectsAtlases(artNameID)) queue().removeTextureAtlas(atlas);
+    for (const auto& t : fillTextures(artNameID)) queue().removeTexture(t.name);
 }
 
 // ---------------------------------------------------------------- skeleton data
@@ -451,11 +459,12 @@ std::shared_ptr<engine::skeleton::SkeletonData> AssetsStorage::getSkeletonData(c
     std::string atlasName = pathAtlasTexture.value_or(path);
     auto cached = skeletonJsonDictionary.find(path);
     if (cached == skeletonJsonDictionary.end()) {
+        queue();
         cached = skeletonJsonDictionary.emplace(path, std::make_shared<SkeletonReader>(manager, atlasName, pathUrl)).first;
         engine::logLine("[AssetsStorage] createSkeletonJson " + path);
     }
     const nlohmann::json* json = nullptr;
-    engine::display::ObjectPtr queued = manager ? manager->getObject(path) : nullptr;
+    engine::display::ObjectPtr queued = manager ? queue().getObject(path) : nullptr;
     if (queued) {
         json = queued.get();
     } else if (auto jsonName = skeletonJsonName(path)) {

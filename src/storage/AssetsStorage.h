@@ -168,6 +168,7 @@ public:
 #undef TRISTATE_SKELETON
 
 private:
+    static engine::display::AssetQueue& queue();
     static void addJsonCount(const std::string& path);
     static void removeJsonCount(const std::string& path);
     static bool isThisJsonCountZero(const std::string& path);

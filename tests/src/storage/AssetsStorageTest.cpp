@@ -176,6 +176,10 @@ TEST_F(AssetsStorageTest, LoadingScreenCountsItsReadInsideTheQueueWaitAndComplet
 }
 
 TEST_F(AssetsStorageTest, EachReleaseRemovesWhatItsLoadAdded) {
+    // Releases before anything is loaded find nothing to remove.
+    AssetsStorage::disposeMainLevelAsset("Lab", "lab");
+    AssetsStorage::disposeSettingsMenuAsset();
+    EXPECT_EQ(AssetsStorage::getTextureFromAtlasOfManager("plate", "SettingsMenu"), nullptr);
     loadGroup([] { AssetsStorage::initLoadingScreen(); });
     struct Pair {
         const char* name;
