@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "tools/assetgen/DataFiles.h"
 #include "tools/assetgen/FontBaker.h"
 #include "tools/assetgen/Packer.h"
 #include "tools/assetgen/Raster.h"
@@ -140,18 +141,21 @@ bool generateAtlas(const nlohmann::json& atlas, const fs::path& outDir, const st
         error = "cannot write " + base.string() + ".png";
         return false;
     }
+    // An atlas may keep its description in another folder than its picture.
+    std::string xmlPath = atlas.value("xmlPath", path);
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" << xmlEscape(imageName) << "\">\n";
     for (std::size_t i = 0; i < regions.size(); ++i)
         xml << "  <SubTexture name=\"" << xmlEscape(regions[i].name) << "\" x=\"" << rects[i].x << "\" y=\"" << rects[i].y << "\" width=\""
             << rects[i].w << "\" height=\"" << rects[i].h << "\"/>\n";
     xml << "</TextureAtlas>\n";
-    if (!writeText(base.string() + ".xml", xml.str())) {
-        error = "cannot write " + base.string() + ".xml";
+    fs::path xmlFile = outDir / "assets" / (xmlPath + ".xml");
+    if (!writeText(xmlFile, xml.str())) {
+        error = "cannot write " + xmlFile.string();
         return false;
     }
     written.push_back("assets/" + path + ".png");
-    written.push_back("assets/" + path + ".xml");
+    written.push_back("assets/" + xmlPath + ".xml");
     return true;
 }
 
@@ -234,6 +238,12 @@ GenerateResult generatePack(const fs::path& srcDir, const fs::path& outDir) {
         }
         for (const auto& s : manifest.value("sounds", nlohmann::json::array()))
             if (!generateSound(s, outDir, result.written, error)) return fail(m.filename().string() + ": " + error);
+        for (const auto& a : manifest.value("amf", nlohmann::json::array()))
+            if (!generateAmf(a, outDir, result.written, error)) return fail(m.filename().string() + ": " + error);
+        for (const auto& b : manifest.value("skeletons", nlohmann::json::array()))
+            if (!generateSkeletonBundle(b, outDir, result.written, error)) return fail(m.filename().string() + ": " + error);
+        for (const auto& f : manifest.value("skeletonFiles", nlohmann::json::array()))
+            if (!generateSkeletonFile(f, outDir, result.written, error)) return fail(m.filename().string() + ": " + error);
     }
     result.ok = true;
     return result;
