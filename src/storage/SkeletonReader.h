@@ -23,9 +23,6 @@ public:
     std::optional<engine::skeleton::TextureRegion> findRegion(std::string_view name) const override;
     const std::string& atlasName() const { return atlasName_; }
 
-    // The skeleton runtime's view of one display texture.
-    static engine::skeleton::TextureRegion toRegion(const engine::display::Texture& texture);
-
 private:
     std::weak_ptr<engine::display::AssetQueue> queue_;
     std::string atlasName_;
