@@ -97,7 +97,12 @@ std::map<const Joint*, JointTargets>& jointTargets() {
 
 // The entry of a living joint; an entry left by a released joint at the same address is replaced.
 JointTargets& targetsOf(const std::shared_ptr<Joint>& joint) {
-    JointTargets& entry = jointTargets()[joint.get()];
+    auto& targets = jointTargets();
+    if (targets.find(joint.get()) == targets.end()) {
+        // Entries of joints released without a removal helper are dropped as new ones come.
+        std::erase_if(targets, [](const auto& item) { return item.second.joint.expired(); });
+    }
+    JointTargets& entry = targets[joint.get()];
     if (entry.joint.lock() != joint) entry = JointTargets{joint, nullptr, {}};
     return entry;
 }
