@@ -83,6 +83,7 @@ void Options::init(engine::runtime::LocalStores& localStores) {
 }
 
 void Options::reset() {
+    resetJointTweenTargets();
     // Later objects first: some refer to earlier ones.
     localization.reset();
     fbManager.reset();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/formats/Value.h"
+#include "engine/physics/Types.h"
 
 namespace engine::runtime {
 class LocalStores;
@@ -30,7 +31,28 @@ class LocalStores;
 namespace engine::physics {
 class World;
 class Body;
+class Compound;
+class Joint;
+class PivotJoint;
+class DistanceJoint;
+class LineJoint;
+class WeldJoint;
+class InteractionListener;
+class PreListener;
 }  // namespace engine::physics
+namespace engine::display {
+class DisplayObject;
+class MovieClip;
+class Texture;
+class Bitmap;
+}  // namespace engine::display
+namespace engine::skeleton {
+class AnimationState;
+enum class TrackEventType;
+}  // namespace engine::skeleton
+namespace engine::tween {
+class PropertyTarget;
+}
 
 namespace tristate {
 
@@ -334,7 +356,87 @@ public:
     };
     static Placement placeOnObject(double w, double h, Vector& offset, const Matrix& matrix);
 
+    // ---- display, GPU and release helpers (OptionsRelease.cpp) -----------------
+    // Every helper accepts null and then does nothing. The physics ones also do
+    // nothing while no physics world exists (space is null). "Tweens of" an object
+    // are those of the tweening library and of the display framework's clock whose
+    // target (or holder) is that object.
+
+    // Places a picture and/or a skeleton display object on a placed level object of
+    // size w x h with the given offset (changed in place, see placeOnObject) and
+    // document matrix. A scale of 0 keeps the picture's scale after its resize (or
+    // the animation's current scale). With both given, the animation is scaled to
+    // cover the picture's placed size and the picture itself is left alone.
+    static void applyTransform(engine::display::DisplayObject* image, double w, double h, Vector& offset,
+                               const Matrix& matrix, double scaleX, double scaleY,
+                               engine::display::DisplayObject* animation = nullptr);
+
+    // Copies the bitmap's pixels into the texture's pixel store (the renderer then
+    // uploads them again). Nothing when the texture has no pixel store; a bitmap of
+    // another size than the store is refused with a log line.
+    static void updateTextureFromBitmapData(engine::display::Texture* texture, const engine::display::Bitmap* bitmap);
+
+    // Removes the picture from its parent, disposing it when asked (also without a parent).
+    static void removeImage(engine::display::DisplayObject* image, bool dispose = false);
+    // Drops the clip's event listeners, stops it, takes it off the framework clock and
+    // removes it from its parent (disposing when asked).
+    static void removeFrameClip(engine::display::MovieClip* clip, bool dispose = false);
+    // Releases a skeleton display object: its tweens stopped, off the framework clock
+    // (when it is an animatable), its event listeners removed, then (when its animation
+    // state is given) its tracks cleared and its four listener lists emptied, and at
+    // last removed from its parent and disposed.
+    static void removeSkeleton(engine::display::DisplayObject* skeleton,
+                               engine::skeleton::AnimationState* animation = nullptr);
+    // Empties one listener list of a skeleton's animation state.
+    static void removeListeners(engine::skeleton::AnimationState* animation, engine::skeleton::TrackEventType type);
+    // Takes each physics listener of the list out of its world, last entry first, then
+    // empties the list (nothing while no physics world exists).
+    static void removeListeners(std::vector<std::shared_ptr<engine::physics::InteractionListener>>* listeners);
+    static void removeListeners(std::vector<std::shared_ptr<engine::physics::PreListener>>* listeners);
+
+    // Detaches the body from its compound and its world (end events are reported before
+    // this returns), clears its shapes and callback types and deletes every key of its
+    // user data. The caller drops its reference.
+    static void removeBody(engine::physics::Body* body);
+    // removeBody for each body in order, then empties the list.
+    static void removeBodyList(std::vector<std::shared_ptr<engine::physics::Body>>* bodies);
+    // For each compound its bodies are removed and its body list emptied; then the list is emptied.
+    static void removeCompoundList(std::vector<std::shared_ptr<engine::physics::Compound>>* compounds);
+    // Removes the compound's bodies; when it belongs to a parent compound the parent is
+    // removed the same way (up the chain); then the child compounds' bodies are removed
+    // and the child list emptied, the joint list emptied, and the compound leaves its world.
+    static void removeCompound(engine::physics::Compound* compound);
+    // Stop the joint's tweens (a pivot joint's anchor tweens too) and clear its compound,
+    // world and both bodies.
+    static void removePivotJoint(engine::physics::PivotJoint* joint);
+    static void removeDistanceJoint(engine::physics::DistanceJoint* joint);
+    static void removeLineJoint(engine::physics::LineJoint* joint);
+    static void removeWeldJoint(engine::physics::WeldJoint* joint);
+
+    // Tween targets of a joint: the tweening library moves PropertyTargets, so a
+    // joint's "frequency" and "damping", and the "x" and "y" of a pivot joint's anchor
+    // (1 or 2), are tweened through adapters kept per joint. The joint removal helpers
+    // stop these tweens and drop the adapters; an adapter of a released joint writes nothing.
+    static engine::tween::PropertyTarget& jointTweenTarget(const std::shared_ptr<engine::physics::Joint>& joint);
+    static engine::tween::PropertyTarget& anchorTweenTarget(const std::shared_ptr<engine::physics::PivotJoint>& joint,
+                                                            int anchor);
+    // Drops every adapter (tests; the end of the run).
+    static void resetJointTweenTargets();
+
+    // Sets the velocity of each ball body (last to first) and then of the sensor body.
+    static void applyVelocityToBalls(const std::vector<std::shared_ptr<engine::physics::Body>>& balls,
+                                     engine::physics::Body* sensor, engine::physics::Vec2 velocity);
+    // The same for a droplet: its ball list `ballBodyList` and its centre body `ballSensor`.
+    template <class Droplet>
+    static void applyVelocityToWaterBoy(Droplet* droplet, engine::physics::Vec2 velocity) {
+        if (!droplet) return;
+        applyVelocityToBalls(droplet->ballBodyList, bodyOf(droplet->ballSensor), velocity);
+    }
+
 private:
+    static engine::physics::Body* bodyOf(engine::physics::Body* body) { return body; }
+    static engine::physics::Body* bodyOf(const std::shared_ptr<engine::physics::Body>& body) { return body.get(); }
+    static void removeJoint(engine::physics::Joint* joint);
     static void assignInitialValues();
 };
 
