@@ -50,6 +50,9 @@ namespace engine::skeleton {
 class AnimationState;
 enum class TrackEventType;
 }  // namespace engine::skeleton
+namespace engine::skeletondisplay {
+class SkeletonDisplay;
+}  // namespace engine::skeletondisplay
 namespace engine::tween {
 class PropertyTarget;
 }
@@ -387,6 +390,8 @@ public:
     // last removed from its parent and disposed.
     static void removeSkeleton(engine::display::DisplayObject* skeleton,
                                engine::skeleton::AnimationState* animation = nullptr);
+    // The same for a skeleton of the display list, with its own animation state.
+    static void removeSkeleton(engine::skeletondisplay::SkeletonDisplay* skeleton);
     // Empties one listener list of a skeleton's animation state.
     static void removeListeners(engine::skeleton::AnimationState* animation, engine::skeleton::TrackEventType type);
     // Takes each physics listener of the list out of its world, last entry first, then

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Options.h"
+
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "engine/display/Bitmap.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Framework.h"
@@ -200,6 +202,11 @@ void Options::removeFrameClip(engine::display::MovieClip* clip, bool dispose) {
     clip->stop();
     if (auto* framework = engine::display::Framework::current()) framework->juggler().remove(clip);
     clip->removeFromParent(dispose);
+}
+
+void Options::removeSkeleton(engine::skeletondisplay::SkeletonDisplay* skeleton) {
+    if (!skeleton) return;
+    removeSkeleton(skeleton, &skeleton->state());
 }
 
 void Options::removeSkeleton(engine::display::DisplayObject* skeleton, engine::skeleton::AnimationState* animation) {

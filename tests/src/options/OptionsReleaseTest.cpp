@@ -19,6 +19,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonJson.h"
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "engine/tween/TweenManager.h"
 
 namespace tristate {
@@ -143,7 +144,7 @@ TEST_F(ReleaseTest, NullArgumentsAndNoWorldChangeNothing) {
     Options::removeListeners(nullptr, engine::skeleton::TrackEventType::End);
     Options::removeImage(nullptr, true);
     Options::removeFrameClip(nullptr, true);
-    Options::removeSkeleton(nullptr);
+    Options::removeSkeleton(static_cast<engine::display::DisplayObject*>(nullptr));
     Options::updateTextureFromBitmapData(nullptr, nullptr);
     Options::Vector offset;
     Options::applyTransform(nullptr, 10, 10, offset, {}, 1, 1, nullptr);
@@ -466,6 +467,22 @@ TEST_F(DisplayReleaseTest, ApplyTransformPlacesPictureAndAnimation) {
     Options::applyTransform(nullptr, 40, 20, aloneOffset, {1, 0, 0, 1, 0, 0}, 0, 0, alone.get());
     EXPECT_FLOAT_EQ(alone->scaleX(), 0.25f);
     EXPECT_FLOAT_EQ(alone->x(), 20);
+}
+
+// A skeleton of the display list is released with its own animation state.
+TEST_F(DisplayReleaseTest, SkeletonDisplayReleasesItsOwnState) {
+    auto read = engine::skeleton::SkeletonJson(nullptr).readText(
+        R"({"bones": [{"name": "root"}], "animations": {"idle": {}}})", "release");
+    ASSERT_TRUE(read.ok()) << read.error;
+    auto sk = std::make_shared<engine::skeletondisplay::SkeletonDisplay>(read.data, nullptr);
+    layer->addChild(sk);
+    framework.juggler().add(sk);
+    sk->state().setAnimation(0, "idle", true);
+    Options::removeSkeleton(sk.get());
+    EXPECT_EQ(sk->state().getCurrent(0), nullptr);
+    EXPECT_EQ(sk->parent(), nullptr);
+    EXPECT_FALSE(framework.juggler().contains(sk.get()));
+    Options::removeSkeleton(static_cast<engine::skeletondisplay::SkeletonDisplay*>(nullptr));
 }
 
 }  // namespace
