@@ -206,14 +206,8 @@ void World::clear() {
     auto bodies = bodies_;
     for (auto& b : bodies) b->setWorld(nullptr);
     flush();
-    for (std::size_t i = 0; i < listeners_.size(); ++i) {
-        listenerRemoved_[i] = true;
-        listeners_[i]->world_ = nullptr;
-    }
-    for (std::size_t i = 0; i < preListeners_.size(); ++i) {
-        preRemoved_[i] = true;
-        preListeners_[i]->world_ = nullptr;
-    }
+    detachAll(listeners_, listenerRemoved_);
+    detachAll(preListeners_, preRemoved_);
     listenersDirty_ = true;
     if (dispatchDepth_ == 0) compactListeners();
 }
@@ -228,43 +222,53 @@ void World::add(std::shared_ptr<Joint> joint) {
     if (joint) joint->setWorld(this);
 }
 
+template <class L>
+void World::addListenerTo(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, std::shared_ptr<L> listener) {
+    if (!listener || listener->world_ == this) return;
+    if (listener->world_) listener->world_->removeListener(*listener);
+    listener->world_ = this;
+    list.push_back(std::move(listener));
+    removed.push_back(false);
+}
+
+template <class L>
+void World::removeListenerFrom(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, L& listener) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == &listener && !removed[i]) {
+            removed[i] = true;
+            listener.world_ = nullptr;
+            listenersDirty_ = true;
+        }
+    }
+    if (dispatchDepth_ == 0) compactListeners();
+}
+
+template <class L>
+void World::detachAll(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        removed[i] = true;
+        list[i]->world_ = nullptr;
+    }
+}
+
+template <class L>
+void World::compact(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed) {
+    std::vector<std::shared_ptr<L>> keep;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!removed[i]) keep.push_back(list[i]);
+    list.swap(keep);
+    removed.assign(list.size(), false);
+}
+
 void World::addListener(std::shared_ptr<InteractionListener> listener) {
-    if (!listener || listener->world_ == this) return;
-    if (listener->world_) listener->world_->removeListener(*listener);
-    listener->world_ = this;
-    listeners_.push_back(std::move(listener));
-    listenerRemoved_.push_back(false);
+    addListenerTo(listeners_, listenerRemoved_, std::move(listener));
 }
 
-void World::removeListener(InteractionListener& listener) {
-    for (std::size_t i = 0; i < listeners_.size(); ++i) {
-        if (listeners_[i].get() == &listener && !listenerRemoved_[i]) {
-            listenerRemoved_[i] = true;
-            listener.world_ = nullptr;
-            listenersDirty_ = true;
-        }
-    }
-    if (dispatchDepth_ == 0) compactListeners();
-}
+void World::removeListener(InteractionListener& listener) { removeListenerFrom(listeners_, listenerRemoved_, listener); }
 
-void World::addListener(std::shared_ptr<PreListener> listener) {
-    if (!listener || listener->world_ == this) return;
-    if (listener->world_) listener->world_->removeListener(*listener);
-    listener->world_ = this;
-    preListeners_.push_back(std::move(listener));
-    preRemoved_.push_back(false);
-}
+void World::addListener(std::shared_ptr<PreListener> listener) { addListenerTo(preListeners_, preRemoved_, std::move(listener)); }
 
-void World::removeListener(PreListener& listener) {
-    for (std::size_t i = 0; i < preListeners_.size(); ++i) {
-        if (preListeners_[i].get() == &listener && !preRemoved_[i]) {
-            preRemoved_[i] = true;
-            listener.world_ = nullptr;
-            listenersDirty_ = true;
-        }
-    }
-    if (dispatchDepth_ == 0) compactListeners();
-}
+void World::removeListener(PreListener& listener) { removeListenerFrom(preListeners_, preRemoved_, listener); }
 
 std::size_t World::listenerCount() const {
     std::size_t n = 0;
@@ -275,16 +279,8 @@ std::size_t World::listenerCount() const {
 
 void World::compactListeners() {
     listenersDirty_ = false;
-    std::vector<std::shared_ptr<InteractionListener>> keep;
-    for (std::size_t i = 0; i < listeners_.size(); ++i)
-        if (!listenerRemoved_[i]) keep.push_back(listeners_[i]);
-    listeners_.swap(keep);
-    listenerRemoved_.assign(listeners_.size(), false);
-    std::vector<std::shared_ptr<PreListener>> keepPre;
-    for (std::size_t i = 0; i < preListeners_.size(); ++i)
-        if (!preRemoved_[i]) keepPre.push_back(preListeners_[i]);
-    preListeners_.swap(keepPre);
-    preRemoved_.assign(preListeners_.size(), false);
+    compact(listeners_, listenerRemoved_);
+    compact(preListeners_, preRemoved_);
 }
 
 // Membership and deferred changes ---------------------------------------------------

@@ -255,6 +255,15 @@ private:
     void dispatch(CbEvent event, PairState& pair, cpArbiter* arb);
     std::optional<PreFlag> askPre(PairState& pair, cpArbiter* arb);
     void compactListeners();
+    // One implementation for both listener lists (interaction and pre-contact).
+    template <class L>
+    void addListenerTo(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, std::shared_ptr<L> listener);
+    template <class L>
+    void removeListenerFrom(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, L& listener);
+    template <class L>
+    static void detachAll(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed);
+    template <class L>
+    static void compact(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed);
     void flushStaticShapes();
     void applyMasses();
 

@@ -2,7 +2,7 @@
 // draw calls and its heap allocations per frame in steady state.
 #include <benchmark/benchmark.h>
 
-#include "AllocCounter.h"
+#include "bench/common/AllocCounter.h"
 #include "BenchScene.h"
 #include "engine/display/Painter.h"
 

@@ -3,7 +3,7 @@
 // steady state (the driver's own allocations included).
 #include <benchmark/benchmark.h>
 
-#include "../display/AllocCounter.h"
+#include "bench/common/AllocCounter.h"
 #include "../display/BenchScene.h"
 #include "engine/display/Framework.h"
 #include "engine/render/GlRenderer.h"

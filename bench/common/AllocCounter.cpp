@@ -1,4 +1,4 @@
-#include "AllocCounter.h"
+#include "bench/common/AllocCounter.h"
 
 #include <cstdlib>
 #include <new>
