@@ -15,8 +15,9 @@ public:
     using TableSource = std::function<const engine::formats::Value*(const std::string& tableName)>;
 
     // The level's physics world, or null when no level is being played.
-    static engine::physics::World* space() { return space_; }
-    static void setSpace(engine::physics::World* world) { space_ = world; }
+    // Kept in the level's `space` slot of Options, so both names reach one world.
+    static engine::physics::World* space();
+    static void setSpace(engine::physics::World* world);
 
     // The physic template table of that name ("PhysicObjects" + art set + "Data"), or null.
     static const engine::formats::Value* physicTable(const std::string& tableName);
@@ -25,7 +26,6 @@ public:
     static void reset();
 
 private:
-    inline static engine::physics::World* space_ = nullptr;
     inline static TableSource tables_;
 };
 

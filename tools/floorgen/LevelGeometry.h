@@ -1,0 +1,95 @@
+#pragma once
+// A level's geometry built without the level controller: reads a level document from an
+// asset pack, draws its fill and stroke layers, builds the floor with its placed objects
+// into a display tree and a physics world, and traces the floor physic file from the
+// drawn terrain. Used by the floor-cache generator, the headless build test and the
+// level-build benchmark. One instance at a time: it owns the level slots it sets
+// (the physics world and the physic template tables) until it is destroyed.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/AssetQueue.h"
+#include "engine/display/DisplayObjectContainer.h"
+#include "engine/formats/Value.h"
+#include "engine/physics/World.h"
+#include "game/Objects/floor/Floor.h"
+#include "svgUtil/svgToPath/SVGGraphicsLayer.h"
+
+namespace tristate {
+
+class SVGFormat;
+class SVGStrokeLayer;
+
+class LevelGeometry {
+public:
+    struct Settings {
+        std::string packDir;                      // holds assets/
+        std::string levelId = "1";
+        std::string gameMode = "NormalGameMode";  // "BoostersGameMode" reads the "_boosters" documents
+        std::string artSet;                       // "", "Cave", "Lab"
+    };
+
+    explicit LevelGeometry(Settings settings);
+    ~LevelGeometry();
+    LevelGeometry(const LevelGeometry&) = delete;
+    LevelGeometry& operator=(const LevelGeometry&) = delete;
+
+    // "assets/svg/level" + ("_boosters" in the boosters mode) + id + ".svg".
+    static std::string documentPath(const std::string& levelId, const std::string& gameMode);
+
+    // Each step returns false with error() set; the later steps need the earlier ones.
+    bool readDocument();
+    // The atlases "SomeAll" and "Objects" + art set, the fill textures of the art set and
+    // the four physic template tables. Missing files are logged and left out.
+    bool loadArt();
+    // The ten stroke layers and nine fill layers, in the level controller's order;
+    // `raster` keeps the grey outlines that the floor physic file is traced from.
+    void buildLayers(SVGGraphicsLayer::Raster raster = SVGGraphicsLayer::Raster::Off) {
+        buildStrokes();
+        buildFills(raster);
+    }
+    void buildStrokes();
+    void buildFills(SVGGraphicsLayer::Raster raster = SVGGraphicsLayer::Raster::Off);
+    // The floor: the layers and placed objects on the world layers, the placed objects'
+    // shapes and the floor physic file's terrain in the world. Needs buildLayers().
+    bool buildFloor();
+    // The floor physic file's content traced from the drawn terrain (buildLayers(On)).
+    engine::formats::Value traceFloorPhysic() const;
+
+    const std::string& error() const { return error_; }
+    const SVGFormat* document() const { return document_.get(); }
+    // Width and height of the document (the world's size).
+    double width() const;
+    double height() const;
+    // The world container holding the world layers in drawing order.
+    const engine::display::SpritePtr& worldLayer() const { return world_; }
+    engine::physics::World& space() { return space_; }
+    const std::shared_ptr<Floor>& floor() const { return floor_; }
+    engine::display::AssetQueue& assets() { return assets_; }
+    // The fill layer or stroke layer of a label, or null.
+    SVGGraphicsLayer* fill(const std::string& label) const;
+    SVGStrokeLayer* stroke(const std::string& label) const;
+
+private:
+    void connectDrawing();
+    engine::display::TexturePtr atlasPicture(const std::string& atlas, const std::string& name) const;
+    void dispose();
+
+    Settings settings_;
+    std::string error_;
+    std::unique_ptr<SVGFormat> document_;
+    engine::display::AssetQueue assets_;
+    std::map<std::string, engine::formats::Value> tables_;
+    std::vector<std::pair<std::string, std::unique_ptr<SVGStrokeLayer>>> strokes_;
+    std::vector<std::pair<std::string, std::unique_ptr<SVGGraphicsLayer>>> fills_;  // keyed by slot
+    FloorDrawingLayers drawing_;
+    FloorWorldLayers layers_;
+    std::vector<engine::display::SpritePtr> ownedLayers_;
+    engine::display::SpritePtr world_;
+    engine::physics::World space_;
+    std::shared_ptr<Floor> floor_;
+};
+
+}  // namespace tristate
