@@ -8,7 +8,7 @@ namespace tristate {
 template <class T>
 class SideMenu : public StandInWindow {
 public:
-    explicit SideMenu(const char* name) : StandInWindow(name) { inst = static_cast<T*>(this); }
+    explicit SideMenu(const char* name) : StandInWindow(name) { inst = this; }
     ~SideMenu() override { if (inst == this) inst = nullptr; }
     void close() {
         if (inst == this) inst = nullptr;
@@ -16,7 +16,8 @@ public:
     }
     // Open for the back key: the instance exists and is on the display.
     static bool isOpen() { return inst && inst->parent() != nullptr; }
-    inline static T* inst = nullptr;
+    // The open instance (its base: set while the derived part is not yet built).
+    inline static SideMenu* inst = nullptr;
 };
 
 class PlayPuzzlePage : public SideMenu<PlayPuzzlePage> { public: PlayPuzzlePage() : SideMenu("PlayPuzzlePage") {} };
