@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "Launcher.h"
 #include "Main.h"
+#include "engine/tween/TweenManager.h"
 #include "Options.h"
 #include "UIControls/menu/GlobalMenu.h"
 #include "UIControls/menu/Menu.h"
@@ -382,4 +384,34 @@ TEST_F(StartupTest, APortraitStageGetsThePortraitDesignSize) {
     EXPECT_DOUBLE_EQ(Main::NEED_WIDTH, 640);
     EXPECT_DOUBLE_EQ(Main::NEED_HEIGHT, 1024);
     EXPECT_DOUBLE_EQ(Main::width(), 768);
+}
+
+TEST_F(NavigationTest, DebugKeySimulatesOneContextLossPerPress) {
+    auto* fw = Main::framework();
+    auto generation = fw->contextGeneration();
+    run->runtime->keyDown(Main::DEBUG_KEY);
+    run->runtime->keyDown(Main::DEBUG_KEY, false, true);  // auto-repeat: the same press
+    EXPECT_FALSE(fw->contextValid());
+    run->frames(151);  // five seconds of the tweening library
+    EXPECT_TRUE(fw->contextValid());
+    EXPECT_EQ(fw->contextGeneration(), generation + 1);
+    run->runtime->keyUp(Main::DEBUG_KEY);
+    run->runtime->keyDown(Main::DEBUG_KEY);
+    EXPECT_FALSE(fw->contextValid());
+}
+
+TEST(Launcher, LaunchPictureFillsTheScreenHeightCentred) {
+    struct Case {
+        double stageW, stageH, picW, picH, scale, x, y;
+    } cases[] = {
+        {1024, 640, 2048, 1280, 0.5, 0, 0},
+        {1280, 640, 1024, 640, 1, 128, 0},
+        {640, 1024, 1024, 640, 1.6, -499.2, 0},
+    };
+    for (const auto& c : cases) {
+        auto p = Launcher::placeLaunchPicture(c.stageW, c.stageH, c.picW, c.picH);
+        EXPECT_NEAR(p.scale, c.scale, 1e-9);
+        EXPECT_NEAR(p.x, c.x, 1e-9);
+        EXPECT_NEAR(p.y, c.y, 1e-9);
+    }
 }
