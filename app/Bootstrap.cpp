@@ -25,6 +25,10 @@
 #include "src/Options.h"
 #include "src/Version.h"
 #include "src/storage/StoredDataStartup.h"
+#include "src/Launcher.h"
+#include "src/Main.h"
+#include "src/statistic/ServiceSettings.h"
+#include "engine/services/EventTracking.h"
 
 namespace app {
 namespace {
@@ -39,26 +43,79 @@ bool displayAvailable() {
 
 // Hands the runtime's single touch to the display framework, which maps window
 // pixels through its view port onto the stage.
-class FrameworkTouches : public rt::TouchSink {
+class GameTouches : public rt::TouchSink {
 public:
-    explicit FrameworkTouches(engine::display::Framework& fw) : fw_(fw) {}
+    // fixed: the demo's framework; null: the game's, once Main has started it.
+    explicit GameTouches(engine::display::Framework* fixed) : fixed_(fixed) {}
     void onTouch(rt::TouchPhase phase, float x, float y) override {
         using DP = engine::display::TouchPhase;
         DP p = phase == rt::TouchPhase::Began   ? DP::Began
                : phase == rt::TouchPhase::Moved ? DP::Moved
                : phase == rt::TouchPhase::Ended ? DP::Ended
                                                 : DP::Hover;
-        fw_.handleWindowTouch(p, x, y);
+        auto* fw = fixed_ ? fixed_ : tristate::Main::framework();
+        if (fw) fw->handleWindowTouch(p, x, y);
     }
 
 private:
-    engine::display::Framework& fw_;
+    engine::display::Framework* fixed_;
 };
 
 struct GlContext {
     SDL_GLContext context = nullptr;
     ~GlContext() {
         if (context) SDL_GL_DeleteContext(context);
+    }
+};
+
+
+// The engine demo scene (--demo): the registry and the stored data, a plain
+// sprite root, the demo assets and the menu music; suspension stops the
+// framework clock and silences the sound groups.
+struct DemoRun {
+    engine::display::Framework framework;
+    engine::display::AssetQueue queue;
+    engine::audio::SoundLibrary& sound;
+    rt::Runtime& runtime;
+    int appHandle = -1, frameHandle = -1;
+
+    DemoRun(rt::Runtime& rt_, engine::audio::SoundLibrary& sound_, const AppOptions& options, int width, int height,
+            int drawW, int drawH)
+        : framework([] { return engine::display::makeSprite(); }, static_cast<float>(width), static_cast<float>(height)),
+          queue(options.assetsDir),
+          sound(sound_),
+          runtime(rt_) {
+        tristate::Options::init(runtime.stores());
+        bool freshInstall = tristate::StoredDataStartup::run();
+        engine::trace("storedData", {{"freshInstall", freshInstall}});
+        framework.setViewPort({0, 0, static_cast<float>(drawW), static_cast<float>(drawH)});
+        framework.setFrameRate(static_cast<float>(runtime.stage().frameRate()));
+        framework.createRoot();
+        framework.start();
+        enqueueDemoAssets(queue);
+        queue.loadNow();
+        if (!buildDemoScene(framework, queue)) engine::logLine("[Main] the demo scene found none of its assets");
+        sound.music().load(options.assetsDir + "/assets/sounds/QM_05.2016_Laboratory_02 LOOP.mp3", "InMenu");
+        sound.music().playLoop("InMenu");
+        appHandle = runtime.stage().app.add([this](rt::AppEvent e) {
+            if (e == rt::AppEvent::Deactivate) {
+                framework.stop();
+                sound.suspend();
+            } else if (e == rt::AppEvent::Activate) {
+                framework.start();
+                sound.resume();
+            }
+        });
+        frameHandle = runtime.stage().frame.add([this](const rt::FrameEvent& frame) {
+            double seconds = frame.deltaMs / 1000.0;
+            framework.advanceTime(seconds);
+            engine::tween::TweenManager::shared().advance(seconds);
+            sound.advance(frame.deltaMs);
+        });
+    }
+    ~DemoRun() {
+        runtime.stage().app.remove(appHandle);
+        runtime.stage().frame.remove(frameHandle);
     }
 };
 
@@ -138,54 +195,33 @@ int runApp(const AppOptions& options) {
                              {"dpi", device.dpi},
                              {"version", device.versionLabel}});
 
-    // The registry first, then the stored data: device id, data version and migration.
-    tristate::Options::init(runtime.stores());
-    bool freshInstall = tristate::StoredDataStartup::run();
-    engine::trace("storedData", {{"freshInstall", freshInstall}});
-
-    // The display framework on the logical view port, drawn by the GL renderer.
+    engine::audio::SoundLibrary sound(engine::audio::openAudioBackend());
     int drawW = width, drawH = height;
     window.drawableSize(drawW, drawH);
-    engine::display::Framework framework([] { return engine::display::makeSprite(); }, static_cast<float>(width),
-                                         static_cast<float>(height));
-    framework.setViewPort({0, 0, static_cast<float>(drawW), static_cast<float>(drawH)});
-    framework.setFrameRate(static_cast<float>(runtime.stage().frameRate()));
     engine::render::GlRenderer renderer;
     if (!renderer.ok()) {
         std::fprintf(stderr, "tristate: %s\n", renderer.error().c_str());
         return 1;
     }
-    framework.createRoot();
-    framework.start();
-    FrameworkTouches touches(framework);
+
+    // The game's own start-up (Launcher -> Main -> StartClass), or the engine demo scene.
+    std::unique_ptr<tristate::Launcher> launcher;
+    std::unique_ptr<DemoRun> demo;
+    if (options.demo) {
+        demo = std::make_unique<DemoRun>(runtime, sound, options, width, height, drawW, drawH);
+    } else {
+        tristate::MainSetup setup;
+        setup.sound = &sound;
+        setup.services = tristate::loadServiceSettings(options.dataDir);
+        setup.eventTracking = engine::services::loadEventTrackingSettings(options.dataDir);
+        setup.desktop = true;
+        launcher = std::make_unique<tristate::Launcher>(runtime, std::move(setup));
+    }
+    GameTouches touches(demo ? &demo->framework : nullptr);
     runtime.stage().setTouchSink(&touches);
-
-    // Sound: the mixer when a device opens, else silent (logged once).
-    engine::audio::SoundLibrary sound(engine::audio::openAudioBackend());
-
-    engine::display::AssetQueue queue(options.assetsDir);
-    enqueueDemoAssets(queue);
-    queue.loadNow();
-    if (!buildDemoScene(framework, queue)) engine::logLine("[Main] the demo scene found none of its assets");
-    sound.music().load(options.assetsDir + "/assets/sounds/QM_05.2016_Laboratory_02 LOOP.mp3", "InMenu");
-    sound.music().playLoop("InMenu");
-
-    // Suspension stops the framework clock and silences the sound groups; return restores both.
-    runtime.stage().app.add([&](rt::AppEvent e) {
-        if (e == rt::AppEvent::Deactivate) {
-            framework.stop();
-            sound.suspend();
-        } else if (e == rt::AppEvent::Activate) {
-            framework.start();
-            sound.resume();
-        }
-    });
-    runtime.stage().frame.add([&](const rt::FrameEvent& frame) {
-        double seconds = frame.deltaMs / 1000.0;
-        framework.advanceTime(seconds);
-        engine::tween::TweenManager::shared().advance(seconds);
-        sound.advance(frame.deltaMs);
-    });
+    auto currentFramework = [&]() -> engine::display::Framework* {
+        return demo ? &demo->framework : tristate::Main::framework();
+    };
 
     rt::ScriptPlayer player(std::move(script));
     std::unique_ptr<rt::FrameDriver> driver;
@@ -198,9 +234,11 @@ int runApp(const AppOptions& options) {
     loop.maxFrames = options.frames;
     loop.render = [&](const rt::FrameEvent& frame) {
         window.drawableSize(drawW, drawH);
-        framework.setViewPort({0, 0, static_cast<float>(drawW), static_cast<float>(drawH)});
         renderer.bindTarget(nullptr);
-        renderer.renderFrame(framework, drawW, drawH);
+        if (auto* fw = currentFramework()) {
+            if (demo) fw->setViewPort({0, 0, static_cast<float>(drawW), static_cast<float>(drawH)});
+            renderer.renderFrame(*fw, drawW, drawH);
+        }
         for (const auto& path : player.takeScreenshots())
             if (renderer.writeScreenshot(path, drawW, drawH)) engine::logLine("[Main] screenshot " + path);
         bool last = runtime.exitRequested() || (options.frames && frame.frame + 1 >= *options.frames);
@@ -212,6 +250,9 @@ int runApp(const AppOptions& options) {
         SDL_GL_SwapWindow(window.window());
     };
     long frames = rt::runFrameLoop(runtime, *driver, loop);
+    runtime.stage().setTouchSink(nullptr);
+    launcher.reset();
+    demo.reset();
     tristate::Options::reset();
     rt::Runtime::install(nullptr);
     engine::trace("exit", {{"frames", frames}});

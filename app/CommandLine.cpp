@@ -20,6 +20,7 @@ std::string usageText() {
            "  --trace FILE       write a JSON-lines trace of the run\n"
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --portrait         portrait view port (640 x 1024)\n"
+           "  --demo             run the engine demo scene instead of the game\n"
            "  --help             this text\n";
 }
 
@@ -81,6 +82,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.screenshotPath)) return r;
         } else if (a == "--portrait") {
             o.portrait = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -18,6 +18,7 @@ struct AppOptions {
     std::string tracePath;
     std::string screenshotPath;
     bool portrait = false;
+    bool demo = false;           // the engine demo scene instead of the game
     bool help = false;
 };
 

@@ -8,9 +8,10 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(d.options.assetsDir, app::defaultAssetsDir());
     EXPECT_FALSE(d.options.frames.has_value());
     EXPECT_FALSE(d.options.headless);
+    EXPECT_FALSE(d.options.demo);  // the game's own start-up by default
 
     auto r = app::parseCommandLine({"--assets", "/a", "--data", "/d", "--headless", "--frames", "30", "--seed", "42", "--script", "s.txt",
-                                    "--trace", "t.jsonl", "--screenshot", "o.png", "--portrait"});
+                                    "--trace", "t.jsonl", "--screenshot", "o.png", "--portrait", "--demo"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.assetsDir, "/a");
     EXPECT_EQ(r.options.dataDir, "/d");
@@ -22,6 +23,7 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(r.options.tracePath, "t.jsonl");
     EXPECT_EQ(r.options.screenshotPath, "o.png");
     EXPECT_TRUE(r.options.portrait);
+    EXPECT_TRUE(r.options.demo);
 }
 
 TEST(CommandLine, RejectsBadInput) {

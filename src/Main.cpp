@@ -1,0 +1,203 @@
+#include "Main.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Options.h"
+#include "engine/audio/SoundGroup.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/display/Framework.h"
+#include "engine/runtime/Events.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Trace.h"
+#include "engine/services/Analytics.h"
+#include "engine/tween/TweenManager.h"
+#include "game/Game.h"
+#include "managers/LocalizationManager.h"
+#include "managers/NotificationsManager.h"
+#include "models/SettingsModel.h"
+#include "page/StartClass.h"
+#include "statistic/AnalyticsManager.h"
+#include "statistic/EventTrackingManager.h"
+#include "storage/AssetsStorage.h"
+#include "storage/StoredDataStartup.h"
+
+namespace tristate {
+
+namespace rt = engine::runtime;
+
+Main::Main(rt::Runtime& runtime, MainSetup setup) : runtime_(runtime), setup_(std::move(setup)) {
+    inst_ = this;
+    // 1. The registry and the run-wide objects.
+    Options::init(runtime_.stores());
+    // 3. Stage settings: no scaling, top-left; the rest has no counterpart here.
+    // 4.-5. Device id, data version and migration.
+    freshInstall_ = StoredDataStartup::run();
+    engine::trace("storedData", {{"freshInstall", freshInstall_}});
+    // 7. Frames, suspension and return.
+    frameHandle_ = runtime_.stage().frame.add([this](const rt::FrameEvent& e) { onFrame(e.deltaMs); });
+    appHandle_ = runtime_.stage().app.add([this](rt::AppEvent e) {
+        if (e == rt::AppEvent::Deactivate) onDeactivate();
+        else if (e == rt::AppEvent::Activate) onActivate();
+    });
+    // 9. Event tracking, then analytics; both need the device id. Neither may abort the start-up.
+    std::string deviceId = Options::deviceID.value_or("");
+    EventTrackingManager::init(deviceId, setup_.eventTracking);
+    AnalyticsManager::init(deviceId, setup_.services.analyticsFirstKey, setup_.services.analyticsSecondKey,
+                           setup_.analyticsFactory ? setup_.analyticsFactory() : nullptr);
+    StartClass::setServiceSettings(setup_.services);
+
+    AssetsStorage::setAppDir(runtime_.files().appDir());
+    AssetsStorage::setSoundLibrary(setup_.sound);
+    AssetsStorage::setDesktop(setup_.desktop);
+    if (Options::settingsModel)
+        AssetsStorage::setStoredVolumes(static_cast<float>(Options::settingsModel->soundsVolume()),
+                                        static_cast<float>(Options::settingsModel->musicVolume()));
+    logText.clear();
+}
+
+Main::~Main() {
+    runtime_.stage().frame.remove(frameHandle_);
+    runtime_.stage().app.remove(appHandle_);
+    if (keyHandle_ >= 0) runtime_.stage().key.remove(keyHandle_);
+    // The root and its screens go before the framework and the stores.
+    StartClass::resetStatics();
+    ownedFramework_.reset();
+    framework_ = nullptr;
+    engine::tween::TweenManager::resetShared();
+    AssetsStorage::reset();
+    AnalyticsManager::reset();
+    EventTrackingManager::reset();
+    LocalizationManager::resetInstance();
+    Options::reset();
+    if (inst_ == this) inst_ = nullptr;
+}
+
+void Main::onFrame(double deltaMs) {
+    double seconds = deltaMs / 1000.0;
+    if (!framework_) {
+        if (!skippedFirstFrame_) {
+            skippedFirstFrame_ = true;
+            return;
+        }
+        if (!runtime_.stage().hasSize()) return;
+        startFramework();
+        return;
+    }
+    framework_->advanceTime(seconds);
+    if (AssetsStorage::manager && framework_->isStarted()) AssetsStorage::manager->advanceTime(seconds);
+    engine::tween::TweenManager::shared().advance(seconds);
+    if (setup_.sound) setup_.sound->advance(deltaMs);
+}
+
+void Main::startFramework() {
+    auto& stage = runtime_.stage();
+    if (setup_.desktop) {
+        keyHandle_ = stage.key.add([this](rt::KeyEvent& e) { onKey(e.keyCode, e.phase == rt::KeyPhase::Down); });
+    }
+    if (stage.width() < stage.height()) NEED_WIDTH = 640, NEED_HEIGHT = 1024;
+    else NEED_WIDTH = 1024, NEED_HEIGHT = 640;
+    deviceW_ = stage.width();
+    deviceH_ = stage.height();
+    ownedFramework_ = std::make_unique<engine::display::Framework>(
+        [] { return std::static_pointer_cast<engine::display::DisplayObject>(StartClass::create()); },
+        static_cast<float>(NEED_WIDTH), static_cast<float>(NEED_HEIGHT));
+    framework_ = ownedFramework_.get();
+    framework_->setViewPort({0, 0, static_cast<float>(NEED_WIDTH), static_cast<float>(NEED_HEIGHT)});
+    framework_->createRoot();
+    engine::trace("framework", {{"width", width_}, {"height", height_}, {"scale", scale_}});
+    if (auto* root = StartClass::inst()) root->init();
+    framework_->start();
+}
+
+void Main::setViewPort(std::string_view mode, double w, double h) {
+    double W = deviceW_, H = deviceH_;
+    double stageW = 0, stageH = 0, k = statScale_;
+    double vx = 0, vy = 0, vw = W, vh = H;
+    auto* fw = framework_;
+    double curW = fw ? static_cast<double>(fw->stage().stageWidth()) : w;
+    double curH = fw ? static_cast<double>(fw->stage().stageHeight()) : h;
+    if (mode == SMART_HEIGHT) {
+        k = H / h;
+        stageW = W / k;
+        stageH = W * (H / W) / k;
+    } else if (mode == STRATCH) {
+        stageW = curW, stageH = curH;
+    } else if (mode == LETTERBOX || mode == ZOOM) {
+        double m = mode == LETTERBOX ? std::min(std::floor(W / w), std::floor(H / h)) : std::min(W / w, H / h);
+        vw = w * m, vh = h * m, vx = (W - vw) * 0.5, vy = (H - vh) * 0.5;
+        stageW = curW, stageH = curH;
+    } else if (mode == SMART || mode == SMART_WIDTH) {
+        k = (mode == SMART && !(W / w > H / h)) ? H / h : W / w;
+        stageW = W / k, stageH = H / k;
+    } else {
+        if (!mode.empty()) engine::logLine("Scale mode '" + std::string(mode) + "' not found.");
+        return;
+    }
+    if (fw) {
+        fw->stage().setStageSize(static_cast<float>(stageW), static_cast<float>(stageH));
+        fw->setViewPort({static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)});
+    }
+    width_ = stageW;
+    height_ = stageH;
+    statScale_ = k;
+    statScale2_ = k != 0 ? 1 / k : 1;
+    scale_ = height_ / 720;
+}
+
+void Main::onDeactivate() {
+    engine::trace("suspend");
+    if (framework_) framework_->stop();
+    auto* sounds = AssetsStorage::soundsManager;
+    auto* music = AssetsStorage::musicManager;
+    double storedSounds = Options::settingsModel ? Options::settingsModel->soundsVolume() : 1;
+    double storedMusic = Options::settingsModel ? Options::settingsModel->musicVolume() : 1;
+    soundsVolume_ = sounds ? static_cast<double>(sounds->masterVolume()) : storedSounds;
+    musicVolume_ = music ? static_cast<double>(music->masterVolume()) : storedMusic;
+    for (auto* group : {sounds, music})
+        if (group) group->setMasterVolume(0), group->pauseAll();
+    if (Game::inst) Game::inst->onMenuTap();
+    if (Options::notificationsManager) {
+        std::string text = Options::localization ? Options::localization->getText("notifications_came_back") : "notifications_came_back";
+        Options::notificationsManager->sendNotification("Tovrel", text, 86400);
+    }
+}
+
+void Main::onActivate() {
+    engine::trace("resume");
+    if (framework_ && !framework_->isStarted()) framework_->start();
+    auto restore = [](engine::audio::SoundGroup* group, const std::optional<double>& volume) {
+        if (!group || !volume || *volume == 0) return;
+        group->setMasterVolume(static_cast<float>(*volume));
+        group->resumeAll();
+    };
+    restore(AssetsStorage::soundsManager, soundsVolume_);
+    restore(AssetsStorage::musicManager, musicVolume_);
+}
+
+void Main::onKey(int keyCode, bool down) {
+    if (keyCode != DEBUG_KEY) return;
+    if (!down) {
+        debugKeyDown_ = false;
+        return;
+    }
+    if (debugKeyDown_) return;
+    debugKeyDown_ = true;
+    if (!framework_) return;
+    framework_->contextLost();
+    engine::logLine("[Main] graphics context lost (debug key); restored in 5 s");
+    engine::tween::TweenManager::shared().delayedCall(this, 5.0, [] {
+        if (framework_) framework_->contextRestored();
+    });
+}
+
+void Main::resetStatics() {
+    NEED_WIDTH = 1024, NEED_HEIGHT = 640;
+    width_ = height_ = 0;
+    scale_ = statScale_ = statScale2_ = 1;
+    deviceW_ = deviceH_ = 0;
+    logText.clear();
+}
+
+}  // namespace tristate

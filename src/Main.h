@@ -1,0 +1,121 @@
+#pragma once
+// The application object: prepares the stage, settles the stored data (device
+// id, data version, migration), starts the outside services, and one whole
+// frame later, once the stage reports a size, starts the display framework
+// with the root screen StartClass. It also owns the screen metrics every
+// screen reads, and handles suspension and return of the app.
+//
+// Main drives its clocks from the runtime's frame event: the framework's
+// clock (tweens and delayed calls of the root and the screens), the tweening
+// library, the asset queue and the sound library. Tests step the runtime by
+// hand (Runtime::stepFrame) and everything follows.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/services/EventTracking.h"
+#include "statistic/ServiceSettings.h"
+
+namespace engine::runtime {
+class Runtime;
+}
+namespace engine::display {
+class Framework;
+}
+namespace engine::audio {
+class SoundLibrary;
+}
+namespace engine::services {
+class AnalyticsService;
+}
+
+namespace tristate {
+
+struct MainSetup {
+    // The library whose "Sounds" and "Music" groups the game plays on (required).
+    engine::audio::SoundLibrary* sound = nullptr;
+    // Credentials of the outside services (settings, never code).
+    ServiceSettings services;
+    engine::services::EventTrackingSettings eventTracking;
+    // Replaces the analytics backend (tests); null: the platform's.
+    std::function<std::unique_ptr<engine::services::AnalyticsService>()> analyticsFactory;
+    // Whether this is a desktop build (the debug key, a writable app folder).
+    bool desktop = true;
+};
+
+class Main {
+public:
+    static constexpr double FRAME_RATE = 30;
+    static constexpr double SCALE = 0.6;
+    static constexpr const char* STRATCH = "ScaleMode.Stratch";
+    static constexpr const char* LETTERBOX = "ScaleMode.LetterBox";
+    static constexpr const char* ZOOM = "ScaleMode.Zoom";
+    static constexpr const char* SMART = "ScaleMode.Smart";
+    static constexpr const char* SMART_WIDTH = "ScaleMode.SmartWidth";
+    static constexpr const char* SMART_HEIGHT = "ScaleMode.SmartHeight";
+    static constexpr int DEBUG_KEY = 220;
+
+    inline static double NEED_WIDTH = 1024;
+    inline static double NEED_HEIGHT = 640;
+
+    // Runs the start-up steps: Options, device id and migration, the frame,
+    // "deactivate" and "activate" listeners, event tracking, then analytics.
+    Main(engine::runtime::Runtime& runtime, MainSetup setup);
+    ~Main();
+    Main(const Main&) = delete;
+    Main& operator=(const Main&) = delete;
+
+    static Main* inst() { return inst_; }
+    // Whether this run found no stored device id.
+    bool freshInstall() const { return freshInstall_; }
+
+    // Screen metrics, valid from the root screen's construction on.
+    static double width() { return width_; }
+    static double height() { return height_; }
+    static double halfW() { return width_ * 0.5; }
+    static double halfH() { return height_ * 0.5; }
+    static double scale() { return scale_; }
+    static double statScale() { return statScale_; }
+    static double statScale2() { return statScale2_; }
+    static engine::display::Framework* framework() { return framework_; }
+
+    // Sets the framework's view port and logical stage by one of the six rule
+    // names for the design size w x h, then the metrics. An unknown name
+    // changes nothing (a debug line names it unless it is empty).
+    static void setViewPort(std::string_view mode, double w, double h);
+    // The device view port remembered at the framework start (tests set it).
+    static void setDeviceViewPort(double width, double height) { deviceW_ = width, deviceH_ = height; }
+
+    // One line per completed start-up command.
+    inline static std::string logText;
+
+    // Suspension and return (the runtime's "deactivate" and "activate").
+    void onDeactivate();
+    void onActivate();
+
+    // Metrics and statics back to their values at load (tests).
+    static void resetStatics();
+
+private:
+    void onFrame(double deltaMs);
+    void startFramework();
+    void onKey(int keyCode, bool down);
+
+    engine::runtime::Runtime& runtime_;
+    MainSetup setup_;
+    bool freshInstall_ = false;
+    bool skippedFirstFrame_ = false;
+    bool debugKeyDown_ = false;
+    int frameHandle_ = -1, appHandle_ = -1, keyHandle_ = -1;
+    std::unique_ptr<engine::display::Framework> ownedFramework_;
+    std::optional<double> soundsVolume_, musicVolume_;
+
+    inline static Main* inst_ = nullptr;
+    inline static engine::display::Framework* framework_ = nullptr;
+    inline static double width_ = 0, height_ = 0, scale_ = 1, statScale_ = 1, statScale2_ = 1;
+    inline static double deviceW_ = 0, deviceH_ = 0;
+};
+
+}  // namespace tristate

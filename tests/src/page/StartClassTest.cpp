@@ -1,0 +1,417 @@
+// The game's start-up run headless: Main on a hand-stepped runtime, the root
+// screen, the command chain, navigation and the back key, on the sample pack.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include "Launcher.h"
+#include "Main.h"
+#include "engine/tween/TweenManager.h"
+#include "Options.h"
+#include "UIControls/menu/GlobalMenu.h"
+#include "UIControls/menu/Menu.h"
+#include "UIControls/menu/SideMenus.h"
+#include "UIControls/window/LevelWindows.h"
+#include "UIControls/window/LoadingScreen.h"
+#include "UIControls/window/StartWindow.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/audio/SoundGroup.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/display/Framework.h"
+#include "engine/runtime/Events.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "game/Game.h"
+#include "models/ProgressModel.h"
+#include "models/VersionModel.h"
+#include "page/StartClass.h"
+#include "page/intro/IntroScene.h"
+#include "storage/AssetsStorage.h"
+
+using namespace tristate;
+namespace fs = std::filesystem;
+namespace rt = engine::runtime;
+
+namespace {
+
+struct Folder {
+    fs::path path;
+    Folder() {
+        static std::atomic<int> n{0};
+        path = fs::temp_directory_path() / ("tristate-startup-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// One run of the program on a data folder: runtime, sound library, Main.
+struct GameRun {
+    std::unique_ptr<rt::Runtime> runtime;
+    std::unique_ptr<engine::audio::SoundLibrary> sound;
+    std::unique_ptr<Main> main;
+
+    GameRun(const fs::path& data, int w = 1024, int h = 640) {
+        rt::RuntimeConfig config;
+        config.appDir = TRISTATE_SAMPLE_ASSETS;
+        config.dataDir = data;
+        config.seed = 1;
+        config.stageWidth = w;
+        config.stageHeight = h;
+        runtime = std::make_unique<rt::Runtime>(config);
+        rt::Runtime::install(runtime.get());
+        sound = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());
+        MainSetup setup;
+        setup.sound = sound.get();
+        main = std::make_unique<Main>(*runtime, std::move(setup));
+    }
+    ~GameRun() {
+        main.reset();
+        sound.reset();
+        LoadingScreen::reset();
+        Main::resetStatics();
+        rt::Runtime::install(nullptr);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) runtime->stepFrame(1000.0 / 30);
+    }
+    // Steps until pred holds (at most n frames); true when it did.
+    template <class P>
+    bool until(P pred, int n = 600) {
+        for (int i = 0; i < n && !pred(); ++i) frames(1);
+        return pred();
+    }
+    StartClass& root() { return *StartClass::inst(); }
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::setLogEcho(false); }
+    void TearDown() override { engine::setLogEcho(true); }
+    Folder folder;
+};
+
+const std::string kChain = "InitLoadingScreenCommand\nLoadMainAssetsCommand\nInitManagersCommand\nShowFirstRunIntroScreenCommand\n";
+
+// Runs a first start until level 1 is in play, then leaves the folder as an old one.
+void playFirstRun(const fs::path& data) {
+    GameRun run(data);
+    ASSERT_TRUE(run.until([] { return Game::inst && Game::inst->built(); }, 900));
+}
+
+}  // namespace
+
+TEST_F(StartupTest, FirstRunGoesThroughTheIntroIntoLevelOne) {
+    GameRun run(folder.path);
+    EXPECT_TRUE(run.main->freshInstall());
+    EXPECT_EQ(Options::versionModel->dataVersion(), VersionModel::NOW_VERSION);
+    // The framework never starts on the very first frame.
+    run.frames(1);
+    EXPECT_EQ(Main::framework(), nullptr);
+    run.frames(1);
+    ASSERT_NE(StartClass::inst(), nullptr);
+    EXPECT_DOUBLE_EQ(Main::width(), 1024);
+    EXPECT_NEAR(Main::scale(), 640.0 / 720, 1e-9);
+    // No command before two seconds of the framework's clock.
+    run.frames(58);
+    EXPECT_EQ(StartClass::startLoadManager, nullptr);
+    // The first-run intro plays with the overlay hidden; the chain waits for it.
+    ASSERT_TRUE(run.until([] { return StartClass::inst() && Options::localization && LoadingScreen::isShown() == false &&
+                                      Main::logText.find("InitManagersCommand") != std::string::npos; }));
+    EXPECT_EQ(Main::logText, "InitLoadingScreenCommand\nLoadMainAssetsCommand\nInitManagersCommand\n");
+    EXPECT_EQ(StartClass::globalMenu(), nullptr);
+    // Its end: overlay up, the stored level "1" before the level exists, then level 1 of the normal mode.
+    ASSERT_TRUE(run.until([] { return Main::logText == kChain; }));
+    EXPECT_TRUE(LoadingScreen::isShown());
+    EXPECT_EQ(Options::progressModel->currentLevel(), "1");
+    EXPECT_EQ(Game::inst, nullptr);
+    ASSERT_TRUE(run.until([] { return Game::inst && Game::inst->built(); }));
+    EXPECT_EQ(Game::inst->gameModeType(), "NormalGameMode");
+    EXPECT_TRUE(Game::inst->loadsBaseAsset() && Game::inst->loadsMainAsset());
+    EXPECT_EQ(Options::levelID, "1");
+    EXPECT_TRUE(Options::inGame);
+    EXPECT_FALSE(LoadingScreen::isShown());
+    EXPECT_EQ(StartClass::globalMenu(), nullptr);
+}
+
+TEST_F(StartupTest, LaterRunOpensTheTitleScreenAndMigratesOldData) {
+    playFirstRun(folder.path);
+    std::string device;
+    {
+        GameRun run(folder.path);
+        device = Options::deviceID.value_or("");
+        Options::versionModel->setDataVersion(1);  // an old data folder
+    }
+    GameRun run(folder.path);
+    EXPECT_FALSE(run.main->freshInstall());
+    EXPECT_EQ(Options::deviceID.value_or(""), device);
+    EXPECT_EQ(Options::versionModel->dataVersion(), VersionModel::NOW_VERSION);
+    ASSERT_TRUE(run.until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
+    EXPECT_EQ(Main::logText, "InitLoadingScreenCommand\nLoadMainAssetsCommand\nInitManagersCommand\n");
+    EXPECT_EQ(StartClass::introScene(), nullptr);
+    EXPECT_FALSE(LoadingScreen::isShown());
+    EXPECT_TRUE(run.root().touchable());
+    EXPECT_EQ(Menu::MAX_LVL_COUNT, 80);
+    EXPECT_NE(Options::notificationsManager, nullptr);
+    EXPECT_NE(Options::fbManager, nullptr);
+}
+
+// A title screen open on an old data folder whose stored level is 3.
+class NavigationTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        playFirstRun(folder.path);
+        run = std::make_unique<GameRun>(folder.path);
+        Options::progressModel->saveCurrentLevel("3");
+        ASSERT_TRUE(run->until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
+    }
+    void TearDown() override {
+        run.reset();
+        StartupTest::TearDown();
+    }
+    void openMap() {
+        StartClass::globalMenu()->dispatchEventWith(GlobalMenu::CLICK_MAP);
+        ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    }
+    void playLevel(const std::string& id) {
+        StartClass::changeLevel(id, "NormalGameMode", true);
+        ASSERT_TRUE(run->until([] { return Game::inst && Game::inst->built(); }));
+    }
+    std::unique_ptr<GameRun> run;
+};
+
+TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
+    StartClass::changeLevel("5", "NormalGameMode");
+    EXPECT_TRUE(LoadingScreen::isShown());
+    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(StartClass::globalMenu(), nullptr);
+
+    StartClass::changeLevel("2", "NormalGameMode", true);
+    run->frames(2);  // the next frame does the change; the level comes 0.25 s later
+    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_FALSE(Options::inGame);
+    EXPECT_EQ(StartClass::menu(), nullptr);
+    ASSERT_TRUE(run->until([] { return Game::inst && Game::inst->built(); }, 30));
+    EXPECT_EQ(Options::levelID, "2");
+    EXPECT_EQ(Options::progressModel->currentLevel(), "3");
+    // Touch surfaces move directly above the container in a level, under it in menus.
+    auto& root = run->root();
+    EXPECT_EQ(root.childIndex(StartClass::container.get()), 0);
+    EXPECT_EQ(root.childIndex(StartClass::touchSprite.get()), 4);
+    EXPECT_LT(root.childIndex(StartClass::touchSprite.get()), root.childIndex(StartClass::windows.get()));
+    StartClass::openMenu();
+    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(root.childIndex(StartClass::touchQuad.get()), 0);
+    EXPECT_EQ(root.childIndex(StartClass::container.get()), 4);
+}
+
+TEST_F(NavigationTest, ASecondMapOrTitleScreenIsRefusedAndTheOpenOneStays) {
+    openMap();
+    Menu* map = StartClass::menu();
+    StartClass::openMenu();
+    EXPECT_EQ(StartClass::menu(), map);
+    EXPECT_FALSE(map->isDisposed());
+    StartClass::openGlobalMenu();
+    ASSERT_TRUE(run->until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
+    GlobalMenu* title = StartClass::globalMenu();
+    StartClass::openGlobalMenu();
+    EXPECT_EQ(StartClass::globalMenu(), title);
+    EXPECT_THROW(StartClass::create(), std::logic_error);
+}
+
+TEST_F(NavigationTest, MapClickLevelOpensOneStartWindow) {
+    openMap();
+    StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("2"));
+    ASSERT_NE(Options::startWindow, nullptr);
+    auto* first = Options::startWindow;
+    EXPECT_FALSE(StartClass::menu()->isHeroMove);
+    EXPECT_TRUE(StartClass::menu()->canGotToLevel);
+    StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("3"));
+    EXPECT_EQ(Options::startWindow, first);
+    EXPECT_EQ(first->levelID(), "2");
+}
+
+TEST_F(NavigationTest, BackKeyRulesInOrder) {
+    auto back = [&] { return run->root().onBackKey(); };
+    // Side menus first, in their order, each press closing one.
+    auto about = std::make_shared<AboutUsMenu>();
+    auto settings = std::make_shared<SettingsMenu>();
+    StartClass::windows->addChild(settings);
+    StartClass::windows->addChild(about);
+    EXPECT_EQ(back(), "AboutUsMenu.close");
+    EXPECT_EQ(back(), "SettingsMenu.close");
+    auto puzzle = std::make_shared<PlayPuzzlePage>();
+    auto rate = std::make_shared<RateUsMenu>();
+    StartClass::windows->addChild(rate);
+    StartClass::windows->addChild(puzzle);
+    EXPECT_EQ(back(), "PlayPuzzlePage.close");
+    EXPECT_EQ(back(), "RateUsMenu.close");
+    // A menu instance that is not on the display does not count.
+    auto gate = std::make_shared<BlockerWindow>();
+    // Map -> title screen; title screen -> exit.
+    openMap();
+    EXPECT_EQ(back(), "openGlobalMenu");
+    ASSERT_TRUE(run->until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
+    EXPECT_FALSE(run->runtime->exitRequested());
+    EXPECT_EQ(back(), "exit");
+    EXPECT_TRUE(run->runtime->exitRequested());
+}
+
+TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
+    auto back = [&] { return run->root().onBackKey(); };
+    playLevel("2");
+    EXPECT_EQ(back(), "Game.onMenuTap");
+    ASSERT_NE(Options::pauseWindow, nullptr);
+    EXPECT_EQ(back(), "PauseWindow.onResumeButtonTriggered");
+    EXPECT_EQ(Options::pauseWindow, nullptr);
+    // The win and lose windows go home to the map; the lose window comes first.
+    auto win = std::make_shared<WinWindow>();
+    auto lose = std::make_shared<LoseWindow>();
+    Options::winWindow = win.get();
+    Options::loseWindow = lose.get();
+    StartClass::windows->addChild(win);
+    StartClass::windows->addChild(lose);
+    EXPECT_EQ(back(), "LoseWindow.onHome");
+    EXPECT_EQ(Game::inst, nullptr);
+    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    EXPECT_EQ(back(), "WinWindow.onHome");
+    win.reset(), lose.reset();
+    // The start window fades out; the key reaches the runtime as prevented.
+    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("1"));
+    ASSERT_NE(Options::startWindow, nullptr);
+    EXPECT_TRUE(run->runtime->keyDown(rt::keys::Back));
+    EXPECT_EQ(Options::startWindow, nullptr);
+    EXPECT_FALSE(run->runtime->exitRequested());
+}
+
+TEST_F(NavigationTest, BackKeyDoesNothingOnTheIntroReplayOrAScienceScene) {
+    openMap();
+    StartClass::menu()->dispatchEventWith(Menu::CLICK_VIDEO);
+    ASSERT_TRUE(run->until([] { return StartClass::introScene() && StartClass::introScene()->built(); }));
+    EXPECT_EQ(run->root().onBackKey(), "");
+    EXPECT_TRUE(run->runtime->keyDown(rt::keys::Back));
+    EXPECT_FALSE(run->runtime->exitRequested());
+    // Its end (or a skip) opens the title screen and closes the replay.
+    StartClass::introScene()->skip();
+    ASSERT_TRUE(run->until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
+    EXPECT_EQ(StartClass::introScene(), nullptr);
+    // A science scene opens from the map, which it replaces.
+    openMap();
+    StartClass::menu()->dispatchEventWith(Menu::CLICK_SCIENCE, false, std::string("water"));
+    EXPECT_EQ(StartClass::menu(), nullptr);
+    EXPECT_EQ(Options::scienceID.value_or(""), "water");
+    EXPECT_EQ(run->root().onBackKey(), "");
+}
+
+TEST_F(NavigationTest, OverlayIsIdempotentAndSetsTheFrameRate) {
+    LoadingScreen::show();
+    LoadingScreen::show();
+    EXPECT_DOUBLE_EQ(run->runtime->stage().frameRate(), 24);
+    EXPECT_FALSE(run->root().touchable());
+    run->root().onVersionTap(5);
+    EXPECT_FALSE(run->root().cheatPanelOpen());
+    LoadingScreen::hide();
+    EXPECT_FALSE(LoadingScreen::isShown());
+    EXPECT_DOUBLE_EQ(run->runtime->stage().frameRate(), 30);
+    EXPECT_TRUE(run->root().touchable());
+    run->root().onVersionTap(4);
+    EXPECT_FALSE(run->root().cheatPanelOpen());
+    run->root().onVersionTap(5);
+    EXPECT_TRUE(run->root().cheatPanelOpen());
+}
+
+TEST_F(NavigationTest, SuspendStopsTheClockAndSilencesBothGroups) {
+    auto* sounds = AssetsStorage::soundsManager;
+    auto* music = AssetsStorage::musicManager;
+    ASSERT_TRUE(sounds && music);
+    sounds->setMasterVolume(0);  // silenced in the settings
+    music->setMasterVolume(0.5f);
+    run->runtime->deactivate();
+    EXPECT_FALSE(Main::framework()->isStarted());
+    EXPECT_EQ(sounds->masterVolume(), 0.f);
+    EXPECT_EQ(music->masterVolume(), 0.f);
+    run->runtime->activate();
+    EXPECT_TRUE(Main::framework()->isStarted());
+    EXPECT_EQ(sounds->masterVolume(), 0.f);
+    EXPECT_EQ(music->masterVolume(), 0.5f);
+    // In a level, suspending opens the pause window once.
+    playLevel("2");
+    run->runtime->deactivate();
+    auto* pause = Options::pauseWindow;
+    ASSERT_NE(pause, nullptr);
+    run->runtime->activate();
+    run->runtime->deactivate();
+    EXPECT_EQ(Options::pauseWindow, pause);
+    run->runtime->activate();
+}
+
+TEST(MainViewPort, SmartHeightFollowsTheScreenAspect) {
+    struct Case {
+        double w, h, needW, needH, stageW, stageH, scale;
+    } cases[] = {
+        {1024, 768, 1024, 640, 853.333333, 640, 640.0 / 720},
+        {2560, 1280, 1024, 640, 1280, 640, 640.0 / 720},
+        {768, 1024, 640, 1024, 768, 1024, 1024.0 / 720},
+    };
+    for (const auto& c : cases) {
+        Main::setDeviceViewPort(c.w, c.h);
+        Main::setViewPort(Main::SMART_HEIGHT, c.needW, c.needH);
+        EXPECT_NEAR(Main::width(), c.stageW, 1e-4) << c.w << "x" << c.h;
+        EXPECT_NEAR(Main::height(), c.stageH, 1e-9);
+        EXPECT_NEAR(Main::scale(), c.scale, 1e-9);
+        EXPECT_NEAR(Main::halfW(), c.stageW / 2, 1e-4);
+        EXPECT_NEAR(Main::statScale() * Main::statScale2(), 1, 1e-12);
+    }
+    engine::setLogEcho(false);
+    Main::setViewPort("ScaleMode.Nope", 1024, 640);  // unknown: nothing changes
+    EXPECT_NEAR(Main::height(), 1024, 1e-9);
+    engine::setLogEcho(true);
+    Main::resetStatics();
+}
+
+TEST_F(StartupTest, APortraitStageGetsThePortraitDesignSize) {
+    GameRun run(folder.path, 768, 1024);
+    run.frames(2);
+    EXPECT_DOUBLE_EQ(Main::NEED_WIDTH, 640);
+    EXPECT_DOUBLE_EQ(Main::NEED_HEIGHT, 1024);
+    EXPECT_DOUBLE_EQ(Main::width(), 768);
+}
+
+TEST_F(NavigationTest, DebugKeySimulatesOneContextLossPerPress) {
+    auto* fw = Main::framework();
+    auto generation = fw->contextGeneration();
+    run->runtime->keyDown(Main::DEBUG_KEY);
+    run->runtime->keyDown(Main::DEBUG_KEY, false, true);  // auto-repeat: the same press
+    EXPECT_FALSE(fw->contextValid());
+    run->frames(151);  // five seconds of the tweening library
+    EXPECT_TRUE(fw->contextValid());
+    EXPECT_EQ(fw->contextGeneration(), generation + 1);
+    run->runtime->keyUp(Main::DEBUG_KEY);
+    run->runtime->keyDown(Main::DEBUG_KEY);
+    EXPECT_FALSE(fw->contextValid());
+}
+
+TEST(Launcher, LaunchPictureFillsTheScreenHeightCentred) {
+    struct Case {
+        double stageW, stageH, picW, picH, scale, x, y;
+    } cases[] = {
+        {1024, 640, 2048, 1280, 0.5, 0, 0},
+        {1280, 640, 1024, 640, 1, 128, 0},
+        {640, 1024, 1024, 640, 1.6, -499.2, 0},
+    };
+    for (const auto& c : cases) {
+        auto p = Launcher::placeLaunchPicture(c.stageW, c.stageH, c.picW, c.picH);
+        EXPECT_NEAR(p.scale, c.scale, 1e-9);
+        EXPECT_NEAR(p.x, c.x, 1e-9);
+        EXPECT_NEAR(p.y, c.y, 1e-9);
+    }
+}
