@@ -4,6 +4,8 @@
 #include "engine/display/TextField.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
+#include "Main.h"
+#include "page/StandInFace.h"
 #include "page/StartClass.h"
 
 namespace tristate {
@@ -32,9 +34,9 @@ void StandInScreen::open(Action load, Action release) {
 void StandInScreen::build() {
     if (built_ || closed_) return;
     built_ = true;
-    auto label = std::make_shared<engine::display::TextField>(400.f, 60.f, name_, "", 32.f, 0xFFFFFF);
-    label->setName(name_);
-    addChild(label);
+    const float w = Main::width() > 0 ? static_cast<float>(Main::width()) : 1024.f;
+    const float h = Main::height() > 0 ? static_cast<float>(Main::height()) : 640.f;
+    addChild(makeStandInFace(name_, w, h, 48.f, 0x2A5F8F));
     LoadingScreen::hide();
     engine::logLine("[" + name_ + "] shown");
     engine::trace("screenShown", {{"screen", name_}});

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/display/DisplayObjectContainer.h"
-#include "engine/display/TextField.h"
+#include "page/StandInFace.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
 
@@ -13,8 +13,7 @@ namespace tristate {
 class StandInWindow : public engine::display::Sprite {
 public:
     explicit StandInWindow(std::string name) : name_(std::move(name)) {
-        auto label = std::make_shared<engine::display::TextField>(400.f, 60.f, name_, "", 28.f, 0xFFFFFF);
-        addChild(label);
+        addChild(makeStandInFace(name_, 400.f, 160.f, 32.f, 0x6B4F8F));
     }
     const std::string& windowName() const { return name_; }
     // Leaves the display and disposes itself.
