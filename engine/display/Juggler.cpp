@@ -1,6 +1,10 @@
 #include "engine/display/Juggler.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/runtime/Log.h"
 
 namespace engine::display {
 
@@ -93,7 +97,15 @@ void Juggler::advanceTime(double seconds) {
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<Animatable> o = objects_[i];  // held: the step may remove it
         if (!o) continue;
-        o->advanceTime(seconds);
+        // One failing animation (a tween callback, a delayed call, the physics step)
+        // is logged and must not stop the others or the frame.
+        try {
+            o->advanceTime(seconds);
+        } catch (const std::exception& error) {
+            engine::logLine(std::string("[Juggler] an animation step failed: ") + error.what());
+        } catch (...) {
+            engine::logLine("[Juggler] an animation step failed");
+        }
         if (o->finished() && i < objects_.size() && objects_[i] == o) {
             objects_[i].reset();
             if (auto next = o->takeFollowUp()) add(std::move(next));

@@ -3,11 +3,19 @@
 // a snapshot: a listener added during a dispatch is first called by the next
 // one, a listener removed during a dispatch is not called again, and a
 // listener may remove itself or clear the list while it runs.
+//
+// A listener that throws is the boundary between game content and the frame
+// loop: the error is logged and the dispatch goes on with the next listener, so
+// bad level content can't end the run.
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/runtime/Log.h"
 
 namespace engine::runtime {
 
@@ -41,7 +49,13 @@ public:
         auto snapshot = entries_;
         for (const auto& e : snapshot) {
             if (!contains(e.handle)) continue;
-            (*e.listener)(args...);
+            try {
+                (*e.listener)(args...);
+            } catch (const std::exception& error) {
+                engine::logLine(std::string("[Runtime] a listener failed: ") + error.what());
+            } catch (...) {
+                engine::logLine("[Runtime] a listener failed");
+            }
             if (stop()) return;
         }
     }

@@ -3,6 +3,9 @@
 #include "engine/display/Framework.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Tween.h"
+#include "engine/runtime/Log.h"
+
+#include <stdexcept>
 
 using namespace engine::display;
 
@@ -142,6 +145,18 @@ TEST(Juggler, ObjectsAddedOrRemovedDuringAStep) {
     EXPECT_EQ(later, 0);
     j.advanceTime(0.5);
     EXPECT_EQ(later, 1);
+}
+
+TEST(Juggler, AFailingStepIsLoggedAndTheOthersAdvance) {
+    engine::LogCapture log;
+    Juggler juggler;
+    int calls = 0;
+    juggler.delayCall([] { throw std::runtime_error("bad content"); }, 0.1);
+    juggler.repeatCall([&] { ++calls; }, 0.1, 0);
+    juggler.advanceTime(0.15);
+    juggler.advanceTime(0.1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(log.count("[Juggler] an animation step failed: bad content"), 1u);
 }
 
 TEST(Framework, ClockStopsWhileStoppedAndRootIsCreatedOnce) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -119,6 +121,19 @@ TEST_F(RuntimeTest, ListenersChangingDuringDispatch) {
     runtime.stepFrame(10);
     runtime.stepFrame(10);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+}
+
+// A listener that throws (say, level content naming a sound the volume table lacks)
+// is logged; the other listeners and the next frames still run.
+TEST_F(RuntimeTest, AThrowingFrameListenerIsLoggedAndTheFrameGoesOn) {
+    engine::LogCapture log;
+    int after = 0;
+    runtime.stage().frame.add([](const rt::FrameEvent&) { throw std::runtime_error("No sound vlolume for bogus"); });
+    runtime.stage().frame.add([&](const rt::FrameEvent&) { ++after; });
+    runtime.stepFrame(10);
+    runtime.stepFrame(10);
+    EXPECT_EQ(after, 2);
+    EXPECT_EQ(log.count("[Runtime] a listener failed: No sound vlolume for bogus"), 2u);
 }
 
 TEST_F(RuntimeTest, SingleTouchStreamReachesTheSink) {
