@@ -452,3 +452,25 @@ TEST_F(StartupTest, LaunchPictureCoversTheScreenUntilTheMainAssetsStep) {
     Main::resetStatics();
     rt::Runtime::install(nullptr);
 }
+
+TEST_F(StartupTest, MissingLaunchPictureLeavesTheScreenWithoutOne) {
+    Folder app;  // an application folder without the picture
+    rt::RuntimeConfig config;
+    config.appDir = app.path;
+    config.dataDir = folder.path;
+    config.seed = 1;
+    rt::Runtime runtime(config);
+    rt::Runtime::install(&runtime);
+    engine::audio::SoundLibrary sound(std::make_unique<engine::audio::SilentBackend>());
+    {
+        MainSetup setup;
+        setup.sound = &sound;
+        Launcher launcher(runtime, std::move(setup));
+        EXPECT_TRUE(Launcher::launchScreenShown());
+        EXPECT_EQ(launcher.launchStage(), nullptr);
+        EXPECT_EQ(launcher.launchPicture(), nullptr);
+    }
+    EXPECT_FALSE(Launcher::launchScreenShown());
+    Main::resetStatics();
+    rt::Runtime::install(nullptr);
+}
