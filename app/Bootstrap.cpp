@@ -239,6 +239,9 @@ int runApp(const AppOptions& options) {
             if (demo) fw->setViewPort({0, 0, static_cast<float>(drawW), static_cast<float>(drawH)});
             renderer.renderFrame(*fw, drawW, drawH);
         }
+        // The launch picture covers the framework's drawing until "hideLaunchScreen".
+        if (launcher)
+            if (auto* launchStage = launcher->launchStage()) renderer.renderStage(*launchStage, drawW, drawH);
         for (const auto& path : player.takeScreenshots())
             if (renderer.writeScreenshot(path, drawW, drawH)) engine::logLine("[Main] screenshot " + path);
         bool last = runtime.exitRequested() || (options.frames && frame.frame + 1 >= *options.frames);

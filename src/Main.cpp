@@ -14,6 +14,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/tween/TweenManager.h"
 #include "game/Game.h"
+#include "managers/EventStatisticManager.h"
 #include "managers/LocalizationManager.h"
 #include "managers/NotificationsManager.h"
 #include "models/SettingsModel.h"
@@ -41,6 +42,8 @@ Main::Main(rt::Runtime& runtime, MainSetup setup) : runtime_(runtime), setup_(st
         if (e == rt::AppEvent::Deactivate) onDeactivate();
         else if (e == rt::AppEvent::Activate) onActivate();
     });
+    // 8. The gameplay event bus, one for the whole run.
+    Options::eventStatisticManager = std::make_shared<EventStatisticManager>();
     // 9. Event tracking, then analytics; both need the device id. Neither may abort the start-up.
     std::string deviceId = Options::deviceID.value_or("");
     EventTrackingManager::init(deviceId, setup_.eventTracking);

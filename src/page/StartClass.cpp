@@ -94,16 +94,11 @@ void StartClass::construct() {
     setAlpha(0.999f);
 
     // The control layer's four touch surfaces, at the bottom in the menu order.
-    auto surface = [this](const char* name) {
-        auto s = display::makeSprite();
-        s->setName(name);
-        addChild(s);
-        return s;
-    };
-    touchQuad = surface("touchQuad");
-    touchRightQuad = surface("touchRightQuad");
-    touchSprite = surface("touchSprite");
-    touchWebSprite = surface("touchWebSprite");
+    TouchManager::init();
+    addChild(touchQuad);
+    addChild(touchRightQuad);
+    addChild(touchSprite);
+    addChild(touchWebSprite);
 
     VolumeManager::init();
     engine::particles::initParticlePool({1024, true, 512, 4});
@@ -411,7 +406,8 @@ void StartClass::closeLevel(bool withDisposeBaseAsset, bool withDisposeMainAsset
 }
 
 void StartClass::changeToMenu() {
-    for (int i = 0; auto* s : {touchQuad.get(), touchRightQuad.get(), touchSprite.get(), touchWebSprite.get()})
+    for (int i = 0; display::DisplayObject* s :
+                        std::initializer_list<display::DisplayObject*>{touchQuad.get(), touchRightQuad.get(), touchSprite.get(), touchWebSprite.get()})
         if (s && s->parent() == this) setChildIndex(s, i++);
 }
 
@@ -419,7 +415,8 @@ void StartClass::changeToGame() {
     if (!container || container->parent() != this) return;
     // container first, then the surfaces directly above it, under windows.
     setChildIndex(container.get(), 0);
-    for (int i = 1; auto* s : {touchQuad.get(), touchRightQuad.get(), touchWebSprite.get(), touchSprite.get()})
+    for (int i = 1; display::DisplayObject* s :
+                        std::initializer_list<display::DisplayObject*>{touchQuad.get(), touchRightQuad.get(), touchWebSprite.get(), touchSprite.get()})
         if (s && s->parent() == this) setChildIndex(s, i++);
 }
 
@@ -459,7 +456,7 @@ void StartClass::resetStatics() {
     g_science.reset();
     g_game.reset();
     container.reset(), windows.reset(), overWindows.reset(), effects.reset(), loadingLayer.reset();
-    touchQuad.reset(), touchRightQuad.reset(), touchSprite.reset(), touchWebSprite.reset();
+    TouchManager::reset();
     version.reset();
     if (startLoadManager) startLoadManager->dispose();
     startLoadManager.reset();

@@ -18,6 +18,7 @@
 
 #include "engine/display/TextField.h"
 #include "managers/LoadManager.h"
+#include "managers/touchManager/TouchManager.h"
 #include "page/commands/base/SpriteController.h"
 #include "statistic/ServiceSettings.h"
 
@@ -45,7 +46,11 @@ public:
 
     // Layers.
     inline static engine::display::SpritePtr container, windows, overWindows, effects, loadingLayer;
-    inline static engine::display::SpritePtr touchQuad, touchRightQuad, touchSprite, touchWebSprite;
+    // The touch surfaces (owned by TouchManager).
+    inline static engine::display::QuadPtr& touchQuad = TouchManager::touchQuad;
+    inline static engine::display::QuadPtr& touchRightQuad = TouchManager::touchRightQuad;
+    inline static engine::display::SpritePtr& touchSprite = TouchManager::touchSprite;
+    inline static engine::display::SpritePtr& touchWebSprite = TouchManager::touchWebSprite;
     inline static std::shared_ptr<engine::display::TextField> version;
     inline static std::shared_ptr<LoadManager> startLoadManager;
 

@@ -160,6 +160,7 @@ TEST_F(StartupTest, LaterRunOpensTheTitleScreenAndMigratesOldData) {
     EXPECT_EQ(Menu::MAX_LVL_COUNT, 80);
     EXPECT_NE(Options::notificationsManager, nullptr);
     EXPECT_NE(Options::fbManager, nullptr);
+    EXPECT_NE(Options::eventStatisticManager, nullptr);
 }
 
 // A title screen open on an old data folder whose stored level is 3.
@@ -211,6 +212,10 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
     EXPECT_EQ(Game::inst, nullptr);
     EXPECT_EQ(root.childIndex(StartClass::touchQuad.get()), 0);
     EXPECT_EQ(root.childIndex(StartClass::container.get()), 4);
+    // In menus the four surfaces keep their creation order at the bottom.
+    EXPECT_EQ(root.childIndex(StartClass::touchRightQuad.get()), 1);
+    EXPECT_EQ(root.childIndex(StartClass::touchSprite.get()), 2);
+    EXPECT_EQ(root.childIndex(StartClass::touchWebSprite.get()), 3);
 }
 
 TEST_F(NavigationTest, ASecondMapOrTitleScreenIsRefusedAndTheOpenOneStays) {
@@ -414,4 +419,58 @@ TEST(Launcher, LaunchPictureFillsTheScreenHeightCentred) {
         EXPECT_NEAR(p.x, c.x, 1e-9);
         EXPECT_NEAR(p.y, c.y, 1e-9);
     }
+}
+
+TEST_F(StartupTest, LaunchPictureCoversTheScreenUntilTheMainAssetsStep) {
+    rt::RuntimeConfig config;
+    config.appDir = TRISTATE_SAMPLE_ASSETS;
+    config.dataDir = folder.path;
+    config.seed = 1;
+    config.stageWidth = 1280;
+    config.stageHeight = 640;
+    rt::Runtime runtime(config);
+    rt::Runtime::install(&runtime);
+    engine::audio::SoundLibrary sound(std::make_unique<engine::audio::SilentBackend>());
+    {
+        MainSetup setup;
+        setup.sound = &sound;
+        Launcher launcher(runtime, std::move(setup));
+        ASSERT_NE(launcher.launchStage(), nullptr);
+        const auto* picture = launcher.launchPicture();
+        ASSERT_NE(picture, nullptr);
+        auto bounds = picture->boundsInParent();
+        EXPECT_FLOAT_EQ(bounds.height, 640.f);                // the screen height
+        EXPECT_FLOAT_EQ(bounds.x + bounds.width / 2, 640.f);  // centred
+        EXPECT_FLOAT_EQ(bounds.y, 0.f);
+
+        for (int i = 0; i < 300 && Launcher::launchScreenShown(); ++i) runtime.stepFrame(1000.0 / 30);
+        EXPECT_FALSE(Launcher::launchScreenShown());
+        EXPECT_EQ(launcher.launchStage(), nullptr);
+        EXPECT_EQ(launcher.launchPicture(), nullptr);
+    }
+    LoadingScreen::reset();
+    Main::resetStatics();
+    rt::Runtime::install(nullptr);
+}
+
+TEST_F(StartupTest, MissingLaunchPictureLeavesTheScreenWithoutOne) {
+    Folder app;  // an application folder without the picture
+    rt::RuntimeConfig config;
+    config.appDir = app.path;
+    config.dataDir = folder.path;
+    config.seed = 1;
+    rt::Runtime runtime(config);
+    rt::Runtime::install(&runtime);
+    engine::audio::SoundLibrary sound(std::make_unique<engine::audio::SilentBackend>());
+    {
+        MainSetup setup;
+        setup.sound = &sound;
+        Launcher launcher(runtime, std::move(setup));
+        EXPECT_TRUE(Launcher::launchScreenShown());
+        EXPECT_EQ(launcher.launchStage(), nullptr);
+        EXPECT_EQ(launcher.launchPicture(), nullptr);
+    }
+    EXPECT_FALSE(Launcher::launchScreenShown());
+    Main::resetStatics();
+    rt::Runtime::install(nullptr);
 }

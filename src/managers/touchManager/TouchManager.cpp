@@ -1,0 +1,58 @@
+#include "managers/touchManager/TouchManager.h"
+
+#include "Main.h"
+#include "Options.h"
+
+namespace tristate {
+
+namespace display = engine::display;
+
+void TouchManager::init() {
+    const auto w = static_cast<float>(Main::width());
+    const auto h = static_cast<float>(Main::height());
+    const auto halfW = static_cast<float>(Main::halfW());
+
+    touchQuad = std::make_shared<display::Quad>(w, h);
+    touchQuad->setName("touchQuad");
+    touchQuad->setAlpha(0);
+
+    touchRightQuad = std::make_shared<display::Quad>(halfW, h);
+    touchRightQuad->setName("touchRightQuad");
+    touchRightQuad->setX(halfW);
+    touchRightQuad->setAlpha(0);
+    updateJoystickID();
+
+    touchSprite = display::makeSprite();
+    touchSprite->setName("touchSprite");
+
+    touchWebSprite = display::makeSprite();
+    touchWebSprite->setName("touchWebSprite");
+    touchWebSprite->setAlpha(0);
+    touchWebSprite->setTouchable(false);
+}
+
+void TouchManager::updateJoystickID() {
+    if (!touchRightQuad) return;
+    const bool on = Options::joystickID == "joystick";
+    touchRightQuad->setTouchable(on);
+    touchRightQuad->setVisible(on);
+}
+
+void TouchManager::doReady() {
+    if (touchWebSprite) touchWebSprite->setTouchable(true);
+}
+
+void TouchManager::addWebQuad(double, double, double, double, int) {}
+
+void TouchManager::removeWebQuad() {}
+
+void TouchManager::reset() {
+    touchQuad.reset();
+    touchRightQuad.reset();
+    touchSprite.reset();
+    touchWebSprite.reset();
+    touchAngle = touchIterAngle = deltaWebY = 0;
+    callbackFunc_ = nullptr;
+}
+
+}  // namespace tristate
