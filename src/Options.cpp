@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/runtime/LocalStore.h"
+#include "managers/BlockerManager.h"
 #include "managers/LocalizationManager.h"
+#include "managers/PuzzleManager.h"
 #include "models/BlockerModel.h"
 #include "models/ConfigModel.h"
 #include "models/DeviceModel.h"
@@ -68,10 +70,10 @@ void Options::init(engine::runtime::LocalStores& localStores) {
     if (initialised()) reset();
     assignInitialValues();
     stores = &localStores;
-    // The gate and puzzle managers come with the level map; their slots stay
-    // empty until that code constructs them here, first and second.
-    blockerManager = nullptr;
-    puzzleManager = nullptr;
+    // The gate and puzzle managers first and second; their init() runs in the
+    // start-up chain's managers step.
+    blockerManager = std::make_shared<BlockerManager>();
+    puzzleManager = std::make_shared<PuzzleManager>();
     levelsModel = std::make_shared<LevelsModel>(localStores);
     progressModel = std::make_shared<ProgressModel>(localStores);
     blockerModel = std::make_shared<BlockerModel>(localStores);

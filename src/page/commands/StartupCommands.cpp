@@ -3,8 +3,10 @@
 #include "Launcher.h"
 #include "Options.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "managers/BlockerManager.h"
 #include "managers/FBManager.h"
 #include "managers/NotificationsManager.h"
+#include "managers/PuzzleManager.h"
 #include "models/ConfigModel.h"
 #include "models/PuzzleModel.h"
 #include "models/ResoursesModel.h"
@@ -33,8 +35,8 @@ void LoadMainAssetsCommand::execute() {
 
 void InitManagersCommand::execute() {
     traceStart();
-    // The star-gate and puzzle managers are not part of this build: with no
-    // gate configured the gates stay off.
+    if (Options::blockerManager) Options::blockerManager->init();
+    if (Options::puzzleManager) Options::puzzleManager->init();
     if (Options::stores) Options::puzzleModel = std::make_shared<PuzzleModel>(*Options::stores);
     Options::notificationsManager = std::make_shared<NotificationsManager>();
     Options::notificationsManager->setup();
