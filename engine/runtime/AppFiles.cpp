@@ -90,17 +90,20 @@ bool AppFiles::exists(std::string_view relative) const {
     return path && fs::exists(*path, ec);
 }
 
-bool AppFiles::remove(std::string_view relative, std::string* error) const {
-    std::string why;
+std::optional<fs::path> AppFiles::writablePath(std::string_view relative, std::string* error) const {
     if (!writableDir_) {
         if (error) *error = "no writable application directory in this build";
-        return false;
+        return std::nullopt;
     }
+    std::string why;
     auto path = resolve(*writableDir_, relative, why);
-    if (!path) {
-        if (error) *error = why;
-        return false;
-    }
+    if (!path && error) *error = why;
+    return path;
+}
+
+bool AppFiles::remove(std::string_view relative, std::string* error) const {
+    auto path = writablePath(relative, error);
+    if (!path) return false;
     std::error_code ec;
     fs::remove(*path, ec);
     if (ec) {
@@ -111,16 +114,9 @@ bool AppFiles::remove(std::string_view relative, std::string* error) const {
 }
 
 bool AppFiles::write(std::string_view relative, std::string_view bytes, std::string* error) const {
+    auto path = writablePath(relative, error);
+    if (!path) return false;
     std::string why;
-    if (!writableDir_) {
-        if (error) *error = "no writable application directory in this build";
-        return false;
-    }
-    auto path = resolve(*writableDir_, relative, why);
-    if (!path) {
-        if (error) *error = why;
-        return false;
-    }
     // Written through a temporary file, so a reader never sees half a file.
     if (!writeFileDurably(*path, bytes, why)) {
         if (error) *error = why;

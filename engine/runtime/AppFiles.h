@@ -51,6 +51,8 @@ public:
     bool write(std::string_view relative, std::string_view bytes, std::string* error = nullptr) const;
 
 private:
+    // The path in the writable directory; nullopt (with the reason) when there is none or the path escapes.
+    std::optional<std::filesystem::path> writablePath(std::string_view relative, std::string* error) const;
     std::filesystem::path appDir_;
     std::optional<std::filesystem::path> writableDir_;
 };
