@@ -90,6 +90,24 @@ std::optional<Interactor> matchSide(const OptionType& option, Shape& shape) {
     return std::nullopt;
 }
 
+// A listener hears a pair when one shape matches its first option set and the
+// other its second; the shapes come back in the listener's order.
+struct ListenerMatch {
+    Shape* shape1;
+    Shape* shape2;
+    Interactor int1;
+    Interactor int2;
+};
+
+std::optional<ListenerMatch> matchListener(const OptionType& options1, const OptionType& options2, Shape& a, Shape& b) {
+    for (auto [s1, s2] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        auto i1 = matchSide(options1, *s1);
+        if (!i1) continue;
+        if (auto i2 = matchSide(options2, *s2)) return ListenerMatch{s1, s2, *i1, *i2};
+    }
+    return std::nullopt;
+}
+
 Vec2 normalFor(cpArbiter* arb, const Shape* first) {
     if (!arb || arb->count == 0) return {};
     Vec2 n = vv(arb->n);
@@ -526,24 +544,16 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
         std::shared_ptr<InteractionListener> l = listeners_[i];
         if (l->event != event) continue;
         if (l->type != InteractionType::Any && l->type != pair.kind) continue;
-        Shape* s1 = pair.a;
-        Shape* s2 = pair.b;
-        auto i1 = matchSide(l->options1, *s1);
-        auto i2 = i1 ? matchSide(l->options2, *s2) : std::nullopt;
-        if (!i1 || !i2) {
-            std::swap(s1, s2);
-            i1 = matchSide(l->options1, *s1);
-            i2 = i1 ? matchSide(l->options2, *s2) : std::nullopt;
-            if (!i1 || !i2) continue;
-        }
+        auto m = matchListener(l->options1, l->options2, *pair.a, *pair.b);
+        if (!m) continue;
         InteractionCallback cb;
         cb.event = event;
         cb.type = pair.kind;
-        cb.int1 = *i1;
-        cb.int2 = *i2;
-        cb.shape1 = s1;
-        cb.shape2 = s2;
-        cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, s1) : Vec2{};
+        cb.int1 = m->int1;
+        cb.int2 = m->int2;
+        cb.shape1 = m->shape1;
+        cb.shape2 = m->shape2;
+        cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
         cb.listener = l.get();
         try {
             l->handler(cb);
@@ -565,23 +575,15 @@ std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
         if (preRemoved_[i]) continue;
         std::shared_ptr<PreListener> l = preListeners_[i];
         if (l->type != InteractionType::Any && l->type != pair.kind) continue;
-        Shape* s1 = pair.a;
-        Shape* s2 = pair.b;
-        auto i1 = matchSide(l->options1, *s1);
-        auto i2 = i1 ? matchSide(l->options2, *s2) : std::nullopt;
-        if (!i1 || !i2) {
-            std::swap(s1, s2);
-            i1 = matchSide(l->options1, *s1);
-            i2 = i1 ? matchSide(l->options2, *s2) : std::nullopt;
-            if (!i1 || !i2) continue;
-        }
+        auto m = matchListener(l->options1, l->options2, *pair.a, *pair.b);
+        if (!m) continue;
         PreCallback cb;
         cb.type = pair.kind;
-        cb.int1 = *i1;
-        cb.int2 = *i2;
-        cb.shape1 = s1;
-        cb.shape2 = s2;
-        cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, s1) : Vec2{};
+        cb.int1 = m->int1;
+        cb.int2 = m->int2;
+        cb.shape1 = m->shape1;
+        cb.shape2 = m->shape2;
+        cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
         cb.listener = l.get();
         try {
             if (auto f = l->handler(cb)) result = f;
