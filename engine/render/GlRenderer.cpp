@@ -185,11 +185,16 @@ void GlRenderer::recreateContext(display::Framework* framework) {
 
 GlRenderer::Program* GlRenderer::programFor(display::ProgramHook* hook) {
     if (!hook) return &standard_;
-    std::string snippet = hook->snippet();
-    if (snippet.empty()) return &standard_;
+    // A key names one snippet: look it up before asking for the snippet text, so a
+    // steady frame copies no strings.
     int key = hook->programKey();
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.id ? &it->second : &standard_;
+    std::string snippet = hook->snippet();
+    if (snippet.empty()) {
+        programs_[key] = Program{};  // the standard program for this key
+        return &standard_;
+    }
     Program p;
     std::string err;
     if (!compile(snippet, p, err)) {

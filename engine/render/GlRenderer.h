@@ -57,7 +57,12 @@ public:
     void recreateContext(display::Framework* framework);
     std::uint64_t generation() const { return generation_; }
     // Number of snippet programs compiled so far (the standard one excluded).
-    std::size_t compiledPrograms() const { return programs_.size(); }
+    // Programs actually compiled (keys that use the standard program are not counted).
+    std::size_t compiledPrograms() const {
+        std::size_t n = 0;
+        for (const auto& [key, program] : programs_) n += program.id ? 1 : 0;
+        return n;
+    }
 
     void drawBatch(const display::DrawBatch& batch) override;
 
