@@ -931,16 +931,19 @@ void Game::changeLoop(const std::string& loopName) {
     Game* g = inst_;
     if (!g || !g->music_.bgSound || loopName == g->music_.loopName || !AssetsStorage::musicManager) return;
     auto& m = g->music_;
-    if (m.bgSoundNow) m.bgSoundNow->fadeTo(0, engine::audio::SoundInstance::kDefaultFadeMs, false);
+    // The loop that takes over continues where the audible one stands (a loop heard for
+    // the first time starts from its beginning).
+    const double position = m.bgSoundNow ? m.bgSoundNow->position() : 0;
+    if (m.bgSoundNow) m.bgSoundNow->fadeTo(0, engine::audio::SoundInstance::kDefaultFadeMs, true);
     std::shared_ptr<engine::audio::SoundInstance>* target =
         loopName == "Ice Idle" ? &m.bgSoundIce : loopName == "Cloud Idle" ? &m.bgSoundGas : &m.bgSound;
+    const std::string name = loopName.empty() ? std::string("InGame") : loopName;
     if (!*target) {
-        *target = AssetsStorage::musicManager->playLoop(loopName, float(m.loopVolume));
-        if (*target) (*target)->fadeFrom(0, float(m.loopVolume), engine::audio::SoundInstance::kDefaultFadeMs, false);
+        *target = AssetsStorage::musicManager->playLoop(name, 0);
     } else {
-        (*target)->playFrom((*target)->position());
-        (*target)->fadeFrom(0, float(m.loopVolume), engine::audio::SoundInstance::kDefaultFadeMs, false);
+        (*target)->playFrom(position);
     }
+    if (*target) (*target)->fadeFrom(0, float(m.loopVolume), engine::audio::SoundInstance::kDefaultFadeMs, false);
     m.bgSoundNow = *target;
     m.loopName = loopName;
 }
@@ -1006,6 +1009,11 @@ nlohmann::ordered_json Game::probe() {
     p["fireflies"] = gameModeManager_ ? gameModeManager_->smallLightCount() : -1;
     p["firefliesMax"] = gameModeManager_ ? gameModeManager_->smallLightMaxCount() : -1;
     p["result"] = gameSession_.result;
+    if (inst_) {
+        const auto& m = inst_->music_;
+        p["music"] = {{"loop", m.loopName}, {"volume", m.loopVolume}, {"base", m.baseVolume},
+                      {"position", m.bgSoundNow ? m.bgSoundNow->position() : 0.0}};
+    }
     // The hero's centre, velocity, state, thermometer, big and on-ground flags join here
     // with the droplet; without one it is null.
     p["hero"] = nullptr;

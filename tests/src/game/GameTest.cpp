@@ -355,6 +355,97 @@ TEST_F(GameTest, CameraOffsetIsClampedAndWrittenBackToTheScroller) {
     Options::cameraToHero = true;
 }
 
+TEST_F(GameTest, MusicLoopsContinueWhereTheAudibleLoopStoodAndVoiceLinesDuckIt) {
+    LevelRun run(folder.path, "1", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    run.frames(60);  // the main loop fades in over 1.5 s
+    auto music = [] { return Game::probe()["music"]; };
+    const double base = music()["base"].get<double>();
+    EXPECT_GT(base, 0);
+    EXPECT_EQ(music()["loop"], "");
+    Game::changeLoop("Ice Idle");
+    EXPECT_EQ(music()["loop"], "Ice Idle");
+    EXPECT_NEAR(music()["position"].get<double>(), 0, 40);  // a loop heard first starts at its beginning
+    run.frames(30);
+    Game::changeLoop("");
+    run.frames(20);
+    const double mainAt = music()["position"].get<double>();
+    Game::changeLoop("Ice Idle");  // the second switch continues at the main loop's position
+    EXPECT_NEAR(music()["position"].get<double>(), mainAt, 1);
+    EXPECT_GT(mainAt, 100);
+    Game::changeLoop("Ice Idle");  // the same loop again changes nothing
+    EXPECT_EQ(music()["loop"], "Ice Idle");
+    // A voice line without a volume entry: logged and skipped, the music stays as it was.
+    engine::LogCapture log;
+    Game::professorSays("No Such Line 9");
+    run.frames(30);
+    EXPECT_DOUBLE_EQ(music()["volume"].get<double>(), base);
+    EXPECT_FALSE(log.lines().empty());
+    // A line with a volume ducks the music towards 0.2 of its base, and its end restores it.
+    Game::professorSays("Drop Hints 30");
+    run.frames(5);
+    EXPECT_LT(music()["volume"].get<double>(), base * 0.9);
+    run.frames(120);
+    EXPECT_NEAR(music()["volume"].get<double>(), base, 1e-6);
+}
+
+TEST_F(GameTest, PlacedObjectsRegisterWithThePauseRegistry) {
+    LevelRun run(folder.path, "1", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    ASSERT_NE(Options::pauseManager, nullptr);
+    EXPECT_TRUE(Options::pauseManager->hasEventListener("pause"));
+    EXPECT_TRUE(Options::pauseManager->hasEventListener("resume"));
+    Game::inst()->onMenuTap();
+    EXPECT_TRUE(Options::pauseManager->isStop());
+    Options::pauseWindow->onResumeButtonTriggered();
+    EXPECT_FALSE(Options::pauseManager->isStop());
+}
+
+TEST_F(GameTest, ScrollerPansBackToTheHeroAndReportsUpwardDrags) {
+    LevelRun run(folder.path, "2", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    auto& scroller = *static_cast<WorldScroller*>(Options::scroller);
+    int swipes = 0;
+    EventCallback counter([&](const EventArgs& args) {
+        if (auto* name = eventArg<std::string>(args, 0); name && *name == "swipeUpY") ++swipes;
+    });
+    Options::eventStatisticManager->addDispatcherFunction(counter);
+    // Ctrl held: one touch drags the view; the camera leaves the hero. (The sample level is
+    // one screen high; a taller world lets the view move up.)
+    Game::worldHeight = 2000;
+    scroller.onKey(true, true);
+    {
+        WorldScroller sideways(nullptr);
+        sideways.onKey(true, true);
+        sideways.onTouch({{500, 400, true, false}});
+        sideways.onTouch({{700, 400, true, false}});  // sideways: no swipe
+        EXPECT_EQ(swipes, 0);
+        Options::cameraToHero = true;
+    }
+    scroller.onTouch({{500, 400, true, false}});
+    EXPECT_FALSE(Options::cameraToHero);
+    scroller.onTouch({{500, 100, true, false}});  // far upwards
+    EXPECT_EQ(swipes, 1);
+    scroller.onTouch({{500, 90, true, false}});  // again on every move while it points up
+    EXPECT_EQ(swipes, 2);
+    // The touch ends: a pan of 1 s brings the camera back to the hero.
+    scroller.onTouch({{500, 90, false, true}});
+    EXPECT_TRUE(scroller.panning());
+    run.frames(20);
+    EXPECT_FALSE(Options::cameraToHero);
+    run.frames(20);
+    EXPECT_TRUE(Options::cameraToHero);
+    scroller.onKey(false, false);
+    EXPECT_FALSE(Options::isDebugScroller);
+    // Disposing during a pan drops its callback.
+    bool called = false;
+    scroller.dragEnd(1, 0.5, [&] { called = true; });
+    scroller.dispose();
+    run.frames(60);
+    EXPECT_FALSE(called);
+    Options::eventStatisticManager->removeDispatcherFunction(counter);
+}
+
 TEST(Magnets, ABallAtOrInsideTheMagnetGetsNoImpulse) {
     engine::physics::World world({0, 0});
     auto magnet = engine::physics::Body::make(engine::physics::BodyType::Static, {0, 0});
