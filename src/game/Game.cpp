@@ -560,6 +560,14 @@ void Game::physicsStep(double time, double iterCoef) {
         }
     if (Options::space) {
         try {
+            if (!firstStepDone_) {
+                // The first step after the build pays for the static index: part of the build's cost.
+                const auto t0 = Clock::now();
+                Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
+                firstStepDone_ = true;
+                buildTimes_["firstStep"] = msSince(t0);
+                return;
+            }
             Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
         } catch (const std::exception& e) {
             // No exception leaves the physics step: a content fault is logged and the level goes on.
@@ -645,10 +653,11 @@ void Game::loop() {
     if (g_content.someWaterBoy) g_content.someWaterBoy->updateSomeWaterBoy();
     if (g_content.angryWaterBoy) g_content.angryWaterBoy->updateAngryWaterBoy();
     updateAllPosition();
-    if (Options::space) {
-        for (const auto& compound : Options::space->compounds()) (void)compound;  // bodies synced below
-        updateGraphicsForBodyIterator(Options::space->liveBodies());
-    }
+    // Picture sync of every awake moving body (compound bodies are in the world's list
+    // too), walked in place so that a steady frame allocates nothing.
+    if (Options::space)
+        for (const auto& body : Options::space->bodies())
+            if (body && !body->isStatic() && !body->isSleeping()) updateGraphics(*body);
 }
 
 void Game::updateHeroCenterPosition() {

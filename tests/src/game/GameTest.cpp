@@ -216,6 +216,20 @@ TEST_F(GameTest, FireflyLevelEndsByTimeAsAWinAndStoresTheResult) {
     EXPECT_EQ(Options::loseWindow, nullptr);
 }
 
+TEST_F(GameTest, ADeathDuringTheCountdownCountsTheClockFromZero) {
+    LevelRun run(folder.path, "4", "SmallLightGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    run.frames(30);
+    ASSERT_FALSE(Options::isTurnDo);
+    Options::isEnd = true;  // the droplet claims the end, then calls after its animation
+    Game::initWinLoseWindow(false, "", true);
+    EXPECT_DOUBLE_EQ(Game::nowGameTime, 0);
+    EXPECT_EQ(Game::gameSession().remainingTime, 6);
+    EXPECT_EQ(Game::gameSession().result, "lose");
+    EXPECT_NE(Options::loseWindow, nullptr);
+    EXPECT_FALSE(Options::levelsModel->getSmallLightGameResult("4").is_object());
+}
+
 TEST_F(GameTest, NormalModeStoresTheLongerAtomListOnlyAndLeavingCountsAsLoss) {
     LevelRun run(folder.path, "4", "NormalGameMode");
     ASSERT_TRUE(run.untilBuilt());
@@ -305,6 +319,10 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     EXPECT_EQ(tutorial.triggersDic.count(2), 0u);
     EXPECT_EQ(tutorial.triggersParamDic.at(2)["events"][0], "isIce");
     EXPECT_EQ(Options::hintLayer->triggersDic.count(1), 1u);
+    // A step without a trigger element gets empty params, never a missing entry.
+    ASSERT_EQ(Options::hintLayer->stepObjectsArr.size(), 2u);
+    EXPECT_TRUE(Options::hintLayer->triggersParamDic.at(2).is_object());
+    EXPECT_TRUE(Options::hintLayer->triggersParamDic.at(2).empty());
     EXPECT_FALSE(Options::hintLayer->hintButtonShown);
     // Value rules: delay 0 (number) gives the default, yPower "0" (text) gives 0; a web's
     // needAutoUnDestroy true is no flag; index 4 makes no puzzle piece.
