@@ -36,14 +36,6 @@ std::vector<Recorder::Batch> paint(DisplayObject& object) {
     return rec.batches;
 }
 
-// A display object as a tween target.
-struct DisplayTarget : engine::tween::PropertyTarget {
-    explicit DisplayTarget(DisplayObject& o) : object(o) {}
-    bool getProperty(std::string_view n, double& v) const override { return object.getProperty(n, v); }
-    bool setProperty(std::string_view n, double v) override { return object.setProperty(n, v); }
-    DisplayObject& object;
-};
-
 }  // namespace
 
 TEST(AtlasRegions, JoinsPrefixAndPathAndFindsAtlasRegionsOfTheQueue) {
@@ -238,10 +230,9 @@ TEST(SkeletonDisplay, TweensOfTheTweenClockRunWhileTheFrameworkIsStopped) {
     sk->state().setAnimation(0, "move", false);
     fw.juggler().add(std::static_pointer_cast<Animatable>(sk));
     engine::tween::TweenManager tweens;
-    DisplayTarget target(*sk);
     engine::tween::TweenVars vars;
     vars.to = {{"x", 100}};
-    tweens.to(target, 1.0, vars);
+    tweens.to(*sk, 1.0, vars);
 
     fw.stop();
     for (int i = 0; i < 5; ++i) {
