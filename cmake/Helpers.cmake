@@ -15,7 +15,7 @@ endfunction()
 function(tristate_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main tristate_warnings)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tristate_test_support GTest::gtest GTest::gtest_main tristate_warnings)
   include(GoogleTest)
   # Tests find the sources and the generated pack through these definitions.
   target_compile_definitions(${name} PRIVATE

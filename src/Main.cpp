@@ -46,7 +46,7 @@ Main::Main(rt::Runtime& runtime, MainSetup setup) : runtime_(runtime), setup_(st
     Options::eventStatisticManager = std::make_shared<EventStatisticManager>();
     // 9. Event tracking, then analytics; both need the device id. Neither may abort the start-up.
     std::string deviceId = Options::deviceID.value_or("");
-    EventTrackingManager::init(deviceId, setup_.eventTracking);
+    EventTrackingManager::init(deviceId, setup_.eventTracking, nullptr, setup_.httpTransport);
     AnalyticsManager::init(deviceId, setup_.services.analyticsFirstKey, setup_.services.analyticsSecondKey,
                            setup_.analyticsFactory ? setup_.analyticsFactory() : nullptr);
     StartClass::setServiceSettings(setup_.services);

@@ -39,6 +39,8 @@ struct MainSetup {
     // Credentials of the outside services (settings, never code).
     ServiceSettings services;
     engine::services::EventTrackingSettings eventTracking;
+    // Makes the HTTP transport of event tracking (the app's backend); null: events are dropped.
+    engine::services::HttpTransportFactory httpTransport;
     // Replaces the analytics backend (tests); null: the platform's.
     std::function<std::unique_ptr<engine::services::AnalyticsService>()> analyticsFactory;
     // Whether this is a desktop build (the debug key, a writable app folder).
