@@ -20,6 +20,7 @@
 #include "engine/runtime/Trace.h"
 #include "engine/tween/TweenManager.h"
 #include "src/Options.h"
+#include "src/ProcessReset.h"
 #include "src/Version.h"
 #include "src/storage/StoredDataStartup.h"
 #include "src/Launcher.h"
@@ -223,7 +224,7 @@ int runApp(const AppOptions& options) {
     runtime.stage().setTouchSink(nullptr);
     launcher.reset();
     demo.reset();
-    tristate::Options::reset();
+    tristate::resetProcessState();
     rt::Runtime::install(nullptr);
     engine::trace("exit", {{"frames", frames}});
     engine::Trace::instance().close();

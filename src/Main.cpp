@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Options.h"
+#include "ProcessReset.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/display/Framework.h"
@@ -68,12 +69,7 @@ Main::~Main() {
     StartClass::resetStatics();
     ownedFramework_.reset();
     framework_ = nullptr;
-    engine::tween::TweenManager::resetShared();
-    AssetsStorage::reset();
-    AnalyticsManager::reset();
-    EventTrackingManager::reset();
-    LocalizationManager::resetInstance();
-    Options::reset();
+    resetProcessState();
     if (inst_ == this) inst_ = nullptr;
 }
 

@@ -18,7 +18,7 @@ struct State {
 };
 
 // Never destroyed: nothing of it may run during static destruction at exit
-// (reset() releases it).
+// (resetStatics() releases it).
 State& state() {
     static State* s = new State;
     return *s;
@@ -92,7 +92,7 @@ void EventTrackingManager::trackGameSession(const std::string& level, const std:
     track(GAME_SESSION_EVENT, {{"level", level}, {"atoms", atoms}});
 }
 
-void EventTrackingManager::reset() {
+void EventTrackingManager::resetStatics() {
     stopPolling();
     state() = State{};
 }

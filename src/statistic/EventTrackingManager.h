@@ -47,7 +47,7 @@ public:
     static const nlohmann::json& standingProperties();
 
     // Drops the client and stops polling (tests, shutdown).
-    static void reset();
+    static void resetStatics();
 };
 
 }  // namespace tristate

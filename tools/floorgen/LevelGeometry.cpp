@@ -50,7 +50,7 @@ void LevelGeometry::dispose() {
     fills_.clear();
     drawing_ = {};
     space_.clear();
-    if (LevelPhysics::space() == &space_) LevelPhysics::reset();
+    if (LevelPhysics::space() == &space_) LevelPhysics::resetStatics();
     SampleObj::setDefault();
 }
 

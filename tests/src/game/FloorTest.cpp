@@ -63,7 +63,7 @@ protected:
     void TearDown() override {
         if (floor) floor->dispose();
         world.clear();
-        LevelPhysics::reset();
+        LevelPhysics::resetStatics();
         fs::remove_all(dir);
     }
     void writeCache(const std::string& bytes) {

@@ -37,7 +37,7 @@ protected:
 
     ModelsFixture() : folder_(freshFolder()), runtime_(seededConfig(folder_)) {}
     ~ModelsFixture() override {
-        Options::reset();
+        Options::resetStatics();
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
@@ -61,7 +61,7 @@ protected:
     }
     // Starts over as a new run of the program on the same folder.
     void restart() {
-        Options::reset();
+        Options::resetStatics();
         runtime_->stores().reset();
         Options::init(runtime_->stores());
     }

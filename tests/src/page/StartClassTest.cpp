@@ -74,7 +74,7 @@ struct GameRun {
     ~GameRun() {
         main.reset();
         sound.reset();
-        LoadingScreen::reset();
+        LoadingScreen::resetStatics();
         Main::resetStatics();
         rt::Runtime::install(nullptr);
     }
@@ -448,7 +448,7 @@ TEST_F(StartupTest, LaunchPictureCoversTheScreenUntilTheMainAssetsStep) {
         EXPECT_EQ(launcher.launchStage(), nullptr);
         EXPECT_EQ(launcher.launchPicture(), nullptr);
     }
-    LoadingScreen::reset();
+    LoadingScreen::resetStatics();
     Main::resetStatics();
     rt::Runtime::install(nullptr);
 }

@@ -22,7 +22,7 @@ constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
 
 struct EventTrackingTest : ::testing::Test {
     void TearDown() override {
-        EventTrackingManager::reset();
+        EventTrackingManager::resetStatics();
         engine::Trace::instance().close();
     }
 };

@@ -31,13 +31,13 @@ class AssetsStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogEcho(false);
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
         library = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());
         counter.dispatcher()->addEventListener(LoadManager::COMPLETE, EventCallback([this] { ++completes; }));
         wire(TRISTATE_SAMPLE_ASSETS);
     }
     void TearDown() override {
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
         library.reset();
         engine::setLogEcho(true);
     }
