@@ -18,6 +18,7 @@
 #include "engine/particledisplay/ParticleDisplay.h"
 #include "engine/render/GlRenderer.h"
 #include "tests/common/GlFixture.h"
+#include "tests/common/TempDir.h"
 #include "engine/runtime/Log.h"
 #include "engine/skeletondisplay/SkeletonDisplay.h"
 
@@ -167,7 +168,8 @@ TEST_F(RendererFixture, SceneOfAtlasTintFillTextAndSnippetPrograms) {
     EXPECT_EQ(renderer->compiledPrograms(), 2u);
 
     // Screenshot of the bound target.
-    auto path = (std::filesystem::temp_directory_path() / "tristate_render_test.png").string();
+    testsupport::TempDir temp("tristate-render");
+    auto path = temp.file("shot.png");
     ASSERT_TRUE(renderer->writeScreenshot(path, kW, kH));
     int w = 0, h = 0, n = 0;
     unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);

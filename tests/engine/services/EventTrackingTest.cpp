@@ -10,6 +10,7 @@
 
 #include "engine/runtime/Log.h"
 #include "tests/engine/services/LocalHttpServer.h"
+#include "tests/common/TempDir.h"
 
 using namespace engine::services;
 
@@ -159,8 +160,8 @@ TEST_F(EventTrackingTest, RetriesOnlyNetworkErrorsAndDropsTheOldestOfAFullQueue)
 }
 
 TEST_F(EventTrackingTest, SettingsComeFromTheDataFolderAndTheEnvironment) {
-    auto dir = std::filesystem::temp_directory_path() / ("tristate-services-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("tristate-services");
+    const auto& dir = temp.path;
     unsetenv(kTrackingEndpointEnv);
     unsetenv(kTrackingTokenEnv);
     EXPECT_TRUE(loadEventTrackingSettings(dir).endpoint.empty());
@@ -188,7 +189,6 @@ TEST_F(EventTrackingTest, SettingsComeFromTheDataFolderAndTheEnvironment) {
     s = loadEventTrackingSettings(dir);
     EXPECT_TRUE(s.endpoint.empty());
     EXPECT_TRUE(log.contains("event tracking: ignoring"));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
