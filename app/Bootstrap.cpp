@@ -18,7 +18,6 @@
 #include "engine/runtime/Script.h"
 #include "engine/runtime/SdlDriver.h"
 #include "engine/runtime/Trace.h"
-#include "engine/tween/TweenManager.h"
 #include "src/Options.h"
 #include "src/ProcessReset.h"
 #include "src/Version.h"
@@ -98,12 +97,8 @@ struct DemoRun {
                 sound.resume();
             }
         });
-        frameHandle = runtime.stage().frame.add([this](const rt::FrameEvent& frame) {
-            double seconds = frame.deltaMs / 1000.0;
-            framework.advanceTime(seconds);
-            engine::tween::TweenManager::shared().advance(seconds);
-            sound.advance(frame.deltaMs);
-        });
+        frameHandle = runtime.stage().frame.add(
+            [this](const rt::FrameEvent& frame) { tristate::Main::advanceClocks(frame.deltaMs, framework, nullptr, &sound); });
     }
     ~DemoRun() {
         runtime.stage().app.remove(appHandle);

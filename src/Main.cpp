@@ -7,6 +7,7 @@
 #include "ProcessReset.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundLibrary.h"
+#include "engine/display/AssetQueue.h"
 #include "engine/display/Framework.h"
 #include "engine/runtime/Events.h"
 #include "engine/runtime/Log.h"
@@ -74,7 +75,6 @@ Main::~Main() {
 }
 
 void Main::onFrame(double deltaMs) {
-    double seconds = deltaMs / 1000.0;
     if (!framework_) {
         if (!skippedFirstFrame_) {
             skippedFirstFrame_ = true;
@@ -84,10 +84,16 @@ void Main::onFrame(double deltaMs) {
         startFramework();
         return;
     }
-    framework_->advanceTime(seconds);
-    if (AssetsStorage::manager && framework_->isStarted()) AssetsStorage::manager->advanceTime(seconds);
+    advanceClocks(deltaMs, *framework_, AssetsStorage::manager.get(), setup_.sound);
+}
+
+void Main::advanceClocks(double deltaMs, engine::display::Framework& framework, engine::display::AssetQueue* queue,
+                         engine::audio::SoundLibrary* sound) {
+    double seconds = deltaMs / 1000.0;
+    framework.advanceTime(seconds);
+    if (queue && framework.isStarted()) queue->advanceTime(seconds);
     engine::tween::TweenManager::shared().advance(seconds);
-    if (setup_.sound) setup_.sound->advance(deltaMs);
+    if (sound) sound->advance(deltaMs);
 }
 
 void Main::startFramework() {
