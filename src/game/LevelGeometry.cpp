@@ -44,7 +44,7 @@ LevelGeometry::~LevelGeometry() { dispose(); }
 void LevelGeometry::dispose() {
     builder_.reset();
     space_.clear();
-    if (LevelPhysics::space() == &space_) LevelPhysics::reset();
+    if (LevelPhysics::space() == &space_) LevelPhysics::resetStatics();
     SampleObj::setDefault();
 }
 

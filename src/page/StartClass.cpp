@@ -456,7 +456,7 @@ void StartClass::resetStatics() {
     g_science.reset();
     g_game.reset();
     container.reset(), windows.reset(), overWindows.reset(), effects.reset(), loadingLayer.reset();
-    TouchManager::reset();
+    TouchManager::resetStatics();
     version.reset();
     if (startLoadManager) startLoadManager->dispose();
     startLoadManager.reset();

@@ -69,7 +69,7 @@ void AssetsStorage::setStoredVolumes(float soundsVolume, float musicVolume) {
 }
 const std::filesystem::path& AssetsStorage::appDir() { return wiring().appDir; }
 
-void AssetsStorage::reset() {
+void AssetsStorage::resetStatics() {
     for (auto& [name, reader] : skeletonJsonDictionary) reader->detach();
     skeletonJsonDictionary.clear();
     skeletonJsonCountDictionary.clear();

@@ -64,7 +64,7 @@ public:
     // The stored master volumes of the settings (applied by the loading-screen group).
     static void setStoredVolumes(float soundsVolume, float musicVolume);
     // Forgets every asset, table, reader and setting (tests).
-    static void reset();
+    static void resetStatics();
 
     // ---- state read by other parts of the game ----
     static engine::display::AssetQueuePtr manager;

@@ -7,14 +7,14 @@
 #include "../display/BenchScene.h"
 #include "engine/display/Framework.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/SdlGlContext.h"
+#include "engine/runtime/SdlDriver.h"
 
 namespace {
 
 void BM_GlFrame2000Images(benchmark::State& state) {
-    engine::render::SdlGlContext ctx(64, 64);
-    if (!ctx.ok()) {
-        state.SkipWithError(ctx.error().c_str());
+    engine::runtime::SdlWindow window("Tristate bench", 64, 64, /*headless=*/true);
+    if (!window.ok()) {
+        state.SkipWithError(window.error().c_str());
         return;
     }
     engine::display::Framework fw(nullptr, 1024, 640);

@@ -46,7 +46,7 @@ void TouchManager::addWebQuad(double, double, double, double, int) {}
 
 void TouchManager::removeWebQuad() {}
 
-void TouchManager::reset() {
+void TouchManager::resetStatics() {
     touchQuad.reset();
     touchRightQuad.reset();
     touchSprite.reset();

@@ -52,7 +52,7 @@ public:
     static void setCallbackFunc(WebCallback callback) { callbackFunc_ = std::move(callback); }
 
     // Drops the surfaces and restores the initial values (tests; end of the run).
-    static void reset();
+    static void resetStatics();
 
 private:
     inline static WebCallback callbackFunc_;

@@ -14,6 +14,7 @@
 #include "managers/FileManager.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgToPath/SVGGraphicsLayer.h"
+#include "tests/common/TempDir.h"
 
 namespace tristate {
 namespace {
@@ -57,14 +58,12 @@ protected:
         LevelPhysics::setPhysicTableSource(
             [this](const std::string& n) -> const Value* { return n == "PhysicObjectsData" ? &table : nullptr; });
         SampleObj::setDefault();
-        dir = fs::temp_directory_path() / ("tristate_floor_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         fs::create_directories(dir / "assets/floorAMF");
     }
     void TearDown() override {
         if (floor) floor->dispose();
         world.clear();
-        LevelPhysics::reset();
-        fs::remove_all(dir);
+        LevelPhysics::resetStatics();
     }
     void writeCache(const std::string& bytes) {
         std::ofstream(dir / "assets/floorAMF/level3.amf", std::ios::binary) << bytes;
@@ -96,7 +95,8 @@ protected:
     std::unique_ptr<SVGFormat> document;
     Value table = Value::object();
     engine::physics::World world;
-    fs::path dir;
+    testsupport::TempDir temp{"tristate-floor"};
+    const fs::path& dir = temp.path;
     engine::display::TexturePtr tex = engine::display::Texture::fromColor(50, 25, 0xFF808080);
     engine::display::DisplayObjectContainer objects, back, front, anims;
     std::shared_ptr<Floor> floor;

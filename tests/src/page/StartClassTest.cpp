@@ -30,6 +30,7 @@
 #include "page/StartClass.h"
 #include "page/intro/IntroScene.h"
 #include "storage/AssetsStorage.h"
+#include "tests/common/TempDir.h"
 
 using namespace tristate;
 namespace fs = std::filesystem;
@@ -37,18 +38,8 @@ namespace rt = engine::runtime;
 
 namespace {
 
-struct Folder {
-    fs::path path;
-    Folder() {
-        static std::atomic<int> n{0};
-        path = fs::temp_directory_path() / ("tristate-startup-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct Folder : testsupport::TempDir {
+    Folder() : TempDir("tristate-startup") {}
 };
 
 // One run of the program on a data folder: runtime, sound library, Main.
@@ -74,7 +65,7 @@ struct GameRun {
     ~GameRun() {
         main.reset();
         sound.reset();
-        LoadingScreen::reset();
+        LoadingScreen::resetStatics();
         Main::resetStatics();
         rt::Runtime::install(nullptr);
     }
@@ -448,7 +439,7 @@ TEST_F(StartupTest, LaunchPictureCoversTheScreenUntilTheMainAssetsStep) {
         EXPECT_EQ(launcher.launchStage(), nullptr);
         EXPECT_EQ(launcher.launchPicture(), nullptr);
     }
-    LoadingScreen::reset();
+    LoadingScreen::resetStatics();
     Main::resetStatics();
     rt::Runtime::install(nullptr);
 }
