@@ -49,7 +49,7 @@ engine::display::AssetQueuePtr AssetsStorage::manager;
 engine::audio::SoundGroup* AssetsStorage::soundsManager = nullptr;
 engine::audio::SoundGroup* AssetsStorage::musicManager = nullptr;
 std::optional<std::filesystem::path> AssetsStorage::appDirForWrite;
-nlohmann::json AssetsStorage::SkeletonAnimationsData = nlohmann::json::object();
+AssetsStorage::Value AssetsStorage::SkeletonAnimationsData = Value::object();
 Value AssetsStorage::PhysicObjectsData = Value::object();
 Value AssetsStorage::PhysicObjectsCaveData = Value::object();
 Value AssetsStorage::PhysicObjectsLabData = Value::object();
@@ -77,7 +77,7 @@ void AssetsStorage::reset() {
     soundsManager = nullptr;
     musicManager = nullptr;
     appDirForWrite.reset();
-    SkeletonAnimationsData = nlohmann::json::object();
+    SkeletonAnimationsData = Value::object();
     PhysicObjectsData = Value::object();
     PhysicObjectsCaveData = Value::object();
     PhysicObjectsLabData = Value::object();
@@ -202,7 +202,7 @@ void AssetsStorage::loadSoundsOfGroup(SoundLoadGroup loadGroup) {
 
 void AssetsStorage::initLoadingScreen() {
     queue();
-    countedAmfRead(std::string(SKELETON_FOLDER) + "data.amf", [](const Value& v) { SkeletonAnimationsData = nlohmann::json(v); });
+    countedAmfRead(std::string(SKELETON_FOLDER) + "data.amf", [](const Value& v) { SkeletonAnimationsData = v; });
     if (auto* library = wiring().library) {
         soundsManager = &library->sounds();
         musicManager = &library->music();
@@ -232,10 +232,10 @@ void AssetsStorage::initAssetManager() {
     queue().enqueue(std::string(SKELETON_FOLDER) + "puzzle_chip.json");
     auto config = engine::formats::parseJson(ConfigModel::embeddedDocument());
     if (config.ok()) {
-        queue().addObject("config", nlohmann::json(config.value));
+        queue().addObject("config", std::move(config.value));
     } else {
         engine::logLine("[AssetsStorage] cannot parse the configuration document: " + config.error);
-        queue().addObject("config", nlohmann::json::object());
+        queue().addObject("config", Value::object());
     }
     queue().enqueueWithName("assets/localization.json", "localization");
     enqueueAtlas("assets/img/tutorial/Tutorial");
@@ -463,7 +463,7 @@ std::shared_ptr<engine::skeleton::SkeletonData> AssetsStorage::getSkeletonData(c
         cached = skeletonJsonDictionary.emplace(path, std::make_shared<SkeletonReader>(manager, atlasName, pathUrl)).first;
         engine::logLine("[AssetsStorage] createSkeletonJson " + path);
     }
-    const nlohmann::json* json = nullptr;
+    const Value* json = nullptr;
     engine::display::ObjectPtr queued = manager ? queue().getObject(path) : nullptr;
     if (queued) {
         json = queued.get();

@@ -73,8 +73,8 @@ public:
     static const std::filesystem::path& appDir();
     // The application directory as a writable location; only on desktop builds.
     static std::optional<std::filesystem::path> appDirForWrite;
-    // Skeleton JSON objects by JSON name (the skeleton runtime reads nlohmann::json).
-    static nlohmann::json SkeletonAnimationsData;
+    // Skeleton JSON objects by JSON name, as decoded from the bundle.
+    static Value SkeletonAnimationsData;
     static Value PhysicObjectsData;
     static Value PhysicObjectsCaveData;
     static Value PhysicObjectsLabData;

@@ -25,6 +25,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
+#include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
 #include "models/VersionModel.h"
 #include "page/StartClass.h"
@@ -161,6 +162,29 @@ TEST_F(StartupTest, LaterRunOpensTheTitleScreenAndMigratesOldData) {
     EXPECT_NE(Options::notificationsManager, nullptr);
     EXPECT_NE(Options::fbManager, nullptr);
     EXPECT_NE(Options::eventStatisticManager, nullptr);
+}
+
+// The configuration reaches its records in document order: the gates and
+// questions take their index from it, and the level entries stay 1, 2, 3, ...
+TEST_F(StartupTest, ConfigurationKeepsDocumentOrderThroughStartUp) {
+    GameRun run(folder.path);
+    ASSERT_TRUE(run.until([] { return AssetsStorage::manager && AssetsStorage::manager->getObject("config"); }));
+    auto shipped = *AssetsStorage::manager->getObject("config");
+    shipped["blocker"] = engine::formats::Value::parse(
+        R"({"gate2": {"lvl": "20", "questions": ["q2"]}, "gate10": {"lvl": "10", "questions": []},
+            "gate1": {"lvl": "5", "questions": ["q1"]}})");
+    AssetsStorage::manager->addObject("config", shipped);
+    ASSERT_TRUE(run.until([] { return Options::localization != nullptr; }));
+    const auto& gates = Options::configModel->blocker.items;
+    ASSERT_EQ(gates.size(), 3u);
+    EXPECT_EQ(gates[0].id, "gate2");
+    EXPECT_EQ(gates[1].id, "gate10");
+    EXPECT_EQ(gates[2].id, "gate1");
+    EXPECT_EQ(gates[2].index, 2);
+    std::vector<std::string> levels;
+    for (const auto& [id, entry] : Options::configModel->levelsParam.items())
+        if (levels.size() < 3) levels.push_back(id);
+    EXPECT_EQ(levels, (std::vector<std::string>{"1", "2", "3"}));
 }
 
 // A title screen open on an old data folder whose stored level is 3.

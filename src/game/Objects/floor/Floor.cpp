@@ -20,6 +20,7 @@
 #include "managers/FileManager.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGLayer.h"
+#include "svgUtil/svgParser/SVGParams.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgToPath/SVGGraphicsLayer.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
@@ -46,40 +47,17 @@ void logTime(const std::string& phase, Ms::time_point start) {
 }
 
 // Placed-object flags are on only for the number 1 or the text "1".
-bool flag(const Value& params, const char* key) {
-    auto it = params.find(key);
-    if (it == params.end()) return false;
-    if (it->is_number()) return it->get<double>() == 1;
-    return it->is_string() && it->get<std::string>() == "1";
-}
+bool flag(const Value& params, const char* key) { return SVGParams::isOneFlag(params, key); }
 
-std::optional<std::string> text(const Value& params, const char* key) {
-    auto it = params.find(key);
-    if (it == params.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
-    if (it->is_number_integer()) return std::to_string(it->get<long long>());
-    if (it->is_number()) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", it->get<double>());
-        return std::string(buf);
-    }
-    return it->dump();
-}
+// Texts of params follow the one rule of the level reader, so that a number
+// written in one element matches the same number written in another.
+std::optional<std::string> text(const Value& params, const char* key) { return SVGParams::text(params, key); }
 
 // A number param: missing, null, false, 0 or "" give the default; a text is read as a
-// decimal number from its start.
+// decimal number from its start; a value that is no finite number gives the default too.
 double number(const Value& params, const char* key, double fallback = 0) {
-    auto it = params.find(key);
-    if (it == params.end() || it->is_null()) return fallback;
-    if (it->is_number()) return it->get<double>() == 0 ? fallback : it->get<double>();
-    if (it->is_string()) {
-        const std::string s = it->get<std::string>();
-        if (s.empty()) return fallback;
-        const double v = std::strtod(s.c_str(), nullptr);
-        return std::isfinite(v) && v != 0 ? v : fallback;
-    }
-    return fallback;
+    const double v = SVGParams::number(params, key, fallback);
+    return std::isfinite(v) ? v : fallback;
 }
 
 void stack(engine::display::DisplayObjectContainer* layer, const engine::display::DisplayObjectPtr& part) {
