@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include "engine/formats/Amf3.h"
 #include "engine/display/Texture.h"
 #include "engine/physics/World.h"
+#include "engine/runtime/Log.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/floor/Floor.h"
 #include "game/Objects/gameObjects/SampleObj.h"
@@ -170,6 +172,49 @@ TEST_F(FloorBuild, PlacesObjectsShapesSensorsAndBorder) {
     }
     EXPECT_TRUE(border->cbTypes().has(EnumCbType::LEVEL_BORDER_TYPE));
     EXPECT_EQ(front.childAt(front.numChildren() - 1).get(), floor.get());
+}
+
+// An exact quarter turn places picture and shapes like rotate(90) does, on the
+// element's turned centre; shapes that cannot be translated are dropped; a
+// number param keeps every digit as text.
+TEST_F(FloorBuild, QuarterTurnsNonFiniteTranslationsAndNumberParams) {
+    auto read = SVGFormat::fromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg"
+        xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+        xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd" width="2000" height="1000">
+      <g inkscape:label="Objects">
+        <image sodipodi:absref="C:\art\rock.png" x="100" y="100" width="100" height="50" transform="rotate(90)"/>
+        <image sodipodi:absref="C:\art\rock.png" x="100" y="100" width="100" height="50"
+               transform="matrix(0,1,-1,0,0,0)"><desc>{"destroyId": 12345678.5, "canDestroy": "1"}</desc></image>
+        <image sodipodi:absref="C:\art\rock.png" x="100" y="100" width="100" height="50" transform="translate(1e999,0)"/>
+      </g>
+    </svg>)svg");
+    ASSERT_TRUE(read.ok()) << read.error;
+    document = std::move(read.format);
+    engine::LogCapture log;
+    build();
+    const auto& rec = floor->inGameObjects();
+    EXPECT_EQ(rec.at(1)->destroyId.value_or(""), "12345678.5");
+    // Both pictures on the turned centre (-125, 150), turned a quarter.
+    for (int i : {0, 1}) {
+        ASSERT_TRUE(rec.at(i)->image) << i;
+        EXPECT_NEAR(rec.at(i)->image->x(), -125, 1e-3) << i;
+        EXPECT_NEAR(rec.at(i)->image->y(), 150, 1e-3) << i;
+        EXPECT_NEAR(rec.at(i)->image->rotation(), std::acos(0.0), 1e-6) << i;
+    }
+    // Their shapes: 50 x 100 around the same centre; the third object adds none.
+    const auto& shapes = floor->body()->shapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    for (const auto& shape : shapes) {
+        const auto b = shape->worldBounds();
+        EXPECT_NEAR(b.minX, -150, 1e-3);
+        EXPECT_NEAR(b.maxX, -100, 1e-3);
+        EXPECT_NEAR(b.minY, 100, 1e-3);
+        EXPECT_NEAR(b.maxY, 200, 1e-3);
+    }
+    EXPECT_EQ(log.count("translation is not finite"), 1u);
+    // The breakable one's sensor stands on its picture.
+    ASSERT_TRUE(rec.at(1)->sensor);
+    EXPECT_NEAR(rec.at(1)->sensor->position().x, -125, 1e-3);
 }
 
 TEST_F(FloorBuild, MissingOrEmptyCacheStillCompletesTheBuild) {

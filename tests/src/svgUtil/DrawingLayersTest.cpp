@@ -22,6 +22,9 @@ constexpr const char* kLevel = R"svg(<svg xmlns="http://www.w3.org/2000/svg"
   <g inkscape:label="Wood">
     <path d="M 0 0 L 100 0 L 100 100 L 0 100 Z M 25 25 L 75 25 L 75 75 L 25 75 Z"/>
   </g>
+  <g inkscape:label="Island" transform="translate(10,20)">
+    <path d="m 100,100 l 50,0 l 0,50 z m 10,10 l 20,0 l 0,20 z"/>
+  </g>
   <g inkscape:label="Images"><image x="0" y="0" width="10" height="10"/></g>
   <g inkscape:label="Grass2">
     <path d="M 0 0 C 33.333333 0 66.666667 0 110 0"><desc>{"reflect": "1"}</desc></path>
@@ -104,6 +107,22 @@ TEST_F(DrawingLayers, FillRasterHoldsTheTranslatedTriangle) {
     SVGGraphicsLayer phone(document.get(), source(), "Floor", "Floor", "", 0, SVGGraphicsLayer::Raster::Off);
     EXPECT_TRUE(phone.sprite().empty());
     EXPECT_NEAR(filledArea(*phone.shape()), 2500, 0.01);
+}
+
+// After a close the pen stands on the element's first point, so a relative
+// move that follows starts from there, on the shape and on the raster alike.
+TEST_F(DrawingLayers, RelativeMoveAfterACloseStartsFromTheFirstPoint) {
+    SVGGraphicsLayer layer(document.get(), source(), "Island", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    ASSERT_EQ(layer.sprite().fills().size(), 2u);
+    const auto& island = layer.sprite().fills()[1].contours();
+    ASSERT_FALSE(island.empty());
+    ASSERT_FALSE(island[0].empty());
+    EXPECT_FLOAT_EQ(island[0][0].x, 120);
+    EXPECT_FLOAT_EQ(island[0][0].y, 130);
+    engine::display::Bitmap bmp(250, 250);
+    layer.sprite().drawInto(bmp);
+    EXPECT_EQ(bmp.alphaAt(138, 132), 255);
+    EXPECT_EQ(bmp.alphaAt(188, 182), 0);
 }
 
 TEST_F(DrawingLayers, ContextRecreationRedrawsWithoutPilingUpMaterials) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Options.h"
 #include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
 #include "constants/FloorPhysicType.h"
@@ -160,18 +161,15 @@ struct Placement {
     double x, y, sx, sy, r;
 };
 
-// The placement of a shown part on a placed object: turns the element's own centre about
-// the origin (rewriting the record's offset, so it runs once per object) and centres the
-// part on the result.
+// The placement of a shown part on a placed object, by the registry's one rule: turns
+// the element's own centre about the origin (rewriting the record's offset, so it runs
+// once per object) and centres the part on the result.
 Placement place(InGameObject& record) {
     const Matrix& m = record.matrix;
-    const double w = record.size.x, h = record.size.y;
-    const double sx = m.a < 0 ? -1 : 1, sy = m.d < 0 ? -1 : 1;
-    const double r = m.d != 0 ? std::atan(-m.c / m.d) : 0;
-    const double turn = r * sx * sy;
-    const engine::physics::Vec2 corner{-w / 2, -h / 2};
-    record.offset = record.offset.rotated(turn) + (corner - corner.rotated(turn));
-    return {record.offset.x * sx + m.tx + w / 2 * sx, record.offset.y * sy + m.ty + h / 2 * sy, sx, sy, r};
+    Options::Vector offset{record.offset.x, record.offset.y};
+    const auto p = Options::placeOnObject(record.size.x, record.size.y, offset, {m.a, m.b, m.c, m.d, m.tx, m.ty});
+    record.offset = {offset.x, offset.y};
+    return {p.x, p.y, p.signX, p.signY, p.rotation};
 }
 }  // namespace
 
