@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
@@ -215,6 +216,25 @@ TEST_F(FloorBuild, QuarterTurnsNonFiniteTranslationsAndNumberParams) {
     // The breakable one's sensor stands on its picture.
     ASSERT_TRUE(rec.at(1)->sensor);
     EXPECT_NEAR(rec.at(1)->sensor->position().x, -125, 1e-3);
+}
+
+// Tracing allocates one bitmap of the document's size: sizes beyond the limits
+// are refused with a log line instead of overflowing or exhausting memory.
+TEST(FloorTrace, DocumentSizesBeyondTheLimitsAreRefused) {
+    struct Case {
+        double w, h;
+        bool traced;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{64, 32, true}, {3e9, 100, false}, {60000, 60000, false}, {16384, 8192, false},
+                          {100, inf, false}, {16384, 16, true}};
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        const Value content = Floor::traceFloorPhysic({}, c.w, c.h);
+        EXPECT_EQ(content.is_object(), c.traced) << c.w << " x " << c.h;
+        EXPECT_EQ(log.count("beyond the tracing limit"), c.traced ? 0u : 1u) << c.w << " x " << c.h;
+    }
+    EXPECT_TRUE(Floor::traceFloorPhysic({}, 0, 100).empty());  // no positive size: nothing to trace
 }
 
 TEST_F(FloorBuild, MissingOrEmptyCacheStillCompletesTheBuild) {

@@ -25,6 +25,7 @@
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgToPath/SVGGraphicsLayer.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
+#include "utils/NumberText.h"
 
 namespace tristate {
 
@@ -310,9 +311,10 @@ void Floor::initBody() {
     if (context_.rewritePhysicFile) {
         std::error_code ec;
         std::filesystem::remove(full, ec);
-        if (_mainWidth > 0 && _mainHeight > 0)
-            FileManager::writeBytesToFile(full, FileManager::getByteArray(
-                                                    traceFloorPhysic(context_.drawing, _mainWidth, _mainHeight)));
+        if (_mainWidth > 0 && _mainHeight > 0) {
+            const Value traced = traceFloorPhysic(context_.drawing, _mainWidth, _mainHeight);
+            if (traced.is_object()) FileManager::writeBytesToFile(full, FileManager::getByteArray(traced));
+        }
     }
     logTime("initBody (drawFloorPhysicToAmf):", writeStart);
 
@@ -401,8 +403,14 @@ void Floor::removeInGameObject(int i) {
 
 Value Floor::traceFloorPhysic(const FloorDrawingLayers& drawing, double width, double height) {
     Value content = Value::object();
+    if (!(width >= 1 && height >= 1)) return content;
+    if (!(width <= MAX_TRACE_SIDE && height <= MAX_TRACE_SIDE && std::floor(width) * std::floor(height) <= MAX_TRACE_PIXELS)) {
+        engine::logLine("Floor: the level document's size " + numberToText(width) + " x " + numberToText(height) +
+                        " is beyond the tracing limit (" + numberToText(MAX_TRACE_SIDE) + " a side, " +
+                        numberToText(MAX_TRACE_PIXELS) + " pixels); no floor physic is traced");
+        return Value();
+    }
     const int w = int(width), h = int(height);
-    if (w <= 0 || h <= 0) return content;
     auto trace = [&](std::initializer_list<SVGGraphicsLayer*> layers) {
         auto bitmap = std::make_unique<engine::display::Bitmap>(w, h);
         bitmap->fill(0);
