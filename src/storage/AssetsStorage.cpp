@@ -6,7 +6,9 @@
 #include "engine/runtime/AppFiles.h"
 #include "engine/runtime/Log.h"
 #include "managers/LoadManager.h"
+#include "Options.h"
 #include "models/ConfigModel.h"
+#include "models/SettingsModel.h"
 #include "storage/SkeletonReader.h"
 #include "utils/NumberText.h"
 
@@ -22,8 +24,6 @@ struct Wiring {
     LoadManager* loadManager = nullptr;
     engine::audio::SoundLibrary* library = nullptr;
     bool desktop = false;
-    float soundsVolume = 1;
-    float musicVolume = 1;
 };
 
 Wiring& wiring() {
@@ -63,10 +63,6 @@ void AssetsStorage::setAppDir(const std::filesystem::path& dir) { wiring().appDi
 void AssetsStorage::setLoadManager(LoadManager* loadManager) { wiring().loadManager = loadManager; }
 void AssetsStorage::setSoundLibrary(engine::audio::SoundLibrary* library) { wiring().library = library; }
 void AssetsStorage::setDesktop(bool isOnComputer) { wiring().desktop = isOnComputer; }
-void AssetsStorage::setStoredVolumes(float soundsVolume, float musicVolume) {
-    wiring().soundsVolume = soundsVolume;
-    wiring().musicVolume = musicVolume;
-}
 const std::filesystem::path& AssetsStorage::appDir() { return wiring().appDir; }
 
 void AssetsStorage::reset() {
@@ -83,6 +79,7 @@ void AssetsStorage::reset() {
     PhysicObjectsLabData = Value::object();
     PhysicObjectsLab2Data = Value::object();
     wiring() = Wiring{};
+    SettingsModel::resetGroupVolumeSink();
 }
 
 const Value* AssetsStorage::physicObjectsTable(std::string_view tableName) {
@@ -206,8 +203,16 @@ void AssetsStorage::initLoadingScreen() {
     if (auto* library = wiring().library) {
         soundsManager = &library->sounds();
         musicManager = &library->music();
-        soundsManager->setMasterVolume(wiring().soundsVolume);
-        musicManager->setMasterVolume(wiring().musicVolume);
+        // The stored volumes as they are now; from here on every saved volume reaches its group.
+        SettingsModel* settings = Options::settingsModel.get();
+        soundsManager->setMasterVolume(settings ? static_cast<float>(settings->soundsVolume()) : 1.f);
+        musicManager->setMasterVolume(settings ? static_cast<float>(settings->musicVolume()) : 1.f);
+        SettingsModel::setGroupVolumeSink([](std::string_view group, double volume) {
+            engine::audio::SoundGroup* target = group == SettingsModel::MUSIC_GROUP    ? musicManager
+                                                : group == SettingsModel::SOUNDS_GROUP ? soundsManager
+                                                                                       : nullptr;
+            if (target) target->setMasterVolume(static_cast<float>(volume));
+        });
     }
     if (wiring().desktop) appDirForWrite = wiring().appDir;
     enqueueAtlas("assets/img/loadingScreen/LoadingScreen");

@@ -22,11 +22,13 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/display/Framework.h"
 #include "engine/runtime/Events.h"
+#include "engine/runtime/LocalStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
 #include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
+#include "models/SettingsModel.h"
 #include "models/VersionModel.h"
 #include "page/StartClass.h"
 #include "page/intro/IntroScene.h"
@@ -185,6 +187,44 @@ TEST_F(StartupTest, ConfigurationKeepsDocumentOrderThroughStartUp) {
     for (const auto& [id, entry] : Options::configModel->levelsParam.items())
         if (levels.size() < 3) levels.push_back(id);
     EXPECT_EQ(levels, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// The sound groups take the volumes stored when they are made, and every saved
+// volume reaches its group. A suspension before the groups exist only stops
+// the framework; with groups it keeps the stored settings untouched.
+TEST_F(StartupTest, StoredVolumesReachTheGroupsAndSuspendingBeforeThemSilencesNothing) {
+    {
+        engine::runtime::LocalStores stores(folder.path);
+        auto& settings = stores.open(SettingsModel::SETTINGS_PATH);
+        settings.data()["soundsVolume"] = "0";
+        settings.data()["musicVolume"] = "0.5";
+        ASSERT_TRUE(settings.flush());
+    }
+    GameRun run(folder.path);
+    run.frames(2);
+    ASSERT_NE(Main::framework(), nullptr);
+    ASSERT_EQ(AssetsStorage::musicManager, nullptr);
+    run.runtime->deactivate();
+    EXPECT_FALSE(Main::framework()->isStarted());
+    run.runtime->activate();
+    EXPECT_TRUE(Main::framework()->isStarted());
+    Options::settingsModel->saveMusicVolume(0.75);  // before the groups exist: only stored
+    ASSERT_TRUE(run.until([] { return AssetsStorage::musicManager != nullptr; }));
+    EXPECT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.f);
+    EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.75f);
+    Options::settingsModel->saveMusicVolume(0.25);
+    EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.25f);
+    Options::settingsModel->saveSoundsVolume(0.5);
+    EXPECT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.5f);
+
+    // With the groups there, suspension reads no stored setting (a read would store a default).
+    Options::settingsModel->sharedData().erase("soundsVolume");
+    run.runtime->deactivate();
+    EXPECT_FALSE(Options::settingsModel->hasProperty("soundsVolume"));
+    EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.f);
+    run.runtime->activate();
+    EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.25f);
+    EXPECT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.5f);
 }
 
 // A title screen open on an old data folder whose stored level is 3.
