@@ -60,7 +60,7 @@ public:
     static void setLoadManager(LoadManager* loadManager);
     // The library whose "Sounds" and "Music" groups the loading-screen group takes.
     static void setSoundLibrary(engine::audio::SoundLibrary* library);
-    // Desktop builds get a writable application directory.
+    // Builds whose device maker text contains "Windows" get a writable application directory.
     static void setDesktop(bool isOnComputer);
     // Forgets every asset, table, reader and setting (tests).
     static void reset();
@@ -70,7 +70,7 @@ public:
     static engine::audio::SoundGroup* soundsManager;
     static engine::audio::SoundGroup* musicManager;
     static const std::filesystem::path& appDir();
-    // The application directory as a writable location; only on desktop builds.
+    // The application directory as a writable location; only on Windows desktop builds.
     static std::optional<std::filesystem::path> appDirForWrite;
     // Skeleton JSON objects by JSON name, as decoded from the bundle.
     static Value SkeletonAnimationsData;

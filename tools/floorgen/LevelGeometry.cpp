@@ -7,6 +7,7 @@
 #include "engine/formats/Amf3.h"
 #include "engine/runtime/Log.h"
 #include "game/Objects/LevelPhysics.h"
+#include "game/Objects/floor/FloorSkeletons.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "storage/AssetsStorage.h"
 #include "svgUtil/svgParser/SVGFormat.h"
@@ -194,6 +195,9 @@ bool LevelGeometry::buildFloor() {
     c.gameMode = settings_.gameMode;
     c.appDir = settings_.packDir;
     c.picture = [this](const std::string& atlas, const std::string& name) { return atlasPicture(atlas, name); };
+    // Looping animations and stone wheels from the asset store's skeleton data (none without a queue).
+    c.loopAnimation = &FloorSkeletons::loopAnimation;
+    c.wheelAnimator = &FloorSkeletons::wheelAnimator;
     c.world = layers_;
     c.drawing = drawing_;
     bool called = false;

@@ -13,7 +13,11 @@
 #include "engine/runtime/Log.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/floor/Floor.h"
+#include "game/Objects/floor/FloorSkeletons.h"
+#include "storage/AssetsStorage.h"
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "game/Objects/gameObjects/StoneWheel.h"
 #include "managers/FileManager.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgToPath/SVGGraphicsLayer.h"
@@ -235,6 +239,52 @@ TEST(FloorTrace, DocumentSizesBeyondTheLimitsAreRefused) {
         EXPECT_EQ(log.count("beyond the tracing limit"), c.traced ? 0u : 1u) << c.w << " x " << c.h;
     }
     EXPECT_TRUE(Floor::traceFloorPhysic({}, 0, 100).empty());  // no positive size: nothing to trace
+}
+
+// The floor's skeletons come from the asset store: a looping animation plays
+// on track 0 and holds its name until its record is disposed; missing data or
+// a missing animation shows nothing and holds nothing; a record pauses and
+// resumes its animation; a stone wheel's skeleton holds "StoneWheel".
+TEST(FloorSkeletons, AnimationsAndWheelsHoldTheirSkeletonDataUntilDisposed) {
+    engine::setLogEcho(false);
+    AssetsStorage::reset();
+    AssetsStorage::manager = std::make_shared<engine::display::AssetQueue>();
+    const char* skeleton = R"({"bones": [{"name": "root"}], "animations": {"idle": {}, "run": {}, "stop": {}}})";
+    AssetsStorage::SkeletonAnimationsData["eternal_flames"] = Value::parse(skeleton);
+    AssetsStorage::SkeletonAnimationsData["stone_wheel"] = Value::parse(skeleton);
+    const auto& counts = AssetsStorage::skeletonJsonCountDictionary;
+
+    EXPECT_EQ(FloorSkeletons::loopAnimation("Flames", "missing"), nullptr);
+    EXPECT_EQ(FloorSkeletons::loopAnimation("Ice", "idle"), nullptr);
+    EXPECT_TRUE(counts.empty());
+    auto anim = FloorSkeletons::loopAnimation("Flames", "idle");
+    auto* shown = dynamic_cast<engine::skeletondisplay::SkeletonDisplay*>(anim.get());
+    ASSERT_NE(shown, nullptr);
+    auto entry = shown->state().getCurrent(0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name(), "idle");
+    EXPECT_TRUE(entry->loop);
+    EXPECT_EQ(counts.at("AnimFlames"), 1);
+
+    InGameObject record;
+    record.animId = "Flames";
+    record.anim = anim;
+    record.onPauseAnim();
+    EXPECT_EQ(shown->playbackRate(), 0.f);
+    record.onResumeAnim();
+    EXPECT_EQ(shown->playbackRate(), 1.f);
+    record.dispose();
+    EXPECT_FALSE(counts.contains("AnimFlames"));
+    EXPECT_FALSE(AssetsStorage::skeletonJsonDictionary.contains("AnimFlames"));
+
+    auto wheel = FloorSkeletons::wheelAnimator();
+    ASSERT_TRUE(wheel && wheel->display());
+    EXPECT_EQ(counts.at("StoneWheel"), 1);
+    wheel->display()->removeFromParent(true);  // the wheel's skeleton goes with its pushable object
+    wheel->display()->removeFromParent(true);
+    EXPECT_TRUE(counts.empty());
+    AssetsStorage::reset();
+    engine::setLogEcho(true);
 }
 
 TEST_F(FloorBuild, MissingOrEmptyCacheStillCompletesTheBuild) {

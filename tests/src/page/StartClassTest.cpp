@@ -210,6 +210,7 @@ TEST_F(StartupTest, StoredVolumesReachTheGroupsAndSuspendingBeforeThemSilencesNo
     EXPECT_TRUE(Main::framework()->isStarted());
     Options::settingsModel->saveMusicVolume(0.75);  // before the groups exist: only stored
     ASSERT_TRUE(run.until([] { return AssetsStorage::musicManager != nullptr; }));
+    EXPECT_FALSE(AssetsStorage::appDirForWrite.has_value());  // only Windows builds rewrite the pack
     EXPECT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.f);
     EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.75f);
     Options::settingsModel->saveMusicVolume(0.25);
@@ -282,12 +283,47 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
     EXPECT_EQ(root.childIndex(StartClass::touchWebSprite.get()), 3);
 }
 
+// openLevelInMenu stores the level to focus at once and opens the map on the next
+// frame, closing the level; a locked level asked for while the map is open leaves
+// that map in place and hides the overlay instead of making a second map.
+TEST_F(NavigationTest, OpenLevelInMenuAndALockedLevelWithTheMapOpen) {
+    playLevel("2");
+    Menu::openLevelID.reset();
+    StartClass::openLevelInMenu("3");
+    EXPECT_EQ(Menu::openLevelID.value_or(""), "3");
+    EXPECT_FALSE(Options::inGame);
+    EXPECT_TRUE(LoadingScreen::isShown());
+    EXPECT_EQ(StartClass::menu(), nullptr);
+    run->frames(1);
+    ASSERT_NE(StartClass::menu(), nullptr);
+    EXPECT_EQ(Game::inst, nullptr);
+    ASSERT_TRUE(run->until([] { return StartClass::menu()->built() && !LoadingScreen::isShown(); }));
+
+    Menu* map = StartClass::menu();
+    engine::LogCapture log;
+    StartClass::changeLevel("5", "NormalGameMode");
+    EXPECT_TRUE(LoadingScreen::isShown());
+    run->frames(30);
+    EXPECT_EQ(StartClass::menu(), map);
+    EXPECT_FALSE(map->isDisposed());
+    EXPECT_FALSE(LoadingScreen::isShown());
+    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_TRUE(log.contains("level 5 is locked"));
+    EXPECT_FALSE(log.contains("уже есть"));
+}
+
 TEST_F(NavigationTest, ASecondMapOrTitleScreenIsRefusedAndTheOpenOneStays) {
     openMap();
     Menu* map = StartClass::menu();
     StartClass::openMenu();
     EXPECT_EQ(StartClass::menu(), map);
     EXPECT_FALSE(map->isDisposed());
+    try {
+        Menu second;
+        ADD_FAILURE() << "a second map was made";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Menu уже есть!");
+    }
     StartClass::openGlobalMenu();
     ASSERT_TRUE(run->until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
     GlobalMenu* title = StartClass::globalMenu();

@@ -230,6 +230,13 @@ TEST(SVGFormat, MissingPartsAndBadInput) {
     EXPECT_EQ(noMeta->layersCount(), 0u);
 }
 
+TEST(SVGFormat, EveryLayerWritesItsLabelLineAlsoWithoutALabel) {
+    engine::LogCapture log;
+    auto doc = readText(R"(<svg xmlns:i="urn:i"><g i:label="Floor"/><g/><g i:label="Wood"/></svg>)");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Floor", "", "Wood"}));
+}
+
 TEST(SVGFormat, DeeplyNestedParamsAreRefused) {
     engine::LogCapture log;
     std::string deep(100000, '[');
