@@ -2,7 +2,6 @@
 
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundLibrary.h"
-#include "engine/formats/Json.h"
 #include "engine/runtime/AppFiles.h"
 #include "engine/runtime/Log.h"
 #include "managers/LoadManager.h"
@@ -235,13 +234,8 @@ void AssetsStorage::initAssetManager() {
     enqueueAtlas("assets/animation/soundHead/SoundHead");
     queue().enqueue("assets/animation/particle/cloud/cloud.pex");
     queue().enqueue(std::string(SKELETON_FOLDER) + "puzzle_chip.json");
-    auto config = engine::formats::parseJson(ConfigModel::embeddedDocument());
-    if (config.ok()) {
-        queue().addObject("config", std::move(config.value));
-    } else {
-        engine::logLine("[AssetsStorage] cannot parse the configuration document: " + config.error);
-        queue().addObject("config", Value::object());
-    }
+    // A document that cannot be read gives an empty object, with its log line: the defaults.
+    queue().addObject("config", ConfigModel::parseDocument(ConfigModel::embeddedDocument()));
     queue().enqueueWithName("assets/localization.json", "localization");
     enqueueAtlas("assets/img/tutorial/Tutorial");
     startQueue();
