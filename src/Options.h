@@ -347,6 +347,10 @@ public:
         double signX = 1, signY = 1;
     };
     static Placement placeOnObject(double w, double h, Vector& offset, const Matrix& matrix);
+    // The rotation of an object's matrix, atan(-c / d), within [-pi/2, pi/2]: a d
+    // of 0 is a quarter turn by the sign of -c (whatever the sign of the zero),
+    // and c and d both 0 give 0. Pictures and their fitted shapes share it.
+    static double matrixRotation(double c, double d);
 
     // ---- display, GPU and release helpers (OptionsRelease.cpp) -----------------
     // Every helper accepts null and then does nothing. The physics ones also do
