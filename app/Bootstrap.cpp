@@ -138,6 +138,10 @@ bool writeFramebufferPng(const std::string& path, int width, int height) {
 }
 
 int runApp(const AppOptions& options) {
+    if (std::string error = checkOptionPaths(options); !error.empty()) {
+        std::fprintf(stderr, "tristate: %s\n", error.c_str());
+        return 2;
+    }
     std::vector<engine::ScriptCommand> script;
     if (!options.scriptPath.empty()) {
         auto parsed = engine::loadScriptFile(options.scriptPath);
@@ -167,6 +171,8 @@ int runApp(const AppOptions& options) {
         std::fprintf(stderr, "tristate: %s\n", window.error().c_str());
         return 1;
     }
+    // After SDL has started, so these replace its handlers: SIGTERM and SIGINT end the run cleanly.
+    rt::installStopSignalHandlers();
     GlContext gl;
     gl.context = SDL_GL_CreateContext(window.window());
     if (!gl.context) {
