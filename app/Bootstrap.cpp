@@ -109,6 +109,10 @@ struct DemoRun {
 }  // namespace
 
 int runApp(const AppOptions& options) {
+    if (std::string error = checkOptionPaths(options); !error.empty()) {
+        std::fprintf(stderr, "tristate: %s\n", error.c_str());
+        return 2;
+    }
     std::vector<engine::ScriptCommand> script;
     if (!options.scriptPath.empty()) {
         auto parsed = engine::loadScriptFile(options.scriptPath);
@@ -138,6 +142,8 @@ int runApp(const AppOptions& options) {
         std::fprintf(stderr, "tristate: %s\n", window.error().c_str());
         return 1;
     }
+    // After SDL has started, so these replace its handlers: SIGTERM and SIGINT end the run cleanly.
+    rt::installStopSignalHandlers();
     engine::logLine("[Main] " + engine::render::GlRenderer::contextDescription());
 
     rt::RuntimeConfig config;

@@ -39,4 +39,8 @@ std::string defaultAssetsDir();
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 
+// Checks the folders the options name before anything starts: the application
+// directory must exist and hold an assets/ folder. The message, or "" when fine.
+std::string checkOptionPaths(const AppOptions& options);
+
 }  // namespace app
