@@ -24,12 +24,36 @@ struct PairState {
     InteractionType kind = InteractionType::Collision;
     bool interacting = false;
     std::optional<PreFlag> lasting;
-    bool accepted = false;  // collision response given this step
+    bool accepted = false;      // collision response given this step
+    double rollAcc[2] = {0, 0};  // rolling-resistance impulse of the circles a and b, kept for warm starting
 };
+
+// One constraint of our own on two private static bodies: Chipmunk calls it after every
+// contact's pre-step and after the contacts in each solver iteration, so the world can add
+// impulses that Chipmunk's contacts do not have (rolling resistance).
+struct SolverHook {
+    cpConstraint base;
+    World* world;
+};
+
+namespace {
+void hookPreStep(cpConstraint* c, cpFloat dt) { reinterpret_cast<SolverHook*>(c)->world->solverPreStep(dt); }
+void hookWarmStart(cpConstraint* c, cpFloat coef) { reinterpret_cast<SolverHook*>(c)->world->solverWarmStart(coef); }
+void hookSolve(cpConstraint* c, cpFloat) { reinterpret_cast<SolverHook*>(c)->world->solverIterate(); }
+cpFloat hookImpulse(cpConstraint*) { return 0.0; }
+const cpConstraintClass kHookClass = {hookPreStep, hookWarmStart, hookSolve, hookImpulse};
+}  // namespace
 
 namespace {
 constexpr double kStaticFrictionSpeed = 2.0;
 constexpr double kSleepTime = 0.5;
+// A collision pair whose first contact is deeper than this share of its smaller shape's
+// size (circle radius, polygon inradius) is ignored until the shapes separate.
+constexpr double kDeepShare = 0.5;
+// Continuous collision: the core of a shape is this share of its size, and a swept body is
+// put back to where its core is this share of the core inside the surface it hit.
+constexpr double kCoreShare = 0.5;
+constexpr double kTouchShare = 0.2;
 
 cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
 Vec2 vv(cpVect v) { return {v.x, v.y}; }
@@ -55,12 +79,6 @@ cpBool beginCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
 }
 cpBool preSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     return guarded("pre-solve", cpFalse, [&] { return static_cast<World*>(data)->onPreSolve(arb) ? cpTrue : cpFalse; });
-}
-void postSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
-    guarded("post-solve", 0, [&] {
-        static_cast<World*>(data)->onPostSolve(arb);
-        return 0;
-    });
 }
 void separateCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     guarded("separate", 0, [&] {
@@ -132,9 +150,14 @@ World::World(Vec2 gravity) : space_(cpSpaceNew()), gravity_(gravity.finite() ? g
     cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
     h->beginFunc = beginCb;
     h->preSolveFunc = preSolveCb;
-    h->postSolveFunc = postSolveCb;
     h->separateFunc = separateCb;
     h->userData = this;
+    hookBodies_[0] = cpBodyNewStatic();
+    hookBodies_[1] = cpBodyNewStatic();
+    hook_ = new SolverHook{};
+    cpConstraintInit(&hook_->base, &kHookClass, hookBodies_[0], hookBodies_[1]);
+    hook_->world = this;
+    cpSpaceAddConstraint(space_, &hook_->base);
 }
 
 World::~World() {
@@ -152,6 +175,7 @@ World::~World() {
         &constraints);
     for (cpConstraint* c : constraints) {
         cpSpaceRemoveConstraint(space_, c);
+        if (c == &hook_->base) continue;
         auto* j = static_cast<Joint*>(c->userData);
         j->spaceWorld_ = nullptr;
         j->world_ = nullptr;
@@ -180,6 +204,9 @@ World::~World() {
     for (auto& l : listeners_) l->world_ = nullptr;
     for (auto& l : preListeners_) l->world_ = nullptr;
     cpSpaceFree(space_);
+    delete hook_;
+    cpBodyFree(hookBodies_[0]);
+    cpBodyFree(hookBodies_[1]);
 }
 
 void World::setGravity(Vec2 gravity) {
@@ -202,6 +229,14 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     applyMasses();
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
+    // The kinematic shapes that fast bodies are swept against (static ones are in the index).
+    kinematicShapes_.clear();
+    cpArray* moving = space_->dynamicBodies;
+    for (int i = 0; i < moving->num; ++i) {
+        auto* b = static_cast<cpBody*>(moving->arr[i]);
+        if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
+        CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) kinematicShapes_.push_back(shape);
+    }
     cpSpaceStep(space_, dt);
     ++steps_;
     time_ += dt;
@@ -464,6 +499,7 @@ bool World::onPreSolve(cpArbiter* arb) {
     bool isNew = !ps->interacting;
     ps->kind = kind;
     bool ignore = false;
+    if (isNew && kind == InteractionType::Collision && beginsDeep(a, b, arb)) ps->lasting = PreFlag::Ignore;
     if (kind != InteractionType::Sensor) {
         if (ps->lasting) {
             ignore = *ps->lasting == PreFlag::Ignore;
@@ -500,25 +536,168 @@ bool World::onPreSolve(cpArbiter* arb) {
     return true;
 }
 
-void World::onPostSolve(cpArbiter* arb) {
-    auto* ps = static_cast<PairState*>(arb->data);
-    if (!ps || !ps->accepted || ps->kind != InteractionType::Collision) return;
-    double jn = 0.0;
-    for (int i = 0; i < arb->count; ++i) jn += arb->contacts[i].jnAcc;
-    if (jn <= 0.0) return;
-    double mu = std::sqrt(ps->a->material()->rollingFriction() * ps->b->material()->rollingFriction());
-    if (mu <= 0.0) return;
-    auto roll = [&](Shape& s, cpBody* self, cpBody* other) {
-        const Circle* c = s.asCircle();
-        if (!c || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC || self->i_inv == 0.0) return;
-        double wrel = self->w - other->w;
-        double dw = std::min(std::abs(wrel), mu * jn * c->radius() * self->i_inv);
-        self->w -= std::copysign(dw, wrel);
-    };
-    cpBody* ca = ps->a->cp()->body;
-    cpBody* cb = ps->b->cp()->body;
-    roll(*ps->a, ca, cb);
-    roll(*ps->b, cb, ca);
+// Continuous collision ----------------------------------------------------------------
+//
+// A shape's core is a circle of half its size (a circle's radius, a polygon's inradius)
+// about its centre. A dynamic body that moved further than its smallest core radius in this
+// step (a bullet: whenever it moved) has its cores swept along the move against the static
+// and kinematic shapes it collides with. At the first hit the body is put back along its
+// move to where its shape just reaches into that surface, so that this step's contact is
+// found and solved as for a slow landing. Its velocity is kept.
+
+namespace {
+struct SweepHit {
+    World* world;
+    const Shape* self;
+    cpVect from, to;
+    double radius;
+    double alpha = 2.0;
+    cpVect normal{0, 0};
+};
+
+cpFloat sweepCandidate(void*, void* candidate, void* data) {
+    auto* h = static_cast<SweepHit*>(data);
+    auto* cs = static_cast<cpShape*>(candidate);
+    auto* other = static_cast<Shape*>(cpShapeGetUserData(cs));
+    Body* ob = other->body();
+    // The static index also holds the shapes of sleeping bodies.
+    if (!ob || ob == h->self->body() || ob->world() != h->world || cs->sensor || cs->body != ob->cp() ||
+        cpBodyGetType(cs->body) == CP_BODY_TYPE_DYNAMIC)
+        return 1.0;
+    if (!filtersPass(*h->self->filter(), *other->filter(), InteractionType::Collision)) return 1.0;
+    cpSegmentQueryInfo info;
+    // Chipmunk answers alpha 0 for a shape the core already reaches at the start: the body
+    // is inside it already (or resting on it), not arriving.
+    if (cpShapeSegmentQuery(cs, h->from, h->to, h->radius, &info) && info.alpha > 0.0 && info.alpha < h->alpha) {
+        h->alpha = info.alpha;
+        h->normal = info.normal;
+    }
+    return 1.0;
+}
+}  // namespace
+
+void World::sweep(Body& body, Vec2 before) {
+    cpBody* cb = body.cp();
+    if (body.world() != this || body.shapes().empty() || cpBodyGetType(cb) != CP_BODY_TYPE_DYNAMIC) return;
+    const Vec2 move = vv(cb->p) - before;
+    const double len2 = move.lengthSquared();
+    if (!(len2 > 0.0)) return;
+    auto solid = [](const Shape& s) { return s.inSpace_ && !s.sensorEnabled() && !s.fluidEnabled(); };
+    double minCore = std::numeric_limits<double>::infinity();
+    for (const auto& s : body.shapes())
+        if (solid(*s)) minCore = std::min(minCore, kCoreShare * s->size());
+    if (!(minCore > 0.0) || !std::isfinite(minCore)) return;
+    if (!body.isBullet() && len2 <= minCore * minCore) return;
+
+    double best = 1.0;
+    for (const auto& s : body.shapes()) {
+        if (!solid(*s)) continue;
+        const double core = kCoreShare * s->size();
+        if (!(core > 0.0)) continue;
+        const Vec2 c1 = body.localPointToWorld(s->localCentroid());
+        const Vec2 c0 = c1 - move;
+        SweepHit hit{this, s.get(), cv(c0), cv(c1), core};
+        // Chipmunk's index looks only at the segment's centre line, so it is lengthened by the
+        // core radius to find the surfaces the core reaches at its end.
+        const Vec2 reachEnd = c1 + move * (core / std::sqrt(len2));
+        cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cv(c0), cv(reachEnd), 1.0, sweepCandidate, &hit);
+        for (cpShape* k : kinematicShapes_) sweepCandidate(nullptr, k, &hit);
+        if (hit.alpha > 1.0) continue;
+        const Vec2 n = vv(hit.normal);
+        const double approach = -move.dot(n);
+        if (!(approach > 1e-9)) continue;
+        // How far the shape reaches from its centre towards the surface.
+        double reach = core;
+        if (const Circle* c = s->asCircle()) {
+            reach = c->radius();
+        } else {
+            for (Vec2 v : s->asPolygon()->localVerts()) reach = std::max(reach, (c1 - body.localPointToWorld(v)).dot(n));
+        }
+        const double touch = kTouchShare * core;
+        best = std::min(best, std::clamp(hit.alpha - (reach - touch - core) / approach, 0.0, hit.alpha));
+    }
+    if (best < 1.0) {
+        cb->p = cv(before + move * best);
+        cpBodySetAngle(cb, cb->a);  // recomputes the transform at the new position
+    }
+}
+
+// Rolling resistance ------------------------------------------------------------------
+//
+// Each accepted contact with a circle on a dynamic body gets an angular impulse against the
+// circle's spin relative to the other body, clamped each iteration to combined rolling
+// friction x the contact's accumulated normal impulse x radius. Solved with the contacts, it
+// meets their friction: a ball pushed sideways neither rolls nor slides until the push
+// exceeds what the rolling resistance holds.
+
+void World::solverPreStep(double) {
+    rolls_.clear();
+    cpArray* arbiters = space_->arbiters;
+    for (int i = 0; i < arbiters->num; ++i) {
+        auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
+        auto* ps = static_cast<PairState*>(arb->data);
+        if (!ps || !ps->accepted || ps->kind != InteractionType::Collision || arb->count == 0) continue;
+        double mu = std::sqrt(ps->a->material()->rollingFriction() * ps->b->material()->rollingFriction());
+        if (!(mu > 0.0)) continue;
+        cpBody* ca = ps->a->cp()->body;
+        cpBody* cb = ps->b->cp()->body;
+        for (int side = 0; side < 2; ++side) {
+            const Circle* c = (side == 0 ? ps->a : ps->b)->asCircle();
+            cpBody* self = side == 0 ? ca : cb;
+            cpBody* other = side == 0 ? cb : ca;
+            if (!c || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC) continue;
+            const bool otherMoves = cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC;
+            double k = self->i_inv + (otherMoves ? other->i_inv : 0.0);
+            if (!(k > 0.0) || !std::isfinite(k)) {
+                ps->rollAcc[side] = 0.0;
+                continue;
+            }
+            rolls_.push_back(Roll{arb, ps, self, other, mu * c->radius(), 1.0 / k, side, otherMoves});
+        }
+    }
+}
+
+void World::solverWarmStart(double coef) {
+    for (Roll& r : rolls_) {
+        double& acc = r.pair->rollAcc[r.side];
+        acc *= coef;
+        r.self->w += r.self->i_inv * acc;
+        if (r.otherMoves) r.other->w -= r.other->i_inv * acc;
+    }
+}
+
+void World::solverIterate() {
+    for (Roll& r : rolls_) {
+        double jn = 0.0;
+        for (int i = 0; i < r.arb->count; ++i) jn += r.arb->contacts[i].jnAcc;
+        double limit = r.muRadius * std::max(0.0, jn);
+        double wrel = r.self->w - r.other->w;
+        double& acc = r.pair->rollAcc[r.side];
+        double next = std::clamp(acc - wrel * r.mass, -limit, limit);
+        double j = next - acc;
+        acc = next;
+        r.self->w += r.self->i_inv * j;
+        if (r.otherMoves) r.other->w -= r.other->i_inv * j;
+    }
+}
+
+
+// A pair that begins interacting deep inside each other (a filter or state change, a body
+// placed into another) would be pushed apart by the solver as fast as joints pull back;
+// it is ignored until the shapes separate instead. An impact is not such a pair: the depth
+// that this step's approach explains does not count.
+bool World::beginsDeep(const Shape& a, const Shape& b, cpArbiter* arb) const {
+    if (arb->count == 0) return false;
+    cpContactPointSet set = cpArbiterGetContactPointSet(arb);
+    double deepest = 0.0;
+    for (int i = 0; i < set.count; ++i) deepest = std::min(deepest, set.points[i].distance);
+    if (deepest >= 0.0) return false;
+    const cpBody* x = arb->body_a;
+    const cpBody* y = arb->body_b;
+    cpVect r1 = arb->contacts[0].r1, r2 = arb->contacts[0].r2;
+    cpVect vr = cpvsub(cpvadd(y->v, cpvmult(cpvperp(r2), y->w)), cpvadd(x->v, cpvmult(cpvperp(r1), x->w)));
+    double approach = std::max(0.0, -cpvdot(vr, arb->n)) * stepDt_;
+    return -deepest - approach > kDeepShare * std::min(a.size(), b.size());
 }
 
 void World::onSeparate(cpArbiter* arb) {
