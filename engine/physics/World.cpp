@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <unordered_map>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/ChipmunkInc.h"
@@ -143,7 +145,134 @@ std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType 
     return std::make_shared<PreListener>(type, std::move(first), std::move(second), std::move(handler));
 }
 
-World::World(Vec2 gravity) : space_(cpSpaceNew()), gravity_(gravity.finite() ? gravity : Vec2{}) {
+// Listener tables -----------------------------------------------------------------
+//
+// A table files each listener under the buckets it can hear (event and kind of interaction)
+// and, inside a bucket, under the callback types of one of its two option sets: the set whose
+// types have the fewest listeners filed so far, so that a thousand object listeners of the
+// form (droplet type, own type) are filed by their own types. A set holding ANY_SHAPE or
+// ANY_BODY cannot be filed by type; a listener with both sets so is kept in the bucket's
+// list of wildcards. An event gathers the listeners filed under the types of the pair's two
+// shapes and bodies plus the wildcards, in the order they were added, and tests only those.
+// Removal marks an entry; entries are dropped when no dispatch runs and at least half of the
+// table is marked, or the step ends.
+template <class L>
+struct World::ListenerTable {
+    static constexpr int kBuckets = 9;  // event x kind of interaction
+    struct Entry {
+        std::shared_ptr<L> listener;
+        std::uint64_t order = 0;
+        bool removed = false;
+    };
+    std::vector<std::unique_ptr<Entry>> all;  // in the order they were added
+    std::unordered_map<const L*, Entry*> live;
+    std::unordered_map<std::uint64_t, std::vector<Entry*>> byType;
+    std::vector<Entry*> wild[kBuckets];
+    std::size_t removed = 0;
+    std::uint64_t next = 0;
+    std::deque<std::vector<Entry*>> scratch;  // one gathering list per dispatch depth
+
+    static std::uint64_t key(int bucket, std::uint32_t type) { return (std::uint64_t(bucket) << 32) | type; }
+    static int kindIndex(InteractionType t) { return t == InteractionType::Collision ? 0 : t == InteractionType::Sensor ? 1 : 2; }
+    static int eventIndex(const InteractionListener& l) { return static_cast<int>(l.event); }
+    static int eventIndex(const PreListener&) { return 0; }
+    static int bucket(int event, InteractionType kind) { return event * 3 + kindIndex(kind); }
+
+    static bool wildcard(const OptionType& o) { return o.has(CbType::ANY_SHAPE) || o.has(CbType::ANY_BODY); }
+
+    void file(Entry* e) {
+        const L& l = *e->listener;
+        if (l.options1.empty() || l.options2.empty()) return;  // hears nothing
+        const int ev = eventIndex(l);
+        for (InteractionType kind : {InteractionType::Collision, InteractionType::Sensor, InteractionType::Fluid}) {
+            if (l.type != InteractionType::Any && l.type != kind) continue;
+            const int b = bucket(ev, kind);
+            auto cost = [&](const OptionType& o) {
+                if (wildcard(o)) return std::numeric_limits<std::size_t>::max();
+                std::size_t n = 0;
+                for (CbType t : o.types()) {
+                    auto it = byType.find(key(b, t.id()));
+                    n += it == byType.end() ? 0 : it->second.size();
+                }
+                return n;
+            };
+            const std::size_t c1 = cost(l.options1), c2 = cost(l.options2);
+            if (c1 == std::numeric_limits<std::size_t>::max() && c2 == c1) {
+                wild[b].push_back(e);
+                continue;
+            }
+            for (CbType t : (c1 <= c2 ? l.options1 : l.options2).types()) byType[key(b, t.id())].push_back(e);
+        }
+    }
+
+    void add(std::shared_ptr<L> listener) {
+        auto e = std::make_unique<Entry>();
+        e->listener = std::move(listener);
+        e->order = next++;
+        live[e->listener.get()] = e.get();
+        file(e.get());
+        all.push_back(std::move(e));
+    }
+
+    bool remove(L& listener) {
+        auto it = live.find(&listener);
+        if (it == live.end()) return false;
+        it->second->removed = true;
+        live.erase(it);
+        ++removed;
+        return true;
+    }
+
+    void removeAll() {
+        for (auto& e : all)
+            if (!e->removed) {
+                e->removed = true;
+                e->listener->world_ = nullptr;
+                ++removed;
+            }
+        live.clear();
+    }
+
+    void compact() {
+        if (removed == 0) return;
+        std::erase_if(all, [](const auto& e) { return e->removed; });
+        removed = 0;
+        byType.clear();
+        for (auto& w : wild) w.clear();
+        for (auto& e : all) file(e.get());
+    }
+
+    std::size_t count() const { return all.size() - removed; }
+
+    // The listeners that may hear this event of the pair, in the order they were added.
+    const std::vector<Entry*>& gather(int event, InteractionType kind, const Shape& a, const Shape& b, int depth) {
+        while (static_cast<int>(scratch.size()) <= depth) scratch.emplace_back();
+        auto& out = scratch[static_cast<std::size_t>(depth)];
+        out.clear();
+        const int bk = bucket(event, kind);
+        out.insert(out.end(), wild[bk].begin(), wild[bk].end());
+        auto collect = [&](const CbTypeSet& set) {
+            for (CbType t : set.types()) {
+                auto it = byType.find(key(bk, t.id()));
+                if (it != byType.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            }
+        };
+        collect(a.cbTypes());
+        if (a.body()) collect(a.body()->cbTypes());
+        collect(b.cbTypes());
+        if (b.body()) collect(b.body()->cbTypes());
+        if (out.size() > 1) {
+            std::sort(out.begin(), out.end(), [](const Entry* x, const Entry* y) { return x->order < y->order; });
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
+        return out;
+    }
+};
+
+World::World(Vec2 gravity)
+    : space_(cpSpaceNew()), gravity_(gravity.finite() ? gravity : Vec2{}),
+      listeners_(std::make_unique<ListenerTable<InteractionListener>>()),
+      preListeners_(std::make_unique<ListenerTable<PreListener>>()) {
     cpSpaceSetUserData(space_, this);
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
@@ -201,8 +330,8 @@ World::~World() {
     for (auto& b : syncBodies_) b->syncQueued = false;
     for (auto& j : syncJoints_) j->syncQueued = false;
     for (auto& b : massBodies_) b->massQueued = false;
-    for (auto& l : listeners_) l->world_ = nullptr;
-    for (auto& l : preListeners_) l->world_ = nullptr;
+    listeners_->removeAll();
+    preListeners_->removeAll();
     cpSpaceFree(space_);
     delete hook_;
     cpBodyFree(hookBodies_[0]);
@@ -241,7 +370,7 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     ++steps_;
     time_ += dt;
     flush();
-    if (dispatchDepth_ == 0 && listenersDirty_) compactListeners();
+    if (dispatchDepth_ == 0) compactListeners(true);
 }
 
 std::vector<Body*> World::liveBodies() const {
@@ -259,10 +388,9 @@ void World::clear() {
     auto bodies = bodies_;
     for (auto& b : bodies) b->setWorld(nullptr);
     flush();
-    detachAll(listeners_, listenerRemoved_);
-    detachAll(preListeners_, preRemoved_);
-    listenersDirty_ = true;
-    if (dispatchDepth_ == 0) compactListeners();
+    listeners_->removeAll();
+    preListeners_->removeAll();
+    if (dispatchDepth_ == 0) compactListeners(true);
 }
 
 void World::add(std::shared_ptr<Body> body) {
@@ -275,65 +403,40 @@ void World::add(std::shared_ptr<Joint> joint) {
     if (joint) joint->setWorld(this);
 }
 
-template <class L>
-void World::addListenerTo(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, std::shared_ptr<L> listener) {
+void World::addListener(std::shared_ptr<InteractionListener> listener) {
     if (!listener || listener->world_ == this) return;
     if (listener->world_) listener->world_->removeListener(*listener);
     listener->world_ = this;
-    list.push_back(std::move(listener));
-    removed.push_back(false);
+    listeners_->add(std::move(listener));
 }
 
-template <class L>
-void World::removeListenerFrom(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, L& listener) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == &listener && !removed[i]) {
-            removed[i] = true;
-            listener.world_ = nullptr;
-            listenersDirty_ = true;
-        }
-    }
-    if (dispatchDepth_ == 0) compactListeners();
+void World::removeListener(InteractionListener& listener) {
+    if (listener.world_ != this || !listeners_->remove(listener)) return;
+    listener.world_ = nullptr;
+    compactListeners(false);
 }
 
-template <class L>
-void World::detachAll(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        removed[i] = true;
-        list[i]->world_ = nullptr;
-    }
+void World::addListener(std::shared_ptr<PreListener> listener) {
+    if (!listener || listener->world_ == this) return;
+    if (listener->world_) listener->world_->removeListener(*listener);
+    listener->world_ = this;
+    preListeners_->add(std::move(listener));
 }
 
-template <class L>
-void World::compact(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed) {
-    std::vector<std::shared_ptr<L>> keep;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (!removed[i]) keep.push_back(list[i]);
-    list.swap(keep);
-    removed.assign(list.size(), false);
+void World::removeListener(PreListener& listener) {
+    if (listener.world_ != this || !preListeners_->remove(listener)) return;
+    listener.world_ = nullptr;
+    compactListeners(false);
 }
 
-void World::addListener(std::shared_ptr<InteractionListener> listener) {
-    addListenerTo(listeners_, listenerRemoved_, std::move(listener));
-}
+std::size_t World::listenerCount() const { return listeners_->count() + preListeners_->count(); }
 
-void World::removeListener(InteractionListener& listener) { removeListenerFrom(listeners_, listenerRemoved_, listener); }
-
-void World::addListener(std::shared_ptr<PreListener> listener) { addListenerTo(preListeners_, preRemoved_, std::move(listener)); }
-
-void World::removeListener(PreListener& listener) { removeListenerFrom(preListeners_, preRemoved_, listener); }
-
-std::size_t World::listenerCount() const {
-    std::size_t n = 0;
-    for (bool r : listenerRemoved_) n += r ? 0 : 1;
-    for (bool r : preRemoved_) n += r ? 0 : 1;
-    return n;
-}
-
-void World::compactListeners() {
-    listenersDirty_ = false;
-    compact(listeners_, listenerRemoved_);
-    compact(preListeners_, preRemoved_);
+// Marked entries are dropped outside dispatches: always at the end of a step and on clear,
+// otherwise once they are half of a table, so that removing many listeners stays linear.
+void World::compactListeners(bool always) {
+    if (dispatchDepth_ != 0) return;
+    if (always || listeners_->removed * 2 > listeners_->all.size()) listeners_->compact();
+    if (always || preListeners_->removed * 2 > preListeners_->all.size()) preListeners_->compact();
 }
 
 // Membership and deferred changes ---------------------------------------------------
@@ -715,15 +818,15 @@ void World::endInteraction(PairState& pair) {
 }
 
 void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
-    if (destroying_ || listeners_.empty()) return;
+    if (destroying_ || listeners_->count() == 0) return;
+    const auto& found = listeners_->gather(static_cast<int>(event), pair.kind, *pair.a, *pair.b, dispatchDepth_);
+    if (found.empty()) return;
     ++dispatchDepth_;
-    const std::size_t n = listeners_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (listenerRemoved_[i]) continue;
-        std::shared_ptr<InteractionListener> l = listeners_[i];
-        if (l->event != event) continue;
-        if (l->type != InteractionType::Any && l->type != pair.kind) continue;
-        auto m = matchListener(l->options1, l->options2, *pair.a, *pair.b);
+    // Entries stay in place until no dispatch runs, so the list holds while handlers change it.
+    for (const auto* e : found) {
+        if (e->removed) continue;
+        InteractionListener& l = *e->listener;
+        auto m = matchListener(l.options1, l.options2, *pair.a, *pair.b);
         if (!m) continue;
         InteractionCallback cb;
         cb.event = event;
@@ -733,11 +836,11 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
         cb.shape1 = m->shape1;
         cb.shape2 = m->shape2;
         cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
-        cb.listener = l.get();
+        cb.listener = &l;
         try {
-            l->handler(cb);
-        } catch (const std::exception& e) {
-            logException("an interaction listener", &e);
+            l.handler(cb);
+        } catch (const std::exception& ex) {
+            logException("an interaction listener", &ex);
         } catch (...) {
             logException("an interaction listener", nullptr);
         }
@@ -747,14 +850,14 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
 
 std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
     std::optional<PreFlag> result;
-    if (preListeners_.empty()) return result;
+    if (preListeners_->count() == 0) return result;
+    const auto& found = preListeners_->gather(0, pair.kind, *pair.a, *pair.b, dispatchDepth_);
+    if (found.empty()) return result;
     ++dispatchDepth_;
-    const std::size_t n = preListeners_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (preRemoved_[i]) continue;
-        std::shared_ptr<PreListener> l = preListeners_[i];
-        if (l->type != InteractionType::Any && l->type != pair.kind) continue;
-        auto m = matchListener(l->options1, l->options2, *pair.a, *pair.b);
+    for (const auto* e : found) {
+        if (e->removed) continue;
+        PreListener& l = *e->listener;
+        auto m = matchListener(l.options1, l.options2, *pair.a, *pair.b);
         if (!m) continue;
         PreCallback cb;
         cb.type = pair.kind;
@@ -763,11 +866,11 @@ std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
         cb.shape1 = m->shape1;
         cb.shape2 = m->shape2;
         cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
-        cb.listener = l.get();
+        cb.listener = &l;
         try {
-            if (auto f = l->handler(cb)) result = f;
-        } catch (const std::exception& e) {
-            logException("a pre-contact listener", &e);
+            if (auto f = l.handler(cb)) result = f;
+        } catch (const std::exception& ex) {
+            logException("a pre-contact listener", &ex);
         } catch (...) {
             logException("a pre-contact listener", nullptr);
         }

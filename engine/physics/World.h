@@ -31,7 +31,9 @@
 // or, when only its body carries a type of the listener's set, its body): begin on the
 // first step the pair interacts, ongoing on every later step it still does, end on the
 // first step it no longer does. Every matching listener hears the event, in the order
-// they were added; listeners added during a dispatch hear the next event. Pre-contact listeners (collision and fluid) run before begin; a lasting
+// they were added; listeners added during a dispatch hear the next event. A listener's event,
+// kind and options are fixed when it is made: the world files it under them, so an event
+// costs what the listeners that can hear it cost, not what the others do. Pre-contact listeners (collision and fluid) run before begin; a lasting
 // answer (Accept / Ignore) holds until the pair's interaction ends, a once answer for the
 // current step only; begin and end are reported for ignored pairs too. When several
 // pre-contact listeners answer, the last one added wins.
@@ -145,9 +147,10 @@ public:
         : event(event), type(type), options1(std::move(first)), options2(std::move(second)),
           handler(std::move(handler)) {}
 
-    CbEvent event;
-    InteractionType type;
-    OptionType options1, options2;
+    // Read when the listener is added to a world, which files it by them.
+    const CbEvent event;
+    const InteractionType type;
+    const OptionType options1, options2;
     Handler handler;
     World* world() const { return world_; }
 
@@ -165,8 +168,10 @@ public:
     PreListener(InteractionType type, OptionType first, OptionType second, Handler handler)
         : type(type), options1(std::move(first)), options2(std::move(second)), handler(std::move(handler)) {}
 
-    InteractionType type;  // Collision, Fluid or Any (sensors have no response to decide)
-    OptionType options1, options2;
+    // Collision, Fluid or Any (sensors have no response to decide); read, with the options,
+    // when the listener is added to a world.
+    const InteractionType type;
+    const OptionType options1, options2;
     Handler handler;
     World* world() const { return world_; }
 
@@ -275,16 +280,7 @@ private:
     void endInteraction(PairState& pair);
     void dispatch(CbEvent event, PairState& pair, cpArbiter* arb);
     std::optional<PreFlag> askPre(PairState& pair, cpArbiter* arb);
-    void compactListeners();
-    // One implementation for both listener lists (interaction and pre-contact).
-    template <class L>
-    void addListenerTo(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, std::shared_ptr<L> listener);
-    template <class L>
-    void removeListenerFrom(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, L& listener);
-    template <class L>
-    static void detachAll(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed);
-    template <class L>
-    static void compact(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed);
+    void compactListeners(bool always);
     void flushStaticShapes();
     void applyMasses();
 
@@ -296,12 +292,12 @@ private:
     std::vector<std::shared_ptr<Body>> bodies_;
     std::vector<std::shared_ptr<Compound>> compounds_;
     std::vector<std::shared_ptr<Joint>> joints_;
-    std::vector<std::shared_ptr<InteractionListener>> listeners_;
-    std::vector<std::shared_ptr<PreListener>> preListeners_;
-    std::vector<bool> listenerRemoved_;
-    std::vector<bool> preRemoved_;
+    // The listeners, indexed by what they can hear (World.cpp).
+    template <class L>
+    struct ListenerTable;
+    std::unique_ptr<ListenerTable<InteractionListener>> listeners_;
+    std::unique_ptr<ListenerTable<PreListener>> preListeners_;
     int dispatchDepth_ = 0;
-    bool listenersDirty_ = false;
     std::vector<std::shared_ptr<Body>> syncBodies_;
     std::vector<std::shared_ptr<Joint>> syncJoints_;
     std::vector<std::shared_ptr<Body>> massBodies_;
