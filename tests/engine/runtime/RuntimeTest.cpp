@@ -149,6 +149,28 @@ TEST_F(RuntimeTest, SingleTouchStreamReachesTheSink) {
     runtime.touch(TouchPhase::Began, 1, 1);  // dropped, no crash
 }
 
+// A second subscriber sees the same stream after the sink, "out" included; an
+// "out" while pressed leaves the press standing, so its release still arrives.
+TEST_F(RuntimeTest, TouchSubscribersAndThePointerLeavingTheStage) {
+    std::vector<std::string> seen;
+    const int handle = runtime.stage().touches.add([&](TouchPhase p, float x, float y) {
+        seen.push_back(std::string(rt::touchPhaseName(p)) + " " + std::to_string(static_cast<int>(x)) + "," +
+                       std::to_string(static_cast<int>(y)) + " after " + std::to_string(sink.events.size()));
+    });
+    runtime.touch(TouchPhase::Hover, 4, 5);
+    runtime.pointerOut();
+    runtime.touch(TouchPhase::Began, 10, 20);
+    runtime.pointerOut();
+    EXPECT_TRUE(runtime.touchDown());
+    runtime.touch(TouchPhase::Ended, 12, 22);
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"hover 4,5", "out 4,5", "began 10,20", "out 10,20", "ended 12,22"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"hover 4,5 after 1", "out 4,5 after 2", "began 10,20 after 3", "out 10,20 after 4",
+                                              "ended 12,22 after 5"}));
+    runtime.stage().touches.remove(handle);
+    runtime.touch(TouchPhase::Began, 1, 1);
+    EXPECT_EQ(seen.size(), 5u);
+}
+
 TEST_F(RuntimeTest, AppEventsAreDedupedAndExitIsSentOnce) {
     std::vector<std::string> events;
     runtime.stage().app.add([&](rt::AppEvent e) { events.push_back(rt::appEventName(e)); });
@@ -190,6 +212,7 @@ TEST_F(RuntimeTest, ScriptPlayerDrivesTouchesKeysAndFocus) {
         "3 suspend\n"
         "4 resume\n"
         "5 screenshot a.png\n"
+        "5 out\n"
         "6 back\n"
         "9 keydown D\n");
     ASSERT_TRUE(parsed.ok()) << parsed.error;
@@ -208,7 +231,7 @@ TEST_F(RuntimeTest, ScriptPlayerDrivesTouchesKeysAndFocus) {
     };
     EXPECT_EQ(rt::runFrameLoop(runtime, driver, loop), 7);  // the unprevented back key ends the run after frame 6
     EXPECT_EQ(sink.events, (std::vector<std::string>{"began 5,6", "ended 5,6", "began 0,0", "moved 30,10", "moved 60,20", "moved 90,30",
-                                                     "ended 90,30"}));
+                                                     "ended 90,30", "out 90,30"}));
     EXPECT_EQ(other, (std::vector<std::string>{"down 65 ctrl", "deactivate", "activate", "down 16777238", "up 16777238", "exit"}));
     EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
     EXPECT_FALSE(player.finished());  // frame 9 never came
