@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include <string>
@@ -249,6 +250,17 @@ TEST_F(RuntimeTest, KeysAndBackAppearInTheTrace) {
     EXPECT_NE(text.find(R"("event":"keyDown","keyCode":16777238,"ctrl":false,"repeat":false})"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("event":"backKey","prevented":false})"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("event":"exitRequested")"), std::string::npos) << text;
+    // Every line: the frame, then the wall-clock milliseconds since the trace opened.
+    std::istringstream lines(text);
+    double lastMs = 0;
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line);
+        ASSERT_TRUE(j["ms"].is_number()) << line;
+        EXPECT_GE(j["ms"].get<double>(), lastMs);
+        lastMs = j["ms"].get<double>();
+    }
+    EXPECT_LT(lastMs, 60000);
+    EXPECT_EQ(text.rfind(R"({"frame":0,"ms":)", 0), 0u) << text;
 }
 
 TEST(Device, PlatformTestsAgreeWithEachOther) {
