@@ -256,6 +256,7 @@ int runApp(const AppOptions& options) {
                 std::printf("screenshot: %s\n", std::filesystem::absolute(options.screenshotPath).string().c_str());
         }
         SDL_GL_SwapWindow(window.window());
+        if (headless) renderer.finishFrame();
     };
     long frames = rt::runFrameLoop(runtime, *driver, loop);
     runtime.stage().setTouchSink(nullptr);
