@@ -47,12 +47,17 @@ public:
     explicit GameTouches(engine::display::Framework* fixed) : fixed_(fixed) {}
     void onTouch(rt::TouchPhase phase, float x, float y) override {
         using DP = engine::display::TouchPhase;
+        auto* fw = fixed_ ? fixed_ : tristate::Main::framework();
+        if (!fw) return;
+        if (phase == rt::TouchPhase::Out) {
+            fw->handlePointerOut();
+            return;
+        }
         DP p = phase == rt::TouchPhase::Began   ? DP::Began
                : phase == rt::TouchPhase::Moved ? DP::Moved
                : phase == rt::TouchPhase::Ended ? DP::Ended
                                                 : DP::Hover;
-        auto* fw = fixed_ ? fixed_ : tristate::Main::framework();
-        if (fw) fw->handleWindowTouch(p, x, y);
+        fw->handleWindowTouch(p, x, y);
     }
 
 private:
@@ -220,6 +225,7 @@ int runApp(const AppOptions& options) {
                 std::printf("screenshot: %s\n", std::filesystem::absolute(options.screenshotPath).string().c_str());
         }
         window.swapBuffers();
+        if (headless) renderer.finishFrame();
     };
     long frames = rt::runFrameLoop(runtime, *driver, loop);
     runtime.stage().setTouchSink(nullptr);

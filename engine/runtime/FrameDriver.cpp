@@ -93,6 +93,9 @@ void ScriptPlayer::run(Runtime& rt, const engine::ScriptCommand& c) {
         case A::Quit:
             rt.exit();
             break;
+        case A::Out:
+            rt.pointerOut();
+            break;
     }
 }
 

@@ -88,6 +88,7 @@ const char* scriptActionName(ScriptAction action) {
         case ScriptAction::Resume: return "resume";
         case ScriptAction::Screenshot: return "screenshot";
         case ScriptAction::Quit: return "quit";
+        case ScriptAction::Out: return "out";
     }
     return "?";
 }
@@ -143,9 +144,13 @@ ScriptParseResult parseScript(std::string_view text, std::string_view sourceName
                 cmd.ctrl = true;
             }
             cmd.action = name == "keydown" ? ScriptAction::KeyDown : ScriptAction::KeyUp;
-        } else if (name == "back" || name == "suspend" || name == "resume" || name == "quit") {
+        } else if (name == "back" || name == "suspend" || name == "resume" || name == "quit" || name == "out") {
             if (!needArgs(0)) return fail(name + " takes no arguments");
-            cmd.action = name == "back" ? ScriptAction::Back : name == "suspend" ? ScriptAction::Suspend : name == "resume" ? ScriptAction::Resume : ScriptAction::Quit;
+            cmd.action = name == "back"      ? ScriptAction::Back
+                         : name == "suspend" ? ScriptAction::Suspend
+                         : name == "resume"  ? ScriptAction::Resume
+                         : name == "out"     ? ScriptAction::Out
+                                             : ScriptAction::Quit;
         } else if (name == "screenshot") {
             if (!needArgs(1)) return fail("screenshot takes FILE");
             cmd.action = ScriptAction::Screenshot;

@@ -23,7 +23,7 @@
 
 namespace engine {
 
-enum class ScriptAction { Tap, Swipe, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Back, Suspend, Resume, Screenshot, Quit };
+enum class ScriptAction { Tap, Swipe, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Back, Suspend, Resume, Screenshot, Quit, Out };
 
 struct ScriptCommand {
     int frame = 0;
