@@ -24,6 +24,9 @@
 #include "src/storage/StoredDataStartup.h"
 #include "src/Launcher.h"
 #include "src/Main.h"
+#include "src/game/Game.h"
+#include "src/page/StartClass.h"
+#include "app/CommandLine.h"
 #include "src/statistic/ServiceSettings.h"
 #include "engine/services/CurlTransport.h"
 #include "engine/services/EventTracking.h"
@@ -135,6 +138,17 @@ int runApp(const AppOptions& options) {
         }
     }
 
+    if (!options.level.empty()) {
+        const auto document = std::filesystem::path(options.assetsDir) / levelDocumentPath(options.level, options.mode);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(document, ec)) {
+            std::fprintf(stderr, "tristate: there is no level %s in the mode %s (no %s)\n", options.level.c_str(),
+                         options.mode.c_str(), document.string().c_str());
+            return 2;
+        }
+        tristate::StartClass::setDirectLevel(options.level, gameModeOfOption(options.mode));
+    }
+
     const bool headless = options.headless || !displayAvailable();
     if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int width = options.portrait ? 640 : 1024;
@@ -199,6 +213,8 @@ int runApp(const AppOptions& options) {
     };
 
     rt::ScriptPlayer player(std::move(script));
+    // The script's probe command: one trace line with the level and hero state.
+    player.setProbe([] { engine::trace("probe", tristate::Game::probe()); });
     std::unique_ptr<rt::FrameDriver> driver;
     if (headless)
         driver = std::make_unique<rt::HeadlessDriver>(&player);

@@ -160,7 +160,7 @@ void Main::onDeactivate() {
     musicVolume_ = music ? static_cast<double>(music->masterVolume()) : settings ? settings->musicVolume() : 1.0;
     for (auto* group : {sounds, music})
         if (group) group->setMasterVolume(0), group->pauseAll();
-    if (Game::inst) Game::inst->onMenuTap();
+    if (Game::inst()) Game::inst()->onMenuTap();
     if (Options::notificationsManager) {
         std::string text = Options::localization ? Options::localization->getText("notifications_came_back") : "notifications_came_back";
         Options::notificationsManager->sendNotification("Tovrel", text, 86400);

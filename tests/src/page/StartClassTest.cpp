@@ -96,7 +96,7 @@ const std::string kChain = "InitLoadingScreenCommand\nLoadMainAssetsCommand\nIni
 // Runs a first start until level 1 is in play, then leaves the folder as an old one.
 void playFirstRun(const fs::path& data) {
     GameRun run(data);
-    ASSERT_TRUE(run.until([] { return Game::inst && Game::inst->built(); }, 900));
+    ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }, 900));
 }
 
 }  // namespace
@@ -124,10 +124,10 @@ TEST_F(StartupTest, FirstRunGoesThroughTheIntroIntoLevelOne) {
     ASSERT_TRUE(run.until([] { return Main::logText == kChain; }));
     EXPECT_TRUE(LoadingScreen::isShown());
     EXPECT_EQ(Options::progressModel->currentLevel(), "1");
-    EXPECT_EQ(Game::inst, nullptr);
-    ASSERT_TRUE(run.until([] { return Game::inst && Game::inst->built(); }));
-    EXPECT_EQ(Game::inst->gameModeType(), "NormalGameMode");
-    EXPECT_TRUE(Game::inst->loadsBaseAsset() && Game::inst->loadsMainAsset());
+    EXPECT_EQ(Game::inst(), nullptr);
+    ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }));
+    EXPECT_EQ(Game::inst()->gameModeType(), "NormalGameMode");
+    EXPECT_TRUE(Game::inst()->loadsBaseAsset() && Game::inst()->loadsMainAsset());
     EXPECT_EQ(Options::levelID, "1");
     EXPECT_TRUE(Options::inGame);
     EXPECT_FALSE(LoadingScreen::isShown());
@@ -239,7 +239,7 @@ protected:
     }
     void playLevel(const std::string& id) {
         StartClass::changeLevel(id, "NormalGameMode", true);
-        ASSERT_TRUE(run->until([] { return Game::inst && Game::inst->built(); }));
+        ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
     }
     std::unique_ptr<GameRun> run;
 };
@@ -248,15 +248,15 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
     StartClass::changeLevel("5", "NormalGameMode");
     EXPECT_TRUE(LoadingScreen::isShown());
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_EQ(StartClass::globalMenu(), nullptr);
 
     StartClass::changeLevel("2", "NormalGameMode", true);
     run->frames(2);  // the next frame does the change; the level comes 0.25 s later
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_FALSE(Options::inGame);
     EXPECT_EQ(StartClass::menu(), nullptr);
-    ASSERT_TRUE(run->until([] { return Game::inst && Game::inst->built(); }, 30));
+    ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }, 30));
     EXPECT_EQ(Options::levelID, "2");
     EXPECT_EQ(Options::progressModel->currentLevel(), "3");
     // Touch surfaces move directly above the container in a level, under it in menus.
@@ -265,7 +265,7 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
     EXPECT_EQ(root.childIndex(StartClass::touchSprite.get()), 4);
     EXPECT_LT(root.childIndex(StartClass::touchSprite.get()), root.childIndex(StartClass::windows.get()));
     StartClass::openMenu();
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_EQ(root.childIndex(StartClass::touchQuad.get()), 0);
     EXPECT_EQ(root.childIndex(StartClass::container.get()), 4);
     // In menus the four surfaces keep their creation order at the bottom.
@@ -368,7 +368,8 @@ TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     ASSERT_NE(Options::pauseWindow, nullptr);
     EXPECT_EQ(back(), "PauseWindow.onResumeButtonTriggered");
     EXPECT_EQ(Options::pauseWindow, nullptr);
-    // The win and lose windows go home to the map; the lose window comes first.
+    // The win and lose windows go home to the map; the lose window comes first, and the
+    // level's disposal closes the other window with it.
     auto win = std::make_shared<WinWindow>();
     auto lose = std::make_shared<LoseWindow>();
     Options::winWindow = win.get();
@@ -376,8 +377,13 @@ TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     StartClass::windows->addChild(win);
     StartClass::windows->addChild(lose);
     EXPECT_EQ(back(), "LoseWindow.onHome");
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
+    EXPECT_EQ(Options::winWindow, nullptr);
+    EXPECT_TRUE(win->closed());
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    win = std::make_shared<WinWindow>();
+    Options::winWindow = win.get();
+    StartClass::windows->addChild(win);
     EXPECT_EQ(back(), "WinWindow.onHome");
     win.reset(), lose.reset();
     // The start window fades out; the key reaches the runtime as prevented.
