@@ -44,8 +44,8 @@ void Listener::onTouch(engine::display::Event& event) {
         if (!_isEndTouch) endGesture();
         return;
     }
-    _globalX = touch->globalX;
-    _globalY = touch->globalY;
+    _globalX = static_cast<double>(touch->globalX);
+    _globalY = static_cast<double>(touch->globalY);
     switch (touch->phase) {
         case TouchPhase::Began:
             _isEndTouch = false;
