@@ -91,6 +91,9 @@ class TutorialStepManager;
 class HintStepManager;
 class IScroller;
 class SVGFormat;
+class AtomCollectItem;
+class TilesGroup;
+class DirtyTilesGroup;
 class SomeWaterBoyLayer;
 class AngryWaterBoyLayer;
 class MagnetBodyLayer;
@@ -237,6 +240,11 @@ public:
     inline static IScroller* scroller = nullptr;
     inline static SVGFormat* svgFormat = nullptr;
     inline static std::vector<std::shared_ptr<engine::physics::Body>> magnetArr;
+    inline static std::vector<AtomCollectItem*> atomCollectArr;
+    inline static std::vector<TilesGroup*> tilesGroupArr;
+    inline static std::int32_t tilesGroupLength = 0;
+    inline static std::vector<DirtyTilesGroup*> dirtyTilesGroupArr;
+    inline static std::int32_t dirtyTilesGroupLength = 0;
 
     inline static SomeWaterBoyLayer* someWaterBoyLayer = nullptr;
     inline static AngryWaterBoyLayer* angryWaterBoyLayer = nullptr;

@@ -1141,7 +1141,7 @@ void Game::dispose() {
     Options::atomCollectArr.clear();
 
     if (Options::space) Options::space->clear();
-    if (LevelPhysics::space() == Options::space) LevelPhysics::reset();
+    if (LevelPhysics::space() == Options::space) LevelPhysics::resetStatics();
     Options::space = nullptr;
     space_.reset();
 

@@ -78,7 +78,7 @@ void AssetsStorage::resetStatics() {
     PhysicObjectsLabData = Value::object();
     PhysicObjectsLab2Data = Value::object();
     wiring() = Wiring{};
-    SettingsModel::resetGroupVolumeSink();
+    SettingsModel::resetStatics();
 }
 
 const Value* AssetsStorage::physicObjectsTable(std::string_view tableName) {

@@ -247,7 +247,7 @@ TEST(FloorTrace, DocumentSizesBeyondTheLimitsAreRefused) {
 // resumes its animation; a stone wheel's skeleton holds "StoneWheel".
 TEST(FloorSkeletons, AnimationsAndWheelsHoldTheirSkeletonDataUntilDisposed) {
     engine::setLogEcho(false);
-    AssetsStorage::reset();
+    AssetsStorage::resetStatics();
     AssetsStorage::manager = std::make_shared<engine::display::AssetQueue>();
     const char* skeleton = R"({"bones": [{"name": "root"}], "animations": {"idle": {}, "run": {}, "stop": {}}})";
     AssetsStorage::SkeletonAnimationsData["eternal_flames"] = Value::parse(skeleton);
@@ -283,7 +283,7 @@ TEST(FloorSkeletons, AnimationsAndWheelsHoldTheirSkeletonDataUntilDisposed) {
     wheel->display()->removeFromParent(true);  // the wheel's skeleton goes with its pushable object
     wheel->display()->removeFromParent(true);
     EXPECT_TRUE(counts.empty());
-    AssetsStorage::reset();
+    AssetsStorage::resetStatics();
     engine::setLogEcho(true);
 }
 

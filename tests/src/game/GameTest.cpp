@@ -81,7 +81,7 @@ struct LevelRun {
     ~LevelRun() {
         main.reset();
         sound.reset();
-        LoadingScreen::reset();
+        LoadingScreen::resetStatics();
         Main::resetStatics();
         rt::Runtime::install(nullptr);
     }

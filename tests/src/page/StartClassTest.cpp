@@ -287,7 +287,7 @@ TEST_F(NavigationTest, OpenLevelInMenuAndALockedLevelWithTheMapOpen) {
     EXPECT_EQ(StartClass::menu(), nullptr);
     run->frames(1);
     ASSERT_NE(StartClass::menu(), nullptr);
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     ASSERT_TRUE(run->until([] { return StartClass::menu()->built() && !LoadingScreen::isShown(); }));
 
     Menu* map = StartClass::menu();
@@ -298,7 +298,7 @@ TEST_F(NavigationTest, OpenLevelInMenuAndALockedLevelWithTheMapOpen) {
     EXPECT_EQ(StartClass::menu(), map);
     EXPECT_FALSE(map->isDisposed());
     EXPECT_FALSE(LoadingScreen::isShown());
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_TRUE(log.contains("level 5 is locked"));
     EXPECT_FALSE(log.contains("уже есть"));
 }
