@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 
 #ifndef TRISTATE_DEFAULT_ASSETS
 #define TRISTATE_DEFAULT_ASSETS "pack"
@@ -106,6 +107,16 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     return r;
+}
+
+std::string checkOptionPaths(const AppOptions& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(options.assetsDir, ec))
+        return "the application directory '" + options.assetsDir + "' (--assets) is not a folder";
+    if (!fs::is_directory(fs::path(options.assetsDir) / "assets", ec))
+        return "the application directory '" + options.assetsDir + "' (--assets) has no assets/ folder";
+    return {};
 }
 
 std::string gameModeOfOption(const std::string& mode) {

@@ -41,6 +41,9 @@ std::string defaultAssetsDir();
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 
+// Checks the folders the options name before anything starts: the application
+// directory must exist and hold an assets/ folder. The message, or "" when fine.
+std::string checkOptionPaths(const AppOptions& options);
 // The game-mode id of a --mode name ("normal", "fireflies", "boosters"); empty when unknown.
 std::string gameModeOfOption(const std::string& mode);
 // The level document that --level ID --mode M opens, relative to the application directory.

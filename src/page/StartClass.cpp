@@ -180,7 +180,7 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
         if (!Options::configModel) Options::configModel = std::make_shared<ConfigModel>();
         if (AssetsStorage::manager) {
             if (auto config = AssetsStorage::manager->getObject("config"))
-                Options::configModel->setData(BaseVO::Json::parse(config->dump()));
+                Options::configModel->setData(*config);
             else
                 engine::logLine("[StartClass] the main assets hold no \"config\"; the configuration stays at its defaults");
         }
@@ -191,7 +191,7 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
         Options::localization = std::shared_ptr<LocalizationManager>(&localization, [](LocalizationManager*) {});
         auto data = AssetsStorage::manager ? AssetsStorage::manager->getObject("localization") : nullptr;
         if (data)
-            localization.setData(LocalizationManager::Json::parse(data->dump()), LocalizationManager::LANGUAGE_EN);
+            localization.setData(*data, LocalizationManager::LANGUAGE_EN);
         else
             engine::logLine("[StartClass] the main assets hold no \"localization\"; texts show their keys");
         if (!directLevel_.empty()) {
@@ -468,7 +468,7 @@ void StartClass::resetStatics() {
     Game::resetStatics();
     directLevel_.clear(), directMode_.clear();
     container.reset(), windows.reset(), overWindows.reset(), effects.reset(), loadingLayer.reset();
-    TouchManager::reset();
+    TouchManager::resetStatics();
     version.reset();
     if (startLoadManager) startLoadManager->dispose();
     startLoadManager.reset();

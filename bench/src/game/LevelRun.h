@@ -49,7 +49,7 @@ struct LevelRun {
     ~LevelRun() {
         main.reset();
         sound.reset();
-        tristate::LoadingScreen::reset();
+        tristate::LoadingScreen::resetStatics();
         tristate::Main::resetStatics();
         engine::runtime::Runtime::install(nullptr);
         std::error_code ec;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/runtime/Script.h"
 
 using engine::ScriptAction;
@@ -63,6 +65,12 @@ TEST(Script, RejectsBadLinesWithTheirLineNumber) {
         {"1 probe hero", "probe takes no arguments"},
         {"1 screenshot", "screenshot takes FILE"},
         {"7", ":1: expected"},
+        // Numbers beyond what the command's types hold are refused before any conversion.
+        {"1 tap 1e39 5", ":1: tap takes X Y"},
+        {"1 move 5 -1000001", ":1: move takes X Y"},
+        {"\n1 swipe 0 0 10 10 3e9", ":2: swipe takes"},
+        {"1 drag 1e300 0 10 10 100", ":1: drag takes"},
+        {"99999999999 tap 1 2", ":1: frame must be"},
     };
     for (const auto& c : cases) {
         auto r = engine::parseScript(c.text, "s.txt");
@@ -73,8 +81,17 @@ TEST(Script, RejectsBadLinesWithTheirLineNumber) {
     }
 }
 
-TEST(Script, MissingFileIsAnError) {
-    auto r = engine::loadScriptFile("/nonexistent/dir/script.txt");
-    EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find("cannot read script file"), std::string::npos);
+TEST(Script, NumbersAtTheLimitsAreAccepted) {
+    auto r = engine::parseScript("1 tap 1000000 -1000000\n2 swipe 0 0 1 1 3600000\n");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_FLOAT_EQ(r.commands[0].y, -1e6f);
+    EXPECT_EQ(r.commands[1].durationMs, 3600000);
+}
+
+TEST(Script, MissingOrNonRegularFileIsAnError) {
+    for (const char* path : {"/nonexistent/dir/script.txt", "/tmp", "/dev/zero"}) {
+        auto r = engine::loadScriptFile(path);
+        EXPECT_FALSE(r.ok()) << path;
+        EXPECT_NE(r.error.find("cannot read script file '" + std::string(path) + "'"), std::string::npos) << r.error;
+    }
 }

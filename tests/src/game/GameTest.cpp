@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Main.h"
+#include "tests/common/TempDir.h"
 #include "Options.h"
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/LoadingScreen.h"
@@ -41,18 +42,8 @@ namespace rt = engine::runtime;
 
 namespace {
 
-struct Folder {
-    fs::path path;
-    Folder() {
-        static std::atomic<int> n{0};
-        path = fs::temp_directory_path() / ("tristate-game-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::remove_all(path);
-        fs::create_directories(path / "Tovrel/offline");
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct Folder : testsupport::TempDir {
+    Folder() : TempDir("tristate-game") { fs::create_directories(path / "Tovrel/offline"); }
 };
 
 // One run of the program that opens a level once the start-up chain is done.
@@ -81,7 +72,7 @@ struct LevelRun {
     ~LevelRun() {
         main.reset();
         sound.reset();
-        LoadingScreen::reset();
+        LoadingScreen::resetStatics();
         Main::resetStatics();
         rt::Runtime::install(nullptr);
     }
@@ -122,7 +113,8 @@ TEST_F(GameTest, BuildsTheLevelInOrderAndFillsItsSlots) {
     EXPECT_NE(Options::checkPointLayer, nullptr);
     EXPECT_NE(Options::svgFloorLayer, nullptr);
     EXPECT_NE(Options::svgIceStrokeLayerFront, nullptr);
-    EXPECT_EQ(Options::waterBoy, nullptr);  // no droplet yet: the slot stays empty
+    ASSERT_NE(Options::waterBoy, nullptr);  // the droplet, in the droplets' layer
+    EXPECT_NE(Options::waterBoyTermometr, nullptr);
     EXPECT_DOUBLE_EQ(Game::worldWidth, 1024);
     // The 21 world layers are stacked in their order; the hint layer starts hidden.
     for (int i = 0; i < Game::LayerCount; ++i) ASSERT_NE(Game::layer(Game::Layer(i)), nullptr) << i;

@@ -1,11 +1,22 @@
 #include "game/Objects/floor/InGameObject.h"
 
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "managers/PauseManager.h"
 
 namespace tristate {
 
 InGameObject::~InGameObject() = default;
+
+namespace {
+void setTimeScale(const engine::display::DisplayObjectPtr& anim, float scale) {
+    if (auto* skeleton = dynamic_cast<engine::skeletondisplay::SkeletonDisplay*>(anim.get()))
+        skeleton->setPlaybackRate(scale);
+}
+}  // namespace
+
+void InGameObject::onPauseAnim() { setTimeScale(anim, 0); }
+void InGameObject::onResumeAnim() { setTimeScale(anim, 1); }
 
 std::shared_ptr<InGameObject> InGameObject::getInGameObject() {
     auto record = std::make_shared<InGameObject>();
