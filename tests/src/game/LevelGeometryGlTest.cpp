@@ -12,7 +12,7 @@
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
-#include "tools/floorgen/LevelGeometry.h"
+#include "game/LevelGeometry.h"
 
 namespace tristate {
 namespace {

@@ -128,6 +128,24 @@ TEST_F(DrawingLayers, RelativeMoveAfterACloseStartsFromTheFirstPoint) {
     EXPECT_EQ(bmp.alphaAt(188, 182), 0);
 }
 
+// The traced terrain must not depend on the art: a fill layer whose texture is missing
+// still draws the same grey outlines into its raster.
+TEST_F(DrawingLayers, FillRasterDoesNotDependOnTheTextureBeingLoaded) {
+    SVGGraphicsLayer loaded(document.get(), source(), "Floor", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    const SVGGraphicsLayer::TextureSource none = [](const std::string&) { return engine::display::TexturePtr(); };
+    SVGGraphicsLayer missing(document.get(), none, "Floor", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    EXPECT_FALSE(loaded.textureMissing());
+    EXPECT_TRUE(missing.textureMissing());
+    EXPECT_EQ(missing.polygonCount(), loaded.polygonCount());
+    ASSERT_EQ(missing.sprite().fills().size(), loaded.sprite().fills().size());
+    engine::display::Bitmap a(200, 200), b(200, 200);
+    loaded.sprite().drawInto(a);
+    missing.sprite().drawInto(b);
+    for (int y = 0; y < 200; y += 5)
+        for (int x = 0; x < 200; x += 5) ASSERT_EQ(a.alphaAt(x, y), b.alphaAt(x, y)) << x << "," << y;
+    EXPECT_EQ(b.alphaAt(155, 125), 255);
+}
+
 TEST_F(DrawingLayers, ContextRecreationRedrawsWithoutPilingUpMaterials) {
     engine::display::Framework framework([] { return std::make_shared<engine::display::DisplayObjectContainer>(); },
                                          400, 300);
