@@ -30,8 +30,8 @@ void StationaryTouch::onTouch(engine::display::Event& event) {
     engine::display::DisplayObject* data = target.get();
     if (const auto* t = te->getTouch(*target, TouchPhase::Began)) {
         _isStart = true;
-        _beganX = t->globalX;
-        _beganY = t->globalY;
+        _beganX = static_cast<double>(t->globalX);
+        _beganY = static_cast<double>(t->globalY);
         dispatchEventWith(BEGAN, false, data);
     } else if (const auto* m = te->getTouch(*target, TouchPhase::Moved)) {
         if (std::hypot(double(m->globalX) - _beganX, double(m->globalY) - _beganY) > _sensitivity) {
