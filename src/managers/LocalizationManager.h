@@ -29,7 +29,7 @@ public:
     // The single instance, created on the first call.
     static LocalizationManager& getInctance();
     // Drops the single instance (tests).
-    static void resetInstance();
+    static void resetStatics();
 
     // Takes the document (an object; anything else counts as an empty one, with
     // a log line) and the language, then raises UPDATE.

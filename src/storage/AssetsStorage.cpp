@@ -64,7 +64,7 @@ void AssetsStorage::setSoundLibrary(engine::audio::SoundLibrary* library) { wiri
 void AssetsStorage::setDesktop(bool isOnComputer) { wiring().desktop = isOnComputer; }
 const std::filesystem::path& AssetsStorage::appDir() { return wiring().appDir; }
 
-void AssetsStorage::reset() {
+void AssetsStorage::resetStatics() {
     for (auto& [name, reader] : skeletonJsonDictionary) reader->detach();
     skeletonJsonDictionary.clear();
     skeletonJsonCountDictionary.clear();
@@ -78,7 +78,7 @@ void AssetsStorage::reset() {
     PhysicObjectsLabData = Value::object();
     PhysicObjectsLab2Data = Value::object();
     wiring() = Wiring{};
-    SettingsModel::resetGroupVolumeSink();
+    SettingsModel::resetStatics();
 }
 
 const Value* AssetsStorage::physicObjectsTable(std::string_view tableName) {

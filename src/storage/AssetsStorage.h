@@ -63,7 +63,7 @@ public:
     // Builds whose device maker text contains "Windows" get a writable application directory.
     static void setDesktop(bool isOnComputer);
     // Forgets every asset, table, reader and setting (tests).
-    static void reset();
+    static void resetStatics();
 
     // ---- state read by other parts of the game ----
     static engine::display::AssetQueuePtr manager;

@@ -34,6 +34,7 @@ void HeroLevel::sound(const std::string& name) {
 }
 
 void HeroLevel::resetStatics() {
+    heroStartPoint = nullptr;
     addToPause = nullptr;
     removeOfPause = nullptr;
     initWinLoseWindow = nullptr;

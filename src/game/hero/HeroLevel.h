@@ -5,6 +5,7 @@
 // be built and stepped on its own (tests, benchmarks).
 //
 // The level connects:
+//   heroStartPoint               the start layer's first model (x, y)
 //   addToPause / removeOfPause   its pause registry, keyed by the owner object
 //   initWinLoseWindow            Game::initWinLoseWindow(isWin, type, canInit)
 //   changeLoop                   Game::changeLoop(loop name)
@@ -40,6 +41,8 @@ public:
     HeroLevel() = delete;
 
     using Handler = std::function<void()>;
+    // The start layer's first rectangle (x, y); the droplet starts 20 above it.
+    inline static std::function<std::optional<engine::physics::Vec2>()> heroStartPoint;
     inline static std::function<void(const void* owner, Handler pause, Handler resume)> addToPause;
     inline static std::function<void(const void* owner)> removeOfPause;
     inline static std::function<void(bool isWin, std::optional<std::string> type, bool canInit)> initWinLoseWindow;

@@ -21,6 +21,7 @@
 #include "managers/FileManager.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgToPath/SVGGraphicsLayer.h"
+#include "tests/common/TempDir.h"
 
 namespace tristate {
 namespace {
@@ -64,14 +65,12 @@ protected:
         LevelPhysics::setPhysicTableSource(
             [this](const std::string& n) -> const Value* { return n == "PhysicObjectsData" ? &table : nullptr; });
         SampleObj::setDefault();
-        dir = fs::temp_directory_path() / ("tristate_floor_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         fs::create_directories(dir / "assets/floorAMF");
     }
     void TearDown() override {
         if (floor) floor->dispose();
         world.clear();
-        LevelPhysics::reset();
-        fs::remove_all(dir);
+        LevelPhysics::resetStatics();
     }
     void writeCache(const std::string& bytes) {
         std::ofstream(dir / "assets/floorAMF/level3.amf", std::ios::binary) << bytes;
@@ -103,7 +102,8 @@ protected:
     std::unique_ptr<SVGFormat> document;
     Value table = Value::object();
     engine::physics::World world;
-    fs::path dir;
+    testsupport::TempDir temp{"tristate-floor"};
+    const fs::path& dir = temp.path;
     engine::display::TexturePtr tex = engine::display::Texture::fromColor(50, 25, 0xFF808080);
     engine::display::DisplayObjectContainer objects, back, front, anims;
     std::shared_ptr<Floor> floor;
@@ -247,7 +247,7 @@ TEST(FloorTrace, DocumentSizesBeyondTheLimitsAreRefused) {
 // resumes its animation; a stone wheel's skeleton holds "StoneWheel".
 TEST(FloorSkeletons, AnimationsAndWheelsHoldTheirSkeletonDataUntilDisposed) {
     engine::setLogEcho(false);
-    AssetsStorage::reset();
+    AssetsStorage::resetStatics();
     AssetsStorage::manager = std::make_shared<engine::display::AssetQueue>();
     const char* skeleton = R"({"bones": [{"name": "root"}], "animations": {"idle": {}, "run": {}, "stop": {}}})";
     AssetsStorage::SkeletonAnimationsData["eternal_flames"] = Value::parse(skeleton);
@@ -283,7 +283,7 @@ TEST(FloorSkeletons, AnimationsAndWheelsHoldTheirSkeletonDataUntilDisposed) {
     wheel->display()->removeFromParent(true);  // the wheel's skeleton goes with its pushable object
     wheel->display()->removeFromParent(true);
     EXPECT_TRUE(counts.empty());
-    AssetsStorage::reset();
+    AssetsStorage::resetStatics();
     engine::setLogEcho(true);
 }
 

@@ -226,7 +226,7 @@ TEST_F(ModelsTest, CrystalsRaiseTheirEvent) {
 TEST_F(ModelsTest, DeeplyNestedStoreIsKeptAsideAndStartsFromDefaults) {
     Options::progressModel->saveCurrentLevel("5");
     const auto file = runtime_->stores().pathFor(ProgressModel::OFFLINE_PROGRESS);
-    Options::reset();
+    Options::resetStatics();
     runtime_->stores().reset();
     const std::string deep = "{\"currentLevel\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     {

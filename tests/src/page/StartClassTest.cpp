@@ -35,6 +35,7 @@
 #include "page/StartClass.h"
 #include "page/intro/IntroScene.h"
 #include "storage/AssetsStorage.h"
+#include "tests/common/TempDir.h"
 
 using namespace tristate;
 namespace fs = std::filesystem;
@@ -42,18 +43,8 @@ namespace rt = engine::runtime;
 
 namespace {
 
-struct Folder {
-    fs::path path;
-    Folder() {
-        static std::atomic<int> n{0};
-        path = fs::temp_directory_path() / ("tristate-startup-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct Folder : testsupport::TempDir {
+    Folder() : TempDir("tristate-startup") {}
 };
 
 // One run of the program on a data folder: runtime, sound library, Main.
@@ -79,7 +70,7 @@ struct GameRun {
     ~GameRun() {
         main.reset();
         sound.reset();
-        LoadingScreen::reset();
+        LoadingScreen::resetStatics();
         Main::resetStatics();
         rt::Runtime::install(nullptr);
     }
@@ -107,7 +98,7 @@ const std::string kChain = "InitLoadingScreenCommand\nLoadMainAssetsCommand\nIni
 // Runs a first start until level 1 is in play, then leaves the folder as an old one.
 void playFirstRun(const fs::path& data) {
     GameRun run(data);
-    ASSERT_TRUE(run.until([] { return Game::inst && Game::inst->built(); }, 900));
+    ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }, 900));
 }
 
 }  // namespace
@@ -135,10 +126,10 @@ TEST_F(StartupTest, FirstRunGoesThroughTheIntroIntoLevelOne) {
     ASSERT_TRUE(run.until([] { return Main::logText == kChain; }));
     EXPECT_TRUE(LoadingScreen::isShown());
     EXPECT_EQ(Options::progressModel->currentLevel(), "1");
-    EXPECT_EQ(Game::inst, nullptr);
-    ASSERT_TRUE(run.until([] { return Game::inst && Game::inst->built(); }));
-    EXPECT_EQ(Game::inst->gameModeType(), "NormalGameMode");
-    EXPECT_TRUE(Game::inst->loadsBaseAsset() && Game::inst->loadsMainAsset());
+    EXPECT_EQ(Game::inst(), nullptr);
+    ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }));
+    EXPECT_EQ(Game::inst()->gameModeType(), "NormalGameMode");
+    EXPECT_TRUE(Game::inst()->loadsBaseAsset() && Game::inst()->loadsMainAsset());
     EXPECT_EQ(Options::levelID, "1");
     EXPECT_TRUE(Options::inGame);
     EXPECT_FALSE(LoadingScreen::isShown());
@@ -267,7 +258,7 @@ protected:
     }
     void playLevel(const std::string& id) {
         StartClass::changeLevel(id, "NormalGameMode", true);
-        ASSERT_TRUE(run->until([] { return Game::inst && Game::inst->built(); }));
+        ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
     }
     std::unique_ptr<GameRun> run;
 };
@@ -276,15 +267,15 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
     StartClass::changeLevel("5", "NormalGameMode");
     EXPECT_TRUE(LoadingScreen::isShown());
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_EQ(StartClass::globalMenu(), nullptr);
 
     StartClass::changeLevel("2", "NormalGameMode", true);
     run->frames(2);  // the next frame does the change; the level comes 0.25 s later
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_FALSE(Options::inGame);
     EXPECT_EQ(StartClass::menu(), nullptr);
-    ASSERT_TRUE(run->until([] { return Game::inst && Game::inst->built(); }, 30));
+    ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }, 30));
     EXPECT_EQ(Options::levelID, "2");
     EXPECT_EQ(Options::progressModel->currentLevel(), "3");
     // Touch surfaces move directly above the container in a level, under it in menus.
@@ -293,7 +284,7 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
     EXPECT_EQ(root.childIndex(StartClass::touchSprite.get()), 4);
     EXPECT_LT(root.childIndex(StartClass::touchSprite.get()), root.childIndex(StartClass::windows.get()));
     StartClass::openMenu();
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_EQ(root.childIndex(StartClass::touchQuad.get()), 0);
     EXPECT_EQ(root.childIndex(StartClass::container.get()), 4);
     // In menus the four surfaces keep their creation order at the bottom.
@@ -315,7 +306,7 @@ TEST_F(NavigationTest, OpenLevelInMenuAndALockedLevelWithTheMapOpen) {
     EXPECT_EQ(StartClass::menu(), nullptr);
     run->frames(1);
     ASSERT_NE(StartClass::menu(), nullptr);
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     ASSERT_TRUE(run->until([] { return StartClass::menu()->built() && !LoadingScreen::isShown(); }));
 
     Menu* map = StartClass::menu();
@@ -326,7 +317,7 @@ TEST_F(NavigationTest, OpenLevelInMenuAndALockedLevelWithTheMapOpen) {
     EXPECT_EQ(StartClass::menu(), map);
     EXPECT_FALSE(map->isDisposed());
     EXPECT_FALSE(LoadingScreen::isShown());
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_TRUE(log.contains("level 5 is locked"));
     EXPECT_FALSE(log.contains("уже есть"));
 }
@@ -396,7 +387,8 @@ TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     ASSERT_NE(Options::pauseWindow, nullptr);
     EXPECT_EQ(back(), "PauseWindow.onResumeButtonTriggered");
     EXPECT_EQ(Options::pauseWindow, nullptr);
-    // The win and lose windows go home to the map; the lose window comes first.
+    // The win and lose windows go home to the map; the lose window comes first, and the
+    // level's disposal closes the other window with it.
     auto win = std::make_shared<WinWindow>();
     auto lose = std::make_shared<LoseWindow>();
     Options::winWindow = win.get();
@@ -404,8 +396,13 @@ TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     StartClass::windows->addChild(win);
     StartClass::windows->addChild(lose);
     EXPECT_EQ(back(), "LoseWindow.onHome");
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
+    EXPECT_EQ(Options::winWindow, nullptr);
+    EXPECT_TRUE(win->closed());
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    win = std::make_shared<WinWindow>();
+    Options::winWindow = win.get();
+    StartClass::windows->addChild(win);
     EXPECT_EQ(back(), "WinWindow.onHome");
     win.reset(), lose.reset();
     // The start window fades out; the key reaches the runtime as prevented.
@@ -567,7 +564,7 @@ TEST_F(StartupTest, LaunchPictureCoversTheScreenUntilTheMainAssetsStep) {
         EXPECT_EQ(launcher.launchStage(), nullptr);
         EXPECT_EQ(launcher.launchPicture(), nullptr);
     }
-    LoadingScreen::reset();
+    LoadingScreen::resetStatics();
     Main::resetStatics();
     rt::Runtime::install(nullptr);
 }

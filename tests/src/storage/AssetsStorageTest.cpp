@@ -19,6 +19,7 @@
 #include "models/SettingsModel.h"
 #include "storage/AssetsStorage.h"
 #include "storage/SkeletonReader.h"
+#include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
 using tristate::AssetsStorage;
@@ -35,13 +36,13 @@ class AssetsStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogEcho(false);
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
         library = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());
         counter.dispatcher()->addEventListener(LoadManager::COMPLETE, EventCallback([this] { ++completes; }));
         wire(TRISTATE_SAMPLE_ASSETS);
     }
     void TearDown() override {
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
         library.reset();
         engine::setLogEcho(true);
     }
@@ -258,8 +259,8 @@ TEST_F(AssetsStorageTest, FillTexturesFollowTheArtSet) {
 }
 
 TEST_F(AssetsStorageTest, LevelDocumentAndFactPageFileNames) {
-    fs::path dir = fs::path(::testing::TempDir()) / "assets_storage_level";
-    fs::remove_all(dir);
+    testsupport::TempDir temp("tristate-assets-level");
+    const fs::path& dir = temp.path;
     fs::create_directories(dir / "assets/svg");
     std::ofstream(dir / "assets/svg/level_boosters7.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
     // A fact page: its folder of skeleton objects and its atlas.
@@ -282,12 +283,11 @@ TEST_F(AssetsStorageTest, LevelDocumentAndFactPageFileNames) {
     EXPECT_EQ(loadGroup([] { AssetsStorage::initPuzzleAsset("100"); }), 1);
     EXPECT_NE(AssetsStorage::manager->getObject("fact_water"), nullptr);
     EXPECT_TRUE(hasAtlas("EducationFact100"));
-    fs::remove_all(dir);
 }
 
 TEST_F(AssetsStorageTest, MissingOrGarbledDataFilesLogAndNeverHangTheWait) {
-    fs::path dir = fs::path(::testing::TempDir()) / "assets_storage_bad";
-    fs::remove_all(dir);
+    testsupport::TempDir temp("tristate-assets-bad");
+    const fs::path& dir = temp.path;
     fs::create_directories(dir / "assets/physic");
     std::ofstream(dir / "assets/physic/objects.amf", std::ios::binary) << "\x0a\x0b\x01\x09garbage";  // a truncated object
     std::ofstream(dir / "assets/physic/objectsCave.amf", std::ios::binary) << "\x06\x07\x61\x62\x63";  // a string, not a table
@@ -315,7 +315,6 @@ TEST_F(AssetsStorageTest, MissingOrGarbledDataFilesLogAndNeverHangTheWait) {
     EXPECT_EQ(errors, 3);
     EXPECT_TRUE(AssetsStorage::loadAmf("assets/physic/objectsCave.amf", onResult, onError));
     EXPECT_EQ(results, 1);
-    fs::remove_all(dir);
 }
 
 TEST_F(AssetsStorageTest, SkeletonReadersAreSharedAndCountedByName) {

@@ -112,22 +112,6 @@ TEST_F(DrawingLayers, FillRasterHoldsTheTranslatedTriangle) {
     EXPECT_NEAR(filledArea(*phone.shape()), 2500, 0.01);
 }
 
-// After a close the pen stands on the element's first point, so a relative
-// move that follows starts from there, on the shape and on the raster alike.
-TEST_F(DrawingLayers, RelativeMoveAfterACloseStartsFromTheFirstPoint) {
-    SVGGraphicsLayer layer(document.get(), source(), "Island", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
-    ASSERT_EQ(layer.sprite().fills().size(), 2u);
-    const auto& island = layer.sprite().fills()[1].contours();
-    ASSERT_FALSE(island.empty());
-    ASSERT_FALSE(island[0].empty());
-    EXPECT_FLOAT_EQ(island[0][0].x, 120);
-    EXPECT_FLOAT_EQ(island[0][0].y, 130);
-    engine::display::Bitmap bmp(250, 250);
-    layer.sprite().drawInto(bmp);
-    EXPECT_EQ(bmp.alphaAt(138, 132), 255);
-    EXPECT_EQ(bmp.alphaAt(188, 182), 0);
-}
-
 // The traced terrain must not depend on the art: a fill layer whose texture is missing
 // still draws the same grey outlines into its raster.
 TEST_F(DrawingLayers, FillRasterDoesNotDependOnTheTextureBeingLoaded) {
@@ -144,6 +128,22 @@ TEST_F(DrawingLayers, FillRasterDoesNotDependOnTheTextureBeingLoaded) {
     for (int y = 0; y < 200; y += 5)
         for (int x = 0; x < 200; x += 5) ASSERT_EQ(a.alphaAt(x, y), b.alphaAt(x, y)) << x << "," << y;
     EXPECT_EQ(b.alphaAt(155, 125), 255);
+}
+
+// After a close the pen stands on the element's first point, so a relative
+// move that follows starts from there, on the shape and on the raster alike.
+TEST_F(DrawingLayers, RelativeMoveAfterACloseStartsFromTheFirstPoint) {
+    SVGGraphicsLayer layer(document.get(), source(), "Island", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    ASSERT_EQ(layer.sprite().fills().size(), 2u);
+    const auto& island = layer.sprite().fills()[1].contours();
+    ASSERT_FALSE(island.empty());
+    ASSERT_FALSE(island[0].empty());
+    EXPECT_FLOAT_EQ(island[0][0].x, 120);
+    EXPECT_FLOAT_EQ(island[0][0].y, 130);
+    engine::display::Bitmap bmp(250, 250);
+    layer.sprite().drawInto(bmp);
+    EXPECT_EQ(bmp.alphaAt(138, 132), 255);
+    EXPECT_EQ(bmp.alphaAt(188, 182), 0);
 }
 
 TEST_F(DrawingLayers, ContextRecreationRedrawsWithoutPilingUpMaterials) {
