@@ -235,7 +235,7 @@ TEST_F(StartupTest, ADeeplyNestedLocalisationDocumentLeavesTheKeys) {
     ASSERT_TRUE(run.until([] { return Options::localization != nullptr; }));
     EXPECT_EQ(Options::localization->getText("LEVEL_TEXT"), "level_text");
     EXPECT_EQ(log.count("nesting deeper than 64 levels"), 1u);
-    ASSERT_TRUE(run.until([] { return Game::inst && Game::inst->built(); }, 900));
+    ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }, 900));
 }
 
 // A title screen open on an old data folder whose stored level is 3.
