@@ -122,6 +122,10 @@ struct DemoRun {
 }  // namespace
 
 bool writeFramebufferPng(const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        engine::logLine("[Screenshot] cannot write '" + path + "': empty framebuffer");
+        return false;
+    }
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
