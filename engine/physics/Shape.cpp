@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/physics/Body.h"
@@ -119,7 +120,22 @@ void Shape::massPropertiesChanged() {
     if (body_) body_->massChanged();
 }
 
+double Shape::size() const {
+    if (size_ >= 0.0) return size_;
+    if (const Circle* c = asCircle()) return size_ = c->radius();
+    const auto& v = static_cast<const Polygon*>(this)->localVerts();
+    Vec2 centre = localCentroid();
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        Vec2 e = v[(i + 1) % v.size()] - v[i];
+        double len = e.length();
+        if (len > 0.0) best = std::min(best, std::abs(e.cross(centre - v[i])) / len);
+    }
+    return size_ = std::isfinite(best) ? best : 0.0;
+}
+
 void Shape::geometryChanged() {
+    size_ = -1.0;
     if (body_ && body_->world() == nullptr && body_->cp()->space == nullptr) {
         applyGeometry();
     } else if (body_ && body_->cp()->space && cpSpaceIsLocked(body_->cp()->space)) {

@@ -68,6 +68,9 @@ public:
 
     // Internal: called when density or geometry changes the body's mass.
     void massPropertiesChanged();
+    // Internal: a circle's radius, a polygon's inradius about its centroid (kept until the
+    // geometry changes); the deep-overlap rule and the swept test measure shapes by it.
+    double size() const;
 
 protected:
     Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material,
@@ -95,6 +98,7 @@ private:
     UserData userData_;
     bool inSpace_ = false;
     bool geometryPending_ = false;
+    mutable double size_ = -1.0;
 };
 
 class Circle : public Shape {

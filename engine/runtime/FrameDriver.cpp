@@ -90,8 +90,14 @@ void ScriptPlayer::run(Runtime& rt, const engine::ScriptCommand& c) {
         case A::Screenshot:
             screenshots_.push_back(c.path);
             break;
+        case A::Probe:
+            if (probe_) probe_();
+            break;
         case A::Quit:
             rt.exit();
+            break;
+        case A::Out:
+            rt.pointerOut();
             break;
     }
 }

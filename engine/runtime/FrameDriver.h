@@ -28,6 +28,8 @@ public:
     // Screenshot paths asked for by the commands applied so far; emptied by the call.
     std::vector<std::string> takeScreenshots();
     bool finished() const;
+    // What the probe command runs (the application writes its state to the trace).
+    void setProbe(std::function<void()> probe) { probe_ = std::move(probe); }
 
 private:
     struct Swipe {
@@ -41,6 +43,7 @@ private:
     std::optional<Swipe> swipe_;
     bool swipeStartedThisFrame_ = false;
     std::vector<std::string> screenshots_;
+    std::function<void()> probe_;
 };
 
 class FrameDriver {

@@ -12,6 +12,7 @@
 #include "engine/formats/Json.h"
 #include "engine/formats/TextPosition.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Trace.h"
 
 namespace engine::runtime {
 namespace fs = std::filesystem;
@@ -219,6 +220,7 @@ bool LocalStore::flush() {
         engine::logLine("[LocalStore] cannot flush store '" + name_ + "': " + error);
         return false;
     }
+    engine::trace("storeWritten", {{"store", name_}});
     return true;
 }
 

@@ -87,7 +87,9 @@ const char* scriptActionName(ScriptAction action) {
         case ScriptAction::Suspend: return "suspend";
         case ScriptAction::Resume: return "resume";
         case ScriptAction::Screenshot: return "screenshot";
+        case ScriptAction::Probe: return "probe";
         case ScriptAction::Quit: return "quit";
+        case ScriptAction::Out: return "out";
     }
     return "?";
 }
@@ -143,9 +145,15 @@ ScriptParseResult parseScript(std::string_view text, std::string_view sourceName
                 cmd.ctrl = true;
             }
             cmd.action = name == "keydown" ? ScriptAction::KeyDown : ScriptAction::KeyUp;
-        } else if (name == "back" || name == "suspend" || name == "resume" || name == "quit") {
+        } else if (name == "back" || name == "suspend" || name == "resume" || name == "quit" || name == "out" ||
+                   name == "probe") {
             if (!needArgs(0)) return fail(name + " takes no arguments");
-            cmd.action = name == "back" ? ScriptAction::Back : name == "suspend" ? ScriptAction::Suspend : name == "resume" ? ScriptAction::Resume : ScriptAction::Quit;
+            cmd.action = name == "back"      ? ScriptAction::Back
+                         : name == "suspend" ? ScriptAction::Suspend
+                         : name == "resume"  ? ScriptAction::Resume
+                         : name == "out"     ? ScriptAction::Out
+                         : name == "probe"   ? ScriptAction::Probe
+                                             : ScriptAction::Quit;
         } else if (name == "screenshot") {
             if (!needArgs(1)) return fail("screenshot takes FILE");
             cmd.action = ScriptAction::Screenshot;

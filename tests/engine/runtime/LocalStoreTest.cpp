@@ -9,9 +9,13 @@
 #include <functional>
 #include <thread>
 
-#include "TempDir.h"
+#include "tests/common/TempDir.h"
 #include "engine/runtime/LocalStore.h"
 #include "engine/runtime/Log.h"
+
+using testsupport::slurp;
+using testsupport::spit;
+using testsupport::TempDir;
 
 using engine::runtime::LocalStores;
 using engine::runtime::Value;

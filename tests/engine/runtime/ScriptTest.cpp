@@ -23,9 +23,10 @@ TEST(Script, ParsesEveryCommandAndSortsStablyByFrame) {
         "11 up 5 6\n"
         "12 keydown SPACE\n"
         "12 keydown backslash\n"
-        "20 quit\n");
+        "20 quit\n"
+        "21 probe\n");
     ASSERT_TRUE(r.ok()) << r.error;
-    ASSERT_EQ(r.commands.size(), 14u);
+    ASSERT_EQ(r.commands.size(), 15u);
     EXPECT_EQ(r.commands[0].action, ScriptAction::Tap);
     EXPECT_EQ(r.commands[0].frame, 5);
     EXPECT_EQ(r.commands[1].action, ScriptAction::KeyDown);
@@ -43,6 +44,7 @@ TEST(Script, ParsesEveryCommandAndSortsStablyByFrame) {
     EXPECT_EQ(r.commands[11].keyCode, 32);
     EXPECT_EQ(r.commands[12].keyCode, 220);
     EXPECT_EQ(r.commands[13].action, ScriptAction::Quit);
+    EXPECT_EQ(r.commands[14].action, ScriptAction::Probe);
 }
 
 TEST(Script, RejectsBadLinesWithTheirLineNumber) {
@@ -60,6 +62,7 @@ TEST(Script, RejectsBadLinesWithTheirLineNumber) {
         {"1 swipe 1 2 3 4", "swipe takes"},
         {"1 swipe 1 2 3 4 -5", "swipe takes"},
         {"1 back now", "back takes no arguments"},
+        {"1 probe hero", "probe takes no arguments"},
         {"1 screenshot", "screenshot takes FILE"},
         {"7", ":1: expected"},
         // Numbers beyond what the command's types hold are refused before any conversion.
