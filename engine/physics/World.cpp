@@ -291,42 +291,45 @@ World::World(Vec2 gravity)
 
 World::~World() {
     destroying_ = true;
-    flushStaticShapes();
-    // Take every Chipmunk object out of the space without reporting anything. Sleeping
-    // bodies keep their joints out of the space's list, so wake everything first.
-    std::vector<cpBody*> sleepers;
+    pendingStatic_.clear();  // these never entered the space
+    // Wake everything, so that no body is held in a sleeping component.
+    std::vector<cpBody*> cpBodies;
     cpSpaceEachBody(
-        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &sleepers);
-    for (cpBody* b : sleepers) cpBodyActivate(b);
+        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &cpBodies);
+    for (cpBody* b : cpBodies) cpBodyActivate(b);
+    // Then cut every body, shape and joint loose from the space without reporting anything.
+    // Chipmunk's own removal searches the space's arrays and filters its whole arbiter cache
+    // for each shape, which grows faster than the floor; the space and its arbiters are
+    // freed as a whole instead, so the links into them are simply cleared.
     std::vector<cpConstraint*> constraints;
     cpSpaceEachConstraint(
         space_, [](cpConstraint* c, void* d) { static_cast<std::vector<cpConstraint*>*>(d)->push_back(c); },
         &constraints);
     for (cpConstraint* c : constraints) {
-        cpSpaceRemoveConstraint(space_, c);
+        c->space = nullptr;
+        c->next_a = c->next_b = nullptr;
         if (c == &hook_->base) continue;
         auto* j = static_cast<Joint*>(c->userData);
         j->spaceWorld_ = nullptr;
         j->world_ = nullptr;
     }
-    std::vector<cpBody*> cpBodies;
-    cpSpaceEachBody(
-        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &cpBodies);
     for (cpBody* cb : cpBodies) {
-        std::vector<cpShape*> shapes;
-        cpBodyEachShape(
-            cb, [](cpBody*, cpShape* s, void* d) { static_cast<std::vector<cpShape*>*>(d)->push_back(s); }, &shapes);
-        for (cpShape* s : shapes) {
-            cpSpaceRemoveShape(space_, s);
-            static_cast<Shape*>(cpShapeGetUserData(s))->inSpace_ = false;
+        for (cpShape* shape = cb->shapeList; shape;) {
+            cpShape* next = shape->next;
+            shape->space = nullptr;
+            shape->prev = shape->next = nullptr;
+            static_cast<Shape*>(cpShapeGetUserData(shape))->inSpace_ = false;
+            shape = next;
         }
-        cpSpaceRemoveBody(space_, cb);
-        auto* body = static_cast<Body*>(cpBodyGetUserData(cb));
-        body->spaceWorld_ = nullptr;
+        cb->shapeList = nullptr;
+        cb->arbiterList = nullptr;
+        cb->constraintList = nullptr;
+        cb->space = nullptr;
+        static_cast<Body*>(cpBodyGetUserData(cb))->spaceWorld_ = nullptr;
     }
-    for (auto& b : bodies_) b->world_ = nullptr;
-    for (auto& j : joints_) j->world_ = nullptr;
-    for (auto& c : compounds_) c->applyWorld(nullptr);
+    for (auto& b : bodies_.items()) b->world_ = nullptr;
+    for (auto& j : joints_.items()) j->world_ = nullptr;
+    for (auto& c : compounds_.items()) c->applyWorld(nullptr);
     for (auto& b : syncBodies_) b->syncQueued = false;
     for (auto& j : syncJoints_) j->syncQueued = false;
     for (auto& b : massBodies_) b->massQueued = false;
@@ -375,17 +378,17 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
 
 std::vector<Body*> World::liveBodies() const {
     std::vector<Body*> out;
-    for (const auto& b : bodies_)
+    for (const auto& b : bodies_.items())
         if (!b->isStatic() && !b->isSleeping()) out.push_back(b.get());
     return out;
 }
 
 void World::clear() {
-    auto compounds = compounds_;
+    auto compounds = compounds_.items();
     for (auto& c : compounds) c->setWorld(nullptr);
-    auto joints = joints_;
+    auto joints = joints_.items();
     for (auto& j : joints) j->setWorld(nullptr);
-    auto bodies = bodies_;
+    auto bodies = bodies_.items();
     for (auto& b : bodies) b->setWorld(nullptr);
     flush();
     listeners_->removeAll();
@@ -514,26 +517,12 @@ void World::flush() {
     flushing_ = false;
 }
 
-void World::attachBody(const std::shared_ptr<Body>& body) { bodies_.push_back(body); }
-
-void World::detachBody(Body& body) {
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == &body; });
-    if (it != bodies_.end()) bodies_.erase(it);
-}
-
-void World::attachJoint(const std::shared_ptr<Joint>& joint) { joints_.push_back(joint); }
-
-void World::detachJoint(Joint& joint) {
-    auto it = std::find_if(joints_.begin(), joints_.end(), [&](const auto& j) { return j.get() == &joint; });
-    if (it != joints_.end()) joints_.erase(it);
-}
-
-void World::attachCompound(const std::shared_ptr<Compound>& compound) { compounds_.push_back(compound); }
-
-void World::detachCompound(Compound& compound) {
-    auto it = std::find_if(compounds_.begin(), compounds_.end(), [&](const auto& c) { return c.get() == &compound; });
-    if (it != compounds_.end()) compounds_.erase(it);
-}
+void World::attachBody(const std::shared_ptr<Body>& body) { bodies_.add(body); }
+void World::detachBody(Body& body) { bodies_.remove(body); }
+void World::attachJoint(const std::shared_ptr<Joint>& joint) { joints_.add(joint); }
+void World::detachJoint(Joint& joint) { joints_.remove(joint); }
+void World::attachCompound(const std::shared_ptr<Compound>& compound) { compounds_.add(compound); }
+void World::detachCompound(Compound& compound) { compounds_.remove(compound); }
 
 // Static shapes arrive in spatial order (a level's floor is traced row by row), which
 // degrades Chipmunk's bounding-box tree; they are inserted in a shuffled order before
@@ -926,7 +915,7 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
 void World::debugDraw(const DebugLineSink& sink, const DebugColours& colours) const {
     if (!sink) return;
     std::vector<Vec2> pts;
-    for (const auto& body : bodies_) {
+    for (const auto& body : bodies_.items()) {
         for (const auto& s : body->shapes()) {
             std::uint32_t colour = body->isStatic()      ? colours.staticShape
                                    : body->isKinematic() ? colours.kinematicShape
@@ -949,7 +938,7 @@ void World::debugDraw(const DebugLineSink& sink, const DebugColours& colours) co
             }
         }
     }
-    for (const auto& j : joints_) {
+    for (const auto& j : joints_.items()) {
         if (j->body1() && j->body2()) sink(j->body1()->worldCOM(), j->body2()->worldCOM(), colours.joint);
     }
 }

@@ -86,6 +86,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/Roster.h"
 #include "engine/physics/Types.h"
 
 struct cpSpace;
@@ -220,12 +221,12 @@ public:
     double time() const { return time_; }
 
     // Every body in the world (directly or through a compound), in order of arrival.
-    const std::vector<std::shared_ptr<Body>>& bodies() const { return bodies_; }
+    const std::vector<std::shared_ptr<Body>>& bodies() const { return bodies_.items(); }
     // The bodies that move and are awake.
     std::vector<Body*> liveBodies() const;
     // The compounds put into the world directly (not as a child of another compound).
-    const std::vector<std::shared_ptr<Compound>>& compounds() const { return compounds_; }
-    const std::vector<std::shared_ptr<Joint>>& joints() const { return joints_; }
+    const std::vector<std::shared_ptr<Compound>>& compounds() const { return compounds_.items(); }
+    const std::vector<std::shared_ptr<Joint>>& joints() const { return joints_.items(); }
 
     // Takes every body, compound and joint out (reporting their end events), then drops
     // every listener.
@@ -289,9 +290,9 @@ private:
     std::uint64_t steps_ = 0;
     double time_ = 0.0;
     double stepDt_ = 0.0;
-    std::vector<std::shared_ptr<Body>> bodies_;
-    std::vector<std::shared_ptr<Compound>> compounds_;
-    std::vector<std::shared_ptr<Joint>> joints_;
+    Roster<Body> bodies_;
+    Roster<Compound> compounds_;
+    Roster<Joint> joints_;
     // The listeners, indexed by what they can hear (World.cpp).
     template <class L>
     struct ListenerTable;
