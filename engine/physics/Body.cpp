@@ -406,7 +406,10 @@ void Body::sync() {
         if (s->body_ != this || !s->geometryPending_) continue;
         s->geometryPending_ = false;
         s->applyGeometry();
-        if (s->inSpace_ && spaceWorld_ && type_ == BodyType::Static) cpSpaceReindexShape(spaceWorld_->space(), s->cp());
+        if (s->inSpace_ && spaceWorld_ && type_ == BodyType::Static) {
+            cpSpaceReindexShape(spaceWorld_->space(), s->cp());
+            spaceWorld_->staticMoved();
+        }
     }
     std::vector<std::shared_ptr<Shape>> added;
     added.swap(addedShapes_);
@@ -431,6 +434,7 @@ void Body::sync() {
         if (reindexPending_) {
             reindexPending_ = false;
             cpSpaceReindexShapesForBody(space, body_);
+            spaceWorld_->staticMoved();
         }
         if (entered) massChanged();
     } else {

@@ -91,6 +91,7 @@
 
 struct cpSpace;
 struct cpArbiter;
+struct cpBB;
 struct cpBody;
 struct cpShape;
 
@@ -273,6 +274,8 @@ public:
     void solverWarmStart(double coef);
     void solverIterate();
     void staticShapeAdded(Shape& shape);
+    // A static shape was moved or reshaped in place.
+    void staticMoved();
 
 private:
     bool beginsDeep(const Shape& a, const Shape& b, cpArbiter* arb) const;
@@ -283,6 +286,7 @@ private:
     std::optional<PreFlag> askPre(PairState& pair, cpArbiter* arb);
     void compactListeners(bool always);
     void flushStaticShapes();
+    bool staticReach(cpBB& out);
     void applyMasses();
 
     cpSpace* space_;
@@ -304,6 +308,10 @@ private:
     std::vector<std::shared_ptr<Body>> massBodies_;
     std::vector<std::weak_ptr<Joint>> waitingJoints_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
+    std::size_t staticCount_ = 0;   // shapes put into the static hash (a bound: removals are not counted)
+    std::size_t hashSizedFor_ = 0;  // the static count the hash was last sized for
+    double staticBounds_[4] = {0, 0, 0, 0};  // l, b, r, t of the static shapes put in
+    bool staticBoundsStale_ = false;
     bool flushing_ = false;
     bool destroying_ = false;
     // One rolling-resistance row per circle contact of the current step.
