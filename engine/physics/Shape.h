@@ -132,7 +132,8 @@ private:
 class Polygon : public Shape {
 public:
     // A convex polygon (the convex hull of the points). Null, with a log line, when the
-    // points are fewer than three, not finite or enclose no area.
+    // points are fewer than three, not finite, beyond 1e9 from the origin or enclose no
+    // area. translate() and scale() refuse to move a corner beyond 1e9 too.
     static std::shared_ptr<Polygon> make(const std::vector<Vec2>& vertices, std::shared_ptr<Material> material = nullptr,
                                          std::shared_ptr<InteractionFilter> filter = nullptr);
     // A box of the given size centred on the body's origin.
