@@ -31,6 +31,8 @@ public:
     // False (with error()) when the standard program could not be built.
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
+    // "GL <version> on <renderer>" of the current context, for the start-up log line.
+    static std::string contextDescription();
 
     // Draws the framework's stage into the bound framebuffer of the given pixel size,
     // inside the framework's view port, then its debug lines (which are cleared).

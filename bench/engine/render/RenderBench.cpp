@@ -2,7 +2,6 @@
 // offscreen: CPU time per frame, draw calls, and the calls of C++ operator new
 // per frame in steady state ("cxx_allocs_per_frame": ours and any the driver
 // makes through operator new; the driver's malloc calls are not counted).
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,14 +12,14 @@
 #include "../display/BenchScene.h"
 #include "engine/display/Framework.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/SdlGlContext.h"
+#include "engine/runtime/SdlDriver.h"
 
 namespace {
 
 void BM_GlFrame2000Images(benchmark::State& state) {
-    engine::render::SdlGlContext ctx(64, 64);
-    if (!ctx.ok()) {
-        state.SkipWithError(ctx.error().c_str());
+    engine::runtime::SdlWindow window("Tristate bench", 64, 64, /*headless=*/true);
+    if (!window.ok()) {
+        state.SkipWithError(window.error().c_str());
         return;
     }
     engine::display::Framework fw(nullptr, 1024, 640);
@@ -55,7 +54,7 @@ long residentKiB() {
 // or without it (arg 0). "rss_growth_mib": resident memory after the last frame
 // minus after frame 300; real time shows the driver's work, CPU time ours.
 void BM_HeadlessFrames(benchmark::State& state) {
-    engine::render::SdlGlContext ctx(320, 200);
+    engine::runtime::SdlWindow ctx("Tristate bench", 320, 200, /*headless=*/true);
     if (!ctx.ok()) {
         state.SkipWithError(ctx.error().c_str());
         return;
@@ -72,7 +71,7 @@ void BM_HeadlessFrames(benchmark::State& state) {
     for (auto _ : state) {
         renderer.bindTarget(nullptr);
         renderer.renderFrame(fw, 320, 200);
-        SDL_GL_SwapWindow(ctx.window());
+        ctx.swapBuffers();
         if (finish) renderer.finishFrame();
         if (++frame == 300) at300 = residentKiB();
     }

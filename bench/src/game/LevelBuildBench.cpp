@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/runtime/Log.h"
-#include "tools/floorgen/LevelGeometry.h"
+#include "game/LevelGeometry.h"
 
 using namespace tristate;
 

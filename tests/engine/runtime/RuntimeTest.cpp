@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "tests/common/TempDir.h"
 #include "engine/runtime/FrameDriver.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Trace.h"
+
+using testsupport::slurp;
+using testsupport::spit;
+using testsupport::TempDir;
 
 namespace rt = engine::runtime;
 using rt::TouchPhase;
