@@ -111,6 +111,20 @@ void BM_JugglerAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_JugglerAdd)->RangeMultiplier(4)->Range(1 << 10, 1 << 15)->Unit(benchmark::kMillisecond)->Complexity();
 
+// Loads a queue one step per frame; returns the steps and raises longest to the
+// longest step in milliseconds.
+long loadStepByStep(engine::display::AssetQueue& queue, double& longest) {
+    queue.loadQueue(nullptr);
+    long steps = 0;
+    while (queue.isLoading()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        queue.advanceTime(1.0 / 30);
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ++steps;
+    }
+    return steps;
+}
+
 // The whole sample pack through the asset queue, one step per frame: the longest
 // step in milliseconds ("max_step_ms", against a 33 ms frame period) and the
 // number of steps, with the default time budget (arg 1) or 8 files a step and no
@@ -124,14 +138,7 @@ void BM_AssetQueueSteps(benchmark::State& state) {
         engine::display::AssetQueue queue(std::string(TRISTATE_SAMPLE_ASSETS) + "/assets");
         if (!budget) queue.setTimeBudgetMs(0);
         for (const char* folder : {"animation", "img", "intro", "fonts", "mainMenu", "svg"}) queue.enqueue(folder);
-        queue.loadQueue(nullptr);
-        steps = 0;
-        while (queue.isLoading()) {
-            const auto t0 = std::chrono::steady_clock::now();
-            queue.advanceTime(1.0 / 30);
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            ++steps;
-        }
+        steps = loadStepByStep(queue, longest);
     }
     engine::setLogEcho(true);
     state.counters["max_step_ms"] = longest;
@@ -155,14 +162,7 @@ void BM_AssetQueueHeavyPictures(benchmark::State& state) {
         });
         if (state.range(0) == 0) queue.setTimeBudgetMs(0);
         for (int i = 0; i < 48; ++i) queue.enqueue("pic" + std::to_string(i) + ".png");
-        queue.loadQueue(nullptr);
-        steps = 0;
-        while (queue.isLoading()) {
-            const auto t0 = std::chrono::steady_clock::now();
-            queue.advanceTime(1.0 / 30);
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            ++steps;
-        }
+        steps = loadStepByStep(queue, longest);
     }
     state.counters["max_step_ms"] = longest;
     state.counters["steps"] = static_cast<double>(steps);
