@@ -34,7 +34,7 @@ class SoundInstance;
 
 namespace tristate {
 
-class InGameObject;
+struct InGameObject;
 
 class HeroLevel {
 public:
