@@ -6,6 +6,7 @@
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/tween/TweenManager.h"
+#include "game/Game.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "managers/LocalizationManager.h"
@@ -33,6 +34,7 @@ void resetProcessState() {
     VolumeManager::resetStatics();
     Options::resetStatics();  // with the settings model's volume sink
     // Level state and counters.
+    Game::resetStatics();
     GameModeType::resetStatics();
     LevelPhysics::resetStatics();
     RectModelNew::resetStatics();
