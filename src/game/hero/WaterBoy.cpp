@@ -852,6 +852,8 @@ void WaterBoy::updateAnimationOfBody() {
     _dieSkeleton.setRootRotation(degrees);
     updateStopBody();
     changeAllBoneOfWaterSkeleton();
+    _nowSkeleton.commitBones();
+    _dieSkeleton.commitBones();
 }
 
 void WaterBoy::changeAllBoneOfWaterSkeleton() {
