@@ -174,3 +174,50 @@ TEST(PhysicsFeel, SwipeRunVelocitiesHoldAndTheRingFollows) {
 
 }  // namespace
 }  // namespace tristate
+
+#include "game/LevelGeometry.h"
+
+namespace tristate {
+namespace {
+
+TEST(PhysicsFeel, RestsOnTheFloorOfSampleLevel1) {
+    engine::tween::TweenManager::resetShared();
+    LevelGeometry level({TRISTATE_SAMPLE_ASSETS, "1", "NormalGameMode", ""});
+    ASSERT_TRUE(level.readDocument()) << level.error();
+    ASSERT_TRUE(level.loadArt()) << level.error();
+    level.buildLayers();
+    ASSERT_TRUE(level.buildFloor()) << level.error();
+    auto& world = level.space();
+    world.setGravity({0, 1300});
+    Options::space = &world;
+    WaterBoy::setDefault();
+    const double x = level.width() * 0.25;
+    const auto hit = world.rayCast({{x, 10}, {0, 1}, level.height()});
+    ASSERT_TRUE(hit);
+    auto w = WaterBoy::make({x, hit->point.y - 40});
+    w->show();
+    engine::tween::TweenManager::shared().advance(0.51);
+    for (int i = 0; i < 48 * 4; ++i) {
+        world.step(1.0 / 48 * 0.625, 10, 10);
+        engine::tween::TweenManager::shared().advance(1.0 / 48);
+        w->updateHeroCenterPosition();
+        w->updateWaterBoy();
+    }
+    EXPECT_TRUE(w->collisionWaterVsFloor->isCollision);
+    double minR = 1e9, maxR = 0;
+    for (const auto& b : w->ballBodyList) {
+        const double d = (b->position() - w->ballSensor->position()).length();
+        minR = std::min(minR, d);
+        maxR = std::max(maxR, d);
+    }
+    std::printf("[feel] sample level 1 at x %.0f: radius %.2f..%.2f v %.2f\n", x, minR, maxR,
+                w->ballSensor->velocity().length());
+    EXPECT_GT(minR, 0.35 * WaterBoy::JOINT_OFFSET);
+    EXPECT_LT(maxR, 1.6 * WaterBoy::JOINT_OFFSET);
+    w->dispose();
+    Options::space = nullptr;
+    engine::tween::TweenManager::resetShared();
+}
+
+}  // namespace
+}  // namespace tristate
