@@ -415,3 +415,73 @@ TEST(WaterBoyLifetime, DisposeReleasesEverything) {
 
 }  // namespace
 }  // namespace tristate
+
+namespace tristate {
+namespace {
+
+// A second droplet dressed as an enemy: its balls carry the enemy's callback type and
+// collide with the player's.
+std::shared_ptr<WaterBoy> enemyAt(double x, double y) {
+    auto e = WaterBoy::make({x, y});
+    for (const auto& b : e->ballBodyList)
+        for (const auto& s : b->shapes()) {
+            s->cbTypes().remove(EnumCbType::WATER_TYPE);
+            s->cbTypes().add(EnumCbType::ANGRY_WATER_TYPE);
+            s->setFilter(engine::physics::InteractionFilter::make());
+        }
+    e->show();
+    testing::DropletWorld::advance(0.51);
+    return e;
+}
+
+TEST(WaterBoyContacts, AnEnemyKillsWaterAndIsPushedByIce) {
+    {
+        DropletFixture f;
+        LevelLog level;
+        f.floorBox(400, 400, 2000, 100);
+        auto& w = f.make(300, 300);
+        auto enemy = enemyAt(420, 300);
+        Joystick joystick;
+        Options::mainJoystick = &joystick;
+        std::vector<std::string> raised;
+        joystick.addEventListener(Joystick::NONE, [&](auto&) { raised.push_back("none"); });
+        Options::isShowWindow = false;
+        f.frames(24);
+        Options::applyVelocityToWaterBoy(&w, {400, 0});
+        for (int i = 0; i < 48 && !w.isDie(); ++i) {
+            f.frame();
+            enemy->updateHeroCenterPosition();
+        }
+        EXPECT_TRUE(w.isDie());
+        EXPECT_TRUE(Options::isEnd);
+        EXPECT_TRUE(Options::isShowWindow);
+        EXPECT_EQ(raised, std::vector<std::string>{"none"});  // the controls drop the current move
+        EXPECT_EQ(level.talks.size(), 1u);
+        Options::mainJoystick = nullptr;
+        enemy->dispose();
+    }
+    {
+        DropletFixture f;
+        f.floorBox(400, 400, 2000, 100);
+        auto& w = f.make(300, 300);
+        auto enemy = enemyAt(420, 300);
+        toState(*w.termometr, TermometrState::ICE);
+        f.frames(24);
+        enemy->updateHeroCenterPosition();
+        Options::applyVelocityToWaterBoy(&w, {400, 0});
+        bool pushed = false;
+        for (int i = 0; i < 48 && !pushed; ++i) {
+            f.frame();
+            enemy->updateHeroCenterPosition();
+            pushed = enemy->ballSensor->velocity().x > 200;
+        }
+        EXPECT_TRUE(pushed);
+        EXPECT_LT(enemy->ballSensor->velocity().y, 0);  // away to the right and up
+        EXPECT_LT(w.ballSensor->velocity().x, 0);         // the ice droplet itself goes left
+        EXPECT_FALSE(w.isDie());
+        enemy->dispose();
+    }
+}
+
+}  // namespace
+}  // namespace tristate
