@@ -8,6 +8,8 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/display/AssetQueue.h"
 #include "engine/runtime/Log.h"
+#include "engine/display/Quad.h"
+#include "engine/particledisplay/ParticleDisplay.h"
 #include "game/hero/FaceHero.h"
 #include "managers/LoadManager.h"
 #include "storage/AssetsStorage.h"
@@ -51,6 +53,11 @@ TEST_F(DropletPictures, SkeletonsFollowTheRingAndTheStatesAndAreReleased) {
     EXPECT_EQ(counts["DropFace"], 1);
     EXPECT_EQ(counts["Boil"], 6);
     EXPECT_GT(w.faceHero()->timeToDie, 0);
+    ASSERT_TRUE(w.rayParam());
+    EXPECT_FLOAT_EQ(w.rayParam()->rayImage->height(), 0);
+    EXPECT_EQ(w.rayParam()->rayState, "hide");
+    ASSERT_TRUE(w.cloudParticles());
+    EXPECT_FALSE(w.cloudParticles()->emitting());
     f.frames(48);
     // Bone k of the drawn skeleton follows ring ball k - 1, four times its offset (y up).
     auto& bones = w.liveSkeleton().display()->skeleton().bones();
@@ -67,6 +74,11 @@ TEST_F(DropletPictures, SkeletonsFollowTheRingAndTheStatesAndAreReleased) {
     EXPECT_FALSE(w.liveSkeleton().display()->tint());
     m.toDefault();
     EXPECT_TRUE(w.liveSkeleton().display()->tint());
+    // A cloud emits its particles; back to water they stop.
+    for (int i = 0; i < 6; ++i) m.addTick();
+    EXPECT_TRUE(w.cloudParticles()->emitting());
+    m.toDefault();
+    EXPECT_FALSE(w.cloudParticles()->emitting());
     // The twin joins the death holder when the droplet dies and fades in.
     w.doDie();
     testing::DropletWorld::advance(0.2);
