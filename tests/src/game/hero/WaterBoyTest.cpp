@@ -485,3 +485,55 @@ TEST(WaterBoyContacts, AnEnemyKillsWaterAndIsPushedByIce) {
 
 }  // namespace
 }  // namespace tristate
+
+#include "engine/display/Quad.h"
+#include "game/Objects/floor/InGameObject.h"
+
+namespace tristate {
+namespace {
+
+// A breakable placed object: a picture and a sensor naming the object.
+struct Bulb {
+    InGameObject object;
+    std::shared_ptr<engine::physics::Body> sensor;
+    Bulb(testing::DropletWorld& w, int i, double x, double y) {
+        object.i = i;
+        object.image = std::make_shared<engine::display::Image>(nullptr);
+        sensor = engine::physics::Body::make(engine::physics::BodyType::Static, {x, y});
+        auto shape = engine::physics::Polygon::box(40, 40);
+        shape->setSensorEnabled(true);
+        shape->cbTypes().add(EnumCbType::IN_GAME_OBJECT_TYPE);
+        shape->userData().set("inGameObject", &object);
+        sensor->addShape(shape);
+        w.world.add(sensor);
+    }
+};
+
+TEST(WaterBoyContacts, IceBreaksTheGlassItTouchedWhileNotFrozen) {
+    DropletFixture f;
+    f.floorBox(400, 400, 2000, 100);
+    std::vector<int> broken;
+    HeroLevel::addBulb = [&](InGameObject& o) { broken.push_back(o.i); };
+    Bulb touched(f, 7, 400, 330), never(f, 8, 520, 330);
+    auto& w = f.make(400, 300);
+    f.frames(24);
+    EXPECT_TRUE(broken.empty());  // liquid: remembered only
+    toState(*w.termometr, TermometrState::ICE);
+    f.frames(2);
+    EXPECT_EQ(broken, std::vector<int>{7});
+    EXPECT_TRUE(touched.object.isDisposed());
+    // A droplet that froze elsewhere leaves a bulb it never touched before whole.
+    Options::applyVelocityToWaterBoy(&w, {600, -200});
+    bool reached = false;
+    for (int i = 0; i < 96 && !reached; ++i) {
+        f.frame();
+        reached = std::abs(w.heroCenterPosition.x - 520) < 15;
+    }
+    ASSERT_TRUE(reached);
+    f.frames(2);
+    EXPECT_EQ(broken, std::vector<int>{7});
+    EXPECT_FALSE(never.object.isDisposed());
+}
+
+}  // namespace
+}  // namespace tristate
