@@ -1,15 +1,12 @@
 #include "app/Bootstrap.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-#include <stb_image_write.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "app/DemoScene.h"
+#include "engine/audio/MixerBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/display/AssetQueue.h"
 #include "engine/display/Framework.h"
@@ -21,13 +18,17 @@
 #include "engine/runtime/Script.h"
 #include "engine/runtime/SdlDriver.h"
 #include "engine/runtime/Trace.h"
-#include "engine/tween/TweenManager.h"
 #include "src/Options.h"
+#include "src/ProcessReset.h"
 #include "src/Version.h"
 #include "src/storage/StoredDataStartup.h"
 #include "src/Launcher.h"
 #include "src/Main.h"
+#include "src/game/Game.h"
+#include "src/page/StartClass.h"
+#include "app/CommandLine.h"
 #include "src/statistic/ServiceSettings.h"
+#include "engine/services/CurlTransport.h"
 #include "engine/services/EventTracking.h"
 
 namespace app {
@@ -49,23 +50,21 @@ public:
     explicit GameTouches(engine::display::Framework* fixed) : fixed_(fixed) {}
     void onTouch(rt::TouchPhase phase, float x, float y) override {
         using DP = engine::display::TouchPhase;
+        auto* fw = fixed_ ? fixed_ : tristate::Main::framework();
+        if (!fw) return;
+        if (phase == rt::TouchPhase::Out) {
+            fw->handlePointerOut();
+            return;
+        }
         DP p = phase == rt::TouchPhase::Began   ? DP::Began
                : phase == rt::TouchPhase::Moved ? DP::Moved
                : phase == rt::TouchPhase::Ended ? DP::Ended
                                                 : DP::Hover;
-        auto* fw = fixed_ ? fixed_ : tristate::Main::framework();
-        if (fw) fw->handleWindowTouch(p, x, y);
+        fw->handleWindowTouch(p, x, y);
     }
 
 private:
     engine::display::Framework* fixed_;
-};
-
-struct GlContext {
-    SDL_GLContext context = nullptr;
-    ~GlContext() {
-        if (context) SDL_GL_DeleteContext(context);
-    }
 };
 
 
@@ -106,12 +105,8 @@ struct DemoRun {
                 sound.resume();
             }
         });
-        frameHandle = runtime.stage().frame.add([this](const rt::FrameEvent& frame) {
-            double seconds = frame.deltaMs / 1000.0;
-            framework.advanceTime(seconds);
-            engine::tween::TweenManager::shared().advance(seconds);
-            sound.advance(frame.deltaMs);
-        });
+        frameHandle = runtime.stage().frame.add(
+            [this](const rt::FrameEvent& frame) { tristate::Main::advanceClocks(frame.deltaMs, framework, nullptr, &sound); });
     }
     ~DemoRun() {
         runtime.stage().app.remove(appHandle);
@@ -121,23 +116,11 @@ struct DemoRun {
 
 }  // namespace
 
-bool writeFramebufferPng(const std::string& path, int width, int height) {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL rows run bottom-up; PNG rows top-down.
-    stbi_flip_vertically_on_write(1);
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4)) {
-        engine::logLine("[Screenshot] cannot write '" + path + "'");
-        return false;
-    }
-    return true;
-}
-
 int runApp(const AppOptions& options) {
+    if (std::string error = checkOptionPaths(options); !error.empty()) {
+        std::fprintf(stderr, "tristate: %s\n", error.c_str());
+        return 2;
+    }
     std::vector<engine::ScriptCommand> script;
     if (!options.scriptPath.empty()) {
         auto parsed = engine::loadScriptFile(options.scriptPath);
@@ -155,6 +138,17 @@ int runApp(const AppOptions& options) {
         }
     }
 
+    if (!options.level.empty()) {
+        const auto document = std::filesystem::path(options.assetsDir) / levelDocumentPath(options.level, options.mode);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(document, ec)) {
+            std::fprintf(stderr, "tristate: there is no level %s in the mode %s (no %s)\n", options.level.c_str(),
+                         options.mode.c_str(), document.string().c_str());
+            return 2;
+        }
+        tristate::StartClass::setDirectLevel(options.level, gameModeOfOption(options.mode));
+    }
+
     const bool headless = options.headless || !displayAvailable();
     if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int width = options.portrait ? 640 : 1024;
@@ -167,15 +161,9 @@ int runApp(const AppOptions& options) {
         std::fprintf(stderr, "tristate: %s\n", window.error().c_str());
         return 1;
     }
-    GlContext gl;
-    gl.context = SDL_GL_CreateContext(window.window());
-    if (!gl.context) {
-        std::fprintf(stderr, "tristate: cannot create an OpenGL 3.3 core context: %s\n", SDL_GetError());
-        return 1;
-    }
-    if (!headless) SDL_GL_SetSwapInterval(0);
-    engine::logLine(std::string("[Main] GL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // After SDL has started, so these replace its handlers: SIGTERM and SIGINT end the run cleanly.
+    rt::installStopSignalHandlers();
+    engine::logLine("[Main] " + engine::render::GlRenderer::contextDescription());
 
     rt::RuntimeConfig config;
     config.appDir = options.assetsDir;
@@ -214,6 +202,7 @@ int runApp(const AppOptions& options) {
         setup.sound = &sound;
         setup.services = tristate::loadServiceSettings(options.dataDir);
         setup.eventTracking = engine::services::loadEventTrackingSettings(options.dataDir);
+        setup.httpTransport = engine::services::openCurlTransport;
         setup.desktop = true;
         launcher = std::make_unique<tristate::Launcher>(runtime, std::move(setup));
     }
@@ -224,6 +213,8 @@ int runApp(const AppOptions& options) {
     };
 
     rt::ScriptPlayer player(std::move(script));
+    // The script's probe command: one trace line with the level and hero state.
+    player.setProbe([] { engine::trace("probe", tristate::Game::probe()); });
     std::unique_ptr<rt::FrameDriver> driver;
     if (headless)
         driver = std::make_unique<rt::HeadlessDriver>(&player);
@@ -246,17 +237,17 @@ int runApp(const AppOptions& options) {
             if (renderer.writeScreenshot(path, drawW, drawH)) engine::logLine("[Main] screenshot " + path);
         bool last = runtime.exitRequested() || (options.frames && frame.frame + 1 >= *options.frames);
         if (last && !options.screenshotPath.empty()) {
-            glFinish();
             if (renderer.writeScreenshot(options.screenshotPath, drawW, drawH))
                 std::printf("screenshot: %s\n", std::filesystem::absolute(options.screenshotPath).string().c_str());
         }
-        SDL_GL_SwapWindow(window.window());
+        window.swapBuffers();
+        if (headless) renderer.finishFrame();
     };
     long frames = rt::runFrameLoop(runtime, *driver, loop);
     runtime.stage().setTouchSink(nullptr);
     launcher.reset();
     demo.reset();
-    tristate::Options::reset();
+    tristate::resetProcessState();
     rt::Runtime::install(nullptr);
     engine::trace("exit", {{"frames", frames}});
     engine::Trace::instance().close();

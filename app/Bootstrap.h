@@ -10,7 +10,4 @@ namespace app {
 // Runs the game with the given options; returns the process exit code.
 int runApp(const AppOptions& options);
 
-// Reads the current GL framebuffer (w x h) and writes it as a PNG; false with a log line on failure.
-bool writeFramebufferPng(const std::string& path, int width, int height);
-
 }  // namespace app

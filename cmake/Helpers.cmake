@@ -12,10 +12,17 @@ endfunction()
 
 # tristate_test(NAME SOURCES... LIBS ... [LABELS ...])
 # One GoogleTest executable registered with CTest; tests are discovered at run time.
+# Its main is GoogleTest's, or the library named by TRISTATE_TEST_MAIN in the
+# calling folder (the game tests' main, which resets the process state after each test).
 function(tristate_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main tristate_warnings)
+  if(TRISTATE_TEST_MAIN)
+    set(test_main ${TRISTATE_TEST_MAIN})
+  else()
+    set(test_main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tristate_test_support ${test_main} GTest::gtest tristate_warnings)
   include(GoogleTest)
   # Tests find the sources and the generated pack through these definitions.
   target_compile_definitions(${name} PRIVATE
@@ -48,7 +55,8 @@ endfunction()
 function(tristate_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_compile_definitions(${name} PRIVATE TRISTATE_SAMPLE_ASSETS="${TRISTATE_SAMPLE_ASSETS_DIR}")
 endfunction()

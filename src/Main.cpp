@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "Options.h"
+#include "ProcessReset.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundLibrary.h"
+#include "engine/display/AssetQueue.h"
 #include "engine/display/Framework.h"
 #include "engine/runtime/Events.h"
 #include "engine/runtime/Log.h"
@@ -46,17 +48,15 @@ Main::Main(rt::Runtime& runtime, MainSetup setup) : runtime_(runtime), setup_(st
     Options::eventStatisticManager = std::make_shared<EventStatisticManager>();
     // 9. Event tracking, then analytics; both need the device id. Neither may abort the start-up.
     std::string deviceId = Options::deviceID.value_or("");
-    EventTrackingManager::init(deviceId, setup_.eventTracking);
+    EventTrackingManager::init(deviceId, setup_.eventTracking, nullptr, setup_.httpTransport);
     AnalyticsManager::init(deviceId, setup_.services.analyticsFirstKey, setup_.services.analyticsSecondKey,
                            setup_.analyticsFactory ? setup_.analyticsFactory() : nullptr);
     StartClass::setServiceSettings(setup_.services);
 
     AssetsStorage::setAppDir(runtime_.files().appDir());
     AssetsStorage::setSoundLibrary(setup_.sound);
-    AssetsStorage::setDesktop(setup_.desktop);
-    if (Options::settingsModel)
-        AssetsStorage::setStoredVolumes(static_cast<float>(Options::settingsModel->soundsVolume()),
-                                        static_cast<float>(Options::settingsModel->musicVolume()));
+    // A writable application folder only where the maker text says Windows, as the floor caches are rewritten there.
+    AssetsStorage::setDesktop(Options::isOnComputer());
     logText.clear();
 }
 
@@ -68,17 +68,11 @@ Main::~Main() {
     StartClass::resetStatics();
     ownedFramework_.reset();
     framework_ = nullptr;
-    engine::tween::TweenManager::resetShared();
-    AssetsStorage::reset();
-    AnalyticsManager::reset();
-    EventTrackingManager::reset();
-    LocalizationManager::resetInstance();
-    Options::reset();
+    resetProcessState();
     if (inst_ == this) inst_ = nullptr;
 }
 
 void Main::onFrame(double deltaMs) {
-    double seconds = deltaMs / 1000.0;
     if (!framework_) {
         if (!skippedFirstFrame_) {
             skippedFirstFrame_ = true;
@@ -88,10 +82,16 @@ void Main::onFrame(double deltaMs) {
         startFramework();
         return;
     }
-    framework_->advanceTime(seconds);
-    if (AssetsStorage::manager && framework_->isStarted()) AssetsStorage::manager->advanceTime(seconds);
+    advanceClocks(deltaMs, *framework_, AssetsStorage::manager.get(), setup_.sound);
+}
+
+void Main::advanceClocks(double deltaMs, engine::display::Framework& framework, engine::display::AssetQueue* queue,
+                         engine::audio::SoundLibrary* sound) {
+    double seconds = deltaMs / 1000.0;
+    framework.advanceTime(seconds);
+    if (queue && framework.isStarted()) queue->advanceTime(seconds);
     engine::tween::TweenManager::shared().advance(seconds);
-    if (setup_.sound) setup_.sound->advance(deltaMs);
+    if (sound) sound->advance(deltaMs);
 }
 
 void Main::startFramework() {
@@ -154,13 +154,13 @@ void Main::onDeactivate() {
     if (framework_) framework_->stop();
     auto* sounds = AssetsStorage::soundsManager;
     auto* music = AssetsStorage::musicManager;
-    double storedSounds = Options::settingsModel ? Options::settingsModel->soundsVolume() : 1;
-    double storedMusic = Options::settingsModel ? Options::settingsModel->musicVolume() : 1;
-    soundsVolume_ = sounds ? static_cast<double>(sounds->masterVolume()) : storedSounds;
-    musicVolume_ = music ? static_cast<double>(music->masterVolume()) : storedMusic;
+    // A group's own volume when it exists; the stored setting only before the groups are made.
+    SettingsModel* settings = Options::settingsModel.get();
+    soundsVolume_ = sounds ? static_cast<double>(sounds->masterVolume()) : settings ? settings->soundsVolume() : 1.0;
+    musicVolume_ = music ? static_cast<double>(music->masterVolume()) : settings ? settings->musicVolume() : 1.0;
     for (auto* group : {sounds, music})
         if (group) group->setMasterVolume(0), group->pauseAll();
-    if (Game::inst) Game::inst->onMenuTap();
+    if (Game::inst()) Game::inst()->onMenuTap();
     if (Options::notificationsManager) {
         std::string text = Options::localization ? Options::localization->getText("notifications_came_back") : "notifications_came_back";
         Options::notificationsManager->sendNotification("Tovrel", text, 86400);

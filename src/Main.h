@@ -23,6 +23,7 @@ class Runtime;
 }
 namespace engine::display {
 class Framework;
+class AssetQueue;
 }
 namespace engine::audio {
 class SoundLibrary;
@@ -39,9 +40,11 @@ struct MainSetup {
     // Credentials of the outside services (settings, never code).
     ServiceSettings services;
     engine::services::EventTrackingSettings eventTracking;
+    // Makes the HTTP transport of event tracking (the app's backend); null: events are dropped.
+    engine::services::HttpTransportFactory httpTransport;
     // Replaces the analytics backend (tests); null: the platform's.
     std::function<std::unique_ptr<engine::services::AnalyticsService>()> analyticsFactory;
-    // Whether this is a desktop build (the debug key, a writable app folder).
+    // Whether this is a desktop build (the debug key).
     bool desktop = true;
 };
 
@@ -97,6 +100,13 @@ public:
 
     // Metrics and statics back to their values at load (tests).
     static void resetStatics();
+
+    // The program's per-frame clock order, used by Main and the demo scene: the
+    // framework's clock (its tweens and delayed calls), then the asset queue
+    // while the framework runs, the tweening library, and the sound library's
+    // fades. The queue and the sound library may be null.
+    static void advanceClocks(double deltaMs, engine::display::Framework& framework, engine::display::AssetQueue* queue,
+                              engine::audio::SoundLibrary* sound);
 
 private:
     void onFrame(double deltaMs);

@@ -59,15 +59,12 @@ void Options::assignInitialValues() {
     winWindow = nullptr;
     loseWindow = nullptr;
     pauseWindow = nullptr;
-    tutorialWindow = nullptr;
     startWindow = nullptr;
-    noLevelWindow = nullptr;
-    soundHeadUI = nullptr;
     svgMenu = nullptr;
 }
 
 void Options::init(engine::runtime::LocalStores& localStores) {
-    if (initialised()) reset();
+    if (initialised()) resetStatics();
     assignInitialValues();
     stores = &localStores;
     // The gate and puzzle managers first and second; their init() runs in the
@@ -84,7 +81,7 @@ void Options::init(engine::runtime::LocalStores& localStores) {
     resoursesModel = std::make_shared<ResoursesModel>(localStores, configModel.get());
 }
 
-void Options::reset() {
+void Options::resetStatics() {
     resetJointTweenTargets();
     // Later objects first: some refer to earlier ones.
     localization.reset();
@@ -104,7 +101,7 @@ void Options::reset() {
     puzzleManager.reset();
     blockerManager.reset();
     stores = nullptr;
-    SettingsModel::resetGroupVolumeSink();
+    SettingsModel::resetStatics();
     assignInitialValues();
 }
 

@@ -8,9 +8,12 @@
 // initial values and constructs the run-wide objects in their fixed order
 // (gate manager, puzzle manager, levels, progress, gate, device, settings and
 // flags models, configuration, counters), opening their stores in the given
-// folder of stores. Options::reset() drops everything and restores the
+// folder of stores. Options::resetStatics() drops everything and restores the
 // initial values (tests; the end of the run). The utility functions are
 // implemented in OptionsUtils.cpp.
+//
+// Slots are added with their classes: a slot whose class is not built yet
+// does not exist.
 //
 // Run-wide objects are shared pointers owned by the registry. Level and window
 // slots are non-owning: the level (or the screen) that fills a slot owns the
@@ -115,10 +118,7 @@ class SVGGraphicsLayer;
 class WinWindow;
 class LoseWindow;
 class PauseWindow;
-class TutorialWindow;
 class StartWindow;
-class NoLevelWindow;
-class SoundHeadUI;
 
 class Options {
 public:
@@ -129,7 +129,7 @@ public:
     // A second call first resets.
     static void init(engine::runtime::LocalStores& stores);
     // Drops every run-wide object, empties every slot and restores the initial values.
-    static void reset();
+    static void resetStatics();
     // Empties every level slot (counts to 0, lists emptied); what a level's disposal ends with.
     static void resetLevelSlots();
     static bool initialised() { return stores != nullptr; }
@@ -289,10 +289,7 @@ public:
     inline static WinWindow* winWindow = nullptr;
     inline static LoseWindow* loseWindow = nullptr;
     inline static PauseWindow* pauseWindow = nullptr;
-    inline static TutorialWindow* tutorialWindow = nullptr;
     inline static StartWindow* startWindow = nullptr;
-    inline static NoLevelWindow* noLevelWindow = nullptr;
-    inline static SoundHeadUI* soundHeadUI = nullptr;
     inline static SVGFormat* svgMenu = nullptr;
 
     // ---- utility functions (OptionsUtils.cpp) ----------------------------------
@@ -358,6 +355,10 @@ public:
         double signX = 1, signY = 1;
     };
     static Placement placeOnObject(double w, double h, Vector& offset, const Matrix& matrix);
+    // The rotation of an object's matrix, atan(-c / d), within [-pi/2, pi/2]: a d
+    // of 0 is a quarter turn by the sign of -c (whatever the sign of the zero),
+    // and c and d both 0 give 0. Pictures and their fitted shapes share it.
+    static double matrixRotation(double c, double d);
 
     // ---- display, GPU and release helpers (OptionsRelease.cpp) -----------------
     // Every helper accepts null and then does nothing. The physics ones also do

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/SilentBackend.h"
+#include "engine/runtime/Log.h"
+
 namespace engine::audio {
 namespace {
 
@@ -43,6 +46,13 @@ void gainEffect(int, void* stream, int len, void* udata) {
 }
 
 }  // namespace
+
+std::unique_ptr<AudioBackend> openAudioBackend() {
+    std::string error;
+    if (auto mixer = MixerBackend::open(error)) return mixer;
+    logLine("audio: no audio device (" + error + "); sounds play silent");
+    return std::make_unique<SilentBackend>();
+}
 
 std::unique_ptr<MixerBackend> MixerBackend::open(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

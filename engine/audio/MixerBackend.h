@@ -22,6 +22,10 @@ struct Mix_Chunk;
 
 namespace engine::audio {
 
+// Opens the SDL_mixer backend; when no audio device opens, logs one line and
+// returns the silent backend instead. Never fails.
+std::unique_ptr<AudioBackend> openAudioBackend();
+
 class MixerBackend final : public AudioBackend {
 public:
     static constexpr int kFirstChannels = 32;

@@ -1,17 +1,9 @@
 #include "engine/audio/SoundLibrary.h"
 
-#include "engine/audio/MixerBackend.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/runtime/Log.h"
 
 namespace engine::audio {
-
-std::unique_ptr<AudioBackend> openAudioBackend() {
-    std::string error;
-    if (auto mixer = MixerBackend::open(error)) return mixer;
-    logLine("audio: no audio device (" + error + "); sounds play silent");
-    return std::make_unique<SilentBackend>();
-}
 
 SoundLibrary::SoundLibrary(std::unique_ptr<AudioBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<SilentBackend>()),

@@ -26,10 +26,6 @@ namespace engine::audio {
 inline constexpr const char* kSoundsGroup = "Sounds";
 inline constexpr const char* kMusicGroup = "Music";
 
-// Opens the SDL_mixer backend; when no audio device opens, logs one line and
-// returns the silent backend instead. Never fails.
-std::unique_ptr<AudioBackend> openAudioBackend();
-
 class SoundLibrary {
 public:
     explicit SoundLibrary(std::unique_ptr<AudioBackend> backend);

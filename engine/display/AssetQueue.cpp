@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/formats/Json.h"
 #include "engine/runtime/Log.h"
 
 namespace engine::display {
@@ -145,12 +146,12 @@ void AssetQueue::loadItem(const Item& item) {
         addTexture(item.name, std::move(t));
     } else if (ext == "json") {
         if (!read(path, bytes)) return;
-        auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (j.is_discarded()) {
-            engine::logLine("[AssetQueue] cannot load '" + path + "': malformed JSON");
+        auto parsed = engine::formats::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+        if (!parsed.ok()) {
+            engine::logLine("[AssetQueue] cannot load '" + path + "': malformed JSON (" + parsed.error + ")");
             return;
         }
-        addObject(item.name, std::move(j));
+        addObject(item.name, std::move(parsed.value));
     } else if (ext == "fnt") {
         if (!read(path, bytes)) return;
         fonts_.push_back({item.name, path, std::string(bytes.begin(), bytes.end()), item.options});
@@ -281,7 +282,9 @@ BitmapFontPtr AssetQueue::getBitmapFont(std::string_view name) const {
 void AssetQueue::addTexture(const std::string& name, TexturePtr t) { textures_[name] = std::move(t); }
 void AssetQueue::addTextureAtlas(const std::string& name, TextureAtlasPtr a) { atlasMap_[name] = std::move(a); }
 void AssetQueue::addXml(const std::string& name, XmlPtr x) { xmls_[name] = std::move(x); }
-void AssetQueue::addObject(const std::string& name, nlohmann::json o) { objects_[name] = std::make_shared<nlohmann::json>(std::move(o)); }
+void AssetQueue::addObject(const std::string& name, engine::formats::Value o) {
+    objects_[name] = std::make_shared<const engine::formats::Value>(std::move(o));
+}
 
 void AssetQueue::addBitmapFont(const std::string& name, BitmapFontPtr font) {
     if (!font) return;

@@ -4,7 +4,7 @@
 //   .png/.jpg (and .atf, served by the PNG of the same base name)  -> texture
 //   texture + .xml <TextureAtlas> of one base name                 -> atlas of that name
 //   .fnt (text or XML BMFont)                                      -> bitmap font of that name
-//   .json                                                          -> object
+//   .json                                                          -> object (key order kept)
 //   .svg, .pex and other .xml                                      -> XML document
 // A file that cannot be loaded is skipped with a log line; the queue still finishes.
 // The progress callback gets fractions below 1 and exactly one report of 1.
@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Juggler.h"
 #include "engine/display/TextureAtlas.h"
+#include "engine/formats/Value.h"
 
 namespace pugi {
 class xml_document;
@@ -28,7 +28,8 @@ class xml_document;
 namespace engine::display {
 
 using XmlPtr = std::shared_ptr<pugi::xml_document>;
-using ObjectPtr = std::shared_ptr<nlohmann::json>;
+// JSON objects keep their document's key order.
+using ObjectPtr = std::shared_ptr<const engine::formats::Value>;
 
 // Reads a whole file given by its queue path; false with `error` set on failure.
 using FileReader = std::function<bool(const std::string& path, std::vector<std::uint8_t>& out, std::string& error)>;
@@ -74,7 +75,7 @@ public:
     void addTexture(const std::string& name, TexturePtr texture);
     void addTextureAtlas(const std::string& name, TextureAtlasPtr atlas);
     void addXml(const std::string& name, XmlPtr xml);
-    void addObject(const std::string& name, nlohmann::json object);
+    void addObject(const std::string& name, engine::formats::Value object);
     // Also registers the font for text fields.
     void addBitmapFont(const std::string& name, BitmapFontPtr font);
     // Removing a name that is not loaded does nothing.

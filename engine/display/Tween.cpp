@@ -1,64 +1,47 @@
 #include "engine/display/Tween.h"
 
-#include <cmath>
-#include <numbers>
+#include <algorithm>
 #include <utility>
 
 #include "engine/display/DisplayObject.h"
+#include "engine/tween/Ease.h"
 
 namespace engine::display {
 namespace {
 
-double outBounce(double r) {
-    const double s = 7.5625, p = 2.75;
-    if (r < 1 / p) return s * r * r;
-    if (r < 2 / p) { r -= 1.5 / p; return s * r * r + 0.75; }
-    if (r < 2.5 / p) { r -= 2.25 / p; return s * r * r + 0.9375; }
-    r -= 2.625 / p;
-    return s * r * r + 0.984375;
-}
-double inElastic(double r) {
-    if (r == 0 || r == 1) return r;
-    const double p = 0.3, s = p / 4;
-    double inv = r - 1;
-    return -std::pow(2.0, 10 * inv) * std::sin((inv - s) * (2 * std::numbers::pi) / p);
-}
-double outElastic(double r) {
-    if (r == 0 || r == 1) return r;
-    const double p = 0.3, s = p / 4;
-    return std::pow(2.0, -10 * r) * std::sin((r - s) * (2 * std::numbers::pi) / p) + 1;
-}
-double inBack(double r) { const double s = 1.70158; return r * r * ((s + 1) * r - s); }
-double outBack(double r) { const double s = 1.70158; r -= 1; return r * r * ((s + 1) * r + s) + 1; }
+using engine::tween::Ease;
+
+double inBack(double r) { return tween::applyEase(Ease::BackIn, r); }
+double outBack(double r) { return tween::applyEase(Ease::BackOut, r); }
+double inCubic(double r) { return tween::applyEase(Ease::CubicIn, r); }
+double outCubic(double r) { return tween::applyEase(Ease::CubicOut, r); }
 template <class In, class Out>
 double inOut(double r, In in, Out out) { return r < 0.5 ? 0.5 * in(r * 2) : 0.5 * out((r - 0.5) * 2) + 0.5; }
 
 }  // namespace
 
 double applyTransition(Transition t, double r) {
-    auto inQuad = [](double x) { return x * x; };
-    auto outQuad = [](double x) { return -x * (x - 2); };
-    auto inCubic = [](double x) { return x * x * x; };
-    auto outCubic = [](double x) { x -= 1; return x * x * x + 1; };
-    auto inBounce = [](double x) { return 1 - outBounce(1 - x); };
     switch (t) {
-        case Transition::Linear: return r;
-        case Transition::EaseInQuad: return inQuad(r);
-        case Transition::EaseOutQuad: return outQuad(r);
-        case Transition::EaseInOutQuad: return inOut(r, inQuad, outQuad);
-        case Transition::EaseIn: return inCubic(r);
-        case Transition::EaseOut: return outCubic(r);
-        case Transition::EaseInOut: return inOut(r, inCubic, outCubic);
+        case Transition::Linear: return tween::applyEase(Ease::Linear, r);
+        case Transition::EaseInQuad: return tween::applyEase(Ease::QuadIn, r);
+        case Transition::EaseOutQuad: return tween::applyEase(Ease::QuadOut, r);
+        case Transition::EaseInOutQuad: return tween::applyEase(Ease::QuadInOut, r);
+        case Transition::EaseIn: return tween::applyEase(Ease::CubicIn, r);
+        case Transition::EaseOut: return tween::applyEase(Ease::CubicOut, r);
+        case Transition::EaseInOut: return tween::applyEase(Ease::CubicInOut, r);
+        case Transition::EaseInBack: return tween::applyEase(Ease::BackIn, r);
+        case Transition::EaseOutBack: return tween::applyEase(Ease::BackOut, r);
+        case Transition::EaseInElastic: return tween::applyEase(Ease::ElasticIn, r);
+        case Transition::EaseOutElastic: return tween::applyEase(Ease::ElasticOut, r);
+        case Transition::EaseInOutElastic: return tween::applyEase(Ease::ElasticInOut, r);
+        case Transition::EaseInBounce: return tween::applyEase(Ease::BounceIn, r);
+        case Transition::EaseOutBounce: return tween::applyEase(Ease::BounceOut, r);
+        case Transition::EaseInOutBounce: return tween::applyEase(Ease::BounceInOut, r);
+        // The display clock's own curves: out-in exists only here, and its
+        // in-out back joins the plain back halves (overshoot 1.70158), where
+        // the tweening library's backInOut scales the overshoot by 1.525.
         case Transition::EaseOutIn: return inOut(r, outCubic, inCubic);
-        case Transition::EaseInBack: return inBack(r);
-        case Transition::EaseOutBack: return outBack(r);
         case Transition::EaseInOutBack: return inOut(r, inBack, outBack);
-        case Transition::EaseInElastic: return inElastic(r);
-        case Transition::EaseOutElastic: return outElastic(r);
-        case Transition::EaseInOutElastic: return inOut(r, inElastic, outElastic);
-        case Transition::EaseInBounce: return inBounce(r);
-        case Transition::EaseOutBounce: return outBounce(r);
-        case Transition::EaseInOutBounce: return inOut(r, inBounce, outBounce);
     }
     return r;
 }

@@ -37,6 +37,14 @@ void velocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt) {
     cpb->t = t;
     cpBodyUpdateVelocity(cpb, cpvmult(gravity, body->gravityScale()), damping, dt);
 }
+
+// Integrates the position, then lets the world hold back a fast body that would pass
+// through a static or kinematic shape in this step.
+void positionFunc(cpBody* cpb, cpFloat dt) {
+    cpVect before = cpb->p;
+    cpBodyUpdatePosition(cpb, dt);
+    if (cpb->space) static_cast<World*>(cpSpaceGetUserData(cpb->space))->sweep(*static_cast<Body*>(cpBodyGetUserData(cpb)), vv(before));
+}
 }  // namespace
 
 std::shared_ptr<Body> Body::make(BodyType type, Vec2 position) {
@@ -55,6 +63,7 @@ Body::Body(BodyType type, Vec2 position) : type_(type) {
     }
     cpBodySetUserData(body_, this);
     cpBodySetVelocityUpdateFunc(body_, velocityFunc);
+    cpBodySetPositionUpdateFunc(body_, positionFunc);
     cpBodySetPosition(body_, cv(position));
     applyMass();
 }
@@ -373,7 +382,10 @@ void Body::sync() {
     if (typePending_) {
         typePending_ = false;
         cpBodySetType(body_, toCp(type_));
-        if (type_ == BodyType::Dynamic) cpBodySetVelocityUpdateFunc(body_, velocityFunc);
+        if (type_ == BodyType::Dynamic) {
+            cpBodySetVelocityUpdateFunc(body_, velocityFunc);
+            cpBodySetPositionUpdateFunc(body_, positionFunc);
+        }
         cpMassPending_ = true;
         applyMass();  // Chipmunk zeroes a new dynamic body's mass
         typeChanged = true;

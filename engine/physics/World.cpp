@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <unordered_map>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/ChipmunkInc.h"
@@ -24,12 +26,36 @@ struct PairState {
     InteractionType kind = InteractionType::Collision;
     bool interacting = false;
     std::optional<PreFlag> lasting;
-    bool accepted = false;  // collision response given this step
+    bool accepted = false;      // collision response given this step
+    double rollAcc[2] = {0, 0};  // rolling-resistance impulse of the circles a and b, kept for warm starting
 };
+
+// One constraint of our own on two private static bodies: Chipmunk calls it after every
+// contact's pre-step and after the contacts in each solver iteration, so the world can add
+// impulses that Chipmunk's contacts do not have (rolling resistance).
+struct SolverHook {
+    cpConstraint base;
+    World* world;
+};
+
+namespace {
+void hookPreStep(cpConstraint* c, cpFloat dt) { reinterpret_cast<SolverHook*>(c)->world->solverPreStep(dt); }
+void hookWarmStart(cpConstraint* c, cpFloat coef) { reinterpret_cast<SolverHook*>(c)->world->solverWarmStart(coef); }
+void hookSolve(cpConstraint* c, cpFloat) { reinterpret_cast<SolverHook*>(c)->world->solverIterate(); }
+cpFloat hookImpulse(cpConstraint*) { return 0.0; }
+const cpConstraintClass kHookClass = {hookPreStep, hookWarmStart, hookSolve, hookImpulse};
+}  // namespace
 
 namespace {
 constexpr double kStaticFrictionSpeed = 2.0;
 constexpr double kSleepTime = 0.5;
+// A collision pair whose first contact is deeper than this share of its smaller shape's
+// size (circle radius, polygon inradius) is ignored until the shapes separate.
+constexpr double kDeepShare = 0.5;
+// Continuous collision: the core of a shape is this share of its size, and a swept body is
+// put back to where its core is this share of the core inside the surface it hit.
+constexpr double kCoreShare = 0.5;
+constexpr double kTouchShare = 0.2;
 
 cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
 Vec2 vv(cpVect v) { return {v.x, v.y}; }
@@ -55,12 +81,6 @@ cpBool beginCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
 }
 cpBool preSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     return guarded("pre-solve", cpFalse, [&] { return static_cast<World*>(data)->onPreSolve(arb) ? cpTrue : cpFalse; });
-}
-void postSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
-    guarded("post-solve", 0, [&] {
-        static_cast<World*>(data)->onPostSolve(arb);
-        return 0;
-    });
 }
 void separateCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     guarded("separate", 0, [&] {
@@ -125,16 +145,148 @@ std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType 
     return std::make_shared<PreListener>(type, std::move(first), std::move(second), std::move(handler));
 }
 
-World::World(Vec2 gravity) : space_(cpSpaceNew()), gravity_(gravity.finite() ? gravity : Vec2{}) {
+// Listener tables -----------------------------------------------------------------
+//
+// A table files each listener under the buckets it can hear (event and kind of interaction)
+// and, inside a bucket, under the callback types of one of its two option sets: the set whose
+// types have the fewest listeners filed so far, so that a thousand object listeners of the
+// form (droplet type, own type) are filed by their own types. A set holding ANY_SHAPE or
+// ANY_BODY cannot be filed by type; a listener with both sets so is kept in the bucket's
+// list of wildcards. An event gathers the listeners filed under the types of the pair's two
+// shapes and bodies plus the wildcards, in the order they were added, and tests only those.
+// Removal marks an entry; entries are dropped when no dispatch runs and at least half of the
+// table is marked, or the step ends.
+template <class L>
+struct World::ListenerTable {
+    static constexpr int kBuckets = 9;  // event x kind of interaction
+    struct Entry {
+        std::shared_ptr<L> listener;
+        std::uint64_t order = 0;
+        bool removed = false;
+    };
+    std::vector<std::unique_ptr<Entry>> all;  // in the order they were added
+    std::unordered_map<const L*, Entry*> live;
+    std::unordered_map<std::uint64_t, std::vector<Entry*>> byType;
+    std::vector<Entry*> wild[kBuckets];
+    std::size_t removed = 0;
+    std::uint64_t next = 0;
+    std::deque<std::vector<Entry*>> scratch;  // one gathering list per dispatch depth
+
+    static std::uint64_t key(int bucket, std::uint32_t type) { return (std::uint64_t(bucket) << 32) | type; }
+    static int kindIndex(InteractionType t) { return t == InteractionType::Collision ? 0 : t == InteractionType::Sensor ? 1 : 2; }
+    static int eventIndex(const InteractionListener& l) { return static_cast<int>(l.event); }
+    static int eventIndex(const PreListener&) { return 0; }
+    static int bucket(int event, InteractionType kind) { return event * 3 + kindIndex(kind); }
+
+    static bool wildcard(const OptionType& o) { return o.has(CbType::ANY_SHAPE) || o.has(CbType::ANY_BODY); }
+
+    void file(Entry* e) {
+        const L& l = *e->listener;
+        if (l.options1.empty() || l.options2.empty()) return;  // hears nothing
+        const int ev = eventIndex(l);
+        for (InteractionType kind : {InteractionType::Collision, InteractionType::Sensor, InteractionType::Fluid}) {
+            if (l.type != InteractionType::Any && l.type != kind) continue;
+            const int b = bucket(ev, kind);
+            auto cost = [&](const OptionType& o) {
+                if (wildcard(o)) return std::numeric_limits<std::size_t>::max();
+                std::size_t n = 0;
+                for (CbType t : o.types()) {
+                    auto it = byType.find(key(b, t.id()));
+                    n += it == byType.end() ? 0 : it->second.size();
+                }
+                return n;
+            };
+            const std::size_t c1 = cost(l.options1), c2 = cost(l.options2);
+            if (c1 == std::numeric_limits<std::size_t>::max() && c2 == c1) {
+                wild[b].push_back(e);
+                continue;
+            }
+            for (CbType t : (c1 <= c2 ? l.options1 : l.options2).types()) byType[key(b, t.id())].push_back(e);
+        }
+    }
+
+    void add(std::shared_ptr<L> listener) {
+        auto e = std::make_unique<Entry>();
+        e->listener = std::move(listener);
+        e->order = next++;
+        live[e->listener.get()] = e.get();
+        file(e.get());
+        all.push_back(std::move(e));
+    }
+
+    bool remove(L& listener) {
+        auto it = live.find(&listener);
+        if (it == live.end()) return false;
+        it->second->removed = true;
+        live.erase(it);
+        ++removed;
+        return true;
+    }
+
+    void removeAll() {
+        for (auto& e : all)
+            if (!e->removed) {
+                e->removed = true;
+                e->listener->world_ = nullptr;
+                ++removed;
+            }
+        live.clear();
+    }
+
+    void compact() {
+        if (removed == 0) return;
+        std::erase_if(all, [](const auto& e) { return e->removed; });
+        removed = 0;
+        byType.clear();
+        for (auto& w : wild) w.clear();
+        for (auto& e : all) file(e.get());
+    }
+
+    std::size_t count() const { return all.size() - removed; }
+
+    // The listeners that may hear this event of the pair, in the order they were added.
+    const std::vector<Entry*>& gather(int event, InteractionType kind, const Shape& a, const Shape& b, int depth) {
+        while (static_cast<int>(scratch.size()) <= depth) scratch.emplace_back();
+        auto& out = scratch[static_cast<std::size_t>(depth)];
+        out.clear();
+        const int bk = bucket(event, kind);
+        out.insert(out.end(), wild[bk].begin(), wild[bk].end());
+        auto collect = [&](const CbTypeSet& set) {
+            for (CbType t : set.types()) {
+                auto it = byType.find(key(bk, t.id()));
+                if (it != byType.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            }
+        };
+        collect(a.cbTypes());
+        if (a.body()) collect(a.body()->cbTypes());
+        collect(b.cbTypes());
+        if (b.body()) collect(b.body()->cbTypes());
+        if (out.size() > 1) {
+            std::sort(out.begin(), out.end(), [](const Entry* x, const Entry* y) { return x->order < y->order; });
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
+        return out;
+    }
+};
+
+World::World(Vec2 gravity)
+    : space_(cpSpaceNew()), gravity_(gravity.finite() ? gravity : Vec2{}),
+      listeners_(std::make_unique<ListenerTable<InteractionListener>>()),
+      preListeners_(std::make_unique<ListenerTable<PreListener>>()) {
     cpSpaceSetUserData(space_, this);
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
     cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
     h->beginFunc = beginCb;
     h->preSolveFunc = preSolveCb;
-    h->postSolveFunc = postSolveCb;
     h->separateFunc = separateCb;
     h->userData = this;
+    hookBodies_[0] = cpBodyNewStatic();
+    hookBodies_[1] = cpBodyNewStatic();
+    hook_ = new SolverHook{};
+    cpConstraintInit(&hook_->base, &kHookClass, hookBodies_[0], hookBodies_[1]);
+    hook_->world = this;
+    cpSpaceAddConstraint(space_, &hook_->base);
 }
 
 World::~World() {
@@ -152,6 +304,7 @@ World::~World() {
         &constraints);
     for (cpConstraint* c : constraints) {
         cpSpaceRemoveConstraint(space_, c);
+        if (c == &hook_->base) continue;
         auto* j = static_cast<Joint*>(c->userData);
         j->spaceWorld_ = nullptr;
         j->world_ = nullptr;
@@ -177,9 +330,12 @@ World::~World() {
     for (auto& b : syncBodies_) b->syncQueued = false;
     for (auto& j : syncJoints_) j->syncQueued = false;
     for (auto& b : massBodies_) b->massQueued = false;
-    for (auto& l : listeners_) l->world_ = nullptr;
-    for (auto& l : preListeners_) l->world_ = nullptr;
+    listeners_->removeAll();
+    preListeners_->removeAll();
     cpSpaceFree(space_);
+    delete hook_;
+    cpBodyFree(hookBodies_[0]);
+    cpBodyFree(hookBodies_[1]);
 }
 
 void World::setGravity(Vec2 gravity) {
@@ -202,11 +358,19 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     applyMasses();
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
+    // The kinematic shapes that fast bodies are swept against (static ones are in the index).
+    kinematicShapes_.clear();
+    cpArray* moving = space_->dynamicBodies;
+    for (int i = 0; i < moving->num; ++i) {
+        auto* b = static_cast<cpBody*>(moving->arr[i]);
+        if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
+        CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) kinematicShapes_.push_back(shape);
+    }
     cpSpaceStep(space_, dt);
     ++steps_;
     time_ += dt;
     flush();
-    if (dispatchDepth_ == 0 && listenersDirty_) compactListeners();
+    if (dispatchDepth_ == 0) compactListeners(true);
 }
 
 std::vector<Body*> World::liveBodies() const {
@@ -224,10 +388,9 @@ void World::clear() {
     auto bodies = bodies_;
     for (auto& b : bodies) b->setWorld(nullptr);
     flush();
-    detachAll(listeners_, listenerRemoved_);
-    detachAll(preListeners_, preRemoved_);
-    listenersDirty_ = true;
-    if (dispatchDepth_ == 0) compactListeners();
+    listeners_->removeAll();
+    preListeners_->removeAll();
+    if (dispatchDepth_ == 0) compactListeners(true);
 }
 
 void World::add(std::shared_ptr<Body> body) {
@@ -240,65 +403,40 @@ void World::add(std::shared_ptr<Joint> joint) {
     if (joint) joint->setWorld(this);
 }
 
-template <class L>
-void World::addListenerTo(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, std::shared_ptr<L> listener) {
+void World::addListener(std::shared_ptr<InteractionListener> listener) {
     if (!listener || listener->world_ == this) return;
     if (listener->world_) listener->world_->removeListener(*listener);
     listener->world_ = this;
-    list.push_back(std::move(listener));
-    removed.push_back(false);
+    listeners_->add(std::move(listener));
 }
 
-template <class L>
-void World::removeListenerFrom(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, L& listener) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == &listener && !removed[i]) {
-            removed[i] = true;
-            listener.world_ = nullptr;
-            listenersDirty_ = true;
-        }
-    }
-    if (dispatchDepth_ == 0) compactListeners();
+void World::removeListener(InteractionListener& listener) {
+    if (listener.world_ != this || !listeners_->remove(listener)) return;
+    listener.world_ = nullptr;
+    compactListeners(false);
 }
 
-template <class L>
-void World::detachAll(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        removed[i] = true;
-        list[i]->world_ = nullptr;
-    }
+void World::addListener(std::shared_ptr<PreListener> listener) {
+    if (!listener || listener->world_ == this) return;
+    if (listener->world_) listener->world_->removeListener(*listener);
+    listener->world_ = this;
+    preListeners_->add(std::move(listener));
 }
 
-template <class L>
-void World::compact(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed) {
-    std::vector<std::shared_ptr<L>> keep;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (!removed[i]) keep.push_back(list[i]);
-    list.swap(keep);
-    removed.assign(list.size(), false);
+void World::removeListener(PreListener& listener) {
+    if (listener.world_ != this || !preListeners_->remove(listener)) return;
+    listener.world_ = nullptr;
+    compactListeners(false);
 }
 
-void World::addListener(std::shared_ptr<InteractionListener> listener) {
-    addListenerTo(listeners_, listenerRemoved_, std::move(listener));
-}
+std::size_t World::listenerCount() const { return listeners_->count() + preListeners_->count(); }
 
-void World::removeListener(InteractionListener& listener) { removeListenerFrom(listeners_, listenerRemoved_, listener); }
-
-void World::addListener(std::shared_ptr<PreListener> listener) { addListenerTo(preListeners_, preRemoved_, std::move(listener)); }
-
-void World::removeListener(PreListener& listener) { removeListenerFrom(preListeners_, preRemoved_, listener); }
-
-std::size_t World::listenerCount() const {
-    std::size_t n = 0;
-    for (bool r : listenerRemoved_) n += r ? 0 : 1;
-    for (bool r : preRemoved_) n += r ? 0 : 1;
-    return n;
-}
-
-void World::compactListeners() {
-    listenersDirty_ = false;
-    compact(listeners_, listenerRemoved_);
-    compact(preListeners_, preRemoved_);
+// Marked entries are dropped outside dispatches: always at the end of a step and on clear,
+// otherwise once they are half of a table, so that removing many listeners stays linear.
+void World::compactListeners(bool always) {
+    if (dispatchDepth_ != 0) return;
+    if (always || listeners_->removed * 2 > listeners_->all.size()) listeners_->compact();
+    if (always || preListeners_->removed * 2 > preListeners_->all.size()) preListeners_->compact();
 }
 
 // Membership and deferred changes ---------------------------------------------------
@@ -464,6 +602,7 @@ bool World::onPreSolve(cpArbiter* arb) {
     bool isNew = !ps->interacting;
     ps->kind = kind;
     bool ignore = false;
+    if (isNew && kind == InteractionType::Collision && beginsDeep(a, b, arb)) ps->lasting = PreFlag::Ignore;
     if (kind != InteractionType::Sensor) {
         if (ps->lasting) {
             ignore = *ps->lasting == PreFlag::Ignore;
@@ -500,25 +639,168 @@ bool World::onPreSolve(cpArbiter* arb) {
     return true;
 }
 
-void World::onPostSolve(cpArbiter* arb) {
-    auto* ps = static_cast<PairState*>(arb->data);
-    if (!ps || !ps->accepted || ps->kind != InteractionType::Collision) return;
-    double jn = 0.0;
-    for (int i = 0; i < arb->count; ++i) jn += arb->contacts[i].jnAcc;
-    if (jn <= 0.0) return;
-    double mu = std::sqrt(ps->a->material()->rollingFriction() * ps->b->material()->rollingFriction());
-    if (mu <= 0.0) return;
-    auto roll = [&](Shape& s, cpBody* self, cpBody* other) {
-        const Circle* c = s.asCircle();
-        if (!c || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC || self->i_inv == 0.0) return;
-        double wrel = self->w - other->w;
-        double dw = std::min(std::abs(wrel), mu * jn * c->radius() * self->i_inv);
-        self->w -= std::copysign(dw, wrel);
-    };
-    cpBody* ca = ps->a->cp()->body;
-    cpBody* cb = ps->b->cp()->body;
-    roll(*ps->a, ca, cb);
-    roll(*ps->b, cb, ca);
+// Continuous collision ----------------------------------------------------------------
+//
+// A shape's core is a circle of half its size (a circle's radius, a polygon's inradius)
+// about its centre. A dynamic body that moved further than its smallest core radius in this
+// step (a bullet: whenever it moved) has its cores swept along the move against the static
+// and kinematic shapes it collides with. At the first hit the body is put back along its
+// move to where its shape just reaches into that surface, so that this step's contact is
+// found and solved as for a slow landing. Its velocity is kept.
+
+namespace {
+struct SweepHit {
+    World* world;
+    const Shape* self;
+    cpVect from, to;
+    double radius;
+    double alpha = 2.0;
+    cpVect normal{0, 0};
+};
+
+cpFloat sweepCandidate(void*, void* candidate, void* data) {
+    auto* h = static_cast<SweepHit*>(data);
+    auto* cs = static_cast<cpShape*>(candidate);
+    auto* other = static_cast<Shape*>(cpShapeGetUserData(cs));
+    Body* ob = other->body();
+    // The static index also holds the shapes of sleeping bodies.
+    if (!ob || ob == h->self->body() || ob->world() != h->world || cs->sensor || cs->body != ob->cp() ||
+        cpBodyGetType(cs->body) == CP_BODY_TYPE_DYNAMIC)
+        return 1.0;
+    if (!filtersPass(*h->self->filter(), *other->filter(), InteractionType::Collision)) return 1.0;
+    cpSegmentQueryInfo info;
+    // Chipmunk answers alpha 0 for a shape the core already reaches at the start: the body
+    // is inside it already (or resting on it), not arriving.
+    if (cpShapeSegmentQuery(cs, h->from, h->to, h->radius, &info) && info.alpha > 0.0 && info.alpha < h->alpha) {
+        h->alpha = info.alpha;
+        h->normal = info.normal;
+    }
+    return 1.0;
+}
+}  // namespace
+
+void World::sweep(Body& body, Vec2 before) {
+    cpBody* cb = body.cp();
+    if (body.world() != this || body.shapes().empty() || cpBodyGetType(cb) != CP_BODY_TYPE_DYNAMIC) return;
+    const Vec2 move = vv(cb->p) - before;
+    const double len2 = move.lengthSquared();
+    if (!(len2 > 0.0)) return;
+    auto solid = [](const Shape& s) { return s.inSpace_ && !s.sensorEnabled() && !s.fluidEnabled(); };
+    double minCore = std::numeric_limits<double>::infinity();
+    for (const auto& s : body.shapes())
+        if (solid(*s)) minCore = std::min(minCore, kCoreShare * s->size());
+    if (!(minCore > 0.0) || !std::isfinite(minCore)) return;
+    if (!body.isBullet() && len2 <= minCore * minCore) return;
+
+    double best = 1.0;
+    for (const auto& s : body.shapes()) {
+        if (!solid(*s)) continue;
+        const double core = kCoreShare * s->size();
+        if (!(core > 0.0)) continue;
+        const Vec2 c1 = body.localPointToWorld(s->localCentroid());
+        const Vec2 c0 = c1 - move;
+        SweepHit hit{this, s.get(), cv(c0), cv(c1), core};
+        // Chipmunk's index looks only at the segment's centre line, so it is lengthened by the
+        // core radius to find the surfaces the core reaches at its end.
+        const Vec2 reachEnd = c1 + move * (core / std::sqrt(len2));
+        cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cv(c0), cv(reachEnd), 1.0, sweepCandidate, &hit);
+        for (cpShape* k : kinematicShapes_) sweepCandidate(nullptr, k, &hit);
+        if (hit.alpha > 1.0) continue;
+        const Vec2 n = vv(hit.normal);
+        const double approach = -move.dot(n);
+        if (!(approach > 1e-9)) continue;
+        // How far the shape reaches from its centre towards the surface.
+        double reach = core;
+        if (const Circle* c = s->asCircle()) {
+            reach = c->radius();
+        } else {
+            for (Vec2 v : s->asPolygon()->localVerts()) reach = std::max(reach, (c1 - body.localPointToWorld(v)).dot(n));
+        }
+        const double touch = kTouchShare * core;
+        best = std::min(best, std::clamp(hit.alpha - (reach - touch - core) / approach, 0.0, hit.alpha));
+    }
+    if (best < 1.0) {
+        cb->p = cv(before + move * best);
+        cpBodySetAngle(cb, cb->a);  // recomputes the transform at the new position
+    }
+}
+
+// Rolling resistance ------------------------------------------------------------------
+//
+// Each accepted contact with a circle on a dynamic body gets an angular impulse against the
+// circle's spin relative to the other body, clamped each iteration to combined rolling
+// friction x the contact's accumulated normal impulse x radius. Solved with the contacts, it
+// meets their friction: a ball pushed sideways neither rolls nor slides until the push
+// exceeds what the rolling resistance holds.
+
+void World::solverPreStep(double) {
+    rolls_.clear();
+    cpArray* arbiters = space_->arbiters;
+    for (int i = 0; i < arbiters->num; ++i) {
+        auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
+        auto* ps = static_cast<PairState*>(arb->data);
+        if (!ps || !ps->accepted || ps->kind != InteractionType::Collision || arb->count == 0) continue;
+        double mu = std::sqrt(ps->a->material()->rollingFriction() * ps->b->material()->rollingFriction());
+        if (!(mu > 0.0)) continue;
+        cpBody* ca = ps->a->cp()->body;
+        cpBody* cb = ps->b->cp()->body;
+        for (int side = 0; side < 2; ++side) {
+            const Circle* c = (side == 0 ? ps->a : ps->b)->asCircle();
+            cpBody* self = side == 0 ? ca : cb;
+            cpBody* other = side == 0 ? cb : ca;
+            if (!c || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC) continue;
+            const bool otherMoves = cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC;
+            double k = self->i_inv + (otherMoves ? other->i_inv : 0.0);
+            if (!(k > 0.0) || !std::isfinite(k)) {
+                ps->rollAcc[side] = 0.0;
+                continue;
+            }
+            rolls_.push_back(Roll{arb, ps, self, other, mu * c->radius(), 1.0 / k, side, otherMoves});
+        }
+    }
+}
+
+void World::solverWarmStart(double coef) {
+    for (Roll& r : rolls_) {
+        double& acc = r.pair->rollAcc[r.side];
+        acc *= coef;
+        r.self->w += r.self->i_inv * acc;
+        if (r.otherMoves) r.other->w -= r.other->i_inv * acc;
+    }
+}
+
+void World::solverIterate() {
+    for (Roll& r : rolls_) {
+        double jn = 0.0;
+        for (int i = 0; i < r.arb->count; ++i) jn += r.arb->contacts[i].jnAcc;
+        double limit = r.muRadius * std::max(0.0, jn);
+        double wrel = r.self->w - r.other->w;
+        double& acc = r.pair->rollAcc[r.side];
+        double next = std::clamp(acc - wrel * r.mass, -limit, limit);
+        double j = next - acc;
+        acc = next;
+        r.self->w += r.self->i_inv * j;
+        if (r.otherMoves) r.other->w -= r.other->i_inv * j;
+    }
+}
+
+
+// A pair that begins interacting deep inside each other (a filter or state change, a body
+// placed into another) would be pushed apart by the solver as fast as joints pull back;
+// it is ignored until the shapes separate instead. An impact is not such a pair: the depth
+// that this step's approach explains does not count.
+bool World::beginsDeep(const Shape& a, const Shape& b, cpArbiter* arb) const {
+    if (arb->count == 0) return false;
+    cpContactPointSet set = cpArbiterGetContactPointSet(arb);
+    double deepest = 0.0;
+    for (int i = 0; i < set.count; ++i) deepest = std::min(deepest, set.points[i].distance);
+    if (deepest >= 0.0) return false;
+    const cpBody* x = arb->body_a;
+    const cpBody* y = arb->body_b;
+    cpVect r1 = arb->contacts[0].r1, r2 = arb->contacts[0].r2;
+    cpVect vr = cpvsub(cpvadd(y->v, cpvmult(cpvperp(r2), y->w)), cpvadd(x->v, cpvmult(cpvperp(r1), x->w)));
+    double approach = std::max(0.0, -cpvdot(vr, arb->n)) * stepDt_;
+    return -deepest - approach > kDeepShare * std::min(a.size(), b.size());
 }
 
 void World::onSeparate(cpArbiter* arb) {
@@ -536,15 +818,15 @@ void World::endInteraction(PairState& pair) {
 }
 
 void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
-    if (destroying_ || listeners_.empty()) return;
+    if (destroying_ || listeners_->count() == 0) return;
+    const auto& found = listeners_->gather(static_cast<int>(event), pair.kind, *pair.a, *pair.b, dispatchDepth_);
+    if (found.empty()) return;
     ++dispatchDepth_;
-    const std::size_t n = listeners_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (listenerRemoved_[i]) continue;
-        std::shared_ptr<InteractionListener> l = listeners_[i];
-        if (l->event != event) continue;
-        if (l->type != InteractionType::Any && l->type != pair.kind) continue;
-        auto m = matchListener(l->options1, l->options2, *pair.a, *pair.b);
+    // Entries stay in place until no dispatch runs, so the list holds while handlers change it.
+    for (const auto* e : found) {
+        if (e->removed) continue;
+        InteractionListener& l = *e->listener;
+        auto m = matchListener(l.options1, l.options2, *pair.a, *pair.b);
         if (!m) continue;
         InteractionCallback cb;
         cb.event = event;
@@ -554,11 +836,11 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
         cb.shape1 = m->shape1;
         cb.shape2 = m->shape2;
         cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
-        cb.listener = l.get();
+        cb.listener = &l;
         try {
-            l->handler(cb);
-        } catch (const std::exception& e) {
-            logException("an interaction listener", &e);
+            l.handler(cb);
+        } catch (const std::exception& ex) {
+            logException("an interaction listener", &ex);
         } catch (...) {
             logException("an interaction listener", nullptr);
         }
@@ -568,14 +850,14 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
 
 std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
     std::optional<PreFlag> result;
-    if (preListeners_.empty()) return result;
+    if (preListeners_->count() == 0) return result;
+    const auto& found = preListeners_->gather(0, pair.kind, *pair.a, *pair.b, dispatchDepth_);
+    if (found.empty()) return result;
     ++dispatchDepth_;
-    const std::size_t n = preListeners_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (preRemoved_[i]) continue;
-        std::shared_ptr<PreListener> l = preListeners_[i];
-        if (l->type != InteractionType::Any && l->type != pair.kind) continue;
-        auto m = matchListener(l->options1, l->options2, *pair.a, *pair.b);
+    for (const auto* e : found) {
+        if (e->removed) continue;
+        PreListener& l = *e->listener;
+        auto m = matchListener(l.options1, l.options2, *pair.a, *pair.b);
         if (!m) continue;
         PreCallback cb;
         cb.type = pair.kind;
@@ -584,11 +866,11 @@ std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
         cb.shape1 = m->shape1;
         cb.shape2 = m->shape2;
         cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
-        cb.listener = l.get();
+        cb.listener = &l;
         try {
-            if (auto f = l->handler(cb)) result = f;
-        } catch (const std::exception& e) {
-            logException("a pre-contact listener", &e);
+            if (auto f = l.handler(cb)) result = f;
+        } catch (const std::exception& ex) {
+            logException("a pre-contact listener", &ex);
         } catch (...) {
             logException("a pre-contact listener", nullptr);
         }

@@ -73,6 +73,14 @@ bool compileShader(GLenum kind, const std::string& source, GLuint& out, std::str
 
 }  // namespace
 
+std::string GlRenderer::contextDescription() {
+    auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(value ? value : "?");
+    };
+    return "GL " + text(GL_VERSION) + " on " + text(GL_RENDERER);
+}
+
 GlRenderer::GlRenderer() : painter_(this) {
     ok_ = build();
     g_owner = this;
@@ -339,6 +347,8 @@ RenderTarget GlRenderer::createTarget(int width, int height) {
     }
     return t;
 }
+
+void GlRenderer::finishFrame() { glFinish(); }
 
 void GlRenderer::bindTarget(const RenderTarget* t) { glBindFramebuffer(GL_FRAMEBUFFER, t ? t->framebuffer : 0); }
 

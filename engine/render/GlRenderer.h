@@ -31,6 +31,8 @@ public:
     // False (with error()) when the standard program could not be built.
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
+    // "GL <version> on <renderer>" of the current context, for the start-up log line.
+    static std::string contextDescription();
 
     // Draws the framework's stage into the bound framebuffer of the given pixel size,
     // inside the framework's view port, then its debug lines (which are cleared).
@@ -39,6 +41,11 @@ public:
     void renderStage(display::Stage& stage, int framebufferWidth, int framebufferHeight, display::DebugLines* lines = nullptr,
                      const display::Rect* viewPort = nullptr);
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // Waits until the GL work queued so far has run. An offscreen context has no
+    // presentation that would make a software driver run (and free) each frame's
+    // commands, so headless loops call this once a frame; otherwise the queue and
+    // its memory grow with every frame.
+    void finishFrame();
 
     RenderTarget createTarget(int width, int height);
     // Binds a target (null: the window's framebuffer).

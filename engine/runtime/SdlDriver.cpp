@@ -18,12 +18,28 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height, bool headl
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!window_) error_ = std::string("cannot open a window: ") + SDL_GetError();
+    if (!window_) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        return;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error_ = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    // Frames are paced by the driver, not by the display's refresh.
+    if (!headless) SDL_GL_SetSwapInterval(0);
 }
 
 SdlWindow::~SdlWindow() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
+}
+
+void SdlWindow::swapBuffers() {
+    if (context_) SDL_GL_SwapWindow(window_);
 }
 
 void SdlWindow::drawableSize(int& width, int& height) const {
@@ -125,6 +141,9 @@ void SdlDriver::handleEvent(Runtime& rt, const SDL_Event& ev) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
                     rt.activate();
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    rt.pointerOut();
                     break;
                 default:
                     break;

@@ -1,8 +1,10 @@
 #pragma once
 // The SDL2 desktop backend: the window, its events and frame pacing.
 //
-// SdlWindow starts SDL video and opens an OpenGL-capable window (hidden when
-// headless, on SDL's offscreen driver); the app creates its GL context on it.
+// SdlWindow starts SDL video, opens a window (hidden when headless, on SDL's
+// offscreen driver) and makes the program's one OpenGL 3.3 core context on it,
+// current on this thread: the binary, the GL tests and the tools all get their
+// context here.
 // SdlDriver translates SDL events into runtime input, measures the real time
 // between frames for the clock and sleeps until the next frame is due (no busy
 // waiting). Mouse input becomes the single-touch stream in stage coordinates
@@ -20,17 +22,19 @@ namespace engine::runtime {
 
 class SdlWindow {
 public:
-    // Starts SDL video; check ok() and error().
+    // Starts SDL video, opens the window and makes its GL context; check ok() and error().
     SdlWindow(const std::string& title, int width, int height, bool headless);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    bool ok() const { return window_ != nullptr; }
+    bool ok() const { return context_ != nullptr; }
     const std::string& error() const { return error_; }
     SDL_Window* window() const { return window_; }
     bool headless() const { return headless_; }
 
+    // Shows the frame drawn into the context.
+    void swapBuffers();
     // Drawable size in device pixels.
     void drawableSize(int& width, int& height) const;
     // Facts of the display the window is on (desktop resolution, dpi).
@@ -38,6 +42,7 @@ public:
 
 private:
     SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
     std::string error_;
     bool headless_;
     bool sdlStarted_ = false;

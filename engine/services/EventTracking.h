@@ -5,8 +5,9 @@
 // Every event is a POST of
 //   {"event": NAME, "properties": {...standing, ...own, "distinct_id": ID, "token": TOKEN, "time": UNIX_MS}}
 // to the configured endpoint, one request at a time so events arrive in the
-// order tracked. poll(), called once a frame, drives the transfer through
-// curl's multi interface and never blocks. Nothing is read back.
+// order tracked. poll(), called once a frame, drives the transfer through the
+// HTTP transport the app chose (HttpTransport.h) and never blocks. Nothing is
+// read back.
 //
 // Failures never reach the caller: with no endpoint an event is dropped
 // after a log line; a full queue drops its oldest event (counted); a network
@@ -17,9 +18,12 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/services/HttpTransport.h"
 
 namespace engine::services {
 
@@ -46,8 +50,8 @@ EventTrackingSettings loadEventTrackingSettings(const std::filesystem::path& dat
 
 class EventTrackingClient {
 public:
-    // Never throws and never aborts: without curl the client only drops events.
-    explicit EventTrackingClient(EventTrackingSettings settings);
+    // Never throws and never aborts: without a transport the client only drops events.
+    EventTrackingClient(EventTrackingSettings settings, std::unique_ptr<HttpTransport> transport);
     ~EventTrackingClient();
     EventTrackingClient(const EventTrackingClient&) = delete;
     EventTrackingClient& operator=(const EventTrackingClient&) = delete;
@@ -76,7 +80,7 @@ private:
     };
 
     void startNext();
-    void finish(long curlCode, long httpStatus, const std::string& curlError);
+    void finish(const HttpOutcome& outcome);
 
     EventTrackingSettings settings_;
     bool enabled_ = false;
@@ -85,10 +89,7 @@ private:
     std::deque<Event> waiting_;
     bool inFlight_ = false;
     Event current_;
-    void* multi_ = nullptr;  // CURLM
-    void* easy_ = nullptr;   // CURL, the transfer in flight
-    void* headers_ = nullptr;
-    char errorBuffer_[256] = {};
+    std::unique_ptr<HttpTransport> transport_;
     std::size_t sent_ = 0, dropped_ = 0;
 };
 

@@ -215,7 +215,7 @@ TweenManager& TweenManager::shared() {
     return instance;
 }
 
-void TweenManager::resetShared() {
+void TweenManager::resetStatics() {
     auto& m = shared();
     m.killAll();
     m.compact();

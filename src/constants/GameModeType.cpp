@@ -18,6 +18,6 @@ std::string_view GameModeType::nowLayerNameEnd() {
 
 void GameModeType::setCurrentModeSource(std::function<std::string()> source) { modeSource() = std::move(source); }
 
-void GameModeType::resetForTests() { modeSource() = nullptr; }
+void GameModeType::resetStatics() { modeSource() = nullptr; }
 
 }  // namespace tristate

@@ -19,7 +19,7 @@ struct GameModeType {
     // source the suffix is empty.
     static std::string_view nowLayerNameEnd();
     static void setCurrentModeSource(std::function<std::string()> source);
-    static void resetForTests();
+    static void resetStatics();
 };
 
 }  // namespace tristate

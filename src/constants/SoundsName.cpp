@@ -6,101 +6,15 @@ namespace tristate {
 
 namespace {
 
+// Every sound once, in table order.
 constexpr std::string_view kNames[] = {
-    "InMenu",
-    "InGame",
-    "Water On Plant",
-    "Bounce 1.1",
-    "Bounce 1.2",
-    "Bounce 1.3",
-    "Atom",
-    "Scared Bug",
-    "Angry Bug",
-    "Web Jump",
-    "Web Break",
-    "Into Ice",
-    "Into Cloud",
-    "Boiling",
-    "Cloud Idle",
-    "Grass 1.1",
-    "Grass 1.2",
-    "Grass 1.3",
-    "Ice Slide",
-    "Fire Idle 1",
-    "Fire Idle 2",
-    "Click 1.1",
-    "Click 1.2",
-    "Ice Idle",
-    "Glass Tube",
-    "Bug Grumbling",
-    "Bug Grunt",
-    "Bug Step 1",
-    "Angry Blob",
-    "Win One",
-    "Win Loop",
-    "Intro",
-    "Drop Intro 1b",
-    "Drop Intro 1c",
-    "Drop Intro 1d",
-    "Drop Hints 1",
-    "Drop Hints 2",
-    "Drop Hints 3",
-    "Drop Hints 4",
-    "Drop Hints 5",
-    "Drop Hints 6",
-    "Drop Hints 7",
-    "Drop Hints 8",
-    "Drop Hints 9",
-    "Drop Hints 10",
-    "Drop Hints 11",
-    "Drop Hints 12",
-    "Drop Hints 13",
-    "Drop Hints 14",
-    "Drop Hints 15",
-    "Drop Hints 16",
-    "Drop Hints 17",
-    "Drop Hints 18",
-    "Drop Hints 19",
-    "Drop Hints 20",
-    "Drop Hints 21",
-    "Drop Hints 22",
-    "Drop Hints 23",
-    "Drop Hints 24",
-    "Drop Hints 25",
-    "Drop Hints 26",
-    "Drop Hints 27",
-    "Drop Hints 28",
-    "Drop Hints 29",
-    "Drop Hints 30",
-    "Drop Hints 31",
-    "Drop Level Fail 1.1",
-    "Drop Level Fail 1.2",
-    "Drop Level Fail 1",
-    "Drop Level Fail 2",
-    "Jump02",
-    "Drop01",
-    "Drop02",
-    "Drop03",
-    "Drop04",
-    "Drop05",
-    "Drop06",
-    "Geyser01",
-    "Geyser02",
-    "Geyser03",
-    "Geyser04",
-    "Cloud Rain",
-    "Ice Melt",
-    "fact01",
-    "fact02",
-    "fact03",
-    "fact04",
-    "fact05",
-    "fact06",
-    "fact07",
-    "t101",
-    "t102",
-    "t201",
-    "t202",
+#define TRISTATE_SOUND_NAME(id, value) value,
+#define TRISTATE_SOUND_UNNAMED(value) value,
+#define TRISTATE_SOUND_SKIP(id, value)
+    TRISTATE_SOUNDS(TRISTATE_SOUND_NAME, TRISTATE_SOUND_UNNAMED, TRISTATE_SOUND_SKIP)
+#undef TRISTATE_SOUND_SKIP
+#undef TRISTATE_SOUND_UNNAMED
+#undef TRISTATE_SOUND_NAME
 };
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -149,7 +63,9 @@ std::string_view groupOf(std::string_view name) {
 const std::vector<std::pair<std::string_view, std::string_view>>& SoundsName::constants() {
     static const std::vector<std::pair<std::string_view, std::string_view>> list = {
 #define TRISTATE_SOUND_PAIR(id, value) {#id, value},
-        TRISTATE_SOUND_CONSTANTS(TRISTATE_SOUND_PAIR)
+#define TRISTATE_SOUND_NONE(value)
+        TRISTATE_SOUNDS(TRISTATE_SOUND_PAIR, TRISTATE_SOUND_NONE, TRISTATE_SOUND_PAIR)
+#undef TRISTATE_SOUND_NONE
 #undef TRISTATE_SOUND_PAIR
     };
     return list;

@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
-// Each constant of SoundsName with its value. Kept as one list so that the
-// constants can also be found by their names (the atom pick-up asks for
-// "SOUND_ATOM_" followed by the number of atoms collected).
-#define TRISTATE_SOUND_CONSTANTS(X) \
+// The one list of the game's sounds, in table order. NAME(constant, value) is
+// a sound with its constant; UNNAMED(value) a sound with no constant of its
+// own; ALIAS(constant, value) a further constant of a sound listed before.
+// The constants (NAME and ALIAS) can also be found by their names (the atom
+// pick-up asks for "SOUND_ATOM_" followed by the number of atoms collected);
+// the table (NAME and UNNAMED) holds every sound once.
+#define TRISTATE_SOUNDS(X, UNNAMED, ALIAS) \
     X(IN_MENU, "InMenu") \
     X(IN_GAME, "InGame") \
     X(WATER_ON_PLANT, "Water On Plant") \
@@ -66,6 +69,7 @@
     X(DROP_HINTS_17, "Drop Hints 17") \
     X(DROP_HINTS_18, "Drop Hints 18") \
     X(DROP_HINTS_19, "Drop Hints 19") \
+    UNNAMED("Drop Hints 20") \
     X(DROP_HINTS_21, "Drop Hints 21") \
     X(DROP_HINTS_22, "Drop Hints 22") \
     X(DROP_HINTS_23, "Drop Hints 23") \
@@ -105,9 +109,9 @@
     X(T1_02, "t102") \
     X(T2_01, "t201") \
     X(T2_02, "t202") \
-    X(SOUND_ATOM_1, "Drop Hints 21") \
-    X(SOUND_ATOM_2, "Drop Hints 22") \
-    X(SOUND_ATOM_3, "Drop Hints 20")
+    ALIAS(SOUND_ATOM_1, "Drop Hints 21") \
+    ALIAS(SOUND_ATOM_2, "Drop Hints 22") \
+    ALIAS(SOUND_ATOM_3, "Drop Hints 20")
 
 namespace tristate {
 
@@ -129,7 +133,9 @@ struct SoundInfo {
 
 struct SoundsName {
 #define TRISTATE_SOUND_CONSTANT(id, value) static constexpr std::string_view id = value;
-    TRISTATE_SOUND_CONSTANTS(TRISTATE_SOUND_CONSTANT)
+#define TRISTATE_SOUND_NONE(value)
+    TRISTATE_SOUNDS(TRISTATE_SOUND_CONSTANT, TRISTATE_SOUND_NONE, TRISTATE_SOUND_CONSTANT)
+#undef TRISTATE_SOUND_NONE
 #undef TRISTATE_SOUND_CONSTANT
 
     static constexpr std::string_view SOUNDS_GROUP = "Sounds";

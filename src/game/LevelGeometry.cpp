@@ -7,6 +7,7 @@
 #include "engine/formats/Amf3.h"
 #include "engine/runtime/Log.h"
 #include "game/Objects/LevelPhysics.h"
+#include "game/Objects/floor/FloorSkeletons.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "storage/AssetsStorage.h"
 #include "svgUtil/svgParser/SVGFormat.h"
@@ -44,7 +45,7 @@ LevelGeometry::~LevelGeometry() { dispose(); }
 void LevelGeometry::dispose() {
     builder_.reset();
     space_.clear();
-    if (LevelPhysics::space() == &space_) LevelPhysics::reset();
+    if (LevelPhysics::space() == &space_) LevelPhysics::resetStatics();
     SampleObj::setDefault();
 }
 
@@ -109,6 +110,9 @@ LevelBuilder& LevelGeometry::builder() {
         LevelBuilder::Sources sources;
         sources.picture = [this](const std::string& atlas, const std::string& name) { return atlasPicture(atlas, name); };
         sources.texture = [this](const std::string& name) { return assets_.getTexture(name); };
+        // Looping animations and stone wheels from the asset store's skeleton data (none without a queue).
+        sources.loopAnimation = &FloorSkeletons::loopAnimation;
+        sources.wheelAnimator = &FloorSkeletons::wheelAnimator;
         builder_ = std::make_unique<LevelBuilder>(
             document_.get(),
             LevelBuilder::Settings{settings_.levelId, settings_.gameMode, settings_.artSet, settings_.packDir},

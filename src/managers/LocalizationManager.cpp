@@ -48,7 +48,7 @@ LocalizationManager& LocalizationManager::getInctance() {
     return *slot;
 }
 
-void LocalizationManager::resetInstance() { instanceSlot().reset(); }
+void LocalizationManager::resetStatics() { instanceSlot().reset(); }
 
 void LocalizationManager::setData(const Json& value, std::string_view baseLanguage) {
     language_ = std::string(baseLanguage);

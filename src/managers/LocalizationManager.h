@@ -9,16 +9,15 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "com/utility/JsValue.h"
+#include "engine/formats/Value.h"
 #include "events/SimpleEventDispatcher.h"
 
 namespace tristate {
 
 class LocalizationManager : public SimpleEventDispatcher {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = engine::formats::Value;
 
     static constexpr std::string_view UPDATE = "LocalizationModule.update";
     static constexpr std::string_view CHANGE_LANGUAGE = "LocalizationModule.changeLanguage";
@@ -30,7 +29,7 @@ public:
     // The single instance, created on the first call.
     static LocalizationManager& getInctance();
     // Drops the single instance (tests).
-    static void resetInstance();
+    static void resetStatics();
 
     // Takes the document (an object; anything else counts as an empty one, with
     // a log line) and the language, then raises UPDATE.

@@ -69,6 +69,6 @@ const VolumeManager::Table& VolumeManager::bgSoundsVolume() { return tables().ma
 const VolumeManager::Table& VolumeManager::bgSoundsVolumeLab() { return tables().lab; }
 const VolumeManager::Table& VolumeManager::bgSoundsVolumeCave() { return tables().cave; }
 
-void VolumeManager::reset() { tables() = Tables{}; }
+void VolumeManager::resetStatics() { tables() = Tables{}; }
 
 }  // namespace tristate

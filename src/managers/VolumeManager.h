@@ -39,7 +39,7 @@ public:
     static const Table& bgSoundsVolumeCave();
 
     // Empties the tables (tests).
-    static void reset();
+    static void resetStatics();
 };
 
 }  // namespace tristate

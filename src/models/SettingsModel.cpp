@@ -14,7 +14,7 @@ SettingsModel::GroupVolumeSink& groupVolumeSink() {
 }  // namespace
 
 void SettingsModel::setGroupVolumeSink(GroupVolumeSink sink) { groupVolumeSink() = std::move(sink); }
-void SettingsModel::resetGroupVolumeSink() { groupVolumeSink() = nullptr; }
+void SettingsModel::resetStatics() { groupVolumeSink() = nullptr; }
 
 SettingsModel::SettingsModel(engine::runtime::LocalStores& stores) : SharedObjectModel(std::string(SETTINGS_PATH), stores) {}
 SettingsModel::SettingsModel() : SharedObjectModel(std::string(SETTINGS_PATH)) {}

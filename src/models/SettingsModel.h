@@ -20,7 +20,7 @@ public:
     // groups once they exist, and empty before (a saved volume is then only stored).
     using GroupVolumeSink = std::function<void(std::string_view group, double volume)>;
     static void setGroupVolumeSink(GroupVolumeSink sink);
-    static void resetGroupVolumeSink();
+    static void resetStatics();
 
     explicit SettingsModel(engine::runtime::LocalStores& stores);
     SettingsModel();

@@ -15,7 +15,7 @@ struct State {
 };
 
 // Never destroyed: nothing of it may run during static destruction at exit
-// (reset() releases it).
+// (resetStatics() releases it).
 State& state() {
     static State* s = new State;
     return *s;
@@ -106,6 +106,6 @@ void AnalyticsManager::deactive() {
 bool AnalyticsManager::hasService() { return state().service != nullptr; }
 bool AnalyticsManager::isStarted() { return state().started; }
 
-void AnalyticsManager::reset() { state() = State{}; }
+void AnalyticsManager::resetStatics() { state() = State{}; }
 
 }  // namespace tristate

@@ -43,7 +43,7 @@ public:
     static bool isStarted();
 
     // Drops the service and the started flag (tests).
-    static void reset();
+    static void resetStatics();
 };
 
 }  // namespace tristate

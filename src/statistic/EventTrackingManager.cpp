@@ -18,7 +18,7 @@ struct State {
 };
 
 // Never destroyed: nothing of it may run during static destruction at exit
-// (reset() releases it).
+// (resetStatics() releases it).
 State& state() {
     static State* s = new State;
     return *s;
@@ -39,13 +39,16 @@ void stopPolling() {
 
 }  // namespace
 
-void EventTrackingManager::init(const std::string& deviceId, engine::services::EventTrackingSettings settings, ClientFactory factory) {
+void EventTrackingManager::init(const std::string& deviceId, engine::services::EventTrackingSettings settings, ClientFactory factory,
+                                engine::services::HttpTransportFactory transport) {
     auto& s = state();
     stopPolling();
     s.client.reset();
     s.standing = deviceProperties(engine::runtime::device());
     try {
-        s.client = factory ? factory(std::move(settings)) : std::make_unique<engine::services::EventTrackingClient>(std::move(settings));
+        s.client = factory ? factory(std::move(settings))
+                           : std::make_unique<engine::services::EventTrackingClient>(std::move(settings),
+                                                                                     transport ? transport() : nullptr);
         if (!s.client) throw std::runtime_error("no client");
         s.client->identify(deviceId);
         s.client->registerProperties(s.standing);
@@ -89,7 +92,7 @@ void EventTrackingManager::trackGameSession(const std::string& level, const std:
     track(GAME_SESSION_EVENT, {{"level", level}, {"atoms", atoms}});
 }
 
-void EventTrackingManager::reset() {
+void EventTrackingManager::resetStatics() {
     stopPolling();
     state() = State{};
 }

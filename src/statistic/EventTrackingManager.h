@@ -26,10 +26,12 @@ public:
         std::function<std::unique_ptr<engine::services::EventTrackingClient>(engine::services::EventTrackingSettings settings)>;
 
     // Creates the client for `settings` (engine::services::loadEventTrackingSettings
-    // of the data folder), identifies it and registers the device facts.
+    // of the data folder) over the HTTP transport that `transport` makes (none:
+    // events are dropped), identifies it and registers the device facts.
     // `factory` replaces the client's construction (tests); an error in it or
     // in the client is logged and leaves the holder without a client.
-    static void init(const std::string& deviceId, engine::services::EventTrackingSettings settings, ClientFactory factory = nullptr);
+    static void init(const std::string& deviceId, engine::services::EventTrackingSettings settings, ClientFactory factory = nullptr,
+                     engine::services::HttpTransportFactory transport = nullptr);
 
     // The client; null before init() or when its creation failed.
     static engine::services::EventTrackingClient* client();
@@ -45,7 +47,7 @@ public:
     static const nlohmann::json& standingProperties();
 
     // Drops the client and stops polling (tests, shutdown).
-    static void reset();
+    static void resetStatics();
 };
 
 }  // namespace tristate

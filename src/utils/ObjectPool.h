@@ -40,13 +40,6 @@ public:
     std::size_t builtCount() const { return storage_.size(); }
     const std::vector<T*>& pull() const { return free_; }
 
-    // Tests only: destroys every instance. Nothing may hold one afterwards.
-    void resetForTests() {
-        free_.clear();
-        storage_.clear();
-        live_ = 0;
-    }
-
 private:
     std::vector<std::unique_ptr<T>> storage_;
     std::vector<T*> free_;

@@ -37,6 +37,10 @@ bool traceLevel(const std::string& pack, const std::string& id, const std::strin
         return false;
     }
     const auto content = level.traceFloorPhysic();
+    if (!content.is_object()) {
+        std::fprintf(stderr, "floorgen: level %s: the document is too large to trace\n", id.c_str());
+        return false;
+    }
     const fs::path out = fs::path(pack) / tristate::Floor::floorPhysicFilePath(id, mode);
     std::error_code ec;
     fs::create_directories(out.parent_path(), ec);

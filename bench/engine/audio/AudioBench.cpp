@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "engine/audio/MixerBackend.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/runtime/Log.h"

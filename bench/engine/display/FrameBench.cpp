@@ -4,6 +4,7 @@
 
 #include "bench/common/AllocCounter.h"
 #include "BenchScene.h"
+#include "engine/display/Juggler.h"
 #include "engine/display/Painter.h"
 
 namespace {
@@ -66,3 +67,39 @@ void BM_FrameWithMovingImages(benchmark::State& state) {
 BENCHMARK(BM_FrameWithMovingImages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Container and clock paths at large counts (1 k to 32 k): removing every child
+// of a sprite, and adding objects to a juggler; both should grow linearly.
+void BM_RemoveChildren(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sprite = engine::display::makeSprite();
+        for (int i = 0; i < n; ++i) sprite->addChild(std::make_shared<engine::display::Quad>(1, 1));
+        state.ResumeTiming();
+        sprite->removeChildren();
+        benchmark::DoNotOptimize(sprite->numChildren());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_RemoveChildren)->RangeMultiplier(4)->Range(1 << 10, 1 << 15)->Unit(benchmark::kMillisecond)->Complexity();
+
+struct Idle : engine::display::Animatable {
+    void advanceTime(double) override {}
+};
+
+void BM_JugglerAdd(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::shared_ptr<engine::display::Animatable>> objects;
+    for (std::size_t i = 0; i < n; ++i) objects.push_back(std::make_shared<Idle>());
+    for (auto _ : state) {
+        engine::display::Juggler juggler;
+        for (const auto& o : objects) juggler.add(o);
+        benchmark::DoNotOptimize(juggler.size());
+        state.PauseTiming();
+        juggler.purge();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(static_cast<benchmark::IterationCount>(n));
+}
+BENCHMARK(BM_JugglerAdd)->RangeMultiplier(4)->Range(1 << 10, 1 << 15)->Unit(benchmark::kMillisecond)->Complexity();

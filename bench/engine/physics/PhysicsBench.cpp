@@ -31,9 +31,11 @@ Vec2 mixedPosition(int i) { return {-450.0 + (i % 20) * 45.0, -200.0 - (i / 20) 
 
 struct LayerScene {
     World world{{0, kGravity}};
+    CbType waterType = CbType::create();
+    CbType floorType = CbType::create();
     LayerScene() {
         auto floor = Body::make(BodyType::Static);
-        floor->addShape(Polygon::rect(-600, 0, 1200, 50));
+        floor->addShape(Polygon::rect(-600, 0, 1200, 50))->cbTypes().add(floorType);
         world.add(floor);
         auto compound = Compound::make();
         Vec2 at{0, -500};
@@ -43,7 +45,7 @@ struct LayerScene {
         std::vector<std::shared_ptr<Body>> balls;
         for (int j = 0; j < 12; ++j) {
             auto ball = Body::make(BodyType::Dynamic, at + ringOffset(j));
-            ball->addShape(Circle::make(5.5, {}, Material::make(0, 1, 2, 1, 100)));
+            ball->addShape(Circle::make(5.5, {}, Material::make(0, 1, 2, 1, 100)))->cbTypes().add(waterType);
             compound->addBody(ball);
             balls.push_back(ball);
             auto p = PivotJoint::make(centre, ball, ringOffset(j), {});
@@ -185,6 +187,39 @@ void BM_DropletSceneLayerVsRaw(benchmark::State& state) {
     state.counters["ratio"] = layer / raw;
 }
 BENCHMARK(BM_DropletSceneLayerVsRaw)->Unit(benchmark::kMillisecond);
+
+// The droplet scene with the listeners of a level's objects: each listens for the droplet's
+// type and its own (begin, ongoing and end of every kind by turns); eight of them hear the
+// droplet's floor contacts.
+template <int Listeners>
+struct ListenerScene : LayerScene {
+    int heard = 0;
+    ListenerScene() {
+        const CbEvent events[3] = {CbEvent::Begin, CbEvent::Ongoing, CbEvent::End};
+        const InteractionType kinds[3] = {InteractionType::Sensor, InteractionType::Collision, InteractionType::Fluid};
+        for (int i = 0; i < Listeners; ++i) {
+            bool hears = i % (Listeners / 8) == 0;
+            world.addListener(InteractionListener::make(
+                events[i % 3], hears ? InteractionType::Collision : kinds[(i / 3) % 3], {waterType},
+                {hears ? floorType : CbType::create()}, [this](const InteractionCallback&) { ++heard; }));
+        }
+    }
+};
+
+// Goal: the 800 listeners cost at most 30 % over none (ratio <= 1.3).
+void BM_DropletSceneListeners(benchmark::State& state) {
+    double none = 0.0, many = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        none += microsPerStep<LayerScene>();
+        many += microsPerStep<ListenerScene<800>>();
+        ++runs;
+    }
+    state.counters["none_us_per_step"] = none / runs;
+    state.counters["listeners800_us_per_step"] = many / runs;
+    state.counters["ratio"] = many / none;
+}
+BENCHMARK(BM_DropletSceneListeners)->Unit(benchmark::kMillisecond);
 
 // A floor traced row by row: small convex polygons arriving in spatial order.
 void addFloorPolygons(World& world, int count) {

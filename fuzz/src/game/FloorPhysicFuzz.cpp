@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (callbacks != 1 || !floor->border() || floor->border()->shapes().size() != 4) std::abort();
     floor->dispose();
     world.clear();
-    LevelPhysics::reset();
+    LevelPhysics::resetStatics();
     return 0;
 }

@@ -45,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c == '\\' || c == '{') plain = false;
     }
     if (plain && !(doc.is_object() && doc.contains(lowered)) && loc.getText(key) != lowered) __builtin_trap();
-    LocalizationManager::resetInstance();
+    LocalizationManager::resetStatics();
     return 0;
 }

@@ -25,7 +25,7 @@ struct State {
 };
 
 // Never destroyed: the pictures must not outlive the texture bookkeeping in
-// static destruction at exit. reset() releases them.
+// static destruction at exit. resetStatics() releases them.
 State& state() {
     static State* s = new State;
     return *s;
@@ -203,7 +203,7 @@ void LoadingScreen::hideBlackQuad() {
     setRootTouchable(true);
 }
 
-void LoadingScreen::reset() {
+void LoadingScreen::resetStatics() {
     auto& s = state();
     stopTurning();
     for (DisplayObject* o : {static_cast<DisplayObject*>(s.background.get()), static_cast<DisplayObject*>(s.ring1.get()),

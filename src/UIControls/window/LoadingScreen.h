@@ -69,7 +69,7 @@ public:
     static std::shared_ptr<LoadingText> caption();
 
     // Forgets the set-up, the pictures and every flag (tests, shutdown).
-    static void reset();
+    static void resetStatics();
 };
 
 }  // namespace tristate

@@ -12,7 +12,7 @@ const engine::formats::Value* LevelPhysics::physicTable(const std::string& table
     return tables_ ? tables_(tableName) : nullptr;
 }
 
-void LevelPhysics::reset() {
+void LevelPhysics::resetStatics() {
     Options::space = nullptr;
     tables_ = nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The level-scoped services the object classes reach: the level's physics world and the
 // physic template tables of the asset store. The level sets them while it is built and
-// clears them at its disposal; reset() clears both (for tests).
+// clears them at its disposal; resetStatics() clears both.
 #include <functional>
 #include <string>
 
@@ -23,7 +23,7 @@ public:
     static const engine::formats::Value* physicTable(const std::string& tableName);
     static void setPhysicTableSource(TableSource source) { tables_ = std::move(source); }
 
-    static void reset();
+    static void resetStatics();
 
 private:
     inline static TableSource tables_;

@@ -68,7 +68,7 @@ void TouchManager::updateTrajectory(WaterBoy* droplet, double angle, double delt
     }
 }
 
-void TouchManager::reset() {
+void TouchManager::resetStatics() {
     touchQuad.reset();
     touchRightQuad.reset();
     touchSprite.reset();

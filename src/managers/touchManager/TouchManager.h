@@ -60,7 +60,7 @@ public:
     static void updateTrajectory(WaterBoy* droplet, double angle, double delta);
 
     // Drops the surfaces and restores the initial values (tests; end of the run).
-    static void reset();
+    static void resetStatics();
 
 private:
     inline static WebCallback callbackFunc_;

@@ -55,7 +55,7 @@ public:
     static std::size_t pullCount() { return 0; }
     static const std::vector<RectModelNew*>& pull();
     // Tests only.
-    static void resetCountersForTests() { allCount_ = 0; }
+    static void resetStatics() { allCount_ = 0; }
 
 private:
     RectModelNew() = default;

@@ -160,8 +160,12 @@ void SVGGraphicsLayer::drawElement(const SVGGraphic& element, double tx, double 
             }
             case 'Z':
             case 'z':
-                // A line onto the outline's own start adds nothing: every outline is closed.
-                if (firstIsMove && (firstX != subStartX || firstY != subStartY)) lineTo(firstX, firstY);
+                // The pen goes back to the element's first point. A line onto the
+                // outline's own start adds nothing (every outline is closed), but
+                // the pen still moves: a relative move after the close starts there.
+                if (!firstIsMove) break;
+                if (firstX != subStartX || firstY != subStartY) lineTo(firstX, firstY);
+                else penX = firstX, penY = firstY;
                 break;
             default: break;
         }

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "tests/common/TempDir.h"
 
 namespace soundtest {
 
@@ -37,30 +38,6 @@ inline std::string wavBytes(int ms, int rate = 8000) {
     return s;
 }
 
-// A temporary folder removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        path_ = std::filesystem::temp_directory_path() / ("tristate-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        auto p = path_ / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    std::filesystem::path path_;
-};
+using TempDir = testsupport::TempDir;
 
 }  // namespace soundtest

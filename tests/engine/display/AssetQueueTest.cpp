@@ -124,13 +124,17 @@ TEST_F(QueueFixture, FailuresAreSkippedAndTheQueueStillCompletes) {
     files.put("bad.xml", "<open>");
     files.put("lonely.xml", kAtlas);  // an atlas without its texture
     files.put("good.json", "[1]");
-    for (const char* f : {"missing.png", "bad.png", "bad.json", "bad.xml", "lonely.xml", "good.json", "thing.bin"}) queue.enqueue(f);
+    files.put("deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    for (const char* f : {"missing.png", "bad.png", "bad.json", "bad.xml", "lonely.xml", "good.json", "deep.json", "thing.bin"})
+        queue.enqueue(f);
     engine::LogCapture log;
     auto reports = runToEnd();
     EXPECT_EQ(std::count(reports.begin(), reports.end(), 1.0), 1);
     EXPECT_DOUBLE_EQ(reports.back(), 1.0);
     EXPECT_TRUE(queue.getObject("good"));
     EXPECT_FALSE(queue.getObject("bad"));
+    EXPECT_FALSE(queue.getObject("deep"));
+    EXPECT_TRUE(log.contains("deep.json") && log.contains("nesting deeper than 64 levels"));
     EXPECT_FALSE(queue.getTexture("bad"));
     EXPECT_FALSE(queue.getTextureAtlas("lonely"));
     EXPECT_TRUE(log.contains("missing.png"));

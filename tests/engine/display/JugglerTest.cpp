@@ -42,6 +42,11 @@ TEST(Tween, TransitionsStartAtZeroAndEndAtOne) {
     EXPECT_LT(applyTransition(Transition::EaseInBack, 0.2), 0);  // overshoots backwards
     EXPECT_GT(applyTransition(Transition::EaseOutBack, 0.8), 1);
     EXPECT_NEAR(applyTransition(Transition::EaseInQuad, 0.5), 0.25, 1e-9);
+    // The display clock's own curves: in-out back with the plain overshoot (the
+    // tweening library's backInOut gives -0.0997 here), and out-in.
+    EXPECT_NEAR(applyTransition(Transition::EaseInOutBack, 0.25), -0.0438488, 1e-6);
+    EXPECT_NEAR(applyTransition(Transition::EaseOutIn, 0.25), 0.4375, 1e-9);
+    EXPECT_NEAR(applyTransition(Transition::EaseOutIn, 0.75), 0.5625, 1e-9);
     EXPECT_EQ(transitionByName("easeOutBounce"), Transition::EaseOutBounce);
     EXPECT_EQ(transitionByName("nonsense"), Transition::Linear);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/formats/Amf3.h"
+#include "tests/common/TempDir.h"
 
 using engine::formats::Amf3Limits;
 using engine::formats::decodeAmf3;
@@ -224,13 +225,12 @@ TEST(Amf3, EncoderRefusesWhatAmf3CannotHold) {
 }
 
 TEST(Amf3, FileErrorsNameTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / ("amf3-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("tristate-amf3");
+    const auto& dir = temp.path;
     auto bad = (dir / "bad.amf").string();
     std::ofstream(bad, std::ios::binary) << std::string("\x0A\x0B\x01\x03", 4);
     auto r = engine::formats::loadAmf3File(bad);
     EXPECT_EQ(r.error.rfind(bad + ": offset ", 0), 0u) << r.error;
     auto missing = engine::formats::loadAmf3File((dir / "none.amf").string());
     EXPECT_NE(missing.error.find("none.amf"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }

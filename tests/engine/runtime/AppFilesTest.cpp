@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include "tests/common/TempDir.h"
 #include "engine/runtime/AppFiles.h"
+
+using testsupport::slurp;
+using testsupport::spit;
+using testsupport::TempDir;
 
 using engine::runtime::AppFiles;
 

@@ -1,4 +1,5 @@
 #include "engine/services/EventTracking.h"
+#include "engine/services/CurlTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "engine/runtime/Log.h"
 #include "tests/engine/services/LocalHttpServer.h"
+#include "tests/common/TempDir.h"
 
 using namespace engine::services;
 
@@ -53,7 +55,7 @@ protected:
 
 TEST_F(EventTrackingTest, EventsArriveInOrderWithStandingPropertiesAndTheDistinctId) {
     httptest::LocalHttpServer server;
-    EventTrackingClient client(settingsFor(server.url()));
+    EventTrackingClient client(settingsFor(server.url()), openCurlTransport());
     ASSERT_TRUE(client.enabled());
     client.identify("device-42");
     client.registerProperties({{"os", "Windows"}, {"osLang", "en"}, {"resolution", "1024x640"}});
@@ -91,7 +93,7 @@ TEST_F(EventTrackingTest, AServerThatNeverAnswersBlocksNoFrameAndTheEventIsDropp
     auto settings = settingsFor(server.url());
     settings.timeoutMs = 300;
     settings.maxRetries = 0;
-    EventTrackingClient client(settings);
+    EventTrackingClient client(settings, openCurlTransport());
     client.track("gameSession", {{"level", "1"}});
     // The request reaches the server and hangs there while frames go on polling.
     ASSERT_TRUE(pollUntil(client, [&] { return server.requests().size() == 1; }));
@@ -105,7 +107,7 @@ TEST_F(EventTrackingTest, AServerThatNeverAnswersBlocksNoFrameAndTheEventIsDropp
 
 TEST_F(EventTrackingTest, NoEndpointSendsNothing) {
     httptest::LocalHttpServer server;
-    EventTrackingClient client(settingsFor(""));
+    EventTrackingClient client(settingsFor(""), openCurlTransport());
     EXPECT_FALSE(client.enabled());
     client.identify("device-1");
     client.track("gameSession", {{"level", "1"}});
@@ -115,7 +117,7 @@ TEST_F(EventTrackingTest, NoEndpointSendsNothing) {
     EXPECT_TRUE(log.contains("event tracking: no endpoint set; dropped 'gameSession'"));
     EXPECT_EQ(server.connections(), 0u);
     // Addresses that are not HTTP are refused the same way.
-    EventTrackingClient file(settingsFor("file:///etc/passwd"));
+    EventTrackingClient file(settingsFor("file:///etc/passwd"), openCurlTransport());
     EXPECT_FALSE(file.enabled());
 }
 
@@ -128,14 +130,14 @@ TEST_F(EventTrackingTest, RetriesOnlyNetworkErrorsAndDropsTheOldestOfAFullQueue)
     }
     auto refused = settingsFor("http://127.0.0.1:" + std::to_string(port) + "/track");
     refused.maxRetries = 2;
-    EventTrackingClient retrying(refused);
+    EventTrackingClient retrying(refused, openCurlTransport());
     retrying.track("lost");
     ASSERT_TRUE(pollUntil(retrying, [&] { return retrying.dropped() == 1; }));
     EXPECT_TRUE(log.contains("'lost' not sent after 3 attempt(s)"));
 
     // An HTTP error answer is final.
     httptest::LocalHttpServer failing(500);
-    EventTrackingClient refusedByServer(settingsFor(failing.url()));
+    EventTrackingClient refusedByServer(settingsFor(failing.url()), openCurlTransport());
     refusedByServer.track("once");
     ASSERT_TRUE(pollUntil(refusedByServer, [&] { return refusedByServer.dropped() == 1; }));
     EXPECT_EQ(failing.requests().size(), 1u);
@@ -145,7 +147,7 @@ TEST_F(EventTrackingTest, RetriesOnlyNetworkErrorsAndDropsTheOldestOfAFullQueue)
     httptest::LocalHttpServer server;
     auto small = settingsFor(server.url());
     small.maxQueue = 2;
-    EventTrackingClient client(small);
+    EventTrackingClient client(small, openCurlTransport());
     for (int i = 0; i < 5; ++i) client.track("e" + std::to_string(i));
     EXPECT_EQ(client.dropped(), 3u);
     EXPECT_EQ(log.count("queue full; dropped the oldest event"), 3u);
@@ -158,8 +160,8 @@ TEST_F(EventTrackingTest, RetriesOnlyNetworkErrorsAndDropsTheOldestOfAFullQueue)
 }
 
 TEST_F(EventTrackingTest, SettingsComeFromTheDataFolderAndTheEnvironment) {
-    auto dir = std::filesystem::temp_directory_path() / ("tristate-services-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("tristate-services");
+    const auto& dir = temp.path;
     unsetenv(kTrackingEndpointEnv);
     unsetenv(kTrackingTokenEnv);
     EXPECT_TRUE(loadEventTrackingSettings(dir).endpoint.empty());
@@ -187,7 +189,44 @@ TEST_F(EventTrackingTest, SettingsComeFromTheDataFolderAndTheEnvironment) {
     s = loadEventTrackingSettings(dir);
     EXPECT_TRUE(s.endpoint.empty());
     EXPECT_TRUE(log.contains("event tracking: ignoring"));
-    std::filesystem::remove_all(dir);
 }
 
+}  // namespace
+
+namespace {
+// A broken services.json is ignored with one fixed line: the parser's own messages
+// quote the text around the error, which here is the token. Numbers far out of
+// range are clamped before they are narrowed.
+TEST_F(EventTrackingTest, ABrokenSettingsFileNeverPutsItsContentInTheLog) {
+    engine::setLogEcho(false);
+    auto dir = std::filesystem::temp_directory_path() / ("tristate-services-broken-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    unsetenv(kTrackingEndpointEnv);
+    unsetenv(kTrackingTokenEnv);
+    const std::string secret = "SECRET-d41d8cd98f";
+    const std::string head = R"({"eventTracking": {"endpoint": "http://127.0.0.1:9/e", "token": ")";
+    const std::string cases[] = {
+        head + secret + "\x01\"}}",                 // a control character inside the token
+        head + secret,                              // cut off inside the token
+        head + secret + R"(" "timeoutMs": 1}})",    // a missing comma right after it
+        R"({"eventTracking": {"token": [")" + secret + R"("], "endpoint": 5}})",  // wrong types
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        std::ofstream(dir / kServicesSettingsFile, std::ios::trunc) << text;
+        engine::LogCapture capture;
+        (void)loadEventTrackingSettings(dir);
+        EXPECT_FALSE(capture.lines().empty());
+        for (const auto& line : capture.lines()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+    }
+    std::ofstream(dir / kServicesSettingsFile, std::ios::trunc)
+        << R"({"eventTracking": {"timeoutMs": 1e39, "maxQueue": 3e9, "maxRetries": -1e300, "retryBaseMs": 18446744073709551615}})";
+    auto s = loadEventTrackingSettings(dir);
+    EXPECT_EQ(s.timeoutMs, 3600000);
+    EXPECT_EQ(s.maxQueue, 100000u);
+    EXPECT_EQ(s.maxRetries, 0);
+    EXPECT_EQ(s.retryBaseMs, 3600000);
+    std::filesystem::remove_all(dir);
+    engine::setLogEcho(true);
+}
 }  // namespace

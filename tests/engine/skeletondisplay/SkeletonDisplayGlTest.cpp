@@ -6,7 +6,7 @@
 #include "engine/display/Framework.h"
 #include "engine/particledisplay/ParticleDisplay.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/SdlGlContext.h"
+#include "tests/common/GlFixture.h"
 
 using namespace engine::display;
 using namespace engine::skeletondisplay;
@@ -15,18 +15,13 @@ using engine::particledisplay::ParticleDisplay;
 namespace {
 constexpr int kSize = 96;
 
-struct Rgb {
-    int r, g, b;
-};
+using testsupport::Rgb;
 
-struct GlFixture : ::testing::Test {
+struct GlFixture : testsupport::GlFixture {
+    GlFixture() : testsupport::GlFixture(kSize, kSize) {}
     void SetUp() override {
-        ctx = std::make_unique<engine::render::SdlGlContext>(kSize, kSize);
-        ASSERT_TRUE(ctx->ok()) << ctx->error();
-        renderer = std::make_unique<engine::render::GlRenderer>();
-        ASSERT_TRUE(renderer->ok()) << renderer->error();
-        target = renderer->createTarget(kSize, kSize);
-        renderer->bindTarget(&target);
+        testsupport::GlFixture::SetUp();
+        if (HasFatalFailure()) return;
         fw = std::make_unique<Framework>(nullptr, kSize, kSize);
         fw->createRoot();
         fw->stage().setColor(0x000080);
@@ -34,23 +29,12 @@ struct GlFixture : ::testing::Test {
     }
     void TearDown() override {
         fw.reset();
-        if (renderer) renderer->destroyTarget(target);
-        renderer.reset();
+        testsupport::GlFixture::TearDown();
     }
-    void draw() {
-        renderer->renderFrame(*fw, kSize, kSize);
-        pixels = renderer->readPixels(kSize, kSize);
-    }
-    Rgb at(int x, int y) const {
-        auto i = (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    std::unique_ptr<engine::render::SdlGlContext> ctx;
-    std::unique_ptr<engine::render::GlRenderer> renderer;
-    engine::render::RenderTarget target;
+    using testsupport::GlFixture::draw;
+    void draw() { draw(*fw); }
     std::unique_ptr<Framework> fw;
     SpritePtr root;
-    std::vector<std::uint8_t> pixels;
 };
 
 #define EXPECT_RGB(px, R, G, B, tol)             \

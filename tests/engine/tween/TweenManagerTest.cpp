@@ -238,7 +238,7 @@ TEST(TweenShared, ResetClearsTheSharedInstance) {
     auto& shared = TweenManager::shared();
     shared.setDefaultEase(Ease::Linear);
     shared.to(r, 1.0, {.to = {{"value", 1}}});
-    TweenManager::resetShared();
+    TweenManager::resetStatics();
     EXPECT_EQ(shared.count(), 0u);
     EXPECT_EQ(shared.defaultEase(), Ease::QuadOut);
 }

@@ -20,7 +20,7 @@ TEST(GameModeType, LayerSuffixes) {
     EXPECT_EQ(GameModeType::nowLayerNameEnd(), "");  // no level running
     GameModeType::setCurrentModeSource([] { return std::string(GameModeType::SMALL_LIGHT); });
     EXPECT_EQ(GameModeType::nowLayerNameEnd(), "SL");
-    GameModeType::resetForTests();
+    GameModeType::resetStatics();
     EXPECT_EQ(GameModeType::nowLayerNameEnd(), "");
 }
 

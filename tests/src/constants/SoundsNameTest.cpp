@@ -23,6 +23,16 @@ TEST(SoundsName, ConstantsCoverEveryNameOnce) {
     EXPECT_EQ(SoundsName::byConstantName("SOUND_ATOM_1"), "Drop Hints 21");
     EXPECT_EQ(SoundsName::byConstantName("DROP_HINTS_20"), std::nullopt);
     EXPECT_EQ(SoundsName::byConstantName("T1_01"), "t101");
+    // The table lists each sound once, in order: the unnamed line sits between its neighbours.
+    std::set<std::string_view> names;
+    for (const auto& info : SoundsName::table()) names.insert(info.name);
+    EXPECT_EQ(names.size(), 94u);
+    const auto& table = SoundsName::table();
+    auto at = [&](std::string_view name) { return SoundsName::find(name) - table.data(); };
+    EXPECT_EQ(at("Drop Hints 20"), at("Drop Hints 19") + 1);
+    EXPECT_EQ(at("Drop Hints 21"), at("Drop Hints 20") + 1);
+    EXPECT_EQ(table.front().name, "InMenu");
+    EXPECT_EQ(table.back().name, "t202");
 }
 
 TEST(SoundsName, FilesAndGroups) {

@@ -8,11 +8,11 @@
 #include "engine/display/Framework.h"
 #include "engine/physics/Body.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/SdlGlContext.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
 #include "game/LevelGeometry.h"
+#include "tests/common/GlFixture.h"
 
 namespace tristate {
 namespace {
@@ -20,9 +20,7 @@ namespace {
 constexpr int kW = 1024, kH = 640;
 constexpr std::uint32_t kStage = 0x000080;
 
-struct Rgb {
-    int r, g, b;
-};
+using testsupport::Rgb;
 
 Rgb hex(std::uint32_t c) { return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}; }
 
@@ -30,15 +28,12 @@ bool near(Rgb a, Rgb b, int tol = 3) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
-class LevelGeometryGl : public ::testing::Test {
+class LevelGeometryGl : public testsupport::GlFixture {
 protected:
+    LevelGeometryGl() : GlFixture(kW, kH) {}
     void SetUp() override {
-        ctx = std::make_unique<engine::render::SdlGlContext>(kW, kH);
-        ASSERT_TRUE(ctx->ok()) << ctx->error();
-        renderer = std::make_unique<engine::render::GlRenderer>();
-        ASSERT_TRUE(renderer->ok()) << renderer->error();
-        target = renderer->createTarget(kW, kH);
-        renderer->bindTarget(&target);
+        GlFixture::SetUp();
+        if (HasFatalFailure()) return;
         fw = std::make_unique<engine::display::Framework>(nullptr, kW, kH);
         fw->createRoot();
         fw->stage().setColor(kStage);
@@ -46,20 +41,11 @@ protected:
     void TearDown() override {
         level.reset();
         fw.reset();
-        if (renderer) renderer->destroyTarget(target);
-        renderer.reset();
-    }
-    Rgb at(int x, int y) const {
-        const auto i = (std::size_t(y) * kW + std::size_t(x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+        GlFixture::TearDown();
     }
 
-    std::unique_ptr<engine::render::SdlGlContext> ctx;
-    std::unique_ptr<engine::render::GlRenderer> renderer;
-    engine::render::RenderTarget target;
     std::unique_ptr<engine::display::Framework> fw;
     std::unique_ptr<LevelGeometry> level;
-    std::vector<std::uint8_t> pixels;
 };
 
 TEST_F(LevelGeometryGl, SampleLevelBuildsDrawsAndHasBodies) {

@@ -38,7 +38,7 @@ protected:
         for (auto& o : objects) o->dispose();
         objects.clear();
         world.clear();
-        LevelPhysics::reset();
+        LevelPhysics::resetStatics();
     }
     template <class T = SampleObj, class... Args>
     std::shared_ptr<T> place(double x, Args&&... args) {

@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override {
         floor->dispose();
-        LevelPhysics::reset();
+        LevelPhysics::resetStatics();
     }
     struct TestFloor : ImageIsoObject {
         void initBody() override {

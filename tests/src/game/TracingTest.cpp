@@ -9,6 +9,7 @@
 #include "game/Objects/BitmapDataIso.h"
 #include "game/Objects/ImageIsoObject.h"
 #include "managers/FileManager.h"
+#include "tests/common/TempDir.h"
 
 namespace tristate {
 namespace {
@@ -93,10 +94,10 @@ TEST(Tracing, ConverterMakesATemplateAndTheFileRoundTrips) {
 
     engine::formats::Value file = engine::formats::Value::object();
     file["floor"] = t["a"];
-    const auto path = (std::filesystem::temp_directory_path() / "tristate_polygon_file.amf").string();
+    testsupport::TempDir temp("tristate-tracing");
+    const auto path = temp.file("polygons.amf");
     ASSERT_TRUE(FileManager::writeBytesToFile(path, FileManager::getByteArray(file)));
     auto read = engine::formats::loadAmf3File(path);
-    std::remove(path.c_str());
     ASSERT_TRUE(read.ok()) << read.error;
     ASSERT_EQ(read.value["floor"].size(), t["a"].size());
     EXPECT_NEAR(read.value["floor"][0][0][0].get<double>(), t["a"][0][0][0].get<double>(), 1e-9);

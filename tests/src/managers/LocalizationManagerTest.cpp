@@ -25,11 +25,11 @@ class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogEcho(false);
-        LocalizationManager::resetInstance();
+        LocalizationManager::resetStatics();
         loc().setData(sampleDocument(), LocalizationManager::LANGUAGE_EN);
     }
     void TearDown() override {
-        LocalizationManager::resetInstance();
+        LocalizationManager::resetStatics();
         engine::setLogEcho(true);
     }
     static LocalizationManager& loc() { return LocalizationManager::getInctance(); }

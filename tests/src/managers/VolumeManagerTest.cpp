@@ -14,7 +14,7 @@ namespace {
 class VolumeManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { VolumeManager::init(); }
-    void TearDown() override { VolumeManager::reset(); }
+    void TearDown() override { VolumeManager::resetStatics(); }
 
     static std::string errorOf(std::string_view name, std::string_view art = "") {
         try {
@@ -47,7 +47,7 @@ TEST_F(VolumeManagerTest, UnknownNamesAndArtSetsThrowTheirMessages) {
     EXPECT_EQ(errorOf("Cloud Rain"), "No sound vlolume \"Cloud Rain\"");
     EXPECT_EQ(errorOf("Ice Melt", "Lab"), "No sound vlolume \"Ice Melt\"");
     EXPECT_EQ(errorOf("Atom", "Forest"), "No objVolume \"bgSoundsVolumeForest\"");
-    VolumeManager::reset();
+    VolumeManager::resetStatics();
     EXPECT_EQ(errorOf("Atom"), "No sound vlolume \"Atom\"");  // before init every name is unknown
 }
 

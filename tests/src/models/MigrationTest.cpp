@@ -42,7 +42,7 @@ TEST_F(MigrationTest, StoredVersionsTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Options::reset();
+        Options::resetStatics();
         runtime_->stores().reset();
         std::filesystem::remove_all(folder_);
         writeStore(DeviceModel::MY_DEVICE, {{"id", "abc-1-def"}});

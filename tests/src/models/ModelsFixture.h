@@ -3,26 +3,16 @@
 // removed at the end. onDisk() reads a store back from its file, as the next
 // run of the program would.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 
 #include "Options.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/common/TempDir.h"
 
 namespace tristate::testing {
-
-inline std::filesystem::path freshFolder() {
-    static std::atomic<int> n{0};
-    auto path = std::filesystem::temp_directory_path() /
-                ("tristate-models-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
 
 inline engine::runtime::RuntimeConfig seededConfig(const std::filesystem::path& dataDir) {
     engine::runtime::RuntimeConfig config;
@@ -35,12 +25,8 @@ class ModelsFixture : public ::testing::Test {
 protected:
     using Value = engine::formats::Value;
 
-    ModelsFixture() : folder_(freshFolder()), runtime_(seededConfig(folder_)) {}
-    ~ModelsFixture() override {
-        Options::reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    ModelsFixture() : folder_(temp_.path), runtime_(seededConfig(folder_)) {}
+    ~ModelsFixture() override { Options::resetStatics(); }
     void SetUp() override {
         engine::setLogEcho(false);
         Options::init(runtime_->stores());
@@ -61,11 +47,12 @@ protected:
     }
     // Starts over as a new run of the program on the same folder.
     void restart() {
-        Options::reset();
+        Options::resetStatics();
         runtime_->stores().reset();
         Options::init(runtime_->stores());
     }
 
+    testsupport::TempDir temp_{"tristate-models"};
     std::filesystem::path folder_;
     engine::runtime::RuntimeScope runtime_;
 };

@@ -65,7 +65,7 @@ protected:
     void TearDown() override {
         Options::space = nullptr;
         Options::resetJointTweenTargets();
-        TweenManager::resetShared();
+        TweenManager::resetStatics();
     }
 
     static bool inWorld(const ph::World& w, const ph::Body* b) {
@@ -317,7 +317,7 @@ protected:
     std::shared_ptr<dp::Sprite> layer = std::make_shared<dp::Sprite>();
     dp::TexturePtr texture = dp::Texture::fromColor(10, 20, 0xFFFF0000);
     void SetUp() override { framework.start(); }
-    void TearDown() override { TweenManager::resetShared(); }
+    void TearDown() override { TweenManager::resetStatics(); }
 };
 
 TEST_F(DisplayReleaseTest, PicturesAndClipsLeaveParentAndClock) {

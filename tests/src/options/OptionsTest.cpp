@@ -51,7 +51,7 @@ TEST_F(OptionsTest, InitialValues) {
     Options::levelID = "12";
     Options::isEnd = true;
     Options::bgGameTexture = "lab";
-    Options::reset();
+    Options::resetStatics();
     EXPECT_EQ(Options::levelID, "0");
     EXPECT_FALSE(Options::isEnd);
     EXPECT_EQ(Options::bgGameTexture, "green");

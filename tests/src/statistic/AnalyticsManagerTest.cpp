@@ -45,7 +45,7 @@ private:
 };
 
 struct AnalyticsTest : ::testing::Test {
-    void TearDown() override { AnalyticsManager::reset(); }
+    void TearDown() override { AnalyticsManager::resetStatics(); }
     bool anyLineHasKey() const {
         for (const auto& l : log.lines())
             if (l.find(kKey1) != std::string::npos || l.find(kKey2) != std::string::npos) return true;
@@ -119,7 +119,7 @@ TEST_F(AnalyticsTest, StartUpFailuresAreSwallowed) {
     EXPECT_TRUE(calls.empty());
 
     // Keys missing from the settings: the service is left alone.
-    AnalyticsManager::reset();
+    AnalyticsManager::resetStatics();
     AnalyticsManager::init("device-7", "", "", std::make_unique<SpyAnalytics>(calls));
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(AnalyticsManager::hasService());

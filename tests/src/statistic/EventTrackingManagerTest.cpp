@@ -13,6 +13,7 @@
 #include "engine/runtime/Trace.h"
 #include "statistic/DeviceProperties.h"
 #include "statistic/EventTrackingManager.h"
+#include "tests/common/TempDir.h"
 
 using namespace tristate;
 
@@ -22,7 +23,7 @@ constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
 
 struct EventTrackingTest : ::testing::Test {
     void TearDown() override {
-        EventTrackingManager::reset();
+        EventTrackingManager::resetStatics();
         engine::Trace::instance().close();
     }
 };
@@ -31,7 +32,8 @@ struct EventTrackingTest : ::testing::Test {
 
 TEST_F(EventTrackingTest, IdentifiesRegistersAndTracksTheLevelEndWithoutLeakingTheToken) {
     engine::runtime::RuntimeScope runtime;
-    auto tracePath = std::filesystem::temp_directory_path() / ("tristate_tracking_" + std::to_string(::getpid()) + ".jsonl");
+    testsupport::TempDir temp("tristate-tracking");
+    auto tracePath = temp.path / "trace.jsonl";
     std::string error;
     ASSERT_TRUE(engine::Trace::instance().open(tracePath.string(), error)) << error;
     engine::LogCapture log;
@@ -60,7 +62,6 @@ TEST_F(EventTrackingTest, IdentifiesRegistersAndTracksTheLevelEndWithoutLeakingT
     std::ifstream in(tracePath);
     std::stringstream text;
     text << in.rdbuf();
-    std::filesystem::remove(tracePath);
     EXPECT_NE(text.str().find(R"("event":"eventTracking","name":"gameSession","properties":{"level":"7","timeSec":42})"),
               std::string::npos)
         << text.str();

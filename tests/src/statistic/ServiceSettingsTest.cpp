@@ -6,18 +6,15 @@
 
 #include "engine/runtime/Log.h"
 #include "statistic/ServiceSettings.h"
+#include "tests/common/TempDir.h"
 
 using namespace tristate;
 
 namespace {
 
-struct Folder {
-    Folder() : path(std::filesystem::temp_directory_path() / ("tristate_settings_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
-        std::filesystem::create_directories(path);
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    void write(const std::string& text) { std::ofstream(path / "services.json") << text; }
-    std::filesystem::path path;
+struct Folder : testsupport::TempDir {
+    Folder() : TempDir("tristate-settings") {}
+    void write(const std::string& text) { TempDir::write("services.json", text); }
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,9 +13,13 @@
 #include "engine/formats/Amf3.h"
 #include "engine/runtime/AppFiles.h"
 #include "engine/runtime/Log.h"
+#include "Options.h"
+#include "engine/runtime/LocalStore.h"
 #include "managers/LoadManager.h"
+#include "models/SettingsModel.h"
 #include "storage/AssetsStorage.h"
 #include "storage/SkeletonReader.h"
+#include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
 using tristate::AssetsStorage;
@@ -31,13 +36,13 @@ class AssetsStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogEcho(false);
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
         library = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());
         counter.dispatcher()->addEventListener(LoadManager::COMPLETE, EventCallback([this] { ++completes; }));
         wire(TRISTATE_SAMPLE_ASSETS);
     }
     void TearDown() override {
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
         library.reset();
         engine::setLogEcho(true);
     }
@@ -146,7 +151,11 @@ TEST_F(AssetsStorageTest, EveryGroupLoadsFromTheSamplePackWithoutAMissingFile) {
 }
 
 TEST_F(AssetsStorageTest, LoadingScreenCountsItsReadInsideTheQueueWaitAndCompletesOnceAfterTheQueue) {
-    AssetsStorage::setStoredVolumes(0.25f, 0.5f);
+    const fs::path data = fs::temp_directory_path() / ("tristate-assets-volumes-" + std::to_string(::getpid()));
+    engine::runtime::LocalStores stores(data);
+    tristate::Options::settingsModel = std::make_shared<tristate::SettingsModel>(stores);
+    tristate::Options::settingsModel->saveSoundsVolume(0.25);
+    tristate::Options::settingsModel->saveMusicVolume(0.5);
     engine::LogCapture log;
     counter.start(1);
     AssetsStorage::initLoadingScreen();
@@ -160,6 +169,10 @@ TEST_F(AssetsStorageTest, LoadingScreenCountsItsReadInsideTheQueueWaitAndComplet
     EXPECT_TRUE(log.contains("Assets manager progress: 100%"));
     EXPECT_FLOAT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.25f);
     EXPECT_FLOAT_EQ(AssetsStorage::musicManager->masterVolume(), 0.5f);
+    tristate::Options::settingsModel->saveMusicVolume(0.75);  // the settings' volume hook
+    EXPECT_FLOAT_EQ(AssetsStorage::musicManager->masterVolume(), 0.75f);
+    tristate::Options::settingsModel.reset();
+    fs::remove_all(data);
     EXPECT_FALSE(AssetsStorage::appDirForWrite.has_value());
 
     // The main group: four counted reads, "config" there before the queue ends, one "complete".
@@ -246,8 +259,8 @@ TEST_F(AssetsStorageTest, FillTexturesFollowTheArtSet) {
 }
 
 TEST_F(AssetsStorageTest, LevelDocumentAndFactPageFileNames) {
-    fs::path dir = fs::path(::testing::TempDir()) / "assets_storage_level";
-    fs::remove_all(dir);
+    testsupport::TempDir temp("tristate-assets-level");
+    const fs::path& dir = temp.path;
     fs::create_directories(dir / "assets/svg");
     std::ofstream(dir / "assets/svg/level_boosters7.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
     // A fact page: its folder of skeleton objects and its atlas.
@@ -270,12 +283,11 @@ TEST_F(AssetsStorageTest, LevelDocumentAndFactPageFileNames) {
     EXPECT_EQ(loadGroup([] { AssetsStorage::initPuzzleAsset("100"); }), 1);
     EXPECT_NE(AssetsStorage::manager->getObject("fact_water"), nullptr);
     EXPECT_TRUE(hasAtlas("EducationFact100"));
-    fs::remove_all(dir);
 }
 
 TEST_F(AssetsStorageTest, MissingOrGarbledDataFilesLogAndNeverHangTheWait) {
-    fs::path dir = fs::path(::testing::TempDir()) / "assets_storage_bad";
-    fs::remove_all(dir);
+    testsupport::TempDir temp("tristate-assets-bad");
+    const fs::path& dir = temp.path;
     fs::create_directories(dir / "assets/physic");
     std::ofstream(dir / "assets/physic/objects.amf", std::ios::binary) << "\x0a\x0b\x01\x09garbage";  // a truncated object
     std::ofstream(dir / "assets/physic/objectsCave.amf", std::ios::binary) << "\x06\x07\x61\x62\x63";  // a string, not a table
@@ -303,7 +315,6 @@ TEST_F(AssetsStorageTest, MissingOrGarbledDataFilesLogAndNeverHangTheWait) {
     EXPECT_EQ(errors, 3);
     EXPECT_TRUE(AssetsStorage::loadAmf("assets/physic/objectsCave.amf", onResult, onError));
     EXPECT_EQ(results, 1);
-    fs::remove_all(dir);
 }
 
 TEST_F(AssetsStorageTest, SkeletonReadersAreSharedAndCountedByName) {

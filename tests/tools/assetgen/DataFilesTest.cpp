@@ -8,24 +8,19 @@
 #include "engine/skeleton/SkeletonJson.h"
 #include "tools/assetgen/DataFiles.h"
 #include "tools/assetgen/Generator.h"
+#include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path tempDir(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("tristate-assetgen-data-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
 
 }  // namespace
 
 // A bundle decodes back into skeletons the skeleton runtime reads, with the
 // common and own animations, the named bones and the timeline event.
 TEST(DataFiles, SkeletonBundleRoundTripsThroughAmf3AndTheSkeletonReader) {
-    auto out = tempDir("bundle");
+    testsupport::TempDir outDir("tristate-assetgen-data-bundle");
+    const fs::path& out = outDir.path;
     auto entry = nlohmann::json::parse(R"({"path": "animation/skeleton/data.amf", "animations": ["idle"],
         "skeletons": {"seed_flower": {"bones": ["stem"], "animations": ["start", "idle"], "event": {"name": "release", "animation": "start"}},
                       "plain": {}}})");
@@ -48,11 +43,11 @@ TEST(DataFiles, SkeletonBundleRoundTripsThroughAmf3AndTheSkeletonReader) {
     auto plain = reader.read(nlohmann::json(decoded.value["plain"]), "plain");
     ASSERT_TRUE(plain.ok()) << plain.error;
     EXPECT_NE(plain.data->findAnimation("idle"), nullptr);
-    fs::remove_all(out);
 }
 
 TEST(DataFiles, AmfValuesAndBrokenEntries) {
-    auto out = tempDir("amf");
+    testsupport::TempDir outDir("tristate-assetgen-data-amf");
+    const fs::path& out = outDir.path;
     std::vector<std::string> written;
     std::string error;
     auto table = nlohmann::json::parse(R"({"box": {"w": 64, "h": 32, "a": [[[0, 0], [64, 0], [64, 32]]]}})");
@@ -88,12 +83,12 @@ TEST(DataFiles, AmfValuesAndBrokenEntries) {
         EXPECT_FALSE(assetgen::generateSkeletonBundle(nlohmann::json::parse(json), out, written, error)) << json;
         EXPECT_NE(error.find("skeleton 's'"), std::string::npos) << error;
     }
-    fs::remove_all(out);
 }
 
 // An atlas may keep its description in another folder than its picture.
 TEST(DataFiles, AtlasDescriptionInItsOwnFolder) {
-    auto out = tempDir("xmlpath");
+    testsupport::TempDir outDir("tristate-assetgen-data-xmlpath");
+    const fs::path& out = outDir.path;
     std::vector<std::string> written;
     std::string error;
     auto atlas = nlohmann::json::parse(R"({"path": "intro/atf/Scene2", "xmlPath": "intro/xml/Scene2",
@@ -102,5 +97,4 @@ TEST(DataFiles, AtlasDescriptionInItsOwnFolder) {
     EXPECT_TRUE(fs::exists(out / "assets/intro/atf/Scene2.png"));
     EXPECT_TRUE(fs::exists(out / "assets/intro/xml/Scene2.xml"));
     EXPECT_FALSE(fs::exists(out / "assets/intro/atf/Scene2.xml"));
-    fs::remove_all(out);
 }

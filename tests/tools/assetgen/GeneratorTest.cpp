@@ -11,24 +11,11 @@
 #include "tools/assetgen/Generator.h"
 #include "tools/assetgen/Packer.h"
 #include "tools/assetgen/Raster.h"
+#include "tests/common/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path tempDir(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("tristate-assetgen-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 }  // namespace
 
@@ -54,7 +41,8 @@ TEST(Packer, RegionsDoNotOverlapAndStayInsideThePage) {
 }
 
 TEST(Generator, AtlasXmlMatchesRegionsAndPixels) {
-    auto out = tempDir("atlas");
+    testsupport::TempDir outDir("tristate-assetgen-atlas");
+    const fs::path& out = outDir.path;
     auto atlas = nlohmann::json::parse(R"({"path": "img/test/Test", "regions": [
         {"name": "red", "w": 20, "h": 10, "color": "#ff0000", "outline": false},
         {"name": "anim_", "w": 8, "h": 8, "frames": 3, "color": "#00ff00"},
@@ -84,11 +72,11 @@ TEST(Generator, AtlasXmlMatchesRegionsAndPixels) {
     p = px + ((hole.attribute("y").as_int() + 2) * w + hole.attribute("x").as_int() + 2) * 4;
     EXPECT_EQ(p[3], 0);
     stbi_image_free(px);
-    fs::remove_all(out);
 }
 
 TEST(Generator, RejectsBrokenManifestEntries) {
-    auto out = tempDir("bad");
+    testsupport::TempDir outDir("tristate-assetgen-bad");
+    const fs::path& out = outDir.path;
     struct Case {
         const char* json;
         const char* fragment;
@@ -105,13 +93,13 @@ TEST(Generator, RejectsBrokenManifestEntries) {
         EXPECT_FALSE(assetgen::generateAtlas(nlohmann::json::parse(c.json), out, {}, written, error)) << c.json;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
-    fs::remove_all(out);
 }
 
 // The real sources: every manifest entry and hand-written file lands in the pack.
 TEST(Generator, BuildsTheSamplePackFromTheSources) {
     const char* srcRoot = TRISTATE_SOURCE_DIR;
-    auto out = tempDir("pack");
+    testsupport::TempDir outDir("tristate-assetgen-pack");
+    const fs::path& out = outDir.path;
     auto result = assetgen::generatePack(fs::path(srcRoot) / "assets-src", out);
     ASSERT_TRUE(result.ok) << result.error;
     for (const auto& f : result.written) EXPECT_TRUE(fs::exists(out / f)) << f;
@@ -121,7 +109,7 @@ TEST(Generator, BuildsTheSamplePackFromTheSources) {
         EXPECT_TRUE(fs::exists(out / f)) << f;
 
     // The font names its face, its page and every baked character, with kerning pairs.
-    std::string fnt = readText(out / "assets/fonts/Gretoon.fnt");
+    std::string fnt = testsupport::slurp(out / "assets/fonts/Gretoon.fnt");
     EXPECT_NE(fnt.find("info face=\"Gretoon\""), std::string::npos);
     EXPECT_NE(fnt.find("page id=0 file=\"Gretoon.png\""), std::string::npos);
     EXPECT_NE(fnt.find("chars count=" + std::to_string(assetgen::defaultCodepoints().size())), std::string::npos);
@@ -130,9 +118,8 @@ TEST(Generator, BuildsTheSamplePackFromTheSources) {
     EXPECT_NE(fnt.find("kerning first="), std::string::npos);
 
     // Generating twice gives the same bytes.
-    auto again = tempDir("pack2");
+    testsupport::TempDir againDir("tristate-assetgen-pack2");
+    const fs::path& again = againDir.path;
     ASSERT_TRUE(assetgen::generatePack(fs::path(srcRoot) / "assets-src", again).ok);
-    for (const auto& f : result.written) EXPECT_EQ(readText(out / f), readText(again / f)) << f;
-    fs::remove_all(out);
-    fs::remove_all(again);
+    for (const auto& f : result.written) EXPECT_EQ(testsupport::slurp(out / f), testsupport::slurp(again / f)) << f;
 }

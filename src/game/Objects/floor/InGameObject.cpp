@@ -1,10 +1,21 @@
 #include "game/Objects/floor/InGameObject.h"
 
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 
 namespace tristate {
 
 InGameObject::~InGameObject() = default;
+
+namespace {
+void setTimeScale(const engine::display::DisplayObjectPtr& anim, float scale) {
+    if (auto* skeleton = dynamic_cast<engine::skeletondisplay::SkeletonDisplay*>(anim.get()))
+        skeleton->setPlaybackRate(scale);
+}
+}  // namespace
+
+void InGameObject::onPauseAnim() { setTimeScale(anim, 0); }
+void InGameObject::onResumeAnim() { setTimeScale(anim, 1); }
 
 void InGameObject::dispose() {
     if (isDispose_) return;

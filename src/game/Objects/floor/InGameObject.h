@@ -49,9 +49,10 @@ struct InGameObject {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 
     bool isDisposed() const { return isDispose_; }
-    // Pauses and resumes the record's animation (time scale 0 and 1).
-    void onPauseAnim() {}
-    void onResumeAnim() {}
+    // Pauses and resumes the record's animation (time scale 0 and 1): the looping
+    // animation of an "animBase" element or the skeleton of a stone wheel.
+    void onPauseAnim();
+    void onResumeAnim();
     // Releases picture, animation, pushable object and sensor. A second call does nothing.
     void dispose();
     InGameObject* doNoDispose() {

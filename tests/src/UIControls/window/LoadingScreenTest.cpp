@@ -44,7 +44,7 @@ struct Fixture {
                                   return engine::display::Texture::fromColor(it->second.first, it->second.second, 0xFF336699);
                               }});
     }
-    ~Fixture() { LoadingScreen::reset(); }
+    ~Fixture() { LoadingScreen::resetStatics(); }
 
     double fps() { return runtime->stage().frameRate(); }
     void tapButton() {

@@ -17,7 +17,7 @@ class DropletWorld {
 public:
     static constexpr double kInterval = 1.0 / 48.0;
     DropletWorld() : world(engine::physics::Vec2{0, 1300}) {
-        engine::tween::TweenManager::resetShared();
+        engine::tween::TweenManager::resetStatics();
         Options::space = &world;
         Options::inPause = false;
         Options::isEnd = false;
@@ -28,7 +28,7 @@ public:
         Options::space = nullptr;
         Options::inGame = false;
         Options::isEnd = false;
-        engine::tween::TweenManager::resetShared();
+        engine::tween::TweenManager::resetStatics();
         HeroLevel::resetStatics();
     }
     // One level tick: the physics step, then the tweening clock.

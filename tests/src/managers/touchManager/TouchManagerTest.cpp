@@ -15,7 +15,7 @@ protected:
         Main::setViewPort(Main::SMART_HEIGHT, 1024, 640);  // logical screen 1280 x 640
     }
     void TearDown() override {
-        TouchManager::reset();
+        TouchManager::resetStatics();
         Options::joystickID = "swipes";
         Main::resetStatics();
     }

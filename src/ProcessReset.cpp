@@ -1,0 +1,44 @@
+#include "ProcessReset.h"
+
+#include "Main.h"
+#include "Options.h"
+#include "UIControls/window/LoadingScreen.h"
+#include "constants/GameModeType.h"
+#include "engine/display/BitmapFont.h"
+#include "engine/tween/TweenManager.h"
+#include "game/Objects/LevelPhysics.h"
+#include "game/Objects/gameObjects/SampleObj.h"
+#include "managers/LocalizationManager.h"
+#include "managers/VolumeManager.h"
+#include "page/StartClass.h"
+#include "statistic/AnalyticsManager.h"
+#include "statistic/EventTrackingManager.h"
+#include "storage/AssetsStorage.h"
+#include "svgUtil/svgToPath/RectModelNew.h"
+
+namespace tristate {
+
+void resetProcessState() {
+    // The root screen and its screens first: they hold pictures of the asset
+    // store and tweens of the tweening library.
+    StartClass::resetStatics();
+    LoadingScreen::resetStatics();
+    Main::resetStatics();
+    engine::tween::TweenManager::resetStatics();
+    // The outside services, then the stores and the registry they read.
+    AnalyticsManager::resetStatics();
+    EventTrackingManager::resetStatics();
+    AssetsStorage::resetStatics();
+    LocalizationManager::resetStatics();
+    VolumeManager::resetStatics();
+    Options::resetStatics();  // with the settings model's volume sink
+    // Level state and counters.
+    GameModeType::resetStatics();
+    LevelPhysics::resetStatics();
+    RectModelNew::resetStatics();
+    SampleObj::setDefault();
+    // Engine registries.
+    engine::display::resetBitmapFonts();
+}
+
+}  // namespace tristate

@@ -1,0 +1,65 @@
+# Fails when the layers leak into each other:
+#  - a file under engine/ includes anything but engine headers (game, app or tool headers);
+#  - SDL, SDL_mixer, OpenGL or curl headers are included outside their backend files.
+# cmake -DROOT=<source tree> [-DEXCLUDE=<relative folder>] -P CheckLayering.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+# Backend headers and the only files allowed to include them (relative to ROOT).
+set(sdl_files engine/runtime/SdlDriver.cpp engine/audio/MixerBackend.cpp
+              tests/engine/runtime/SdlDriverTest.cpp tests/engine/audio/MixerBackendTest.cpp)
+set(mixer_files engine/audio/MixerBackend.cpp tests/engine/audio/MixerBackendTest.cpp)
+set(gl_files engine/render/GlRenderer.cpp)
+set(curl_files engine/services/CurlTransport.cpp)
+
+if(NOT ROOT)
+  message(FATAL_ERROR "layering: ROOT is not set")
+endif()
+
+set(sources "")
+foreach(top engine src app tools tests bench fuzz)
+  file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.hpp" "${ROOT}/${top}/*.cpp" "${ROOT}/${top}/*.cc")
+  list(APPEND sources ${found})
+endforeach()
+list(SORT sources)
+
+set(violations 0)
+foreach(file IN LISTS sources)
+  if(EXCLUDE AND file MATCHES "^${EXCLUDE}/")
+    continue()
+  endif()
+  file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    set(problem "")
+    if(line MATCHES "#[ \t]*include[ \t]*<(SDL2/)?SDL_mixer")
+      if(NOT file IN_LIST mixer_files)
+        set(problem "SDL_mixer outside its backend")
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*<(SDL2/)?SDL")
+      if(NOT file IN_LIST sdl_files)
+        set(problem "SDL outside the platform backend")
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*<(epoxy|GL|GLES[0-9]*|EGL)/")
+      if(NOT file IN_LIST gl_files)
+        set(problem "OpenGL outside the renderer")
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*<curl/")
+      if(NOT file IN_LIST curl_files)
+        set(problem "curl outside its transport")
+      endif()
+    elseif(file MATCHES "^engine/" AND line MATCHES "#[ \t]*include[ \t]*\"" AND NOT line MATCHES "#[ \t]*include[ \t]*\"engine/")
+      set(problem "engine includes a header from outside engine/")
+    endif()
+    if(problem)
+      string(STRIP "${line}" shown)
+      message(STATUS "${file}: ${problem}: ${shown}")
+      math(EXPR violations "${violations} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations GREATER 0)
+  message(FATAL_ERROR "layering: found ${violations} violation(s)")
+endif()
+list(LENGTH sources count)
+message(STATUS "layering: ${count} files, no violation")
