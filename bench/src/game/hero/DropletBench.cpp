@@ -47,7 +47,7 @@ struct Level {
         droplet.reset();
         level.reset();
         Options::space = nullptr;
-        engine::tween::TweenManager::resetShared();
+        engine::tween::TweenManager::resetStatics();
     }
     void step() { level->space().step(1.0 / 48 * 0.625, 10, 10); }
     void update() {

@@ -8,29 +8,28 @@
 #include "engine/display/AssetQueue.h"
 #include "engine/display/Framework.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/SdlGlContext.h"
 #include "engine/runtime/Log.h"
 #include "managers/LoadManager.h"
 #include "storage/AssetsStorage.h"
+#include "tests/common/GlFixture.h"
 
 namespace tristate {
 namespace {
 
 constexpr int kW = 480, kH = 200;
 
-TEST(DropletGl, WaterIceAndGasAreDrawn) {
+class DropletGl : public testsupport::GlFixture {
+protected:
+    DropletGl() : GlFixture(kW, kH) {}
+};
+
+TEST_F(DropletGl, WaterIceAndGasAreDrawn) {
     engine::setLogEcho(false);
-    engine::render::SdlGlContext ctx(kW, kH);
-    ASSERT_TRUE(ctx.ok()) << ctx.error();
-    engine::render::GlRenderer renderer;
-    ASSERT_TRUE(renderer.ok()) << renderer.error();
-    auto target = renderer.createTarget(kW, kH);
-    renderer.bindTarget(&target);
     {
         engine::display::Framework fw(nullptr, kW, kH);
         fw.createRoot();
         fw.stage().setColor(0x203040);
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
         engine::audio::SoundLibrary library(std::make_unique<engine::audio::SilentBackend>());
         LoadManager counter;
         AssetsStorage::setAppDir(TRISTATE_SAMPLE_ASSETS);
@@ -68,8 +67,7 @@ TEST(DropletGl, WaterIceAndGasAreDrawn) {
                 d->updateWaterBoy();
             }
         }
-        renderer.renderFrame(fw, kW, kH);
-        const auto pixels = renderer.readPixels(kW, kH);
+        draw(fw);
         ASSERT_TRUE(engine::render::GlRenderer::writePng("droplet_states.png", kW, kH, pixels));
         // Each droplet covers the stage colour at its centre.
         for (auto& d : drops) {
@@ -79,9 +77,8 @@ TEST(DropletGl, WaterIceAndGasAreDrawn) {
             EXPECT_FALSE(stage) << c.x << "," << c.y;
         }
         for (auto& d : drops) d->dispose();
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
     }
-    renderer.destroyTarget(target);
     engine::setLogEcho(true);
 }
 

@@ -21,7 +21,7 @@ class DropletPictures : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogEcho(false);
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
         library_ = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());
         AssetsStorage::setAppDir(TRISTATE_SAMPLE_ASSETS);
         AssetsStorage::setLoadManager(&counter_);
@@ -34,7 +34,7 @@ protected:
         }
     }
     void TearDown() override {
-        AssetsStorage::reset();
+        AssetsStorage::resetStatics();
         library_.reset();
         engine::setLogEcho(true);
     }

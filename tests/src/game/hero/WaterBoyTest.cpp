@@ -440,7 +440,7 @@ TEST(WaterBoyContacts, AnEnemyKillsWaterAndIsPushedByIce) {
         LevelLog level;
         f.floorBox(400, 400, 2000, 100);
         auto& w = f.make(300, 300);
-        auto enemy = enemyAt(420, 300);
+        auto enemy = enemyAt(372, 300);
         Joystick joystick;
         Options::mainJoystick = &joystick;
         std::vector<std::string> raised;
@@ -464,7 +464,7 @@ TEST(WaterBoyContacts, AnEnemyKillsWaterAndIsPushedByIce) {
         DropletFixture f;
         f.floorBox(400, 400, 2000, 100);
         auto& w = f.make(300, 300);
-        auto enemy = enemyAt(420, 300);
+        auto enemy = enemyAt(372, 300);
         toState(*w.termometr, TermometrState::ICE);
         f.frames(24);
         enemy->updateHeroCenterPosition();
@@ -533,6 +533,44 @@ TEST(WaterBoyContacts, IceBreaksTheGlassItTouchedWhileNotFrozen) {
     f.frames(2);
     EXPECT_EQ(broken, std::vector<int>{7});
     EXPECT_FALSE(never.object.isDisposed());
+}
+
+}  // namespace
+}  // namespace tristate
+
+#include "engine/runtime/Log.h"
+#include "managers/PauseManager.h"
+
+namespace tristate {
+namespace {
+
+TEST(HeroLevel, ConnectedToTheLevelsPauseRegistryAndStartLayer) {
+    DropletFixture f;
+    PauseManager registry;
+    Options::pauseManager = &registry;
+    HeroLevel::connectToLevel();
+    EXPECT_EQ(HeroLevel::heroStartPoint(), std::nullopt);  // no start layer: the default start
+    {
+        auto w = WaterBoy::make();
+        EXPECT_DOUBLE_EQ(w->heroStartPosition().x, 200);
+        EXPECT_DOUBLE_EQ(w->heroStartPosition().y, 180);
+        // The meter's relax step stops with the level's pause and goes on with its resume.
+        w->termometr->addTick();
+        registry.pause();
+        testing::DropletWorld::advance(5);
+        EXPECT_EQ(w->termometr->nowHealth, 1);
+        registry.resume();
+        testing::DropletWorld::advance(3.1);
+        EXPECT_EQ(w->termometr->nowHealth, 0);
+        // A sound the volume table lacks is logged, not thrown.
+        engine::LogCapture log;
+        HeroLevel::playFx("No Such Sound");
+        w->dispose();
+        // After disposal the registry calls nothing of the droplet.
+        registry.pause();
+        registry.resume();
+    }
+    Options::pauseManager = nullptr;
 }
 
 }  // namespace
