@@ -73,7 +73,10 @@ void discPolygon(double r, const Outline& poly, double& area, Vec2& moment) {
 // Overlap of a circle with a convex polygon: area, centroid and (approximately, from the
 // circle) the polar moment.
 bool circleOverlap(const Circle& circle, const Shape& poly, double& area, Vec2& c, double& moment) {
-    Outline p;
+    // One scratch outline for every call: a droplet's balls in a fluid meet this every
+    // step, and a fresh vector would allocate as it grows.
+    thread_local Outline p;
+    p.clear();
     poly.worldOutline(p);
     ccw(p);
     Vec2 centre = circle.worldCentre();
