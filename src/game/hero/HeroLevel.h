@@ -37,7 +37,7 @@ class SoundInstance;
 
 namespace tristate {
 
-class InGameObject;
+struct InGameObject;
 
 class HeroLevel {
 public:

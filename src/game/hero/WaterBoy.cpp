@@ -993,9 +993,9 @@ void WaterBoy::endGameTo(P* position) {
     if (_dieSkeleton.hasPicture()) _dieSkeleton.display()->setPlaybackRate(0);
     if (ballCompound) ballCompound->setWorld(nullptr);
     auto place = std::make_shared<engine::tween::Record>();
-    place->set("x", x());
-    place->set("y", y());
-    place->set("scale", scaleX());
+    place->set("x", static_cast<double>(x()));
+    place->set("y", static_cast<double>(y()));
+    place->set("scale", static_cast<double>(scaleX()));
     std::weak_ptr<engine::display::DisplayObject> self = weak_from_this();
     TweenVars move;
     move.to = {{"x", tx}, {"y", ty}};

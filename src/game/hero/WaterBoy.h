@@ -53,7 +53,7 @@ class FaceHero;
 class Trajectory;
 class LensFlare;
 class SkeletonTintFilter;
-class InGameObject;
+struct InGameObject;
 class P;
 
 class WaterBoy : public engine::display::DisplayObjectContainer, public PushingDroplet {
