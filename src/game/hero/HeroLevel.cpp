@@ -45,7 +45,6 @@ void HeroLevel::resetStatics() {
     talkSound = nullptr;
     startFirstSteps = nullptr;
     initAllBigWaterItem = nullptr;
-    removeInGameObject = nullptr;
     addBulb = nullptr;
     playFx = nullptr;
     playLoop = nullptr;

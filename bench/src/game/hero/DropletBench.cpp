@@ -61,7 +61,13 @@ struct Level {
     }
 };
 
-void allocationsPerFrame(benchmark::State& state, Level& l, void (Level::*what)()) {
+// Runs one part of the frame on a resting droplet and counts its heap allocations.
+void allocationsPerFrame(benchmark::State& state, void (Level::*what)()) {
+    Level l;
+    if (!l.ok) {
+        state.SkipWithError("sample level 1 did not build");
+        return;
+    }
     long long frames = 0;
     const long long before = benchalloc::count.load();
     for (auto _ : state) {
@@ -72,34 +78,13 @@ void allocationsPerFrame(benchmark::State& state, Level& l, void (Level::*what)(
         frames ? static_cast<double>(benchalloc::count.load() - before) / static_cast<double>(frames) : 0.0;
 }
 
-void BM_DropletFrameUpdate(benchmark::State& state) {
-    Level l;
-    if (!l.ok) {
-        state.SkipWithError("sample level 1 did not build");
-        return;
-    }
-    allocationsPerFrame(state, l, &Level::update);
-}
+void BM_DropletFrameUpdate(benchmark::State& state) { allocationsPerFrame(state, &Level::update); }
 BENCHMARK(BM_DropletFrameUpdate);
 
-void BM_DropletPhysicsStep(benchmark::State& state) {
-    Level l;
-    if (!l.ok) {
-        state.SkipWithError("sample level 1 did not build");
-        return;
-    }
-    allocationsPerFrame(state, l, &Level::step);
-}
+void BM_DropletPhysicsStep(benchmark::State& state) { allocationsPerFrame(state, &Level::step); }
 BENCHMARK(BM_DropletPhysicsStep);
 
-void BM_DropletWholeFrame(benchmark::State& state) {
-    Level l;
-    if (!l.ok) {
-        state.SkipWithError("sample level 1 did not build");
-        return;
-    }
-    allocationsPerFrame(state, l, &Level::frame);
-}
+void BM_DropletWholeFrame(benchmark::State& state) { allocationsPerFrame(state, &Level::frame); }
 BENCHMARK(BM_DropletWholeFrame);
 
 }  // namespace

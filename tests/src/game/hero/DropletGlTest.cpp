@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "DropletFixture.h"
-#include "engine/audio/SilentBackend.h"
-#include "engine/audio/SoundLibrary.h"
-#include "engine/display/AssetQueue.h"
+#include "SamplePack.h"
 #include "engine/display/Framework.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/runtime/Log.h"
-#include "managers/LoadManager.h"
-#include "storage/AssetsStorage.h"
 #include "tests/common/GlFixture.h"
 
 namespace tristate {
@@ -29,17 +25,7 @@ TEST_F(DropletGl, WaterIceAndGasAreDrawn) {
         engine::display::Framework fw(nullptr, kW, kH);
         fw.createRoot();
         fw.stage().setColor(0x203040);
-        AssetsStorage::resetStatics();
-        engine::audio::SoundLibrary library(std::make_unique<engine::audio::SilentBackend>());
-        LoadManager counter;
-        AssetsStorage::setAppDir(TRISTATE_SAMPLE_ASSETS);
-        AssetsStorage::setLoadManager(&counter);
-        AssetsStorage::setSoundLibrary(&library);
-        for (auto load : {&AssetsStorage::initLoadingScreen, &AssetsStorage::initAssetManager}) {
-            counter.start(1);
-            load();
-            while (AssetsStorage::manager->isLoading()) AssetsStorage::manager->advanceTime(0);
-        }
+        testing::SamplePack pack;
         testing::DropletFixture f;
         f.floorBox(240, 190, 480, 20);
         auto root = std::static_pointer_cast<engine::display::DisplayObjectContainer>(fw.root());
@@ -77,7 +63,6 @@ TEST_F(DropletGl, WaterIceAndGasAreDrawn) {
             EXPECT_FALSE(stage) << c.x << "," << c.y;
         }
         for (auto& d : drops) d->dispose();
-        AssetsStorage::resetStatics();
     }
     engine::setLogEcho(true);
 }

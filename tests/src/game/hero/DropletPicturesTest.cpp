@@ -4,14 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "DropletFixture.h"
-#include "engine/audio/SilentBackend.h"
-#include "engine/audio/SoundLibrary.h"
-#include "engine/display/AssetQueue.h"
-#include "engine/runtime/Log.h"
+#include "SamplePack.h"
 #include "engine/display/Quad.h"
 #include "engine/particledisplay/ParticleDisplay.h"
 #include "game/hero/FaceHero.h"
-#include "managers/LoadManager.h"
 #include "storage/AssetsStorage.h"
 
 namespace tristate {
@@ -19,27 +15,7 @@ namespace {
 
 class DropletPictures : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::setLogEcho(false);
-        AssetsStorage::resetStatics();
-        library_ = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());
-        AssetsStorage::setAppDir(TRISTATE_SAMPLE_ASSETS);
-        AssetsStorage::setLoadManager(&counter_);
-        AssetsStorage::setSoundLibrary(library_.get());
-        // The loading-screen group (skeleton bundle), then the main group (atlas "SomeAll").
-        for (auto load : {&AssetsStorage::initLoadingScreen, &AssetsStorage::initAssetManager}) {
-            counter_.start(1);
-            load();
-            while (AssetsStorage::manager->isLoading()) AssetsStorage::manager->advanceTime(0);
-        }
-    }
-    void TearDown() override {
-        AssetsStorage::resetStatics();
-        library_.reset();
-        engine::setLogEcho(true);
-    }
-    LoadManager counter_;
-    std::unique_ptr<engine::audio::SoundLibrary> library_;
+    testing::SamplePack pack_;
 };
 
 TEST_F(DropletPictures, SkeletonsFollowTheRingAndTheStatesAndAreReleased) {
