@@ -22,9 +22,8 @@ void report(const char* what, const DropletFixture& f) {
 
 TEST(PhysicsFeel, RestsTogetherAndUprightOnFlatAndSlopedFloor) {
     // The rest weights of the build (heaviest at 60..90 degrees) tip the ring by about
-    // 30 degrees as it settles. On a slope the ring creeps downhill without rolling
-    // (figures printed): a ball whose gravity mass exceeds its mass is not held by
-    // friction on a slope in the physics layer, and the rest weights are such masses.
+    // 30 degrees as it settles: over its balls, which the rolling resistance keeps from
+    // spinning, within about 4 s (figures printed). Up to 15 degrees it then rests.
     struct Case {
         double slope;
         bool upright;
@@ -34,7 +33,7 @@ TEST(PhysicsFeel, RestsTogetherAndUprightOnFlatAndSlopedFloor) {
         const double a = c.slope * M_PI / 180;
         f.floorBox(400, 400, 3000, 100, a);
         auto& w = f.make(400, 350 - 50 / std::cos(a) - 40);
-        f.frames(48 * 2);
+        f.frames(48 * 4);
         const auto settled = w.ballSensor->position();
         const double turned = w.ballSensor->rotation();
         f.frames(48 * 2);
@@ -104,9 +103,11 @@ TEST(PhysicsFeel, StateCyclesLeaveTheRingIntact) {
                 worst.minChord, worst.maxChord);
     // The hardest moment is the fall of the former cloud from the ceiling (about 500
     // units): the centre swings through the ring on landing, the ring's chords hold.
+    // (With rolling resistance inside the solver the balls no longer spin away the
+    // landing, so two neighbours may pass within a quarter chord for a step.)
     EXPECT_TRUE(worst.finite);
     EXPECT_LT(worst.maxR, 2.5 * WaterBoy::JOINT_OFFSET);  // no ball escaped
-    EXPECT_GT(worst.minChord, 0.3 * WaterBoy::JOINT_DISTANCE);
+    EXPECT_GT(worst.minChord, 0.2 * WaterBoy::JOINT_DISTANCE);
     EXPECT_LT(worst.maxChord, 2 * WaterBoy::JOINT_DISTANCE);  // no joint tore
     EXPECT_TRUE(f.intact());
     EXPECT_TRUE(w.collisionWaterVsFloor->isCollision);
