@@ -34,6 +34,7 @@ void HeroLevel::sound(const std::string& name) {
 }
 
 void HeroLevel::resetStatics() {
+    pausePairs_.clear();  // they go with the level's registry
     heroStartPoint = nullptr;
     addToPause = nullptr;
     removeOfPause = nullptr;
@@ -44,7 +45,6 @@ void HeroLevel::resetStatics() {
     talkSound = nullptr;
     startFirstSteps = nullptr;
     initAllBigWaterItem = nullptr;
-    removeInGameObject = nullptr;
     addBulb = nullptr;
     playFx = nullptr;
     playLoop = nullptr;

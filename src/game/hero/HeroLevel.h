@@ -14,16 +14,19 @@
 //   talkSound                    the talking head's voice line
 //   startFirstSteps              tutorialStepManager.startFirst(), then hintStepManager.startFirst()
 //   initAllBigWaterItem          the drop sources' start
-//   removeInGameObject / addBulb the floor's removal of a broken placed object and its break
+//   addBulb                      the break of a glass object (its shapes leave the floor through Options::floor)
 //   playFx / playLoop            the sound group "Sounds" (volume from the volume table)
 //   rayImageLayer, particleLayer, someAll   the world layers the droplet puts pictures on
 #include <functional>
+#include <map>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/physics/Types.h"
+#include "events/EventCallback.h"
 
 namespace engine::display {
 class DisplayObjectContainer;
@@ -34,7 +37,7 @@ class SoundInstance;
 
 namespace tristate {
 
-class InGameObject;
+struct InGameObject;
 
 class HeroLevel {
 public:
@@ -52,7 +55,6 @@ public:
     inline static std::function<void(const std::string& soundName)> talkSound;
     inline static std::function<void()> startFirstSteps;
     inline static std::function<void()> initAllBigWaterItem;
-    inline static std::function<void(InGameObject& object)> removeInGameObject;
     inline static std::function<void(InGameObject& object)> addBulb;
     inline static std::function<void(const std::string& name)> playFx;
     inline static std::function<std::shared_ptr<engine::audio::SoundInstance>(const std::string& name)> playLoop;
@@ -76,7 +78,17 @@ public:
     static void pauseRemove(const void* owner);
     static void sound(const std::string& name);
 
+    // Connects every hook to the running level (Game's statics, its pause registry, the
+    // start layer, the sound group and the volume table). The level calls it before it
+    // builds the droplet and resetStatics() in its disposal.
+    static void connectToLevel();
+
     static void resetStatics();
+
+private:
+    // The pause registry keeps handler pairs by identity: each owner's pair is kept
+    // here so that its removal names the same callbacks.
+    inline static std::map<const void*, std::pair<EventCallback, EventCallback>> pausePairs_;
 };
 
 }  // namespace tristate

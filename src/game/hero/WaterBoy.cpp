@@ -8,7 +8,10 @@
 #include "constants/EnumCbType.h"
 #include "constants/TermometrState.h"
 #include "engine/audio/SoundInstance.h"
+#include "engine/display/AssetQueue.h"
 #include "engine/display/Framework.h"
+#include "engine/display/Quad.h"
+#include "engine/particledisplay/ParticleDisplay.h"
 #include "engine/physics/Shape.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -24,6 +27,7 @@
 #include "game/hero/Trajectory.h"
 #include "game/tiles/WaterTermometr.h"
 #include "managers/EventStatisticManager.h"
+#include "storage/AssetsStorage.h"
 #include "utils/P.h"
 #include "utils/SkeletonTintFilter.h"
 
@@ -173,6 +177,29 @@ void WaterBoy::initGraphic() {
     _trajectory = std::make_shared<Trajectory>();
     _trajectory->setVisible(false);
     initLensFlare();
+    // The sun beams' cone: height and alpha 0 until a beam uses it.
+    if (Options::rayIsConus)
+        if (auto texture = AssetsStorage::getTextureFromAtlasOfManager("conus", "MainMenu")) {
+            auto image = std::make_shared<engine::display::Image>(texture);
+            image->setPivot(texture->width() / 2, 0);  // top centre
+            image->setWidth(90);
+            image->setHeight(0);
+            image->setAlpha(0);
+            if (HeroLevel::rayImageLayer) HeroLevel::rayImageLayer->addChildAt(image, 0);
+            _rayParam.rayImage = image;
+        }
+    // Cloud particles: made here, started and stopped by the state reactions.
+    if (AssetsStorage::manager)
+        if (auto xml = AssetsStorage::manager->getXml("cloud"))
+            if (auto texture = AssetsStorage::getTextureFromAtlasOfManager("dropGraphics/cloudbody", "SomeAll")) {
+                auto config = engine::particledisplay::configFromXml(xml, "cloud");
+                if (config.ok()) {
+                    _particleSystemCloud = std::make_shared<engine::particledisplay::ParticleDisplay>(
+                        config.config, texture, static_cast<std::uint64_t>(_thisQuantity));
+                    if (HeroLevel::particleLayer) HeroLevel::particleLayer->addChild(_particleSystemCloud);
+                    if (auto* clock = frameworkClock()) clock->add(_particleSystemCloud);
+                }
+            }
     if (_faceHero) addChild(_faceHero);
     if (_lensFlare && HeroLevel::someAll) HeroLevel::someAll->addChild(_lensFlare);
 }
@@ -356,8 +383,13 @@ void WaterBoy::afterShow() {
     if (HeroLevel::initAllBigWaterItem) HeroLevel::initAllBigWaterItem();
 }
 
-void WaterBoy::onPauseAnim() {}
-void WaterBoy::onResumeAnim() {}
+void WaterBoy::onPauseAnim() {
+    if (_particleSystemCloud) _particleSystemCloud->pause();
+}
+
+void WaterBoy::onResumeAnim() {
+    if (_particleSystemCloud) _particleSystemCloud->resume();
+}
 
 bool WaterBoy::isBig() const { return termometr && termometr->isBig; }
 
@@ -407,9 +439,11 @@ void WaterBoy::updateAggregate() {
     if (state == TermometrState::WATER) {
         if (collisionGasVsFloor) collisionGasVsFloor->offListener();
         endVelocity();
+        if (_particleSystemCloud) _particleSystemCloud->stop();
     } else if (state == TermometrState::GAS) {
         if (collisionGasVsFloor) collisionGasVsFloor->onListener();
         startVelocity();
+        if (_particleSystemCloud) _particleSystemCloud->start(-1);
     }
     updateFrequency(state);
     updateSkeletonAnimation();
@@ -825,6 +859,7 @@ void WaterBoy::updateWaterBoy() {
     setPosition(x, y);
     if (_trajectory) _trajectory->setPosition(x, y);
     if (_lensFlare) _lensFlare->setPosition(x, y);
+    if (_particleSystemCloud) _particleSystemCloud->setEmitterPosition(x, y);
     if (_faceHero)
         _faceHero->setPosition(static_cast<float>(offsetFaceCenterPos.x * 0.5),
                                static_cast<float>(offsetFaceCenterPos.y * 0.5));
@@ -852,6 +887,8 @@ void WaterBoy::updateAnimationOfBody() {
     _dieSkeleton.setRootRotation(degrees);
     updateStopBody();
     changeAllBoneOfWaterSkeleton();
+    _nowSkeleton.commitBones();
+    _dieSkeleton.commitBones();
 }
 
 void WaterBoy::changeAllBoneOfWaterSkeleton() {
@@ -956,9 +993,9 @@ void WaterBoy::endGameTo(P* position) {
     if (_dieSkeleton.hasPicture()) _dieSkeleton.display()->setPlaybackRate(0);
     if (ballCompound) ballCompound->setWorld(nullptr);
     auto place = std::make_shared<engine::tween::Record>();
-    place->set("x", x());
-    place->set("y", y());
-    place->set("scale", scaleX());
+    place->set("x", static_cast<double>(x()));
+    place->set("y", static_cast<double>(y()));
+    place->set("scale", static_cast<double>(scaleX()));
     std::weak_ptr<engine::display::DisplayObject> self = weak_from_this();
     TweenVars move;
     move.to = {{"x", tx}, {"y", ty}};
@@ -1014,6 +1051,15 @@ void WaterBoy::dispose() {
         _lensFlare->removeFromParent();
         _lensFlare->dispose();
         _lensFlare.reset();
+    }
+    if (_particleSystemCloud) {
+        _particleSystemCloud->removeFromParent();
+        _particleSystemCloud->dispose();
+        _particleSystemCloud.reset();
+    }
+    if (_rayParam.rayImage) {
+        _rayParam.rayImage->removeFromParent(true);
+        _rayParam.rayImage.reset();
     }
     if (_tintFilter) _tintFilter->dispose();
     if (_trajectory) {

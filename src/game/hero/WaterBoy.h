@@ -36,6 +36,12 @@
 namespace engine::audio {
 class SoundInstance;
 }
+namespace engine::particledisplay {
+class ParticleDisplay;
+}
+namespace engine::display {
+class Image;
+}
 
 namespace tristate {
 
@@ -47,7 +53,7 @@ class FaceHero;
 class Trajectory;
 class LensFlare;
 class SkeletonTintFilter;
-class InGameObject;
+struct InGameObject;
 class P;
 
 class WaterBoy : public engine::display::DisplayObjectContainer, public PushingDroplet {
@@ -142,6 +148,13 @@ public:
     bool isBig() const override;
     bool isShown() const { return _afterShowDone; }
     FaceHero* faceHero() const { return _faceHero.get(); }
+    // The sun beams' cone image of this droplet and its state ("hide", "to show", "show", "to hide").
+    struct RayParam {
+        std::shared_ptr<engine::display::Image> rayImage;
+        std::string rayState = "hide";
+    };
+    RayParam* rayParam() { return _rayParam.rayImage ? &_rayParam : nullptr; }
+    engine::particledisplay::ParticleDisplay* cloudParticles() const { return _particleSystemCloud.get(); }
     Trajectory* trajectory() const { return _trajectory.get(); }
     LensFlare* lensFlare() const { return _lensFlare.get(); }
     const DropSkeleton& liveSkeleton() const { return _nowSkeleton; }
@@ -252,6 +265,8 @@ private:
     std::shared_ptr<FaceHero> _faceHero;
     std::shared_ptr<Trajectory> _trajectory;
     std::shared_ptr<LensFlare> _lensFlare;
+    RayParam _rayParam;
+    std::shared_ptr<engine::particledisplay::ParticleDisplay> _particleSystemCloud;
 
     std::unique_ptr<engine::tween::Record> _gasRise;
     engine::tween::TweenHandle _gasRiseTween;
