@@ -575,3 +575,38 @@ TEST(HeroLevel, ConnectedToTheLevelsPauseRegistryAndStartLayer) {
 
 }  // namespace
 }  // namespace tristate
+
+namespace tristate {
+namespace {
+
+// The enemy kind as a subclass declares it.
+class EnemyKind : public WaterBoy {
+public:
+    static std::shared_ptr<EnemyKind> make(engine::physics::Vec2 start) {
+        std::shared_ptr<EnemyKind> e(new EnemyKind());
+        e->construct(start);
+        return e;
+    }
+
+protected:
+    const char* typeId() const override { return ANGRY_WATER_BOY; }
+};
+
+TEST(WaterBoyKinds, AnEnemyKindWearsBlackAndTellsNobody) {
+    DropletFixture f;
+    LevelLog level;
+    auto e = EnemyKind::make({400, 300});
+    EXPECT_FALSE(e->isHero());
+    EXPECT_EQ(e->ballSensor->userData().value<std::string>("type", ""), "3");
+    EXPECT_EQ(e->ballBodyList[0]->shapes()[0]->userData().value<std::string>("type", ""), "3");
+    toState(*e->termometr, TermometrState::ICE);
+    EXPECT_EQ(e->liveSkeleton().skin(), "ICE_BLACK");
+    EXPECT_EQ(level.sounds.back(), "Into Ice");  // every droplet plays its state sound
+    EXPECT_EQ(level.loops.back(), "");           // only the player asks for the ice loop
+    EXPECT_TRUE(level.bus.empty());              // and only the player tells the bus
+    EXPECT_EQ(e->faceHero()->animState(), "WATER_ANGRY");
+    e->dispose();
+}
+
+}  // namespace
+}  // namespace tristate
