@@ -6,6 +6,7 @@
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/tween/TweenManager.h"
+#include "game/Game.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/hero/FaceHero.h"
@@ -38,6 +39,7 @@ void resetProcessState() {
     VolumeManager::resetStatics();
     Options::resetStatics();  // with the settings model's volume sink
     // Level state and counters.
+    Game::resetStatics();
     GameModeType::resetStatics();
     LevelPhysics::resetStatics();
     RectModelNew::resetStatics();

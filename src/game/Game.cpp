@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <stdexcept>
 
@@ -25,6 +26,9 @@
 #include "game/Objects/LevelPhysics.h"
 #include "game/StartLevelEffect.h"
 #include "game/WorldScroller.h"
+#include "game/hero/HeroLevel.h"
+#include "game/hero/WaterBoy.h"
+#include "game/tiles/WaterTermometr.h"
 #include "game/layers/LevelLayers.h"
 #include "managers/EventStatisticManager.h"
 #include "managers/GameModeManager.h"
@@ -99,9 +103,52 @@ struct LevelContent {
     std::unique_ptr<SomeWaterBoyLayer> someWaterBoy;
     std::unique_ptr<AngryWaterBoyLayer> angryWaterBoy;
     std::unique_ptr<MagnetBodyLayer> magnetBody;
+    std::shared_ptr<WaterBoy> hero;
+    // The droplet's pause handlers, registered with the level's registry by owner.
+    std::map<const void*, std::pair<EventCallback, EventCallback>> heroPause;
     bool pauseButtonEnabled = true;
 };
+
 LevelContent g_content;
+
+// What the droplet asks of the running level (HeroLevel's hooks), filled at the build.
+void connectHeroLevel() {
+    HeroLevel::heroStartPoint = []() -> std::optional<physics::Vec2> {
+        if (!g_content.heroStart || g_content.heroStart->someArr.empty()) return std::nullopt;
+        const auto& place = *g_content.heroStart->someArr.front();
+        return physics::Vec2{place.x, place.y};
+    };
+    HeroLevel::addToPause = [](const void* owner, HeroLevel::Handler pause, HeroLevel::Handler resume) {
+        auto& entry = g_content.heroPause[owner];
+        entry = {EventCallback(std::move(pause)), EventCallback(std::move(resume))};
+        PauseManager::add(entry.first, entry.second);
+    };
+    HeroLevel::removeOfPause = [](const void* owner) {
+        auto it = g_content.heroPause.find(owner);
+        if (it == g_content.heroPause.end()) return;
+        PauseManager::remove(it->second.first, it->second.second);
+        g_content.heroPause.erase(it);
+    };
+    HeroLevel::initWinLoseWindow = [](bool isWin, std::optional<std::string> type, bool canInit) {
+        Game::initWinLoseWindow(isWin, type.value_or(""), canInit);
+    };
+    HeroLevel::changeLoop = [](const std::string& loop) { Game::changeLoop(loop); };
+    HeroLevel::endInit = [] { Game::endInit(); };
+    HeroLevel::gameModeType = [] { return Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(); };
+    HeroLevel::talkSound = [](const std::string& name) { Game::professorSays(name); };
+    HeroLevel::initAllBigWaterItem = [] {
+        if (g_content.bigWater) g_content.bigWater->initAllBigWaterItem();
+    };
+    HeroLevel::playFx = [](const std::string& name) {
+        if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->playFx(name, float(tableVolume(name)));
+    };
+    HeroLevel::playLoop = [](const std::string& name) -> std::shared_ptr<engine::audio::SoundInstance> {
+        return AssetsStorage::soundsManager ? AssetsStorage::soundsManager->playLoop(name, float(tableVolume(name))) : nullptr;
+    };
+    HeroLevel::rayImageLayer = Game::rayImageLayer();
+    HeroLevel::particleLayer = Game::particleLayer();
+    HeroLevel::someAll = Game::someAll();
+}
 
 }  // namespace
 
@@ -419,8 +466,13 @@ void Game::initObjects() {
         step("heroStartLayer", [&] { Options::heroStartLayer = (c.heroStart = std::make_unique<HeroStartLayer>()).get(); });
         step("geyserLayer", [&] { Options::geyserLayer = (c.geyser = std::make_unique<GeyserLayer>()).get(); });
         step("someWaterBoyLayer", [&] { Options::someWaterBoyLayer = (c.someWaterBoy = std::make_unique<SomeWaterBoyLayer>()).get(); });
-        // The hero droplet and its thermometer join here once the droplet classes exist
-        // (Options::waterBoy, Options::waterBoyTermometr); until then both stay null.
+        step("waterBoy", [&] {
+            connectHeroLevel();
+            c.hero = WaterBoy::make();
+            if (c.hero) layers_[WaterBoys]->addChild(c.hero);
+            Options::waterBoy = c.hero.get();
+        });
+        step("waterBoyTermometr", [&] { Options::waterBoyTermometr = c.hero ? c.hero->termometr.get() : nullptr; });
         step("angryWaterBoyLayer", [&] { Options::angryWaterBoyLayer = (c.angryWaterBoy = std::make_unique<AngryWaterBoyLayer>()).get(); });
         step("magnetBodyLayer", [&] {
             Options::magnetBodyLayer = (c.magnetBody = std::make_unique<MagnetBodyLayer>()).get();
@@ -440,6 +492,8 @@ void Game::initObjects() {
 
 void Game::initControls() {
     for (auto& l : layers_) game_->addChild(l);
+    // No music plays yet, so the droplet's music request is ignored.
+    if (g_content.hero) g_content.hero->updateSkeletonAnimation();
     if (debugOverlay_) game_->addChild(debugOverlay_);  // above the world layers
     lastPhysicsTime_ = clockTime();
     initStartPhysics();
@@ -509,6 +563,9 @@ void Game::startAnimation() {
             engine::logLine(std::string("[Game] the start seed failed to start: ") + e.what());
         }
     }
+    // The start seed's release shows the droplet; until the seeds are built the droplet
+    // appears as the start animation begins.
+    if (g_content.hero) g_content.hero->show();
     engine::trace("levelStart", {{"level", Options::levelID}, {"mode", gameModeType_}});
 }
 
@@ -560,6 +617,14 @@ void Game::physicsStep(double time, double iterCoef) {
         }
     if (Options::space) {
         try {
+            if (!firstStepDone_) {
+                // The first step after the build pays for the static index: part of the build's cost.
+                const auto t0 = Clock::now();
+                Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
+                firstStepDone_ = true;
+                buildTimes_["firstStep"] = msSince(t0);
+                return;
+            }
             Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
         } catch (const std::exception& e) {
             // No exception leaves the physics step: a content fault is logged and the level goes on.
@@ -642,18 +707,24 @@ void Game::loop() {
     }
     updateHeroCenterPosition();
     if (g_content.sun && layers_[Sunshine]) g_content.sun->postUpdate(DELTA_TIME);
+    if (g_content.hero) g_content.hero->updateWaterBoy();
     if (g_content.someWaterBoy) g_content.someWaterBoy->updateSomeWaterBoy();
     if (g_content.angryWaterBoy) g_content.angryWaterBoy->updateAngryWaterBoy();
     updateAllPosition();
-    if (Options::space) {
-        for (const auto& compound : Options::space->compounds()) (void)compound;  // bodies synced below
-        updateGraphicsForBodyIterator(Options::space->liveBodies());
-    }
+    // Picture sync of every awake moving body (compound bodies are in the world's list
+    // too), walked in place so that a steady frame allocates nothing.
+    if (Options::space)
+        for (const auto& body : Options::space->bodies())
+            if (body && !body->isStatic() && !body->isSleeping()) updateGraphics(*body);
 }
 
 void Game::updateHeroCenterPosition() {
     // Without a hero droplet the centre stays where the world's centre puts it.
-    const physics::Vec2 centre{Main::halfW(), Main::halfH()};
+    physics::Vec2 centre{Main::halfW(), Main::halfH()};
+    if (auto* hero = g_content.hero.get()) {
+        hero->updateHeroCenterPosition();
+        centre = hero->heroCenterPosition;
+    }
     worldCenterPosition = {Main::halfW() - centre.x, Main::halfH() - centre.y};
     if (!Options::cameraToHero && Options::scroller)
         screenPosition = {Options::scroller->posX(), Options::scroller->posY()};
@@ -931,16 +1002,19 @@ void Game::changeLoop(const std::string& loopName) {
     Game* g = inst_;
     if (!g || !g->music_.bgSound || loopName == g->music_.loopName || !AssetsStorage::musicManager) return;
     auto& m = g->music_;
-    if (m.bgSoundNow) m.bgSoundNow->fadeTo(0, engine::audio::SoundInstance::kDefaultFadeMs, false);
+    // The loop that takes over continues where the audible one stands (a loop heard for
+    // the first time starts from its beginning).
+    const double position = m.bgSoundNow ? m.bgSoundNow->position() : 0;
+    if (m.bgSoundNow) m.bgSoundNow->fadeTo(0, engine::audio::SoundInstance::kDefaultFadeMs, true);
     std::shared_ptr<engine::audio::SoundInstance>* target =
         loopName == "Ice Idle" ? &m.bgSoundIce : loopName == "Cloud Idle" ? &m.bgSoundGas : &m.bgSound;
+    const std::string name = loopName.empty() ? std::string("InGame") : loopName;
     if (!*target) {
-        *target = AssetsStorage::musicManager->playLoop(loopName, float(m.loopVolume));
-        if (*target) (*target)->fadeFrom(0, float(m.loopVolume), engine::audio::SoundInstance::kDefaultFadeMs, false);
+        *target = AssetsStorage::musicManager->playLoop(name, 0);
     } else {
-        (*target)->playFrom((*target)->position());
-        (*target)->fadeFrom(0, float(m.loopVolume), engine::audio::SoundInstance::kDefaultFadeMs, false);
+        (*target)->playFrom(position);
     }
+    if (*target) (*target)->fadeFrom(0, float(m.loopVolume), engine::audio::SoundInstance::kDefaultFadeMs, false);
     m.bgSoundNow = *target;
     m.loopName = loopName;
 }
@@ -1006,9 +1080,29 @@ nlohmann::ordered_json Game::probe() {
     p["fireflies"] = gameModeManager_ ? gameModeManager_->smallLightCount() : -1;
     p["firefliesMax"] = gameModeManager_ ? gameModeManager_->smallLightMaxCount() : -1;
     p["result"] = gameSession_.result;
-    // The hero's centre, velocity, state, thermometer, big and on-ground flags join here
-    // with the droplet; without one it is null.
-    p["hero"] = nullptr;
+    if (inst_) {
+        const auto& m = inst_->music_;
+        p["music"] = {{"loop", m.loopName}, {"volume", m.loopVolume}, {"base", m.baseVolume},
+                      {"position", m.bgSoundNow ? m.bgSoundNow->position() : 0.0}};
+    }
+    // The hero: centre, velocity, aggregate state, thermometer value, big and shown flags.
+    if (inst_ && g_content.hero && g_content.hero->ballSensor) {
+        const auto& hero = *g_content.hero;
+        const auto v = hero.ballSensor->velocity();
+        nlohmann::ordered_json h;
+        h["x"] = hero.heroCenterPosition.x;
+        h["y"] = hero.heroCenterPosition.y;
+        h["vx"] = v.x;
+        h["vy"] = v.y;
+        h["state"] = hero.termometr ? hero.termometr->currentStateToString() : std::string();
+        h["thermometer"] = hero.termometr ? hero.termometr->currentStateValue() : 0.0;
+        h["big"] = hero.isBig();
+        h["shown"] = hero.isShown();
+        h["dead"] = hero.isDie();
+        p["hero"] = h;
+    } else {
+        p["hero"] = nullptr;
+    }
     return p;
 }
 
@@ -1128,7 +1222,14 @@ void Game::dispose() {
     builder_.reset();
     Options::floor = nullptr;
     Options::waterBoyTermometr = nullptr;
+    if (g_content.hero) {
+        g_content.hero->dispose();
+        g_content.hero->removeFromParent();
+    }
+    g_content.hero.reset();
     Options::waterBoy = nullptr;
+    g_content.heroPause.clear();
+    HeroLevel::resetStatics();
     Options::tilesGroupArr.clear();
     Options::tilesGroupLength = 0;
     Options::dirtyTilesGroupArr.clear();

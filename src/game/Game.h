@@ -165,7 +165,8 @@ public:
     bool built() const { return built_; }
     engine::physics::World* space() const { return space_.get(); }
     Floor* floor() const;
-    // Milliseconds of the build phases of the last build ("layers", "world", "objects", "controls", "total").
+    // Milliseconds of the build phases of the last build ("layers", "world", "objects", "controls",
+    // "total") and of the first physics step after it ("firstStep", once it has run).
     const nlohmann::ordered_json& buildTimes() const { return buildTimes_; }
 
     // Drops every static (tests, the process reset).
@@ -228,6 +229,7 @@ private:
 
     std::vector<std::shared_ptr<engine::display::DelayedCall>> delayedCalls_;
     bool endInitPending_ = false;
+    bool firstStepDone_ = false;
 
     inline static Game* inst_ = nullptr;
     inline static std::shared_ptr<GameModeManager> gameModeManager_;

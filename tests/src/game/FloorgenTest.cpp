@@ -3,7 +3,7 @@
 // exit, a message naming the fault) and writes no cache for that level.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,22 +11,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/common/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct PackCopy {
-    fs::path path;
-    PackCopy() {
-        path = fs::temp_directory_path() / ("tristate-floorgen-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
+struct PackCopy : testsupport::TempDir {
+    PackCopy() : TempDir("tristate-floorgen") {
         fs::copy(TRISTATE_SAMPLE_ASSETS, path, fs::copy_options::recursive);
         fs::remove_all(path / "assets/floorAMF");
-    }
-    ~PackCopy() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
     }
     struct Run {
         int code;

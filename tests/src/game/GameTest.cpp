@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Main.h"
+#include "tests/common/TempDir.h"
 #include "Options.h"
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/LoadingScreen.h"
@@ -41,18 +42,8 @@ namespace rt = engine::runtime;
 
 namespace {
 
-struct Folder {
-    fs::path path;
-    Folder() {
-        static std::atomic<int> n{0};
-        path = fs::temp_directory_path() / ("tristate-game-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::remove_all(path);
-        fs::create_directories(path / "Tovrel/offline");
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct Folder : testsupport::TempDir {
+    Folder() : TempDir("tristate-game") { fs::create_directories(path / "Tovrel/offline"); }
 };
 
 // One run of the program that opens a level once the start-up chain is done.
@@ -122,7 +113,8 @@ TEST_F(GameTest, BuildsTheLevelInOrderAndFillsItsSlots) {
     EXPECT_NE(Options::checkPointLayer, nullptr);
     EXPECT_NE(Options::svgFloorLayer, nullptr);
     EXPECT_NE(Options::svgIceStrokeLayerFront, nullptr);
-    EXPECT_EQ(Options::waterBoy, nullptr);  // no droplet yet: the slot stays empty
+    ASSERT_NE(Options::waterBoy, nullptr);  // the droplet, in the droplets' layer
+    EXPECT_NE(Options::waterBoyTermometr, nullptr);
     EXPECT_DOUBLE_EQ(Game::worldWidth, 1024);
     // The 21 world layers are stacked in their order; the hint layer starts hidden.
     for (int i = 0; i < Game::LayerCount; ++i) ASSERT_NE(Game::layer(Game::Layer(i)), nullptr) << i;
@@ -216,6 +208,20 @@ TEST_F(GameTest, FireflyLevelEndsByTimeAsAWinAndStoresTheResult) {
     EXPECT_EQ(Options::loseWindow, nullptr);
 }
 
+TEST_F(GameTest, ADeathDuringTheCountdownCountsTheClockFromZero) {
+    LevelRun run(folder.path, "4", "SmallLightGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    run.frames(30);
+    ASSERT_FALSE(Options::isTurnDo);
+    Options::isEnd = true;  // the droplet claims the end, then calls after its animation
+    Game::initWinLoseWindow(false, "", true);
+    EXPECT_DOUBLE_EQ(Game::nowGameTime, 0);
+    EXPECT_EQ(Game::gameSession().remainingTime, 6);
+    EXPECT_EQ(Game::gameSession().result, "lose");
+    EXPECT_NE(Options::loseWindow, nullptr);
+    EXPECT_FALSE(Options::levelsModel->getSmallLightGameResult("4").is_object());
+}
+
 TEST_F(GameTest, NormalModeStoresTheLongerAtomListOnlyAndLeavingCountsAsLoss) {
     LevelRun run(folder.path, "4", "NormalGameMode");
     ASSERT_TRUE(run.untilBuilt());
@@ -305,6 +311,10 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     EXPECT_EQ(tutorial.triggersDic.count(2), 0u);
     EXPECT_EQ(tutorial.triggersParamDic.at(2)["events"][0], "isIce");
     EXPECT_EQ(Options::hintLayer->triggersDic.count(1), 1u);
+    // A step without a trigger element gets empty params, never a missing entry.
+    ASSERT_EQ(Options::hintLayer->stepObjectsArr.size(), 2u);
+    EXPECT_TRUE(Options::hintLayer->triggersParamDic.at(2).is_object());
+    EXPECT_TRUE(Options::hintLayer->triggersParamDic.at(2).empty());
     EXPECT_FALSE(Options::hintLayer->hintButtonShown);
     // Value rules: delay 0 (number) gives the default, yPower "0" (text) gives 0; a web's
     // needAutoUnDestroy true is no flag; index 4 makes no puzzle piece.
@@ -353,6 +363,97 @@ TEST_F(GameTest, CameraOffsetIsClampedAndWrittenBackToTheScroller) {
         EXPECT_DOUBLE_EQ(Game::floorLayer()->x(), float(Game::screenPosition.x));
     }
     Options::cameraToHero = true;
+}
+
+TEST_F(GameTest, MusicLoopsContinueWhereTheAudibleLoopStoodAndVoiceLinesDuckIt) {
+    LevelRun run(folder.path, "1", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    run.frames(60);  // the main loop fades in over 1.5 s
+    auto music = [] { return Game::probe()["music"]; };
+    const double base = music()["base"].get<double>();
+    EXPECT_GT(base, 0);
+    EXPECT_EQ(music()["loop"], "");
+    Game::changeLoop("Ice Idle");
+    EXPECT_EQ(music()["loop"], "Ice Idle");
+    EXPECT_NEAR(music()["position"].get<double>(), 0, 40);  // a loop heard first starts at its beginning
+    run.frames(30);
+    Game::changeLoop("");
+    run.frames(20);
+    const double mainAt = music()["position"].get<double>();
+    Game::changeLoop("Ice Idle");  // the second switch continues at the main loop's position
+    EXPECT_NEAR(music()["position"].get<double>(), mainAt, 1);
+    EXPECT_GT(mainAt, 100);
+    Game::changeLoop("Ice Idle");  // the same loop again changes nothing
+    EXPECT_EQ(music()["loop"], "Ice Idle");
+    // A voice line without a volume entry: logged and skipped, the music stays as it was.
+    engine::LogCapture log;
+    Game::professorSays("No Such Line 9");
+    run.frames(30);
+    EXPECT_DOUBLE_EQ(music()["volume"].get<double>(), base);
+    EXPECT_FALSE(log.lines().empty());
+    // A line with a volume ducks the music towards 0.2 of its base, and its end restores it.
+    Game::professorSays("Drop Hints 30");
+    run.frames(5);
+    EXPECT_LT(music()["volume"].get<double>(), base * 0.9);
+    run.frames(120);
+    EXPECT_NEAR(music()["volume"].get<double>(), base, 1e-6);
+}
+
+TEST_F(GameTest, PlacedObjectsRegisterWithThePauseRegistry) {
+    LevelRun run(folder.path, "1", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    ASSERT_NE(Options::pauseManager, nullptr);
+    EXPECT_TRUE(Options::pauseManager->hasEventListener("pause"));
+    EXPECT_TRUE(Options::pauseManager->hasEventListener("resume"));
+    Game::inst()->onMenuTap();
+    EXPECT_TRUE(Options::pauseManager->isStop());
+    Options::pauseWindow->onResumeButtonTriggered();
+    EXPECT_FALSE(Options::pauseManager->isStop());
+}
+
+TEST_F(GameTest, ScrollerPansBackToTheHeroAndReportsUpwardDrags) {
+    LevelRun run(folder.path, "2", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    auto& scroller = *static_cast<WorldScroller*>(Options::scroller);
+    int swipes = 0;
+    EventCallback counter([&](const EventArgs& args) {
+        if (auto* name = eventArg<std::string>(args, 0); name && *name == "swipeUpY") ++swipes;
+    });
+    Options::eventStatisticManager->addDispatcherFunction(counter);
+    // Ctrl held: one touch drags the view; the camera leaves the hero. (The sample level is
+    // one screen high; a taller world lets the view move up.)
+    Game::worldHeight = 2000;
+    scroller.onKey(true, true);
+    {
+        WorldScroller sideways(nullptr);
+        sideways.onKey(true, true);
+        sideways.onTouch({{500, 400, true, false}});
+        sideways.onTouch({{700, 400, true, false}});  // sideways: no swipe
+        EXPECT_EQ(swipes, 0);
+        Options::cameraToHero = true;
+    }
+    scroller.onTouch({{500, 400, true, false}});
+    EXPECT_FALSE(Options::cameraToHero);
+    scroller.onTouch({{500, 100, true, false}});  // far upwards
+    EXPECT_EQ(swipes, 1);
+    scroller.onTouch({{500, 90, true, false}});  // again on every move while it points up
+    EXPECT_EQ(swipes, 2);
+    // The touch ends: a pan of 1 s brings the camera back to the hero.
+    scroller.onTouch({{500, 90, false, true}});
+    EXPECT_TRUE(scroller.panning());
+    run.frames(20);
+    EXPECT_FALSE(Options::cameraToHero);
+    run.frames(20);
+    EXPECT_TRUE(Options::cameraToHero);
+    scroller.onKey(false, false);
+    EXPECT_FALSE(Options::isDebugScroller);
+    // Disposing during a pan drops its callback.
+    bool called = false;
+    scroller.dragEnd(1, 0.5, [&] { called = true; });
+    scroller.dispose();
+    run.frames(60);
+    EXPECT_FALSE(called);
+    Options::eventStatisticManager->removeDispatcherFunction(counter);
 }
 
 TEST(Magnets, ABallAtOrInsideTheMagnetGetsNoImpulse) {

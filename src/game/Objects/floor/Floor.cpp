@@ -44,7 +44,7 @@ double msSince(Ms::time_point start) {
 
 void logTime(const std::string& phase, Ms::time_point start) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f", msSince(start));
+    std::snprintf(text, sizeof text, "%.3f", msSince(start));
     engine::logLine(">> [Floor] [Time] " + phase + " " + text);
 }
 
