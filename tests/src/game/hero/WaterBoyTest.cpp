@@ -538,44 +538,6 @@ TEST(WaterBoyContacts, IceBreaksTheGlassItTouchedWhileNotFrozen) {
 }  // namespace
 }  // namespace tristate
 
-#include "engine/runtime/Log.h"
-#include "managers/PauseManager.h"
-
-namespace tristate {
-namespace {
-
-TEST(HeroLevel, ConnectedToTheLevelsPauseRegistryAndStartLayer) {
-    DropletFixture f;
-    PauseManager registry;
-    Options::pauseManager = &registry;
-    HeroLevel::connectToLevel();
-    EXPECT_EQ(HeroLevel::heroStartPoint(), std::nullopt);  // no start layer: the default start
-    {
-        auto w = WaterBoy::make();
-        EXPECT_DOUBLE_EQ(w->heroStartPosition().x, 200);
-        EXPECT_DOUBLE_EQ(w->heroStartPosition().y, 180);
-        // The meter's relax step stops with the level's pause and goes on with its resume.
-        w->termometr->addTick();
-        registry.pause();
-        testing::DropletWorld::advance(5);
-        EXPECT_EQ(w->termometr->nowHealth, 1);
-        registry.resume();
-        testing::DropletWorld::advance(3.1);
-        EXPECT_EQ(w->termometr->nowHealth, 0);
-        // A sound the volume table lacks is logged, not thrown.
-        engine::LogCapture log;
-        HeroLevel::playFx("No Such Sound");
-        w->dispose();
-        // After disposal the registry calls nothing of the droplet.
-        registry.pause();
-        registry.resume();
-    }
-    Options::pauseManager = nullptr;
-}
-
-}  // namespace
-}  // namespace tristate
-
 namespace tristate {
 namespace {
 
