@@ -9,8 +9,4 @@
 // "1" is whole and "1.0" is real, and dumping keeps that distinction.
 #include <nlohmann/json.hpp>
 
-namespace engine::formats {
-
-using Value = nlohmann::ordered_json;
-
-}  // namespace engine::formats
+#include "engine/formats/ValueFwd.h"
