@@ -24,6 +24,9 @@
 #include "src/storage/StoredDataStartup.h"
 #include "src/Launcher.h"
 #include "src/Main.h"
+#include "src/game/Game.h"
+#include "src/page/StartClass.h"
+#include "app/CommandLine.h"
 #include "src/statistic/ServiceSettings.h"
 #include "engine/services/CurlTransport.h"
 #include "engine/services/EventTracking.h"
@@ -47,12 +50,17 @@ public:
     explicit GameTouches(engine::display::Framework* fixed) : fixed_(fixed) {}
     void onTouch(rt::TouchPhase phase, float x, float y) override {
         using DP = engine::display::TouchPhase;
+        auto* fw = fixed_ ? fixed_ : tristate::Main::framework();
+        if (!fw) return;
+        if (phase == rt::TouchPhase::Out) {
+            fw->handlePointerOut();
+            return;
+        }
         DP p = phase == rt::TouchPhase::Began   ? DP::Began
                : phase == rt::TouchPhase::Moved ? DP::Moved
                : phase == rt::TouchPhase::Ended ? DP::Ended
                                                 : DP::Hover;
-        auto* fw = fixed_ ? fixed_ : tristate::Main::framework();
-        if (fw) fw->handleWindowTouch(p, x, y);
+        fw->handleWindowTouch(p, x, y);
     }
 
 private:
@@ -109,6 +117,10 @@ struct DemoRun {
 }  // namespace
 
 int runApp(const AppOptions& options) {
+    if (std::string error = checkOptionPaths(options); !error.empty()) {
+        std::fprintf(stderr, "tristate: %s\n", error.c_str());
+        return 2;
+    }
     std::vector<engine::ScriptCommand> script;
     if (!options.scriptPath.empty()) {
         auto parsed = engine::loadScriptFile(options.scriptPath);
@@ -126,6 +138,17 @@ int runApp(const AppOptions& options) {
         }
     }
 
+    if (!options.level.empty()) {
+        const auto document = std::filesystem::path(options.assetsDir) / levelDocumentPath(options.level, options.mode);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(document, ec)) {
+            std::fprintf(stderr, "tristate: there is no level %s in the mode %s (no %s)\n", options.level.c_str(),
+                         options.mode.c_str(), document.string().c_str());
+            return 2;
+        }
+        tristate::StartClass::setDirectLevel(options.level, gameModeOfOption(options.mode));
+    }
+
     const bool headless = options.headless || !displayAvailable();
     if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int width = options.portrait ? 640 : 1024;
@@ -138,6 +161,8 @@ int runApp(const AppOptions& options) {
         std::fprintf(stderr, "tristate: %s\n", window.error().c_str());
         return 1;
     }
+    // After SDL has started, so these replace its handlers: SIGTERM and SIGINT end the run cleanly.
+    rt::installStopSignalHandlers();
     engine::logLine("[Main] " + engine::render::GlRenderer::contextDescription());
 
     rt::RuntimeConfig config;
@@ -188,6 +213,8 @@ int runApp(const AppOptions& options) {
     };
 
     rt::ScriptPlayer player(std::move(script));
+    // The script's probe command: one trace line with the level and hero state.
+    player.setProbe([] { engine::trace("probe", tristate::Game::probe()); });
     std::unique_ptr<rt::FrameDriver> driver;
     if (headless)
         driver = std::make_unique<rt::HeadlessDriver>(&player);
@@ -214,6 +241,7 @@ int runApp(const AppOptions& options) {
                 std::printf("screenshot: %s\n", std::filesystem::absolute(options.screenshotPath).string().c_str());
         }
         window.swapBuffers();
+        if (headless) renderer.finishFrame();
     };
     long frames = rt::runFrameLoop(runtime, *driver, loop);
     runtime.stage().setTouchSink(nullptr);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 
 #ifndef TRISTATE_DEFAULT_ASSETS
 #define TRISTATE_DEFAULT_ASSETS "pack"
@@ -21,6 +22,8 @@ std::string usageText() {
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --portrait         portrait view port (640 x 1024)\n"
            "  --demo             run the engine demo scene instead of the game\n"
+           "  --level ID         open level ID once the game has started (skips intro, title and map)\n"
+           "  --mode MODE        the level's mode: normal (default), fireflies or boosters\n"
            "  --help             this text\n";
 }
 
@@ -84,6 +87,18 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             o.portrait = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--level") {
+            if (!value(o.level)) return r;
+            if (o.level.find_first_not_of("0123456789") != std::string::npos) {
+                r.error = "option --level needs a level number, got '" + o.level + "'";
+                return r;
+            }
+        } else if (a == "--mode") {
+            if (!value(o.mode)) return r;
+            if (gameModeOfOption(o.mode).empty()) {
+                r.error = "option --mode takes normal, fireflies or boosters, got '" + o.mode + "'";
+                return r;
+            }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {
@@ -92,6 +107,27 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     return r;
+}
+
+std::string checkOptionPaths(const AppOptions& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(options.assetsDir, ec))
+        return "the application directory '" + options.assetsDir + "' (--assets) is not a folder";
+    if (!fs::is_directory(fs::path(options.assetsDir) / "assets", ec))
+        return "the application directory '" + options.assetsDir + "' (--assets) has no assets/ folder";
+    return {};
+}
+
+std::string gameModeOfOption(const std::string& mode) {
+    if (mode == "normal") return "NormalGameMode";
+    if (mode == "fireflies") return "SmallLightGameMode";
+    if (mode == "boosters") return "BoostersGameMode";
+    return "";
+}
+
+std::string levelDocumentPath(const std::string& level, const std::string& mode) {
+    return "assets/svg/level" + std::string(mode == "boosters" ? "_boosters" : "") + level + ".svg";
 }
 
 }  // namespace app

@@ -19,6 +19,8 @@ struct AppOptions {
     std::string screenshotPath;
     bool portrait = false;
     bool demo = false;           // the engine demo scene instead of the game
+    std::string level;           // open this level once the start-up chain is done
+    std::string mode = "normal"; // its mode: normal, fireflies or boosters
     bool help = false;
 };
 
@@ -38,5 +40,13 @@ std::string defaultDataDir();
 std::string defaultAssetsDir();
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& args);
+
+// Checks the folders the options name before anything starts: the application
+// directory must exist and hold an assets/ folder. The message, or "" when fine.
+std::string checkOptionPaths(const AppOptions& options);
+// The game-mode id of a --mode name ("normal", "fireflies", "boosters"); empty when unknown.
+std::string gameModeOfOption(const std::string& mode);
+// The level document that --level ID --mode M opens, relative to the application directory.
+std::string levelDocumentPath(const std::string& level, const std::string& mode);
 
 }  // namespace app

@@ -55,10 +55,8 @@ Main::Main(rt::Runtime& runtime, MainSetup setup) : runtime_(runtime), setup_(st
 
     AssetsStorage::setAppDir(runtime_.files().appDir());
     AssetsStorage::setSoundLibrary(setup_.sound);
-    AssetsStorage::setDesktop(setup_.desktop);
-    if (Options::settingsModel)
-        AssetsStorage::setStoredVolumes(static_cast<float>(Options::settingsModel->soundsVolume()),
-                                        static_cast<float>(Options::settingsModel->musicVolume()));
+    // A writable application folder only where the maker text says Windows, as the floor caches are rewritten there.
+    AssetsStorage::setDesktop(Options::isOnComputer());
     logText.clear();
 }
 
@@ -156,13 +154,13 @@ void Main::onDeactivate() {
     if (framework_) framework_->stop();
     auto* sounds = AssetsStorage::soundsManager;
     auto* music = AssetsStorage::musicManager;
-    double storedSounds = Options::settingsModel ? Options::settingsModel->soundsVolume() : 1;
-    double storedMusic = Options::settingsModel ? Options::settingsModel->musicVolume() : 1;
-    soundsVolume_ = sounds ? static_cast<double>(sounds->masterVolume()) : storedSounds;
-    musicVolume_ = music ? static_cast<double>(music->masterVolume()) : storedMusic;
+    // A group's own volume when it exists; the stored setting only before the groups are made.
+    SettingsModel* settings = Options::settingsModel.get();
+    soundsVolume_ = sounds ? static_cast<double>(sounds->masterVolume()) : settings ? settings->soundsVolume() : 1.0;
+    musicVolume_ = music ? static_cast<double>(music->masterVolume()) : settings ? settings->musicVolume() : 1.0;
     for (auto* group : {sounds, music})
         if (group) group->setMasterVolume(0), group->pauseAll();
-    if (Game::inst) Game::inst->onMenuTap();
+    if (Game::inst()) Game::inst()->onMenuTap();
     if (Options::notificationsManager) {
         std::string text = Options::localization ? Options::localization->getText("notifications_came_back") : "notifications_came_back";
         Options::notificationsManager->sendNotification("Tovrel", text, 86400);

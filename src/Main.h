@@ -45,7 +45,7 @@ struct MainSetup {
     engine::services::HttpTransportFactory httpTransport;
     // Replaces the analytics backend (tests); null: the platform's.
     std::function<std::unique_ptr<engine::services::AnalyticsService>()> analyticsFactory;
-    // Whether this is a desktop build (the debug key, a writable app folder).
+    // Whether this is a desktop build (the debug key).
     bool desktop = true;
 };
 

@@ -118,6 +118,11 @@ void Options::resetLevelSlots() {
     scroller = nullptr;
     svgFormat = nullptr;
     magnetArr.clear();
+    atomCollectArr.clear();
+    tilesGroupArr.clear();
+    tilesGroupLength = 0;
+    dirtyTilesGroupArr.clear();
+    dirtyTilesGroupLength = 0;
 
     someWaterBoyLayer = nullptr;
     angryWaterBoyLayer = nullptr;

@@ -91,6 +91,9 @@ class TutorialStepManager;
 class HintStepManager;
 class IScroller;
 class SVGFormat;
+class AtomCollectItem;
+class TilesGroup;
+class DirtyTilesGroup;
 class SomeWaterBoyLayer;
 class AngryWaterBoyLayer;
 class MagnetBodyLayer;
@@ -237,6 +240,11 @@ public:
     inline static IScroller* scroller = nullptr;
     inline static SVGFormat* svgFormat = nullptr;
     inline static std::vector<std::shared_ptr<engine::physics::Body>> magnetArr;
+    inline static std::vector<AtomCollectItem*> atomCollectArr;
+    inline static std::vector<TilesGroup*> tilesGroupArr;
+    inline static std::int32_t tilesGroupLength = 0;
+    inline static std::vector<DirtyTilesGroup*> dirtyTilesGroupArr;
+    inline static std::int32_t dirtyTilesGroupLength = 0;
 
     inline static SomeWaterBoyLayer* someWaterBoyLayer = nullptr;
     inline static AngryWaterBoyLayer* angryWaterBoyLayer = nullptr;
@@ -347,6 +355,10 @@ public:
         double signX = 1, signY = 1;
     };
     static Placement placeOnObject(double w, double h, Vector& offset, const Matrix& matrix);
+    // The rotation of an object's matrix, atan(-c / d), within [-pi/2, pi/2]: a d
+    // of 0 is a quarter turn by the sign of -c (whatever the sign of the zero),
+    // and c and d both 0 give 0. Pictures and their fitted shapes share it.
+    static double matrixRotation(double c, double d);
 
     // ---- display, GPU and release helpers (OptionsRelease.cpp) -----------------
     // Every helper accepts null and then does nothing. The physics ones also do

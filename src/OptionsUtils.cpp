@@ -189,12 +189,18 @@ bool Options::isEven(double value) { return std::fmod(value, 2.0) == 0; }
 
 void Options::gc() { engine::runtime::Runtime::current().gcHint(); }
 
+double Options::matrixRotation(double c, double d) {
+    if (d != 0) return std::atan(-c / d);
+    if (c == 0 || std::isnan(c)) return 0;
+    const double quarter = std::acos(0.0);
+    return c > 0 ? -quarter : quarter;
+}
+
 Options::Placement Options::placeOnObject(double w, double h, Vector& offset, const Matrix& m) {
     Placement p;
     p.signX = m.a < 0 ? -1 : 1;
     p.signY = m.d < 0 ? -1 : 1;
-    p.rotation = std::atan(-m.c / m.d);
-    if (std::isnan(p.rotation)) p.rotation = 0;  // a degenerate matrix (c and d both 0)
+    p.rotation = matrixRotation(m.c, m.d);
     const double turn = p.rotation * p.signX * p.signY;
     const double cs = std::cos(turn), sn = std::sin(turn);
     auto rotate = [&](Vector v) { return Vector{v.x * cs - v.y * sn, v.x * sn + v.y * cs}; };

@@ -6,8 +6,14 @@
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/tween/TweenManager.h"
+#include "game/Game.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "game/hero/FaceHero.h"
+#include "game/hero/HeroLevel.h"
+#include "game/hero/WaterBoy.h"
+#include "game/tiles/WaterTermometr.h"
+#include "utils/SkeletonTintFilter.h"
 #include "managers/LocalizationManager.h"
 #include "managers/VolumeManager.h"
 #include "page/StartClass.h"
@@ -33,10 +39,18 @@ void resetProcessState() {
     VolumeManager::resetStatics();
     Options::resetStatics();  // with the settings model's volume sink
     // Level state and counters.
+    Game::resetStatics();
     GameModeType::resetStatics();
     LevelPhysics::resetStatics();
     RectModelNew::resetStatics();
     SampleObj::setDefault();
+    // The droplet: its level hooks, counters and shared values.
+    HeroLevel::resetStatics();
+    WaterBoy::resetStatics();
+    BaseTermometr::resetStatics();
+    WaterTermometr::resetStatics();
+    SkeletonTintFilter::resetStatics();
+    FaceHero::resetStatics();
     // Engine registries.
     engine::display::resetBitmapFonts();
 }

@@ -3,10 +3,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/formats/Json.h"
 #include "engine/runtime/Log.h"
 
 namespace engine::display {
@@ -30,6 +32,7 @@ std::string folderOf(std::string_view path) {
 }  // namespace
 
 AssetQueue::AssetQueue(std::string baseDir) : baseDir_(std::move(baseDir)) {
+    setClock(nullptr);
     reader_ = [this](const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
         fs::path full = fs::path(baseDir_) / path;
         std::ifstream in(full, std::ios::binary);
@@ -102,16 +105,24 @@ void AssetQueue::loadQueue(std::function<void(double)> onProgress) {
     if (loadingItems_.empty()) finish();
 }
 
+void AssetQueue::setClock(std::function<double()> nowMs) {
+    nowMs_ = nowMs ? std::move(nowMs) : [] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+}
+
 void AssetQueue::advanceTime(double) {
     if (!loading_) return;
-    for (int i = 0; i < filesPerStep_ && next_ < loadingItems_.size(); ++i) {
+    const double start = nowMs_();
+    auto withinBudget = [&] { return budgetMs_ <= 0 || nowMs_() - start < budgetMs_; };
+    for (int i = 0; i < filesPerStep_ && next_ < loadingItems_.size() && (i == 0 || withinBudget()); ++i) {
         loadItem(loadingItems_[next_++]);
         if (next_ < loadingItems_.size() && onProgress_) {
             auto cb = onProgress_;
             cb(static_cast<double>(next_) / static_cast<double>(loadingItems_.size() + 1));
         }
     }
-    if (next_ >= loadingItems_.size()) finish();
+    if (next_ >= loadingItems_.size() && (withinBudget() || loadingItems_.empty())) finish();
 }
 
 void AssetQueue::loadNow(std::function<void(double)> onProgress) {
@@ -145,12 +156,12 @@ void AssetQueue::loadItem(const Item& item) {
         addTexture(item.name, std::move(t));
     } else if (ext == "json") {
         if (!read(path, bytes)) return;
-        auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (j.is_discarded()) {
-            engine::logLine("[AssetQueue] cannot load '" + path + "': malformed JSON");
+        auto parsed = engine::formats::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+        if (!parsed.ok()) {
+            engine::logLine("[AssetQueue] cannot load '" + path + "': malformed JSON (" + parsed.error + ")");
             return;
         }
-        addObject(item.name, std::move(j));
+        addObject(item.name, std::move(parsed.value));
     } else if (ext == "fnt") {
         if (!read(path, bytes)) return;
         fonts_.push_back({item.name, path, std::string(bytes.begin(), bytes.end()), item.options});
@@ -281,7 +292,9 @@ BitmapFontPtr AssetQueue::getBitmapFont(std::string_view name) const {
 void AssetQueue::addTexture(const std::string& name, TexturePtr t) { textures_[name] = std::move(t); }
 void AssetQueue::addTextureAtlas(const std::string& name, TextureAtlasPtr a) { atlasMap_[name] = std::move(a); }
 void AssetQueue::addXml(const std::string& name, XmlPtr x) { xmls_[name] = std::move(x); }
-void AssetQueue::addObject(const std::string& name, nlohmann::json o) { objects_[name] = std::make_shared<nlohmann::json>(std::move(o)); }
+void AssetQueue::addObject(const std::string& name, engine::formats::Value o) {
+    objects_[name] = std::make_shared<const engine::formats::Value>(std::move(o));
+}
 
 void AssetQueue::addBitmapFont(const std::string& name, BitmapFontPtr font) {
     if (!font) return;

@@ -1,10 +1,11 @@
 #pragma once
-// The asset queue: files are enqueued, loaded a few per step across frames, and
+// The asset queue: files are enqueued, loaded a few per step across frames (as
+// many as fit the step's time budget, at least one, at most filesPerStep), and
 // registered by name (the base name unless a name is given):
 //   .png/.jpg (and .atf, served by the PNG of the same base name)  -> texture
 //   texture + .xml <TextureAtlas> of one base name                 -> atlas of that name
 //   .fnt (text or XML BMFont)                                      -> bitmap font of that name
-//   .json                                                          -> object
+//   .json                                                          -> object (key order kept)
 //   .svg, .pex and other .xml                                      -> XML document
 // A file that cannot be loaded is skipped with a log line; the queue still finishes.
 // The progress callback gets fractions below 1 and exactly one report of 1.
@@ -15,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Juggler.h"
 #include "engine/display/TextureAtlas.h"
+#include "engine/formats/Value.h"
 
 namespace pugi {
 class xml_document;
@@ -28,7 +29,8 @@ class xml_document;
 namespace engine::display {
 
 using XmlPtr = std::shared_ptr<pugi::xml_document>;
-using ObjectPtr = std::shared_ptr<nlohmann::json>;
+// JSON objects keep their document's key order.
+using ObjectPtr = std::shared_ptr<const engine::formats::Value>;
 
 // Reads a whole file given by its queue path; false with `error` set on failure.
 using FileReader = std::function<bool(const std::string& path, std::vector<std::uint8_t>& out, std::string& error)>;
@@ -43,8 +45,15 @@ public:
 
     void setFileReader(FileReader reader) { reader_ = std::move(reader); }
     void setFolderLister(FolderLister lister) { lister_ = std::move(lister); }
-    // How many files one step loads.
+    // How many files one step loads at most.
     void setFilesPerStep(int n) { filesPerStep_ = n > 0 ? n : 1; }
+    // Milliseconds one step may spend: no further file starts once they are
+    // used up (a step always loads one), and the final assembly of atlases and
+    // fonts waits for the next step. 0 or less: only filesPerStep limits a step.
+    void setTimeBudgetMs(double ms) { budgetMs_ = ms; }
+    double timeBudgetMs() const { return budgetMs_; }
+    // The clock of the budget, in milliseconds (tests); the default is the steady clock.
+    void setClock(std::function<double()> nowMs);
 
     // A file, or every file of a folder, under its base name.
     void enqueue(const std::string& path, TextureOptions options = {});
@@ -74,7 +83,7 @@ public:
     void addTexture(const std::string& name, TexturePtr texture);
     void addTextureAtlas(const std::string& name, TextureAtlasPtr atlas);
     void addXml(const std::string& name, XmlPtr xml);
-    void addObject(const std::string& name, nlohmann::json object);
+    void addObject(const std::string& name, engine::formats::Value object);
     // Also registers the font for text fields.
     void addBitmapFont(const std::string& name, BitmapFontPtr font);
     // Removing a name that is not loaded does nothing.
@@ -106,6 +115,8 @@ private:
     FileReader reader_;
     FolderLister lister_;
     int filesPerStep_ = 8;
+    double budgetMs_ = 10;
+    std::function<double()> nowMs_;
     std::vector<Item> queue_, loadingItems_;
     std::size_t next_ = 0;
     bool loading_ = false;

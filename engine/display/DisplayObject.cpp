@@ -130,6 +130,7 @@ bool DisplayObject::getProperty(std::string_view n, double& out) const {
     else if (n == "pivotY") out = static_cast<double>(pivotY_);
     else if (n == "width") out = static_cast<double>(width());
     else if (n == "height") out = static_cast<double>(height());
+    else if (n == "visible") out = visible_ ? 1.0 : 0.0;
     else return false;
     return true;
 }
@@ -147,6 +148,7 @@ bool DisplayObject::setProperty(std::string_view n, double v) {
     else if (n == "pivotY") pivotY_ = f;
     else if (n == "width") setWidth(f);
     else if (n == "height") setHeight(f);
+    else if (n == "visible") visible_ = v != 0;
     else return false;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every node of the display list: transform, opacity, visibility,
-// touchability, bounds, hit-testing, point conversion and disposal.
+// touchability, bounds, hit-testing, point conversion and disposal. Every
+// display object is a target of the tweening library (engine/tween).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,13 +9,16 @@
 #include "engine/display/EventDispatcher.h"
 #include "engine/display/Geometry.h"
 #include "engine/display/Painter.h"
+#include "engine/tween/PropertyTarget.h"
 
 namespace engine::display {
 
 class DisplayObjectContainer;
 class Stage;
 
-class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+class DisplayObject : public EventDispatcher,
+                      public tween::PropertyTarget,
+                      public std::enable_shared_from_this<DisplayObject> {
 public:
     DisplayObject() = default;
     ~DisplayObject() override = default;
@@ -84,9 +88,10 @@ public:
     virtual void render(Painter& painter, const Matrix& parentMatrix, float parentAlpha, BlendMode parentBlend);
 
     // Numeric properties by name, for tweens: x, y, scaleX, scaleY, scale, rotation, alpha,
-    // pivotX, pivotY, width, height. Subclasses add their own.
-    virtual bool getProperty(std::string_view name, double& out) const;
-    virtual bool setProperty(std::string_view name, double value);
+    // pivotX, pivotY, width, height, visible (0 hidden, anything else shown). Subclasses
+    // add their own.
+    bool getProperty(std::string_view name, double& out) const override;
+    bool setProperty(std::string_view name, double value) override;
 
     std::shared_ptr<DisplayObject> self() { return shared_from_this(); }
 

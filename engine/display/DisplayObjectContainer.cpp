@@ -64,7 +64,8 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose) 
     DisplayObjectPtr child = children_[static_cast<std::size_t>(index)];
     notifyRemoved(child);
     // A listener may have moved the child already.
-    int now = childIndex(child.get());
+    const auto at = static_cast<std::size_t>(index);
+    int now = at < children_.size() && children_[at] == child ? index : childIndex(child.get());
     if (now >= 0) children_.erase(children_.begin() + now);
     if (child->parent_ == this) child->parent_ = nullptr;
     if (dispose) child->dispose();
@@ -72,8 +73,10 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose) 
 }
 
 void DisplayObjectContainer::removeChildren(int begin, int end, bool dispose) {
+    if (begin < 0) begin = 0;
     if (end < 0 || end >= numChildren()) end = numChildren() - 1;
-    for (int i = begin; i <= end && begin < numChildren(); ++i) removeChildAt(begin, dispose);
+    // Listeners may remove further children: the index is clamped before each step.
+    for (int i = end; i >= begin; --i) removeChildAt(std::min(i, numChildren() - 1), dispose);
 }
 
 DisplayObjectPtr DisplayObjectContainer::childAt(int index) const {

@@ -17,7 +17,8 @@ public:
     void removeChild(DisplayObject* child, bool dispose = false);
     void removeChild(const DisplayObjectPtr& child, bool dispose = false) { removeChild(child.get(), dispose); }
     DisplayObjectPtr removeChildAt(int index, bool dispose = false);
-    // Removes children [begin, end] (end -1: to the last).
+    // Removes children [begin, end] (end -1: to the last), the last first, so the
+    // container is whole between removals and the cost is linear.
     void removeChildren(int begin = 0, int end = -1, bool dispose = false);
 
     int numChildren() const { return static_cast<int>(children_.size()); }

@@ -44,6 +44,7 @@ public:
 
     // A touch in window pixels: mapped through the view port onto the stage.
     void handleWindowTouch(TouchPhase phase, float windowX, float windowY);
+    void handlePointerOut() { stage_->handlePointerOut(); }
 
     // One frame of the runtime.
     void advanceTime(double seconds);

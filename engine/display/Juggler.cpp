@@ -44,24 +44,28 @@ void DelayedCall::advanceTime(double seconds) {
 Juggler::~Juggler() = default;
 
 void Juggler::add(std::shared_ptr<Animatable> object) {
-    if (!object || object.get() == this || contains(object.get())) return;
+    if (!object || object.get() == this || !members_.insert(object.get()).second) return;
     objects_.push_back(std::move(object));
 }
 
+void Juggler::forget(std::shared_ptr<Animatable>& slot) {
+    members_.erase(slot.get());
+    slot.reset();
+}
+
 void Juggler::remove(const Animatable* object) {
+    if (!contains(object)) return;
     for (auto& o : objects_)
-        if (o.get() == object) o.reset();
+        if (o.get() == object) forget(o);
     if (!advancing_) objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
 }
 
-bool Juggler::contains(const Animatable* object) const {
-    return object && std::any_of(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == object; });
-}
+bool Juggler::contains(const Animatable* object) const { return object && members_.count(object) != 0; }
 
 void Juggler::removeTweens(const void* target) {
     if (!target) return;
     for (auto& o : objects_)
-        if (o && o->tweenTarget() == target) o.reset();
+        if (o && o->tweenTarget() == target) forget(o);
     if (!advancing_) objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
 }
 
@@ -71,12 +75,11 @@ bool Juggler::containsTweens(const void* target) const {
 
 void Juggler::purge() {
     for (auto& o : objects_) o.reset();
+    members_.clear();
     if (!advancing_) objects_.clear();
 }
 
-std::size_t Juggler::size() const {
-    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
-}
+std::size_t Juggler::size() const { return members_.size(); }
 
 std::shared_ptr<DelayedCall> Juggler::delayCall(std::function<void()> call, double delay) {
     auto c = std::make_shared<DelayedCall>(std::move(call), delay, 1);
@@ -107,7 +110,7 @@ void Juggler::advanceTime(double seconds) {
             engine::logLine("[Juggler] an animation step failed");
         }
         if (o->finished() && i < objects_.size() && objects_[i] == o) {
-            objects_[i].reset();
+            forget(objects_[i]);
             if (auto next = o->takeFollowUp()) add(std::move(next));
         }
     }

@@ -2,6 +2,7 @@
 // The framework clock: animatables advanced by hand-stepped time, delayed and
 // repeating calls, and the tweens of Tween.h.
 #include <functional>
+#include <unordered_set>
 #include <memory>
 #include <vector>
 
@@ -64,7 +65,10 @@ public:
     std::size_t size() const;
 
 private:
-    std::vector<std::shared_ptr<Animatable>> objects_;
+    void forget(std::shared_ptr<Animatable>& slot);
+
+    std::vector<std::shared_ptr<Animatable>> objects_;  // null slots wait for the end of a step
+    std::unordered_set<const Animatable*> members_;     // the non-null slots, for constant-time add and contains
     double elapsed_ = 0;
     int advancing_ = 0;
 };

@@ -11,12 +11,26 @@ DisplayObject* Stage::hitTest(Point p) {
     return this;
 }
 
+namespace {
+void dispatchTo(const DisplayObjectPtr& target, const Touch& t) {
+    if (!target) return;
+    TouchEvent ev({t});
+    target->dispatchEvent(ev);
+}
+}  // namespace
+
+void Stage::handlePointerOut() {
+    if (touchDown_) return;
+    auto old = hoverTarget_.lock();
+    hoverTarget_.reset();
+    if (!old) return;
+    Touch none = touch_;
+    none.phase = TouchPhase::Hover;
+    none.target.reset();
+    dispatchTo(old, none);
+}
+
 void Stage::handleTouch(TouchPhase phase, float x, float y) {
-    auto dispatchTo = [](const DisplayObjectPtr& target, const Touch& t) {
-        if (!target) return;
-        TouchEvent ev({t});
-        target->dispatchEvent(ev);
-    };
     touch_.previousGlobalX = touch_.globalX;
     touch_.previousGlobalY = touch_.globalY;
     touch_.globalX = x;

@@ -23,6 +23,9 @@ public:
     // until Ended; Hover hit-tests on each call. Tap counts grow for began touches
     // that follow an earlier one within multiTapTime seconds and multiTapDistance.
     void handleTouch(TouchPhase phase, float x, float y);
+    // The pointer left the stage: the object under a hovering pointer learns
+    // that the hover ended (a touch without target); a press keeps its target.
+    void handlePointerOut();
     double multiTapTime = 0.3;
     float multiTapDistance = 25;
 

@@ -56,8 +56,19 @@ std::shared_ptr<Texture> Texture::fromImageBytes(const std::vector<std::uint8_t>
         engine::logLine("[Texture] cannot decode '" + name + "': empty file");
         return nullptr;
     }
-    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-    if (!data) {
+    const int length = static_cast<int>(bytes.size());
+    if (stbi_info_from_memory(bytes.data(), length, &w, &h, &n) && (w > kMaxTextureSide || h > kMaxTextureSide)) {
+        engine::logLine("[Texture] cannot decode '" + name + "': " + std::to_string(w) + " x " + std::to_string(h) +
+                        " is larger than " + std::to_string(kMaxTextureSide) + " pixels a side");
+        return nullptr;
+    }
+    unsigned char* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &n, 4);
+    if (!data || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) {
+        if (data) {
+            stbi_image_free(data);
+            engine::logLine("[Texture] cannot decode '" + name + "': bad image size");
+            return nullptr;
+        }
         engine::logLine("[Texture] cannot decode '" + name + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
         return nullptr;
     }

@@ -20,6 +20,10 @@ struct TextureOptions {
     std::string format = "bgra";  // a hint only; pixels are always 8-bit RGBA
 };
 
+// The largest image side the loader decodes; a file declaring more is refused
+// before any pixels are allocated (GL drivers go no further either).
+inline constexpr int kMaxTextureSide = 8192;
+
 // Pixels (premultiplied RGBA, rows top-down) and the renderer's state for them.
 class TextureData {
 public:

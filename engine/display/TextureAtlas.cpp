@@ -2,7 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstring>
+
+#include "engine/runtime/Log.h"
 
 namespace engine::display {
 
@@ -32,6 +35,15 @@ std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(TexturePtr texture, std::str
         std::optional<Rect> frame;
         float fw = sub.attribute("frameWidth").as_float(), fh = sub.attribute("frameHeight").as_float();
         if (fw > 0 && fh > 0) frame = Rect{sub.attribute("frameX").as_float(), sub.attribute("frameY").as_float(), fw, fh};
+        // A number beyond float range reads as infinity; such a region cannot be drawn.
+        auto usable = [](const Rect& r) {
+            return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
+                   r.width >= 0 && r.height >= 0;
+        };
+        if (!usable(region) || (frame && !usable(*frame))) {
+            engine::logLine("[TextureAtlas] skipped region '" + name + "' of '" + atlas->imagePath_ + "': bad coordinates");
+            continue;
+        }
         atlas->addRegion(name, region, frame, sub.attribute("rotated").as_bool());
     }
     return atlas;

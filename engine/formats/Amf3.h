@@ -37,7 +37,7 @@
 namespace engine::formats {
 
 struct Amf3Limits {
-    int maxDepth = 64;
+    int maxDepth = kMaxNestingDepth;
     // Upper bound of values produced, counting every copy made for a reference.
     std::size_t maxNodes = std::size_t{1} << 22;
     // Further bound relative to the input: at most this many values per input byte.

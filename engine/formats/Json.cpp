@@ -3,9 +3,39 @@
 #include "engine/formats/TextPosition.h"
 
 namespace engine::formats {
+namespace {
+
+// The offset of the bracket that opens nesting level kMaxNestingDepth + 1, or
+// npos. For valid JSON the count is exact: brackets inside strings are skipped.
+std::size_t tooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > kMaxNestingDepth) return i;
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
 
 JsonResult parseJson(std::string_view text, std::string_view name) {
     JsonResult r;
+    if (auto at = tooDeepAt(text); at != std::string_view::npos) {
+        r.value = nullptr;
+        r.error = positionedError(name, text, at, "nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+        return r;
+    }
     try {
         r.value = Value::parse(text.begin(), text.end());
     } catch (const Value::parse_error& e) {

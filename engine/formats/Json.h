@@ -14,6 +14,8 @@ struct JsonResult {
 };
 
 // Parses text; name is used in the error (a file name or a description).
+// Arrays and objects nested deeper than kMaxNestingDepth fail like a syntax
+// error ("NAME:LINE:COLUMN: nesting deeper than 64 levels").
 JsonResult parseJson(std::string_view text, std::string_view name = "json");
 JsonResult loadJsonFile(const std::string& path);
 

@@ -10,3 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/formats/ValueFwd.h"
+
+namespace engine::formats {
+
+// The deepest nesting of arrays and objects that any reader accepts (JSON text
+// and AMF3 alike). The game's documents nest a few levels; a deeper one is
+// treated as garbled, which keeps every recursive walk of a value bounded.
+inline constexpr int kMaxNestingDepth = 64;
+
+}  // namespace engine::formats

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/Roster.h"
 #include "engine/physics/Types.h"
 
 struct cpBody;
@@ -66,7 +67,8 @@ public:
 
     bool allowRotation() const { return allowRotation_; }
     void setAllowRotation(bool allow);
-    // Accepted and kept: Chipmunk has no continuous collision, so the flag changes nothing.
+    // A bullet is swept against static and kinematic shapes on every move, not only on moves
+    // longer than half its smallest shape (see World.h).
     bool isBullet() const { return bullet_; }
     void setBullet(bool bullet) { bullet_ = bullet; }
 
@@ -79,10 +81,12 @@ public:
     World* world() const { return world_; }
     void setWorld(World* world);
     Compound* compound() const { return compound_; }
-    // Moves the body into the compound (or out of any with null); world membership stays.
+    // Moves the body into the compound (taking it into the compound's world), or out of
+    // its compound with null: a body taken out of its compound also leaves the compound's
+    // world (its pairs end as for any removal); put it into a world again with setWorld.
     void setCompound(Compound* compound);
 
-    const std::vector<std::shared_ptr<Shape>>& shapes() const { return shapes_; }
+    const std::vector<std::shared_ptr<Shape>>& shapes() const { return shapes_.items(); }
     // Adds the shape (taking it off any other body) and answers it; null (logged) for a
     // null shape, as the shape factories give for bad input.
     Shape* addShape(std::shared_ptr<Shape> shape);
@@ -128,7 +132,7 @@ private:
     World* world_ = nullptr;
     World* spaceWorld_ = nullptr;
     Compound* compound_ = nullptr;
-    std::vector<std::shared_ptr<Shape>> shapes_;
+    Roster<Shape> shapes_;
     std::vector<std::shared_ptr<Shape>> removedShapes_;
     std::vector<std::shared_ptr<Shape>> addedShapes_;
     std::vector<std::shared_ptr<Shape>> reshapedShapes_;

@@ -23,7 +23,9 @@ public:
     const std::vector<std::shared_ptr<Compound>>& compounds() const { return children_; }
     Compound* parent() const { return parent_; }
 
-    // Adding puts the member into the compound's world; removing leaves its world as it is.
+    // Adding puts the member into the compound's world. Removing takes it out of the
+    // compound and, when it is in the compound's world, out of that world too (its pairs end
+    // as for any removal); a member that was moved to another world on its own keeps it.
     void addBody(std::shared_ptr<Body> body);
     void removeBody(Body& body);
     void addJoint(std::shared_ptr<Joint> joint);

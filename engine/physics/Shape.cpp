@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/ConvexHull.h"
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
 
@@ -118,7 +120,22 @@ void Shape::massPropertiesChanged() {
     if (body_) body_->massChanged();
 }
 
+double Shape::size() const {
+    if (size_ >= 0.0) return size_;
+    if (const Circle* c = asCircle()) return size_ = c->radius();
+    const auto& v = static_cast<const Polygon*>(this)->localVerts();
+    Vec2 centre = localCentroid();
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        Vec2 e = v[(i + 1) % v.size()] - v[i];
+        double len = e.length();
+        if (len > 0.0) best = std::min(best, std::abs(e.cross(centre - v[i])) / len);
+    }
+    return size_ = std::isfinite(best) ? best : 0.0;
+}
+
 void Shape::geometryChanged() {
+    size_ = -1.0;
     if (body_ && body_->world() == nullptr && body_->cp()->space == nullptr) {
         applyGeometry();
     } else if (body_ && body_->cp()->space && cpSpaceIsLocked(body_->cp()->space)) {
@@ -126,7 +143,10 @@ void Shape::geometryChanged() {
         body_->geometryPending(*this);
     } else {
         applyGeometry();
-        if (inSpace_ && body_ && body_->isStatic()) cpSpaceReindexShape(body_->cp()->space, shape_);
+        if (inSpace_ && body_ && body_->isStatic()) {
+            cpSpaceReindexShape(body_->cp()->space, shape_);
+            static_cast<World*>(cpSpaceGetUserData(body_->cp()->space))->staticMoved();
+        }
     }
     massPropertiesChanged();
 }
@@ -191,6 +211,16 @@ void Circle::applyGeometry() {
 // Polygon ---------------------------------------------------------------------------
 
 namespace {
+// Corners beyond this distance from the origin are refused: the body's mass and
+// moment of such a polygon overflow to infinity, which the solver cannot take.
+constexpr double kMaxCoordinate = 1e9;
+
+bool withinWorld(Vec2 v) {
+    if (std::abs(v.x) <= kMaxCoordinate && std::abs(v.y) <= kMaxCoordinate) return true;
+    engine::logLine("physics: refused a polygon corner beyond 1e9 from the origin");
+    return false;
+}
+
 double hullArea(const std::vector<cpVect>& v) {
     double a = 0.0;
     for (std::size_t i = 0; i < v.size(); ++i) a += cpvcross(v[i], v[(i + 1) % v.size()]);
@@ -206,13 +236,13 @@ std::shared_ptr<Polygon> makeFromPoints(const std::vector<Vec2>& vertices, std::
     std::vector<cpVect> pts;
     pts.reserve(vertices.size());
     for (Vec2 v : vertices) {
-        if (!acceptFinite(v, "polygon vertex")) return nullptr;
+        if (!acceptFinite(v, "polygon vertex") || !withinWorld(v)) return nullptr;
         pts.push_back(cv(v));
     }
-    std::vector<cpVect> hull(pts.size());
-    int n = cpConvexHull(static_cast<int>(pts.size()), pts.data(), hull.data(), nullptr, 0.0);
+    std::vector<cpVect> hull(convexHullSlots(pts.size()));
+    int n = convexHull(pts, hull);
     hull.resize(static_cast<std::size_t>(n));
-    if (n < 3 || hullArea(hull) <= 1e-12) {
+    if (n < 3 || !(hullArea(hull) > 1e-12)) {
         engine::logLine("physics: refused a polygon that encloses no area");
         return nullptr;
     }
@@ -282,6 +312,8 @@ double Polygon::momentAboutOrigin(double mass) const {
 
 void Polygon::translate(Vec2 offset) {
     if (!acceptFinite(offset, "polygon translation")) return;
+    for (Vec2 v : verts_)
+        if (!withinWorld(v + offset)) return;
     for (Vec2& v : verts_) v += offset;
     geometryChanged();
 }
@@ -292,6 +324,8 @@ void Polygon::scale(double sx, double sy) {
         engine::logLine("physics: refused a polygon scale of zero");
         return;
     }
+    for (Vec2 v : verts_)
+        if (!withinWorld({v.x * sx, v.y * sy})) return;
     for (Vec2& v : verts_) v = {v.x * sx, v.y * sy};
     if (sx * sy < 0.0) std::reverse(verts_.begin(), verts_.end());
     geometryChanged();

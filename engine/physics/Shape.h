@@ -68,6 +68,9 @@ public:
 
     // Internal: called when density or geometry changes the body's mass.
     void massPropertiesChanged();
+    // Internal: a circle's radius, a polygon's inradius about its centroid (kept until the
+    // geometry changes); the deep-overlap rule and the swept test measure shapes by it.
+    double size() const;
 
 protected:
     Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material,
@@ -95,6 +98,7 @@ private:
     UserData userData_;
     bool inSpace_ = false;
     bool geometryPending_ = false;
+    mutable double size_ = -1.0;
 };
 
 class Circle : public Shape {
@@ -128,7 +132,8 @@ private:
 class Polygon : public Shape {
 public:
     // A convex polygon (the convex hull of the points). Null, with a log line, when the
-    // points are fewer than three, not finite or enclose no area.
+    // points are fewer than three, not finite, beyond 1e9 from the origin or enclose no
+    // area. translate() and scale() refuse to move a corner beyond 1e9 too.
     static std::shared_ptr<Polygon> make(const std::vector<Vec2>& vertices, std::shared_ptr<Material> material = nullptr,
                                          std::shared_ptr<InteractionFilter> filter = nullptr);
     // A box of the given size centred on the body's origin.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <unordered_map>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/ChipmunkInc.h"
@@ -24,12 +26,68 @@ struct PairState {
     InteractionType kind = InteractionType::Collision;
     bool interacting = false;
     std::optional<PreFlag> lasting;
-    bool accepted = false;  // collision response given this step
+    bool accepted = false;      // collision response given this step
+    double rollAcc[2] = {0, 0};  // rolling-resistance impulse of the circles a and b, kept for warm starting
 };
+
+// One constraint of our own on two private static bodies: Chipmunk calls it after every
+// contact's pre-step and after the contacts in each solver iteration, so the world can add
+// impulses that Chipmunk's contacts do not have (rolling resistance).
+struct SolverHook {
+    cpConstraint base;
+    World* world;
+};
+
+namespace {
+void hookPreStep(cpConstraint* c, cpFloat dt) { reinterpret_cast<SolverHook*>(c)->world->solverPreStep(dt); }
+void hookWarmStart(cpConstraint* c, cpFloat coef) { reinterpret_cast<SolverHook*>(c)->world->solverWarmStart(coef); }
+void hookSolve(cpConstraint* c, cpFloat) { reinterpret_cast<SolverHook*>(c)->world->solverIterate(); }
+cpFloat hookImpulse(cpConstraint*) { return 0.0; }
+const cpConstraintClass kHookClass = {hookPreStep, hookWarmStart, hookSolve, hookImpulse};
+}  // namespace
 
 namespace {
 constexpr double kStaticFrictionSpeed = 2.0;
 constexpr double kSleepTime = 0.5;
+// A collision pair whose first contact is deeper than this share of its smaller shape's
+// size (circle radius, polygon inradius) is ignored until the shapes separate.
+constexpr double kDeepShare = 0.5;
+// Continuous collision: the core of a shape is this share of its size, and a swept body is
+// put back to where its core is this share of the core inside the surface it hit.
+constexpr double kCoreShare = 0.5;
+constexpr double kTouchShare = 0.2;
+// The static hash: its first cell size and cell count, resized to the shapes' mean extent and
+// to several cells per shape whenever the count of static shapes has doubled.
+constexpr double kFirstCell = 32.0;
+constexpr int kFirstCells = 1009;
+constexpr std::size_t kCellsPerShape = 4;
+constexpr std::size_t kCellSample = 256;
+
+cpBB shapeBB(void* shape) { return cpShapeGetBB(static_cast<cpShape*>(shape)); }
+
+void setStaticBounds(double (&out)[4], cpBB bb) {
+    out[0] = bb.l;
+    out[1] = bb.b;
+    out[2] = bb.r;
+    out[3] = bb.t;
+}
+
+// The part [t0, t1] of the segment a-b inside the box (grown by a unit), if any.
+bool clipSegment(cpBB box, cpVect a, cpVect b, double& t0, double& t1) {
+    const double lo[2] = {box.l - 1.0, box.b - 1.0}, hi[2] = {box.r + 1.0, box.t + 1.0};
+    const double p[2] = {a.x, a.y}, d[2] = {b.x - a.x, b.y - a.y};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0.0) {
+            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+            continue;
+        }
+        double u = (lo[k] - p[k]) / d[k], v = (hi[k] - p[k]) / d[k];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+    }
+    return t0 <= t1;
+}
 
 cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
 Vec2 vv(cpVect v) { return {v.x, v.y}; }
@@ -55,12 +113,6 @@ cpBool beginCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
 }
 cpBool preSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     return guarded("pre-solve", cpFalse, [&] { return static_cast<World*>(data)->onPreSolve(arb) ? cpTrue : cpFalse; });
-}
-void postSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
-    guarded("post-solve", 0, [&] {
-        static_cast<World*>(data)->onPostSolve(arb);
-        return 0;
-    });
 }
 void separateCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     guarded("separate", 0, [&] {
@@ -125,61 +177,207 @@ std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType 
     return std::make_shared<PreListener>(type, std::move(first), std::move(second), std::move(handler));
 }
 
-World::World(Vec2 gravity) : space_(cpSpaceNew()), gravity_(gravity.finite() ? gravity : Vec2{}) {
+// Listener tables -----------------------------------------------------------------
+//
+// A table files each listener under the buckets it can hear (event and kind of interaction)
+// and, inside a bucket, under the callback types of one of its two option sets: the set whose
+// types have the fewest listeners filed so far, so that a thousand object listeners of the
+// form (droplet type, own type) are filed by their own types. A set holding ANY_SHAPE or
+// ANY_BODY cannot be filed by type; a listener with both sets so is kept in the bucket's
+// list of wildcards. An event gathers the listeners filed under the types of the pair's two
+// shapes and bodies plus the wildcards, in the order they were added, and tests only those.
+// Removal marks an entry; entries are dropped when no dispatch runs and at least half of the
+// table is marked, or the step ends.
+template <class L>
+struct World::ListenerTable {
+    static constexpr int kBuckets = 9;  // event x kind of interaction
+    struct Entry {
+        std::shared_ptr<L> listener;
+        std::uint64_t order = 0;
+        bool removed = false;
+    };
+    std::vector<std::unique_ptr<Entry>> all;  // in the order they were added
+    std::unordered_map<const L*, Entry*> live;
+    std::unordered_map<std::uint64_t, std::vector<Entry*>> byType;
+    std::vector<Entry*> wild[kBuckets];
+    std::size_t removed = 0;
+    std::uint64_t next = 0;
+    std::deque<std::vector<Entry*>> scratch;  // one gathering list per dispatch depth
+
+    static std::uint64_t key(int bucket, std::uint32_t type) { return (std::uint64_t(bucket) << 32) | type; }
+    static int kindIndex(InteractionType t) { return t == InteractionType::Collision ? 0 : t == InteractionType::Sensor ? 1 : 2; }
+    static int eventIndex(const InteractionListener& l) { return static_cast<int>(l.event); }
+    static int eventIndex(const PreListener&) { return 0; }
+    static int bucket(int event, InteractionType kind) { return event * 3 + kindIndex(kind); }
+
+    static bool wildcard(const OptionType& o) { return o.has(CbType::ANY_SHAPE) || o.has(CbType::ANY_BODY); }
+
+    void file(Entry* e) {
+        const L& l = *e->listener;
+        if (l.options1.empty() || l.options2.empty()) return;  // hears nothing
+        const int ev = eventIndex(l);
+        for (InteractionType kind : {InteractionType::Collision, InteractionType::Sensor, InteractionType::Fluid}) {
+            if (l.type != InteractionType::Any && l.type != kind) continue;
+            const int b = bucket(ev, kind);
+            auto cost = [&](const OptionType& o) {
+                if (wildcard(o)) return std::numeric_limits<std::size_t>::max();
+                std::size_t n = 0;
+                for (CbType t : o.types()) {
+                    auto it = byType.find(key(b, t.id()));
+                    n += it == byType.end() ? 0 : it->second.size();
+                }
+                return n;
+            };
+            const std::size_t c1 = cost(l.options1), c2 = cost(l.options2);
+            if (c1 == std::numeric_limits<std::size_t>::max() && c2 == c1) {
+                wild[b].push_back(e);
+                continue;
+            }
+            for (CbType t : (c1 <= c2 ? l.options1 : l.options2).types()) byType[key(b, t.id())].push_back(e);
+        }
+    }
+
+    void add(std::shared_ptr<L> listener) {
+        auto e = std::make_unique<Entry>();
+        e->listener = std::move(listener);
+        e->order = next++;
+        live[e->listener.get()] = e.get();
+        file(e.get());
+        all.push_back(std::move(e));
+    }
+
+    bool remove(L& listener) {
+        auto it = live.find(&listener);
+        if (it == live.end()) return false;
+        it->second->removed = true;
+        live.erase(it);
+        ++removed;
+        return true;
+    }
+
+    void removeAll() {
+        for (auto& e : all)
+            if (!e->removed) {
+                e->removed = true;
+                e->listener->world_ = nullptr;
+                ++removed;
+            }
+        live.clear();
+    }
+
+    void compact() {
+        if (removed == 0) return;
+        std::erase_if(all, [](const auto& e) { return e->removed; });
+        removed = 0;
+        byType.clear();
+        for (auto& w : wild) w.clear();
+        for (auto& e : all) file(e.get());
+    }
+
+    std::size_t count() const { return all.size() - removed; }
+
+    // The listeners that may hear this event of the pair, in the order they were added.
+    const std::vector<Entry*>& gather(int event, InteractionType kind, const Shape& a, const Shape& b, int depth) {
+        while (static_cast<int>(scratch.size()) <= depth) scratch.emplace_back();
+        auto& out = scratch[static_cast<std::size_t>(depth)];
+        out.clear();
+        const int bk = bucket(event, kind);
+        out.insert(out.end(), wild[bk].begin(), wild[bk].end());
+        auto collect = [&](const CbTypeSet& set) {
+            for (CbType t : set.types()) {
+                auto it = byType.find(key(bk, t.id()));
+                if (it != byType.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            }
+        };
+        collect(a.cbTypes());
+        if (a.body()) collect(a.body()->cbTypes());
+        collect(b.cbTypes());
+        if (b.body()) collect(b.body()->cbTypes());
+        if (out.size() > 1) {
+            std::sort(out.begin(), out.end(), [](const Entry* x, const Entry* y) { return x->order < y->order; });
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
+        return out;
+    }
+};
+
+World::World(Vec2 gravity)
+    : space_(cpSpaceNew()), gravity_(gravity.finite() ? gravity : Vec2{}),
+      listeners_(std::make_unique<ListenerTable<InteractionListener>>()),
+      preListeners_(std::make_unique<ListenerTable<PreListener>>()) {
     cpSpaceSetUserData(space_, this);
+    // Static shapes (and, as Chipmunk does it, the shapes of sleeping bodies) live in a
+    // spatial hash instead of Chipmunk's tree: an insertion into the tree costs more the more
+    // shapes it holds, one into the hash the same. It is sized when static shapes arrive.
+    cpSpatialIndexFree(space_->staticShapes);
+    space_->staticShapes = cpSpaceHashNew(kFirstCell, kFirstCells, shapeBB, nullptr);
+    space_->dynamicShapes->staticIndex = space_->staticShapes;
+    space_->staticShapes->dynamicIndex = space_->dynamicShapes;
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
     cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
     h->beginFunc = beginCb;
     h->preSolveFunc = preSolveCb;
-    h->postSolveFunc = postSolveCb;
     h->separateFunc = separateCb;
     h->userData = this;
+    hookBodies_[0] = cpBodyNewStatic();
+    hookBodies_[1] = cpBodyNewStatic();
+    hook_ = new SolverHook{};
+    cpConstraintInit(&hook_->base, &kHookClass, hookBodies_[0], hookBodies_[1]);
+    hook_->world = this;
+    cpSpaceAddConstraint(space_, &hook_->base);
 }
 
 World::~World() {
     destroying_ = true;
-    flushStaticShapes();
-    // Take every Chipmunk object out of the space without reporting anything. Sleeping
-    // bodies keep their joints out of the space's list, so wake everything first.
-    std::vector<cpBody*> sleepers;
+    pendingStatic_.clear();  // these never entered the space
+    // Wake everything, so that no body is held in a sleeping component.
+    std::vector<cpBody*> cpBodies;
     cpSpaceEachBody(
-        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &sleepers);
-    for (cpBody* b : sleepers) cpBodyActivate(b);
+        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &cpBodies);
+    for (cpBody* b : cpBodies) cpBodyActivate(b);
+    // Then cut every body, shape and joint loose from the space without reporting anything.
+    // Chipmunk's own removal searches the space's arrays and filters its whole arbiter cache
+    // for each shape, which grows faster than the floor; the space and its arbiters are
+    // freed as a whole instead, so the links into them are simply cleared.
     std::vector<cpConstraint*> constraints;
     cpSpaceEachConstraint(
         space_, [](cpConstraint* c, void* d) { static_cast<std::vector<cpConstraint*>*>(d)->push_back(c); },
         &constraints);
     for (cpConstraint* c : constraints) {
-        cpSpaceRemoveConstraint(space_, c);
+        c->space = nullptr;
+        c->next_a = c->next_b = nullptr;
+        if (c == &hook_->base) continue;
         auto* j = static_cast<Joint*>(c->userData);
         j->spaceWorld_ = nullptr;
         j->world_ = nullptr;
     }
-    std::vector<cpBody*> cpBodies;
-    cpSpaceEachBody(
-        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &cpBodies);
     for (cpBody* cb : cpBodies) {
-        std::vector<cpShape*> shapes;
-        cpBodyEachShape(
-            cb, [](cpBody*, cpShape* s, void* d) { static_cast<std::vector<cpShape*>*>(d)->push_back(s); }, &shapes);
-        for (cpShape* s : shapes) {
-            cpSpaceRemoveShape(space_, s);
-            static_cast<Shape*>(cpShapeGetUserData(s))->inSpace_ = false;
+        for (cpShape* shape = cb->shapeList; shape;) {
+            cpShape* next = shape->next;
+            shape->space = nullptr;
+            shape->prev = shape->next = nullptr;
+            static_cast<Shape*>(cpShapeGetUserData(shape))->inSpace_ = false;
+            shape = next;
         }
-        cpSpaceRemoveBody(space_, cb);
-        auto* body = static_cast<Body*>(cpBodyGetUserData(cb));
-        body->spaceWorld_ = nullptr;
+        cb->shapeList = nullptr;
+        cb->arbiterList = nullptr;
+        cb->constraintList = nullptr;
+        cb->space = nullptr;
+        static_cast<Body*>(cpBodyGetUserData(cb))->spaceWorld_ = nullptr;
     }
-    for (auto& b : bodies_) b->world_ = nullptr;
-    for (auto& j : joints_) j->world_ = nullptr;
-    for (auto& c : compounds_) c->applyWorld(nullptr);
+    for (auto& b : bodies_.items()) b->world_ = nullptr;
+    for (auto& j : joints_.items()) j->world_ = nullptr;
+    for (auto& c : compounds_.items()) c->applyWorld(nullptr);
     for (auto& b : syncBodies_) b->syncQueued = false;
     for (auto& j : syncJoints_) j->syncQueued = false;
     for (auto& b : massBodies_) b->massQueued = false;
-    for (auto& l : listeners_) l->world_ = nullptr;
-    for (auto& l : preListeners_) l->world_ = nullptr;
+    listeners_->removeAll();
+    preListeners_->removeAll();
     cpSpaceFree(space_);
+    delete hook_;
+    cpBodyFree(hookBodies_[0]);
+    cpBodyFree(hookBodies_[1]);
 }
 
 void World::setGravity(Vec2 gravity) {
@@ -202,32 +400,39 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     applyMasses();
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
+    // The kinematic shapes that fast bodies are swept against (static ones are in the index).
+    kinematicShapes_.clear();
+    cpArray* moving = space_->dynamicBodies;
+    for (int i = 0; i < moving->num; ++i) {
+        auto* b = static_cast<cpBody*>(moving->arr[i]);
+        if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
+        CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) kinematicShapes_.push_back(shape);
+    }
     cpSpaceStep(space_, dt);
     ++steps_;
     time_ += dt;
     flush();
-    if (dispatchDepth_ == 0 && listenersDirty_) compactListeners();
+    if (dispatchDepth_ == 0) compactListeners(true);
 }
 
 std::vector<Body*> World::liveBodies() const {
     std::vector<Body*> out;
-    for (const auto& b : bodies_)
+    for (const auto& b : bodies_.items())
         if (!b->isStatic() && !b->isSleeping()) out.push_back(b.get());
     return out;
 }
 
 void World::clear() {
-    auto compounds = compounds_;
+    auto compounds = compounds_.items();
     for (auto& c : compounds) c->setWorld(nullptr);
-    auto joints = joints_;
+    auto joints = joints_.items();
     for (auto& j : joints) j->setWorld(nullptr);
-    auto bodies = bodies_;
+    auto bodies = bodies_.items();
     for (auto& b : bodies) b->setWorld(nullptr);
     flush();
-    detachAll(listeners_, listenerRemoved_);
-    detachAll(preListeners_, preRemoved_);
-    listenersDirty_ = true;
-    if (dispatchDepth_ == 0) compactListeners();
+    listeners_->removeAll();
+    preListeners_->removeAll();
+    if (dispatchDepth_ == 0) compactListeners(true);
 }
 
 void World::add(std::shared_ptr<Body> body) {
@@ -240,65 +445,40 @@ void World::add(std::shared_ptr<Joint> joint) {
     if (joint) joint->setWorld(this);
 }
 
-template <class L>
-void World::addListenerTo(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, std::shared_ptr<L> listener) {
+void World::addListener(std::shared_ptr<InteractionListener> listener) {
     if (!listener || listener->world_ == this) return;
     if (listener->world_) listener->world_->removeListener(*listener);
     listener->world_ = this;
-    list.push_back(std::move(listener));
-    removed.push_back(false);
+    listeners_->add(std::move(listener));
 }
 
-template <class L>
-void World::removeListenerFrom(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, L& listener) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == &listener && !removed[i]) {
-            removed[i] = true;
-            listener.world_ = nullptr;
-            listenersDirty_ = true;
-        }
-    }
-    if (dispatchDepth_ == 0) compactListeners();
+void World::removeListener(InteractionListener& listener) {
+    if (listener.world_ != this || !listeners_->remove(listener)) return;
+    listener.world_ = nullptr;
+    compactListeners(false);
 }
 
-template <class L>
-void World::detachAll(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        removed[i] = true;
-        list[i]->world_ = nullptr;
-    }
+void World::addListener(std::shared_ptr<PreListener> listener) {
+    if (!listener || listener->world_ == this) return;
+    if (listener->world_) listener->world_->removeListener(*listener);
+    listener->world_ = this;
+    preListeners_->add(std::move(listener));
 }
 
-template <class L>
-void World::compact(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed) {
-    std::vector<std::shared_ptr<L>> keep;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (!removed[i]) keep.push_back(list[i]);
-    list.swap(keep);
-    removed.assign(list.size(), false);
+void World::removeListener(PreListener& listener) {
+    if (listener.world_ != this || !preListeners_->remove(listener)) return;
+    listener.world_ = nullptr;
+    compactListeners(false);
 }
 
-void World::addListener(std::shared_ptr<InteractionListener> listener) {
-    addListenerTo(listeners_, listenerRemoved_, std::move(listener));
-}
+std::size_t World::listenerCount() const { return listeners_->count() + preListeners_->count(); }
 
-void World::removeListener(InteractionListener& listener) { removeListenerFrom(listeners_, listenerRemoved_, listener); }
-
-void World::addListener(std::shared_ptr<PreListener> listener) { addListenerTo(preListeners_, preRemoved_, std::move(listener)); }
-
-void World::removeListener(PreListener& listener) { removeListenerFrom(preListeners_, preRemoved_, listener); }
-
-std::size_t World::listenerCount() const {
-    std::size_t n = 0;
-    for (bool r : listenerRemoved_) n += r ? 0 : 1;
-    for (bool r : preRemoved_) n += r ? 0 : 1;
-    return n;
-}
-
-void World::compactListeners() {
-    listenersDirty_ = false;
-    compact(listeners_, listenerRemoved_);
-    compact(preListeners_, preRemoved_);
+// Marked entries are dropped outside dispatches: always at the end of a step and on clear,
+// otherwise once they are half of a table, so that removing many listeners stays linear.
+void World::compactListeners(bool always) {
+    if (dispatchDepth_ != 0) return;
+    if (always || listeners_->removed * 2 > listeners_->all.size()) listeners_->compact();
+    if (always || preListeners_->removed * 2 > preListeners_->all.size()) preListeners_->compact();
 }
 
 // Membership and deferred changes ---------------------------------------------------
@@ -376,49 +556,96 @@ void World::flush() {
     flushing_ = false;
 }
 
-void World::attachBody(const std::shared_ptr<Body>& body) { bodies_.push_back(body); }
+void World::attachBody(const std::shared_ptr<Body>& body) { bodies_.add(body); }
+void World::detachBody(Body& body) { bodies_.remove(body); }
+void World::attachJoint(const std::shared_ptr<Joint>& joint) { joints_.add(joint); }
+void World::detachJoint(Joint& joint) { joints_.remove(joint); }
+void World::attachCompound(const std::shared_ptr<Compound>& compound) { compounds_.add(compound); }
+void World::detachCompound(Compound& compound) { compounds_.remove(compound); }
 
-void World::detachBody(Body& body) {
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == &body; });
-    if (it != bodies_.end()) bodies_.erase(it);
-}
-
-void World::attachJoint(const std::shared_ptr<Joint>& joint) { joints_.push_back(joint); }
-
-void World::detachJoint(Joint& joint) {
-    auto it = std::find_if(joints_.begin(), joints_.end(), [&](const auto& j) { return j.get() == &joint; });
-    if (it != joints_.end()) joints_.erase(it);
-}
-
-void World::attachCompound(const std::shared_ptr<Compound>& compound) { compounds_.push_back(compound); }
-
-void World::detachCompound(Compound& compound) {
-    auto it = std::find_if(compounds_.begin(), compounds_.end(), [&](const auto& c) { return c.get() == &compound; });
-    if (it != compounds_.end()) compounds_.erase(it);
-}
-
-// Static shapes arrive in spatial order (a level's floor is traced row by row), which
-// degrades Chipmunk's bounding-box tree; they are inserted in a shuffled order before
-// the next step or query instead.
+// Static shapes are inserted in one batch before the next step or query, so that the hash
+// can be sized for them first.
 void World::staticShapeAdded(Shape& shape) { pendingStatic_.push_back(shape.weak_from_this()); }
 
 void World::flushStaticShapes() {
     if (pendingStatic_.empty() || locked()) return;
     std::vector<std::weak_ptr<Shape>> pending;
     pending.swap(pendingStatic_);
-    std::mt19937 rng(static_cast<std::uint32_t>(pending.size()));
-    for (std::size_t i = pending.size(); i > 1; --i) {
-        std::size_t k = static_cast<std::size_t>(rng() % i);
-        std::swap(pending[i - 1], pending[k]);
-    }
+    std::vector<cpShape*> ready;
+    ready.reserve(pending.size());
+    double extent = 0.0, largest = 0.0;
     for (auto& weak : pending) {
         auto s = weak.lock();
         if (!s || s->inSpace_ || !s->body_) continue;
         Body* b = s->body_;
         if (b->spaceWorld_ != this || b->type() != BodyType::Static || s->cp()->body != b->cp()) continue;
-        cpSpaceAddShape(space_, s->cp());
-        s->inSpace_ = true;
+        s->inSpace_ = true;  // a shape queued twice goes in once; its body holds it alive
+        ready.push_back(s->cp());
     }
+    if (ready.empty()) return;
+    // The cell size follows a sample of the arriving shapes, spread over the batch.
+    const std::size_t stride = std::max<std::size_t>(1, ready.size() / kCellSample);
+    std::size_t sampled = 0;
+    for (std::size_t i = 0; i < ready.size(); i += stride, ++sampled) {
+        cpBB bb = cpShapeCacheBB(ready[i]);
+        double e = std::max(bb.r - bb.l, bb.t - bb.b);
+        extent += e;
+        largest = std::max(largest, e);
+    }
+    const std::size_t count = staticCount_ + ready.size();
+    if (count > 2 * hashSizedFor_) {
+        // Cells about the size of the arriving shapes; the largest sampled shape covers at
+        // most a few hundred cells a side.
+        double cell = std::clamp(extent / static_cast<double>(sampled), 4.0, 4096.0);
+        cell = std::max(cell, largest / 256.0);
+        cpSpaceHashResize(reinterpret_cast<cpSpaceHash*>(space_->staticShapes), cell,
+                          static_cast<int>(std::min<std::size_t>(count * kCellsPerShape + 1000, 1u << 26)));
+        hashSizedFor_ = count;
+    }
+    cpBB all = cpBBNew(staticBounds_[0], staticBounds_[1], staticBounds_[2], staticBounds_[3]);
+    for (cpShape* shape : ready) {
+        cpSpaceAddShape(space_, shape);
+        all = staticCount_ == 0 ? shape->bb : cpBBMerge(all, shape->bb);
+        ++staticCount_;
+    }
+    setStaticBounds(staticBounds_, all);
+}
+
+void World::staticMoved() { staticBoundsStale_ = true; }
+
+// Where a ray can meet the static index: the static shapes (as last known) and the shapes
+// of sleeping bodies, which Chipmunk keeps there too.
+bool World::staticReach(cpBB& out) {
+    if (staticBoundsStale_) {
+        staticBoundsStale_ = false;
+        struct Acc {
+            bool any = false;
+            cpBB all{0, 0, 0, 0};
+        } acc;
+        cpSpatialIndexEach(
+            space_->staticShapes,
+            [](void* obj, void* data) {
+                auto* a = static_cast<Acc*>(data);
+                cpBB bb = static_cast<cpShape*>(obj)->bb;
+                a->all = a->any ? cpBBMerge(a->all, bb) : bb;
+                a->any = true;
+            },
+            &acc);
+        setStaticBounds(staticBounds_, acc.all);
+        if (!acc.any) staticCount_ = 0;
+    }
+    bool any = staticCount_ > 0;
+    cpBB reach = cpBBNew(staticBounds_[0], staticBounds_[1], staticBounds_[2], staticBounds_[3]);
+    for (const auto& b : bodies_.items()) {
+        if (!b->isSleeping()) continue;
+        for (const auto& sh : b->shapes()) {
+            if (!sh->inSpace_) continue;
+            reach = any ? cpBBMerge(reach, sh->cp()->bb) : sh->cp()->bb;
+            any = true;
+        }
+    }
+    out = reach;
+    return any;
 }
 
 // Contacts --------------------------------------------------------------------------
@@ -464,6 +691,7 @@ bool World::onPreSolve(cpArbiter* arb) {
     bool isNew = !ps->interacting;
     ps->kind = kind;
     bool ignore = false;
+    if (isNew && kind == InteractionType::Collision && beginsDeep(a, b, arb)) ps->lasting = PreFlag::Ignore;
     if (kind != InteractionType::Sensor) {
         if (ps->lasting) {
             ignore = *ps->lasting == PreFlag::Ignore;
@@ -500,25 +728,168 @@ bool World::onPreSolve(cpArbiter* arb) {
     return true;
 }
 
-void World::onPostSolve(cpArbiter* arb) {
-    auto* ps = static_cast<PairState*>(arb->data);
-    if (!ps || !ps->accepted || ps->kind != InteractionType::Collision) return;
-    double jn = 0.0;
-    for (int i = 0; i < arb->count; ++i) jn += arb->contacts[i].jnAcc;
-    if (jn <= 0.0) return;
-    double mu = std::sqrt(ps->a->material()->rollingFriction() * ps->b->material()->rollingFriction());
-    if (mu <= 0.0) return;
-    auto roll = [&](Shape& s, cpBody* self, cpBody* other) {
-        const Circle* c = s.asCircle();
-        if (!c || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC || self->i_inv == 0.0) return;
-        double wrel = self->w - other->w;
-        double dw = std::min(std::abs(wrel), mu * jn * c->radius() * self->i_inv);
-        self->w -= std::copysign(dw, wrel);
-    };
-    cpBody* ca = ps->a->cp()->body;
-    cpBody* cb = ps->b->cp()->body;
-    roll(*ps->a, ca, cb);
-    roll(*ps->b, cb, ca);
+// Continuous collision ----------------------------------------------------------------
+//
+// A shape's core is a circle of half its size (a circle's radius, a polygon's inradius)
+// about its centre. A dynamic body that moved further than its smallest core radius in this
+// step (a bullet: whenever it moved) has its cores swept along the move against the static
+// and kinematic shapes it collides with. At the first hit the body is put back along its
+// move to where its shape just reaches into that surface, so that this step's contact is
+// found and solved as for a slow landing. Its velocity is kept.
+
+namespace {
+struct SweepHit {
+    World* world;
+    const Shape* self;
+    cpVect from, to;
+    double radius;
+    double alpha = 2.0;
+    cpVect normal{0, 0};
+};
+
+cpFloat sweepCandidate(void*, void* candidate, void* data) {
+    auto* h = static_cast<SweepHit*>(data);
+    auto* cs = static_cast<cpShape*>(candidate);
+    auto* other = static_cast<Shape*>(cpShapeGetUserData(cs));
+    Body* ob = other->body();
+    // The static index also holds the shapes of sleeping bodies.
+    if (!ob || ob == h->self->body() || ob->world() != h->world || cs->sensor || cs->body != ob->cp() ||
+        cpBodyGetType(cs->body) == CP_BODY_TYPE_DYNAMIC)
+        return 1.0;
+    if (!filtersPass(*h->self->filter(), *other->filter(), InteractionType::Collision)) return 1.0;
+    cpSegmentQueryInfo info;
+    // Chipmunk answers alpha 0 for a shape the core already reaches at the start: the body
+    // is inside it already (or resting on it), not arriving.
+    if (cpShapeSegmentQuery(cs, h->from, h->to, h->radius, &info) && info.alpha > 0.0 && info.alpha < h->alpha) {
+        h->alpha = info.alpha;
+        h->normal = info.normal;
+    }
+    return 1.0;
+}
+}  // namespace
+
+void World::sweep(Body& body, Vec2 before) {
+    cpBody* cb = body.cp();
+    if (body.world() != this || body.shapes().empty() || cpBodyGetType(cb) != CP_BODY_TYPE_DYNAMIC) return;
+    const Vec2 move = vv(cb->p) - before;
+    const double len2 = move.lengthSquared();
+    if (!(len2 > 0.0)) return;
+    auto solid = [](const Shape& s) { return s.inSpace_ && !s.sensorEnabled() && !s.fluidEnabled(); };
+    double minCore = std::numeric_limits<double>::infinity();
+    for (const auto& s : body.shapes())
+        if (solid(*s)) minCore = std::min(minCore, kCoreShare * s->size());
+    if (!(minCore > 0.0) || !std::isfinite(minCore)) return;
+    if (!body.isBullet() && len2 <= minCore * minCore) return;
+
+    double best = 1.0;
+    for (const auto& s : body.shapes()) {
+        if (!solid(*s)) continue;
+        const double core = kCoreShare * s->size();
+        if (!(core > 0.0)) continue;
+        const Vec2 c1 = body.localPointToWorld(s->localCentroid());
+        const Vec2 c0 = c1 - move;
+        SweepHit hit{this, s.get(), cv(c0), cv(c1), core};
+        // Chipmunk's index looks only at the segment's centre line, so it is lengthened by the
+        // core radius to find the surfaces the core reaches at its end.
+        const Vec2 reachEnd = c1 + move * (core / std::sqrt(len2));
+        cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cv(c0), cv(reachEnd), 1.0, sweepCandidate, &hit);
+        for (cpShape* k : kinematicShapes_) sweepCandidate(nullptr, k, &hit);
+        if (hit.alpha > 1.0) continue;
+        const Vec2 n = vv(hit.normal);
+        const double approach = -move.dot(n);
+        if (!(approach > 1e-9)) continue;
+        // How far the shape reaches from its centre towards the surface.
+        double reach = core;
+        if (const Circle* c = s->asCircle()) {
+            reach = c->radius();
+        } else {
+            for (Vec2 v : s->asPolygon()->localVerts()) reach = std::max(reach, (c1 - body.localPointToWorld(v)).dot(n));
+        }
+        const double touch = kTouchShare * core;
+        best = std::min(best, std::clamp(hit.alpha - (reach - touch - core) / approach, 0.0, hit.alpha));
+    }
+    if (best < 1.0) {
+        cb->p = cv(before + move * best);
+        cpBodySetAngle(cb, cb->a);  // recomputes the transform at the new position
+    }
+}
+
+// Rolling resistance ------------------------------------------------------------------
+//
+// Each accepted contact with a circle on a dynamic body gets an angular impulse against the
+// circle's spin relative to the other body, clamped each iteration to combined rolling
+// friction x the contact's accumulated normal impulse x radius. Solved with the contacts, it
+// meets their friction: a ball pushed sideways neither rolls nor slides until the push
+// exceeds what the rolling resistance holds.
+
+void World::solverPreStep(double) {
+    rolls_.clear();
+    cpArray* arbiters = space_->arbiters;
+    for (int i = 0; i < arbiters->num; ++i) {
+        auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
+        auto* ps = static_cast<PairState*>(arb->data);
+        if (!ps || !ps->accepted || ps->kind != InteractionType::Collision || arb->count == 0) continue;
+        double mu = std::sqrt(ps->a->material()->rollingFriction() * ps->b->material()->rollingFriction());
+        if (!(mu > 0.0)) continue;
+        cpBody* ca = ps->a->cp()->body;
+        cpBody* cb = ps->b->cp()->body;
+        for (int side = 0; side < 2; ++side) {
+            const Circle* c = (side == 0 ? ps->a : ps->b)->asCircle();
+            cpBody* self = side == 0 ? ca : cb;
+            cpBody* other = side == 0 ? cb : ca;
+            if (!c || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC) continue;
+            const bool otherMoves = cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC;
+            double k = self->i_inv + (otherMoves ? other->i_inv : 0.0);
+            if (!(k > 0.0) || !std::isfinite(k)) {
+                ps->rollAcc[side] = 0.0;
+                continue;
+            }
+            rolls_.push_back(Roll{arb, ps, self, other, mu * c->radius(), 1.0 / k, side, otherMoves});
+        }
+    }
+}
+
+void World::solverWarmStart(double coef) {
+    for (Roll& r : rolls_) {
+        double& acc = r.pair->rollAcc[r.side];
+        acc *= coef;
+        r.self->w += r.self->i_inv * acc;
+        if (r.otherMoves) r.other->w -= r.other->i_inv * acc;
+    }
+}
+
+void World::solverIterate() {
+    for (Roll& r : rolls_) {
+        double jn = 0.0;
+        for (int i = 0; i < r.arb->count; ++i) jn += r.arb->contacts[i].jnAcc;
+        double limit = r.muRadius * std::max(0.0, jn);
+        double wrel = r.self->w - r.other->w;
+        double& acc = r.pair->rollAcc[r.side];
+        double next = std::clamp(acc - wrel * r.mass, -limit, limit);
+        double j = next - acc;
+        acc = next;
+        r.self->w += r.self->i_inv * j;
+        if (r.otherMoves) r.other->w -= r.other->i_inv * j;
+    }
+}
+
+
+// A pair that begins interacting deep inside each other (a filter or state change, a body
+// placed into another) would be pushed apart by the solver as fast as joints pull back;
+// it is ignored until the shapes separate instead. An impact is not such a pair: the depth
+// that this step's approach explains does not count.
+bool World::beginsDeep(const Shape& a, const Shape& b, cpArbiter* arb) const {
+    if (arb->count == 0) return false;
+    cpContactPointSet set = cpArbiterGetContactPointSet(arb);
+    double deepest = 0.0;
+    for (int i = 0; i < set.count; ++i) deepest = std::min(deepest, set.points[i].distance);
+    if (deepest >= 0.0) return false;
+    const cpBody* x = arb->body_a;
+    const cpBody* y = arb->body_b;
+    cpVect r1 = arb->contacts[0].r1, r2 = arb->contacts[0].r2;
+    cpVect vr = cpvsub(cpvadd(y->v, cpvmult(cpvperp(r2), y->w)), cpvadd(x->v, cpvmult(cpvperp(r1), x->w)));
+    double approach = std::max(0.0, -cpvdot(vr, arb->n)) * stepDt_;
+    return -deepest - approach > kDeepShare * std::min(a.size(), b.size());
 }
 
 void World::onSeparate(cpArbiter* arb) {
@@ -536,15 +907,15 @@ void World::endInteraction(PairState& pair) {
 }
 
 void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
-    if (destroying_ || listeners_.empty()) return;
+    if (destroying_ || listeners_->count() == 0) return;
+    const auto& found = listeners_->gather(static_cast<int>(event), pair.kind, *pair.a, *pair.b, dispatchDepth_);
+    if (found.empty()) return;
     ++dispatchDepth_;
-    const std::size_t n = listeners_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (listenerRemoved_[i]) continue;
-        std::shared_ptr<InteractionListener> l = listeners_[i];
-        if (l->event != event) continue;
-        if (l->type != InteractionType::Any && l->type != pair.kind) continue;
-        auto m = matchListener(l->options1, l->options2, *pair.a, *pair.b);
+    // Entries stay in place until no dispatch runs, so the list holds while handlers change it.
+    for (const auto* e : found) {
+        if (e->removed) continue;
+        InteractionListener& l = *e->listener;
+        auto m = matchListener(l.options1, l.options2, *pair.a, *pair.b);
         if (!m) continue;
         InteractionCallback cb;
         cb.event = event;
@@ -554,11 +925,11 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
         cb.shape1 = m->shape1;
         cb.shape2 = m->shape2;
         cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
-        cb.listener = l.get();
+        cb.listener = &l;
         try {
-            l->handler(cb);
-        } catch (const std::exception& e) {
-            logException("an interaction listener", &e);
+            l.handler(cb);
+        } catch (const std::exception& ex) {
+            logException("an interaction listener", &ex);
         } catch (...) {
             logException("an interaction listener", nullptr);
         }
@@ -568,14 +939,14 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
 
 std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
     std::optional<PreFlag> result;
-    if (preListeners_.empty()) return result;
+    if (preListeners_->count() == 0) return result;
+    const auto& found = preListeners_->gather(0, pair.kind, *pair.a, *pair.b, dispatchDepth_);
+    if (found.empty()) return result;
     ++dispatchDepth_;
-    const std::size_t n = preListeners_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (preRemoved_[i]) continue;
-        std::shared_ptr<PreListener> l = preListeners_[i];
-        if (l->type != InteractionType::Any && l->type != pair.kind) continue;
-        auto m = matchListener(l->options1, l->options2, *pair.a, *pair.b);
+    for (const auto* e : found) {
+        if (e->removed) continue;
+        PreListener& l = *e->listener;
+        auto m = matchListener(l.options1, l.options2, *pair.a, *pair.b);
         if (!m) continue;
         PreCallback cb;
         cb.type = pair.kind;
@@ -584,11 +955,11 @@ std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
         cb.shape1 = m->shape1;
         cb.shape2 = m->shape2;
         cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
-        cb.listener = l.get();
+        cb.listener = &l;
         try {
-            if (auto f = l->handler(cb)) result = f;
-        } catch (const std::exception& e) {
-            logException("a pre-contact listener", &e);
+            if (auto f = l.handler(cb)) result = f;
+        } catch (const std::exception& ex) {
+            logException("a pre-contact listener", &ex);
         } catch (...) {
             logException("a pre-contact listener", nullptr);
         }
@@ -610,33 +981,45 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
     struct Ctx {
         World* world;
         const InteractionFilter* filter;
-        cpVect origin;
+        cpVect origin, end;
         std::optional<RayResult> best;
         double bestAlpha = 2.0;
-    } ctx{this, filter, cv(ray.origin), std::nullopt};
-    cpSpaceSegmentQuery(
-        space_, cv(ray.origin), cv(end), 0.0, CP_SHAPE_FILTER_ALL,
-        [](cpShape* cs, cpVect point, cpVect normal, cpFloat alpha, void* data) {
-            auto* c = static_cast<Ctx*>(data);
-            auto* s = static_cast<Shape*>(cpShapeGetUserData(cs));
-            if (!s->body() || s->body()->world() != c->world) return;
-            if (c->filter) {
-                InteractionType kind = s->sensorEnabled()  ? InteractionType::Sensor
-                                       : s->fluidEnabled() ? InteractionType::Fluid
-                                                           : InteractionType::Collision;
-                if (!filtersPass(*c->filter, *s->filter(), kind)) return;
-            }
-            // Outer surfaces only: a shape that holds the ray's origin is not hit from inside.
-            if (alpha <= 0.0) {
-                cpPointQueryInfo info;
-                if (cpShapePointQuery(cs, c->origin, &info) < 0.0) return;
-            }
-            if (alpha < c->bestAlpha) {
-                c->bestAlpha = alpha;
-                c->best = RayResult{s, 0.0, vv(point), vv(normal)};
-            }
-        },
-        &ctx);
+    } ctx{this, filter, cv(ray.origin), cv(end), std::nullopt};
+    auto visit = [](void*, void* candidate, void* data) -> cpFloat {
+        auto* c = static_cast<Ctx*>(data);
+        auto* cs = static_cast<cpShape*>(candidate);
+        auto* s = static_cast<Shape*>(cpShapeGetUserData(cs));
+        if (!s->body() || s->body()->world() != c->world) return 1.0;
+        if (c->filter) {
+            InteractionType kind = s->sensorEnabled()  ? InteractionType::Sensor
+                                   : s->fluidEnabled() ? InteractionType::Fluid
+                                                       : InteractionType::Collision;
+            if (!filtersPass(*c->filter, *s->filter(), kind)) return 1.0;
+        }
+        cpSegmentQueryInfo info;
+        if (!cpShapeSegmentQuery(cs, c->origin, c->end, 0.0, &info)) return 1.0;
+        // Outer surfaces only: a shape that holds the ray's origin is not hit from inside.
+        if (info.alpha <= 0.0) {
+            cpPointQueryInfo inside;
+            if (cpShapePointQuery(cs, c->origin, &inside) < 0.0) return 1.0;
+        }
+        if (info.alpha < c->bestAlpha) {
+            c->bestAlpha = info.alpha;
+            c->best = RayResult{s, 0.0, vv(info.point), vv(info.normal)};
+        }
+        return 1.0;
+    };
+    // The hash walks its cells along the ray, so the ray is cut to where it can meet them.
+    cpBB reach;
+    if (staticReach(reach)) {
+        double t0 = 0.0, t1 = 1.0;
+        if (clipSegment(reach, ctx.origin, ctx.end, t0, t1)) {
+            cpVect d = cpvsub(ctx.end, ctx.origin);
+            cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cpvadd(ctx.origin, cpvmult(d, t0)),
+                                       cpvadd(ctx.origin, cpvmult(d, t1)), 1.0, visit, &ctx);
+        }
+    }
+    cpSpatialIndexSegmentQuery(space_->dynamicShapes, nullptr, ctx.origin, ctx.end, 1.0, visit, &ctx);
     if (ctx.best) ctx.best->distance = ctx.bestAlpha * maxDist;
     return ctx.best;
 }
@@ -644,7 +1027,7 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
 void World::debugDraw(const DebugLineSink& sink, const DebugColours& colours) const {
     if (!sink) return;
     std::vector<Vec2> pts;
-    for (const auto& body : bodies_) {
+    for (const auto& body : bodies_.items()) {
         for (const auto& s : body->shapes()) {
             std::uint32_t colour = body->isStatic()      ? colours.staticShape
                                    : body->isKinematic() ? colours.kinematicShape
@@ -667,7 +1050,7 @@ void World::debugDraw(const DebugLineSink& sink, const DebugColours& colours) co
             }
         }
     }
-    for (const auto& j : joints_) {
+    for (const auto& j : joints_.items()) {
         if (j->body1() && j->body2()) sink(j->body1()->worldCOM(), j->body2()->worldCOM(), colours.joint);
     }
 }

@@ -15,15 +15,25 @@
 // Combination of two shapes' materials: elasticity is the larger of the two; dynamic,
 // static and rolling friction are the geometric mean (sqrt(a * b)). Static friction acts
 // while the relative tangential speed at the contact is below 2 units/s, dynamic above.
-// Rolling friction: after each step a circle on a dynamic body loses angular velocity
-// (relative to the other body) by combined rolling friction x normal impulse x radius /
-// its moment, never reversing its spin.
+// Rolling friction acts inside the solver: in every iteration each contact of a circle on a
+// dynamic body takes an angular impulse against the circle's spin relative to the other body,
+// its accumulated size at most combined rolling friction x the contact's normal impulse x
+// radius (warm-started from step to step like the contacts). So a ball neither rolls nor
+// slides under a push that the rolling resistance and the static friction hold together.
+//
+// Deep overlaps. A collision pair that begins interacting while its shapes overlap deeper
+// than half the smaller shape's size (circle radius, polygon inradius), beyond what this
+// step's approach explains (a filter or state change, a body put into another), takes the
+// lasting answer Ignore from the layer: no response until the shapes separate, its begin
+// and end reported as usual, the pre-contact listeners not asked.
 //
 // Events. begin, ongoing and end are reported per pair of shapes (an interactor is the shape
 // or, when only its body carries a type of the listener's set, its body): begin on the
 // first step the pair interacts, ongoing on every later step it still does, end on the
 // first step it no longer does. Every matching listener hears the event, in the order
-// they were added; listeners added during a dispatch hear the next event. Pre-contact listeners (collision and fluid) run before begin; a lasting
+// they were added; listeners added during a dispatch hear the next event. A listener's event,
+// kind and options are fixed when it is made: the world files it under them, so an event
+// costs what the listeners that can hear it cost, not what the others do. Pre-contact listeners (collision and fluid) run before begin; a lasting
 // answer (Accept / Ignore) holds until the pair's interaction ends, a once answer for the
 // current step only; begin and end are reported for ignored pairs too. When several
 // pre-contact listeners answer, the last one added wins.
@@ -41,8 +51,13 @@
 // body types, shape geometry, static positions and masses) is recorded at once and carried
 // out right after the step, in the order asked; reads answer the new values at once.
 //
-// Continuous collision. Body::setBullet is accepted and read back; Chipmunk has no
-// continuous collision, so it changes nothing (the small fixed step keeps tunnelling rare).
+// Continuous collision. A dynamic body that moves further in one step than half the size of
+// its smallest solid shape (a bullet body: whenever it moves) has each shape's core, a circle
+// of half its size about its centre, swept along the move against the static and kinematic
+// shapes it collides with. At the first surface hit it is put back along its move to where
+// its shape just reaches into the surface; the contact of that step then stops it as a slow
+// landing would. Its velocity is kept, so a pair that is ignored lets it go on next step.
+// Moving bodies are not swept against each other.
 //
 // Iterations. step(dt, velocityIterations, positionIterations): Chipmunk solves velocities
 // and positions together, so the solver runs max(velocityIterations, positionIterations)
@@ -71,10 +86,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/Roster.h"
 #include "engine/physics/Types.h"
 
 struct cpSpace;
 struct cpArbiter;
+struct cpBB;
+struct cpBody;
+struct cpShape;
 
 namespace engine::physics {
 
@@ -83,6 +102,7 @@ class Compound;
 class Joint;
 class Shape;
 struct PairState;
+struct SolverHook;
 
 enum class InteractionType { Collision, Sensor, Fluid, Any };
 enum class CbEvent { Begin, Ongoing, End };
@@ -129,9 +149,10 @@ public:
         : event(event), type(type), options1(std::move(first)), options2(std::move(second)),
           handler(std::move(handler)) {}
 
-    CbEvent event;
-    InteractionType type;
-    OptionType options1, options2;
+    // Read when the listener is added to a world, which files it by them.
+    const CbEvent event;
+    const InteractionType type;
+    const OptionType options1, options2;
     Handler handler;
     World* world() const { return world_; }
 
@@ -149,8 +170,10 @@ public:
     PreListener(InteractionType type, OptionType first, OptionType second, Handler handler)
         : type(type), options1(std::move(first)), options2(std::move(second)), handler(std::move(handler)) {}
 
-    InteractionType type;  // Collision, Fluid or Any (sensors have no response to decide)
-    OptionType options1, options2;
+    // Collision, Fluid or Any (sensors have no response to decide); read, with the options,
+    // when the listener is added to a world.
+    const InteractionType type;
+    const OptionType options1, options2;
     Handler handler;
     World* world() const { return world_; }
 
@@ -199,12 +222,12 @@ public:
     double time() const { return time_; }
 
     // Every body in the world (directly or through a compound), in order of arrival.
-    const std::vector<std::shared_ptr<Body>>& bodies() const { return bodies_; }
+    const std::vector<std::shared_ptr<Body>>& bodies() const { return bodies_.items(); }
     // The bodies that move and are awake.
     std::vector<Body*> liveBodies() const;
     // The compounds put into the world directly (not as a child of another compound).
-    const std::vector<std::shared_ptr<Compound>>& compounds() const { return compounds_; }
-    const std::vector<std::shared_ptr<Joint>>& joints() const { return joints_; }
+    const std::vector<std::shared_ptr<Compound>>& compounds() const { return compounds_.items(); }
+    const std::vector<std::shared_ptr<Joint>>& joints() const { return joints_.items(); }
 
     // Takes every body, compound and joint out (reporting their end events), then drops
     // every listener.
@@ -244,27 +267,26 @@ public:
     void flush();
     bool onBegin(cpArbiter* arb);
     bool onPreSolve(cpArbiter* arb);
-    void onPostSolve(cpArbiter* arb);
     void onSeparate(cpArbiter* arb);
+    // Called by a dynamic body right after Chipmunk moved it (before: its old centre of gravity).
+    void sweep(Body& body, Vec2 before);
+    void solverPreStep(double dt);
+    void solverWarmStart(double coef);
+    void solverIterate();
     void staticShapeAdded(Shape& shape);
+    // A static shape was moved or reshaped in place.
+    void staticMoved();
 
 private:
+    bool beginsDeep(const Shape& a, const Shape& b, cpArbiter* arb) const;
     PairState* newPair(cpArbiter* arb);
     void freePair(PairState* pair);
     void endInteraction(PairState& pair);
     void dispatch(CbEvent event, PairState& pair, cpArbiter* arb);
     std::optional<PreFlag> askPre(PairState& pair, cpArbiter* arb);
-    void compactListeners();
-    // One implementation for both listener lists (interaction and pre-contact).
-    template <class L>
-    void addListenerTo(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, std::shared_ptr<L> listener);
-    template <class L>
-    void removeListenerFrom(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed, L& listener);
-    template <class L>
-    static void detachAll(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed);
-    template <class L>
-    static void compact(std::vector<std::shared_ptr<L>>& list, std::vector<bool>& removed);
+    void compactListeners(bool always);
     void flushStaticShapes();
+    bool staticReach(cpBB& out);
     void applyMasses();
 
     cpSpace* space_;
@@ -272,22 +294,41 @@ private:
     std::uint64_t steps_ = 0;
     double time_ = 0.0;
     double stepDt_ = 0.0;
-    std::vector<std::shared_ptr<Body>> bodies_;
-    std::vector<std::shared_ptr<Compound>> compounds_;
-    std::vector<std::shared_ptr<Joint>> joints_;
-    std::vector<std::shared_ptr<InteractionListener>> listeners_;
-    std::vector<std::shared_ptr<PreListener>> preListeners_;
-    std::vector<bool> listenerRemoved_;
-    std::vector<bool> preRemoved_;
+    Roster<Body> bodies_;
+    Roster<Compound> compounds_;
+    Roster<Joint> joints_;
+    // The listeners, indexed by what they can hear (World.cpp).
+    template <class L>
+    struct ListenerTable;
+    std::unique_ptr<ListenerTable<InteractionListener>> listeners_;
+    std::unique_ptr<ListenerTable<PreListener>> preListeners_;
     int dispatchDepth_ = 0;
-    bool listenersDirty_ = false;
     std::vector<std::shared_ptr<Body>> syncBodies_;
     std::vector<std::shared_ptr<Joint>> syncJoints_;
     std::vector<std::shared_ptr<Body>> massBodies_;
     std::vector<std::weak_ptr<Joint>> waitingJoints_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
+    std::size_t staticCount_ = 0;   // shapes put into the static hash (a bound: removals are not counted)
+    std::size_t hashSizedFor_ = 0;  // the static count the hash was last sized for
+    double staticBounds_[4] = {0, 0, 0, 0};  // l, b, r, t of the static shapes put in
+    bool staticBoundsStale_ = false;
     bool flushing_ = false;
     bool destroying_ = false;
+    // One rolling-resistance row per circle contact of the current step.
+    struct Roll {
+        cpArbiter* arb;
+        PairState* pair;
+        cpBody* self;
+        cpBody* other;
+        double muRadius;
+        double mass;  // inverse of the summed inverse moments
+        int side;
+        bool otherMoves;  // a dynamic body, which takes the opposite impulse
+    };
+    SolverHook* hook_ = nullptr;
+    cpBody* hookBodies_[2] = {nullptr, nullptr};
+    std::vector<Roll> rolls_;
+    std::vector<cpShape*> kinematicShapes_;
     std::vector<std::unique_ptr<PairState>> pairPool_;
     std::vector<PairState*> freePairs_;
 };

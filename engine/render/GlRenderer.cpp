@@ -348,6 +348,8 @@ RenderTarget GlRenderer::createTarget(int width, int height) {
     return t;
 }
 
+void GlRenderer::finishFrame() { glFinish(); }
+
 void GlRenderer::bindTarget(const RenderTarget* t) { glBindFramebuffer(GL_FRAMEBUFFER, t ? t->framebuffer : 0); }
 
 void GlRenderer::destroyTarget(RenderTarget& t) {

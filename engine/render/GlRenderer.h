@@ -41,6 +41,11 @@ public:
     void renderStage(display::Stage& stage, int framebufferWidth, int framebufferHeight, display::DebugLines* lines = nullptr,
                      const display::Rect* viewPort = nullptr);
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // Waits until the GL work queued so far has run. An offscreen context has no
+    // presentation that would make a software driver run (and free) each frame's
+    // commands, so headless loops call this once a frame; otherwise the queue and
+    // its memory grow with every frame.
+    void finishFrame();
 
     RenderTarget createTarget(int width, int height);
     // Binds a target (null: the window's framebuffer).

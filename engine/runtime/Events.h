@@ -57,10 +57,12 @@ private:
 };
 
 // Single touch in stage coordinates (device pixels, origin top-left, y down).
-// Hover is pointer motion without a press (desktop mouse only).
-enum class TouchPhase { Began, Moved, Ended, Hover };
+// Hover is pointer motion without a press (desktop mouse only). Out: the
+// pointer left the stage (the desktop window), at its last position; a press
+// stays pressed (its release still arrives).
+enum class TouchPhase { Began, Moved, Ended, Hover, Out };
 
-const char* touchPhaseName(TouchPhase p);  // "began", "moved", "ended", "hover"
+const char* touchPhaseName(TouchPhase p);  // "began", "moved", "ended", "hover", "out"
 
 // Implemented by the display layer; the runtime hands it every touch.
 class TouchSink {

@@ -1,5 +1,10 @@
 #include "engine/runtime/FrameDriver.h"
 
+#include <signal.h>
+
+#include <csignal>
+
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
 
 namespace engine::runtime {
@@ -85,8 +90,14 @@ void ScriptPlayer::run(Runtime& rt, const engine::ScriptCommand& c) {
         case A::Screenshot:
             screenshots_.push_back(c.path);
             break;
+        case A::Probe:
+            if (probe_) probe_();
+            break;
         case A::Quit:
             rt.exit();
+            break;
+        case A::Out:
+            rt.pointerOut();
             break;
     }
 }
@@ -124,9 +135,25 @@ void HeadlessDriver::beginFrame(Runtime& runtime, long frame) {
     if (script_) script_->apply(runtime, frame, frameStepMs(runtime));
 }
 
+namespace {
+volatile std::sig_atomic_t receivedStopSignal = 0;
+extern "C" void onStopSignal(int signal) { receivedStopSignal = signal; }
+}  // namespace
+
+void installStopSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // a store being written goes on writing
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int stopSignal() { return receivedStopSignal; }
+
 long runFrameLoop(Runtime& runtime, FrameDriver& driver, const FrameLoopOptions& options) {
     long frame = 0;
-    while (!runtime.exitRequested() && (!options.maxFrames || frame < *options.maxFrames)) {
+    while (!runtime.exitRequested() && !stopSignal() && (!options.maxFrames || frame < *options.maxFrames)) {
         engine::Trace::instance().setFrame(frame);
         driver.beginFrame(runtime, frame);
         runtime.stepFrame(driver.frameStepMs(runtime));
@@ -134,7 +161,12 @@ long runFrameLoop(Runtime& runtime, FrameDriver& driver, const FrameLoopOptions&
         ++frame;
         driver.endFrame(runtime);
     }
+    if (int signal = stopSignal()) {
+        engine::logLine("[Main] stopping on signal " + std::to_string(signal));
+        engine::trace("signal", {{"signal", signal}});
+    }
     runtime.dispatchExit();
+    runtime.stores().flushAll();
     return frame;
 }
 

@@ -28,6 +28,8 @@ public:
     // Screenshot paths asked for by the commands applied so far; emptied by the call.
     std::vector<std::string> takeScreenshots();
     bool finished() const;
+    // What the probe command runs (the application writes its state to the trace).
+    void setProbe(std::function<void()> probe) { probe_ = std::move(probe); }
 
 private:
     struct Swipe {
@@ -41,6 +43,7 @@ private:
     std::optional<Swipe> swipe_;
     bool swipeStartedThisFrame_ = false;
     std::vector<std::string> screenshots_;
+    std::function<void()> probe_;
 };
 
 class FrameDriver {
@@ -70,8 +73,16 @@ struct FrameLoopOptions {
     std::function<void(const FrameEvent&)> render;  // draws the frame (after the frame event)
 };
 
-// Runs frames until the runtime is asked to exit or maxFrames is reached, then
-// sends the exit event. Returns the number of frames run.
+// Runs frames until the runtime is asked to exit, maxFrames is reached or a stop
+// signal arrives, then sends the exit event and writes every open store.
+// Returns the number of frames run.
 long runFrameLoop(Runtime& runtime, FrameDriver& driver, const FrameLoopOptions& options);
+
+// SIGTERM and SIGINT end the frame loop after the current frame, like an exit
+// request. The binary installs these handlers after SDL has started, replacing
+// SDL's own (they only queue a quit event, which a headless run never reads).
+void installStopSignalHandlers();
+// The stop signal received so far, or 0.
+int stopSignal();
 
 }  // namespace engine::runtime

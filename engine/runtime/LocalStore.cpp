@@ -1,6 +1,8 @@
 #include "engine/runtime/LocalStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +12,7 @@
 #include "engine/formats/Json.h"
 #include "engine/formats/TextPosition.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Trace.h"
 
 namespace engine::runtime {
 namespace fs = std::filesystem;
@@ -47,7 +50,63 @@ fs::path keptAsidePath(const fs::path& file) {
     return candidate;
 }
 
+// A temporary file "<store>.tmp-<pid>" of a process that is gone is a crash's
+// leftover; one of a live process (or of this one) belongs to a flush in progress.
+// A name whose suffix is not a process id was not written by a flush: it stays.
+bool isLeftoverOfDeadProcess(std::string_view pidText) {
+    if (pidText.empty() || pidText.size() > 9) return false;
+    pid_t pid = 0;
+    for (char c : pidText) {
+        if (c < '0' || c > '9') return false;
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0 || pid == ::getpid()) return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
+
+RegularFileRead readRegularFile(const fs::path& path, std::size_t maxBytes) {
+    using Outcome = RegularFileRead::Outcome;
+    RegularFileRead r;
+    auto fail = [&](Outcome outcome, std::string why) {
+        r.outcome = outcome;
+        r.error = std::move(why);
+        r.bytes.clear();
+        return r;
+    };
+    // O_NONBLOCK: opening a FIFO with no writer must not wait for one.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        int e = errno;
+        return fail(e == ENOENT ? Outcome::Missing : Outcome::Failed, std::strerror(e));
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(Outcome::Failed, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(Outcome::NotRegular, "not a regular file");
+    if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return fail(Outcome::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+    r.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(Outcome::Failed, std::strerror(errno));
+        }
+        if (n == 0) break;
+        // The size may have grown since fstat (or a special file reports none).
+        if (r.bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+            return fail(Outcome::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+        r.bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    r.outcome = Outcome::Ok;
+    return r;
+}
 
 bool writeFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
     std::error_code ec;
@@ -105,42 +164,63 @@ LocalStore::LocalStore(std::string name, fs::path path) : name_(std::move(name))
 
 void LocalStore::load() {
     data_ = Value::object();
+    unreadable_ = false;
     if (path_.empty()) return;
     std::error_code ec;
     // Leftovers of flushes that a crash interrupted: the store file itself is intact.
     fs::path dir = path_.parent_path();
     std::string prefix = path_.filename().string() + ".tmp-";
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        if (file.rfind(prefix, 0) == 0 && isLeftoverOfDeadProcess(std::string_view(file).substr(prefix.size()))) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
 
-    if (!fs::exists(path_, ec)) return;
-    std::string bytes, error;
-    if (!engine::formats::readWholeFile(path_.string(), bytes, error)) {
-        engine::logLine("[LocalStore] store '" + name_ + "' cannot be read (" + error + "); opened empty");
+    using Outcome = RegularFileRead::Outcome;
+    auto read = readRegularFile(path_);
+    if (read.outcome == Outcome::Missing) return;
+    if (read.outcome == Outcome::Failed) {
+        unreadable_ = true;
+        engine::logLine("[LocalStore] store '" + name_ + "' cannot be read (" + read.error + "); opened empty, kept in memory only: '" +
+                        path_.string() + "' is left untouched");
         return;
     }
-    auto content = parseStoreFile(bytes);
-    if (content.ok()) {
-        data_ = std::move(content.data);
-        return;
+    std::string problem = read.error;
+    if (read.ok()) {
+        auto content = parseStoreFile(read.bytes);
+        if (content.ok()) {
+            data_ = std::move(content.data);
+            return;
+        }
+        problem = content.error;
     }
     fs::path aside = keptAsidePath(path_);
     fs::rename(path_, aside, ec);
-    if (ec)
-        engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + content.error + "); could not keep it aside (" + ec.message() +
-                        "); opened empty");
-    else
-        engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + content.error + "); kept as '" + aside.string() +
+    if (ec) {
+        // Still there and still bad: writing over it would lose it, so the store stays in memory.
+        unreadable_ = true;
+        engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + problem + "); could not keep it aside (" + ec.message() +
+                        "); opened empty, kept in memory only");
+    } else {
+        engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + problem + "); kept as '" + aside.string() +
                         "'; opened empty");
+    }
 }
 
 bool LocalStore::flush() {
     if (path_.empty()) return false;
+    if (unreadable_) {
+        engine::logLine("[LocalStore] not flushing store '" + name_ + "': its file could not be read, so it is not overwritten");
+        return false;
+    }
     std::string error;
     if (!writeFileDurably(path_, storeFileText(data_), error)) {
         engine::logLine("[LocalStore] cannot flush store '" + name_ + "': " + error);
         return false;
     }
+    engine::trace("storeWritten", {{"store", name_}});
     return true;
 }
 
@@ -153,6 +233,7 @@ bool LocalStore::erase() {
         engine::logLine("[LocalStore] cannot erase store '" + name_ + "': " + ec.message());
         return false;
     }
+    unreadable_ = false;
     fsyncFolder(path_.parent_path());
     return true;
 }
@@ -191,6 +272,13 @@ LocalStore& LocalStores::open(std::string_view name) {
     auto& ref = *store;
     stores_.emplace(std::string(name), std::move(store));
     return ref;
+}
+
+bool LocalStores::flushAll() {
+    bool ok = true;
+    for (auto& [name, store] : stores_)
+        if (!store->inMemoryOnly() && !store->unreadable()) ok = store->flush() && ok;
+    return ok;
 }
 
 bool LocalStores::isOpen(std::string_view name) const {

@@ -14,6 +14,15 @@
 // leaves either the old or the new content. A file that is truncated or
 // garbled opens empty with one log line, and the bad file is kept beside the
 // store (renamed to "<file>.bad", "<file>.bad-1", ...) rather than overwritten.
+// So is anything at the store's path that is not a regular file (a folder, a
+// FIFO, a device) and a file beyond kMaxStoreFileBytes. A file that exists but
+// cannot be read (permission denied, an I/O error) is left where it is and never
+// overwritten: the store opens empty, lives in memory for the run, and flush()
+// refuses with a log line.
+//
+// A flush writes "<file>.tmp-<pid>". Opening a store removes the leftovers of
+// processes that are gone, never the temporary file of a live one.
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -34,6 +43,8 @@ public:
     const std::string& name() const { return name_; }
     const std::filesystem::path& path() const { return path_; }
     bool inMemoryOnly() const { return path_.empty(); }
+    // True when the file existed but could not be read: flush() leaves it untouched.
+    bool unreadable() const { return unreadable_; }
 
     // The live data, always an object. Changes reach the disk at the next flush().
     Value& data() { return data_; }
@@ -56,7 +67,23 @@ private:
     std::string name_;
     std::filesystem::path path_;
     Value data_;
+    bool unreadable_ = false;
 };
+
+// The largest store or settings file read; a larger one is refused like a garbled one.
+inline constexpr std::size_t kMaxStoreFileBytes = std::size_t{16} << 20;
+
+// A whole-file read that takes regular files only, up to a size, and never blocks
+// on a FIFO or device. Missing, NotRegular and TooLarge leave the bytes empty;
+// Failed means the file is there but the system refused to read it.
+struct RegularFileRead {
+    enum class Outcome { Ok, Missing, NotRegular, TooLarge, Failed };
+    Outcome outcome = Outcome::Failed;
+    std::string bytes;
+    std::string error;  // names the reason; empty when Ok
+    bool ok() const { return outcome == Outcome::Ok; }
+};
+RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxStoreFileBytes);
 
 // What a store file's bytes hold: an object, or the reason they are unusable.
 struct StoreFileContent {
@@ -83,6 +110,8 @@ public:
     void erase(std::string_view name);
     // Forgets every open store without touching the disk (tests).
     void reset() { stores_.clear(); }
+    // Writes every open store that has a file (as at the end of a run); false when one failed.
+    bool flushAll();
 
     static bool validName(std::string_view name);
     // The file of a valid name (empty path for an invalid one).

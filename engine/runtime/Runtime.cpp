@@ -139,9 +139,13 @@ void Runtime::touch(TouchPhase phase, float x, float y) {
         case TouchPhase::Hover:
             if (touchDown_) phase = TouchPhase::Moved;
             break;
+        case TouchPhase::Out:
+            break;
     }
+    lastTouchX_ = x, lastTouchY_ = y;
     if (phase != TouchPhase::Hover) engine::trace("touch", {{"phase", touchPhaseName(phase)}, {"x", x}, {"y", y}});
     if (auto* sink = stage_.touchSink()) sink->onTouch(phase, x, y);
+    stage_.touches.emit(phase, x, y);
 }
 
 void Runtime::activate() {

@@ -85,8 +85,10 @@ public:
     bool key(KeyEvent& event);
     bool keyDown(int keyCode, bool ctrl = false, bool repeat = false);
     bool keyUp(int keyCode, bool ctrl = false);
-    // One touch; the sink gets it in stage coordinates.
+    // One touch; the sink, then the stage's touch subscribers, get it in stage coordinates.
     void touch(TouchPhase phase, float x, float y);
+    // The pointer left the stage: an "out" touch at the last touch position.
+    void pointerOut() { touch(TouchPhase::Out, lastTouchX_, lastTouchY_); }
     bool touchDown() const { return touchDown_; }
     // Application focus. Repeated activations or deactivations are dropped.
     void activate();
@@ -110,6 +112,7 @@ private:
     bool exitSent_ = false;
     bool active_ = true;
     bool touchDown_ = false;
+    float lastTouchX_ = 0, lastTouchY_ = 0;
     long frames_ = 0;
     FrameEvent lastFrame_;
 };

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "engine/runtime/LocalStore.h"
 
 namespace engine {
 namespace {
@@ -33,11 +33,25 @@ bool parseInt(std::string_view s, int& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool parseFloat(std::string_view s, float& out) {
+// Numbers are range-checked as doubles before they are narrowed: converting a
+// value beyond the target type's range is undefined behaviour.
+bool parseNumber(std::string_view s, double limit, double& out) {
     std::string tmp(s);
     char* end = nullptr;
     double v = std::strtod(tmp.c_str(), &end);
-    if (end != tmp.c_str() + tmp.size() || !std::isfinite(v)) return false;
+    if (tmp.empty() || end != tmp.c_str() + tmp.size() || !std::isfinite(v) || std::abs(v) > limit) return false;
+    out = v;
+    return true;
+}
+
+// Stage coordinates: far beyond any screen, well inside float range.
+constexpr double kMaxCoordinate = 1e6;
+// Swipe durations: up to an hour.
+constexpr double kMaxDurationMs = 3.6e6;
+
+bool parseFloat(std::string_view s, float& out) {
+    double v = 0;
+    if (!parseNumber(s, kMaxCoordinate, v)) return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -73,7 +87,9 @@ const char* scriptActionName(ScriptAction action) {
         case ScriptAction::Suspend: return "suspend";
         case ScriptAction::Resume: return "resume";
         case ScriptAction::Screenshot: return "screenshot";
+        case ScriptAction::Probe: return "probe";
         case ScriptAction::Quit: return "quit";
+        case ScriptAction::Out: return "out";
     }
     return "?";
 }
@@ -111,12 +127,12 @@ ScriptParseResult parseScript(std::string_view text, std::string_view sourceName
         };
 
         if (name == "tap" || name == "down" || name == "move" || name == "up") {
-            if (!needArgs(2) || !floats({&cmd.x, &cmd.y})) return fail(name + " takes X Y");
+            if (!needArgs(2) || !floats({&cmd.x, &cmd.y})) return fail(name + " takes X Y (each within +-1000000)");
             cmd.action = name == "tap" ? ScriptAction::Tap : name == "down" ? ScriptAction::TouchDown : name == "move" ? ScriptAction::TouchMove : ScriptAction::TouchUp;
         } else if (name == "swipe" || name == "drag") {
-            float ms = 0;
-            if (!needArgs(5) || !floats({&cmd.x, &cmd.y, &cmd.x2, &cmd.y2}) || !parseFloat(args[4], ms) || ms < 0)
-                return fail(name + " takes X1 Y1 X2 Y2 MS");
+            double ms = 0;
+            if (!needArgs(5) || !floats({&cmd.x, &cmd.y, &cmd.x2, &cmd.y2}) || !parseNumber(args[4], kMaxDurationMs, ms) || ms < 0)
+                return fail(name + " takes X1 Y1 X2 Y2 MS (coordinates within +-1000000, MS from 0 to 3600000)");
             cmd.action = ScriptAction::Swipe;
             cmd.durationMs = static_cast<int>(ms);
         } else if (name == "keydown" || name == "keyup") {
@@ -129,9 +145,15 @@ ScriptParseResult parseScript(std::string_view text, std::string_view sourceName
                 cmd.ctrl = true;
             }
             cmd.action = name == "keydown" ? ScriptAction::KeyDown : ScriptAction::KeyUp;
-        } else if (name == "back" || name == "suspend" || name == "resume" || name == "quit") {
+        } else if (name == "back" || name == "suspend" || name == "resume" || name == "quit" || name == "out" ||
+                   name == "probe") {
             if (!needArgs(0)) return fail(name + " takes no arguments");
-            cmd.action = name == "back" ? ScriptAction::Back : name == "suspend" ? ScriptAction::Suspend : name == "resume" ? ScriptAction::Resume : ScriptAction::Quit;
+            cmd.action = name == "back"      ? ScriptAction::Back
+                         : name == "suspend" ? ScriptAction::Suspend
+                         : name == "resume"  ? ScriptAction::Resume
+                         : name == "out"     ? ScriptAction::Out
+                         : name == "probe"   ? ScriptAction::Probe
+                                             : ScriptAction::Quit;
         } else if (name == "screenshot") {
             if (!needArgs(1)) return fail("screenshot takes FILE");
             cmd.action = ScriptAction::Screenshot;
@@ -146,15 +168,14 @@ ScriptParseResult parseScript(std::string_view text, std::string_view sourceName
 }
 
 ScriptParseResult loadScriptFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A script is small; a folder, a FIFO or a huge file is refused rather than read.
+    auto read = runtime::readRegularFile(path, std::size_t{16} << 20);
+    if (!read.ok()) {
         ScriptParseResult r;
-        r.error = "cannot read script file '" + path + "'";
+        r.error = "cannot read script file '" + path + "': " + read.error;
         return r;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseScript(ss.str(), path);
+    return parseScript(read.bytes, path);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 //   back                       the hardware back key
 //   suspend | resume           send the application to the background and back
 //   screenshot FILE            write a PNG of that frame
+//   probe                      ask the application for one trace line of its state
 //   quit                       stop the run after that frame
 //
 // Frames count from 0. Commands of one frame run in file order; the file need
@@ -23,7 +24,7 @@
 
 namespace engine {
 
-enum class ScriptAction { Tap, Swipe, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Back, Suspend, Resume, Screenshot, Quit };
+enum class ScriptAction { Tap, Swipe, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Back, Suspend, Resume, Screenshot, Probe, Quit, Out };
 
 struct ScriptCommand {
     int frame = 0;

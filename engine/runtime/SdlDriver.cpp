@@ -142,6 +142,9 @@ void SdlDriver::handleEvent(Runtime& rt, const SDL_Event& ev) {
                 case SDL_WINDOWEVENT_RESTORED:
                     rt.activate();
                     break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    rt.pointerOut();
+                    break;
                 default:
                     break;
             }

@@ -24,6 +24,8 @@ const char* touchPhaseName(TouchPhase p) {
             return "moved";
         case TouchPhase::Ended:
             return "ended";
+        case TouchPhase::Out:
+            return "out";
         case TouchPhase::Hover:
             return "hover";
     }
@@ -47,6 +49,7 @@ void Stage::reset() {
     frame.clear();
     app.clear();
     key.clear();
+    touches.clear();
     touchSink_ = nullptr;
     frameRate_ = 30;
     scaleMode = "noScale";

@@ -37,6 +37,8 @@ public:
 
     // The receiver of the touch stream (the display layer); null drops touches.
     void setTouchSink(TouchSink* sink) { touchSink_ = sink; }
+    // Further subscribers of the same stream (phase, x, y), called after the sink.
+    Signal<TouchPhase, float, float> touches;
     TouchSink* touchSink() const { return touchSink_; }
 
     // Forgets listeners and the sink, restores the defaults (tests).

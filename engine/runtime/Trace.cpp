@@ -1,6 +1,7 @@
 #include "engine/runtime/Trace.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -17,6 +18,7 @@ bool Trace::open(const std::string& path, std::string& error) {
         error = "cannot write trace file '" + path + "': " + std::strerror(errno);
         return false;
     }
+    start_ = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -29,6 +31,8 @@ void Trace::write(std::string_view event, const nlohmann::ordered_json& fields) 
     if (!file_) return;
     nlohmann::ordered_json line;
     line["frame"] = frame_;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    line["ms"] = std::round(ms * 10) / 10;
     line["event"] = std::string(event);
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();

@@ -1,6 +1,8 @@
 #pragma once
 // JSON-lines trace of a run: one object per line with the frame number, the
-// event name and its fields. Disabled (every call a no-op) until opened.
+// wall-clock milliseconds since the trace was opened (0.1 ms steps), the event
+// name and its fields. Disabled (every call a no-op) until opened.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -21,7 +23,7 @@ public:
     void setFrame(long frame) { frame_ = frame; }
     long frame() const { return frame_; }
 
-    // Writes {"frame":F,"event":NAME, ...fields}. Fields must be an object or null.
+    // Writes {"frame":F,"ms":T,"event":NAME, ...fields}. Fields must be an object or null.
     void write(std::string_view event, const nlohmann::ordered_json& fields = nullptr);
 
     ~Trace();
@@ -30,6 +32,7 @@ private:
     Trace() = default;
     std::FILE* file_ = nullptr;
     long frame_ = 0;
+    std::chrono::steady_clock::time_point start_{};
 };
 
 // Shorthand for Trace::instance().write(...).

@@ -1,9 +1,14 @@
 #include "engine/services/EventTracking.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <type_traits>
 
+#include "engine/formats/Json.h"
+#include "engine/runtime/LocalStore.h"
 #include "engine/runtime/Log.h"
 
 namespace engine::services {
@@ -18,21 +23,56 @@ std::string dumpJson(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', f
 EventTrackingSettings loadEventTrackingSettings(const std::filesystem::path& dataDir) {
     EventTrackingSettings s;
     std::filesystem::path file = dataDir / kServicesSettingsFile;
-    std::error_code ec;
-    if (!dataDir.empty() && std::filesystem::exists(file, ec)) {
-        try {
-            std::ifstream in(file);
-            auto j = nlohmann::json::parse(in);
-            const auto& t = j.at("eventTracking");
-            s.endpoint = t.value("endpoint", s.endpoint);
-            s.token = t.value("token", s.token);
-            s.timeoutMs = t.value("timeoutMs", s.timeoutMs);
-            s.maxQueue = static_cast<std::size_t>(std::clamp<long long>(t.value("maxQueue", 100LL), 1, 100000));
-            s.maxRetries = t.value("maxRetries", s.maxRetries);
-            s.retryBaseMs = t.value("retryBaseMs", s.retryBaseMs);
-        } catch (const std::exception& e) {
-            s = EventTrackingSettings{};
-            logLine(std::string(kLog) + "ignoring " + file.string() + ": " + e.what());
+    auto read = dataDir.empty() ? runtime::RegularFileRead{runtime::RegularFileRead::Outcome::Missing, {}, {}}
+                                : runtime::readRegularFile(file);
+    if (read.outcome == runtime::RegularFileRead::Outcome::Missing) {
+        // No file: the defaults and the environment.
+    } else if (!read.ok()) {
+        logLine(std::string(kLog) + "ignoring " + file.string() + ": " + read.error);
+    } else {
+        // The parser's messages quote the text around an error, and the text holds the
+        // token: every failure gets one fixed line that says nothing of the content.
+        auto parsed = formats::parseJson(read.bytes, kServicesSettingsFile);
+        const formats::Value& j = parsed.value;
+        const formats::Value* t = nullptr;
+        if (parsed.ok() && j.is_object())
+            if (auto it = j.find("eventTracking"); it != j.end() && it->is_object()) t = &*it;
+        if (!t) {
+            logLine(std::string(kLog) + "ignoring " + file.string() + ": not a JSON object with an \"eventTracking\" object");
+        } else {
+            bool bad = false;
+            auto text = [&](const char* key, std::string& out) {
+                auto it = t->find(key);
+                if (it == t->end()) return;
+                if (it->is_string()) out = it->get<std::string>();
+                else bad = true;
+            };
+            // Numbers are clamped to [lo, hi] before they are narrowed (a value beyond the
+            // target type is undefined behaviour); other types keep the default.
+            auto number = [&](const char* key, long long lo, long long hi, auto& out) {
+                auto it = t->find(key);
+                if (it == t->end()) return;
+                long long v = 0;
+                if (it->is_number_unsigned())
+                    v = static_cast<long long>(std::min<unsigned long long>(it->get<unsigned long long>(), static_cast<unsigned long long>(hi)));
+                else if (it->is_number_integer())
+                    v = it->get<long long>();
+                else if (it->is_number_float() && std::isfinite(it->get<double>()))
+                    v = static_cast<long long>(std::clamp(it->get<double>(), static_cast<double>(lo), static_cast<double>(hi)));
+                else {
+                    bad = true;
+                    return;
+                }
+                out = static_cast<std::remove_reference_t<decltype(out)>>(std::clamp(v, lo, hi));
+            };
+            text("endpoint", s.endpoint);
+            text("token", s.token);
+            // Zero and negative values fall back below, as they always have.
+            number("timeoutMs", -1, 3600000, s.timeoutMs);
+            number("maxQueue", 1, 100000, s.maxQueue);
+            number("maxRetries", -1, 100, s.maxRetries);
+            number("retryBaseMs", -1, 3600000, s.retryBaseMs);
+            if (bad) logLine(std::string(kLog) + file.string() + ": a value of the wrong type or out of range keeps its default");
         }
     }
     if (const char* v = std::getenv(kTrackingEndpointEnv)) s.endpoint = v;

@@ -7,13 +7,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/formats/Json.h"
 #include "engine/runtime/Log.h"
 #include "engine/skeleton/Timelines.h"
 
 namespace engine::skeleton {
 namespace {
 
-using json = nlohmann::json;
+using json = engine::formats::Value;
 
 struct ReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -598,7 +599,7 @@ void Reader::readEvents(Animation& anim, const json& keys) {
 
 }  // namespace
 
-SkeletonReadResult SkeletonJson::read(const nlohmann::json& root, std::string_view name) const {
+SkeletonReadResult SkeletonJson::read(const engine::formats::Value& root, std::string_view name) const {
     SkeletonReadResult result;
     const std::string n(name.empty() ? "skeleton" : name);
     try {
@@ -612,37 +613,14 @@ SkeletonReadResult SkeletonJson::read(const nlohmann::json& root, std::string_vi
 }
 
 SkeletonReadResult SkeletonJson::readText(std::string_view text, std::string_view name) const {
-    // Skeleton documents nest a few levels deep; a deeper text is not one, and
-    // refusing it keeps the parser's and the destructor's recursion bounded.
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
-            continue;
-        }
-        if (ch == '"') inString = true;
-        else if (ch == '{' || ch == '[') {
-            if (++depth > 64) {
-                SkeletonReadResult r;
-                r.error = std::string(name.empty() ? "skeleton" : name) + ": malformed skeleton data: nested too deeply";
-                logLine("[SkeletonJson] " + r.error);
-                return r;
-            }
-        } else if (ch == '}' || ch == ']') {
-            --depth;
-        }
-    }
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
+    auto parsed = engine::formats::parseJson(text, name.empty() ? "skeleton" : name);
+    if (!parsed.ok()) {
         SkeletonReadResult r;
-        r.error = std::string(name.empty() ? "skeleton" : name) + ": not a JSON document";
+        r.error = std::string(name.empty() ? "skeleton" : name) + ": not a JSON document (" + parsed.error + ")";
         logLine("[SkeletonJson] " + r.error);
         return r;
     }
-    return read(root, name);
+    return read(parsed.value, name);
 }
 
 SkeletonReadResult SkeletonJson::readFile(const std::string& path, std::string_view name) const {

@@ -12,8 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/formats/Value.h"
 #include "engine/skeleton/AttachmentLoader.h"
 #include "engine/skeleton/SkeletonData.h"
 
@@ -32,7 +31,7 @@ public:
 
     float scale = 1;  // applied to every length and position read
 
-    SkeletonReadResult read(const nlohmann::json& root, std::string_view name) const;
+    SkeletonReadResult read(const engine::formats::Value& root, std::string_view name) const;
     SkeletonReadResult readText(std::string_view text, std::string_view name) const;
     SkeletonReadResult readFile(const std::string& path, std::string_view name = {}) const;
 

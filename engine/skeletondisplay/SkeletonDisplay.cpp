@@ -65,6 +65,12 @@ void SkeletonDisplay::advanceTime(double seconds) {
     listDirty_ = true;
 }
 
+void SkeletonDisplay::updateWorldTransform() {
+    if (isDisposed()) return;
+    anim_.skeleton().updateWorldTransform();
+    listDirty_ = true;
+}
+
 const skeleton::DrawList& SkeletonDisplay::currentList() const {
     if (listDirty_) {
         anim_.buildDrawList();

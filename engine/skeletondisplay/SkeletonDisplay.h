@@ -5,8 +5,11 @@
 // one batch).
 //
 // - Clock: add it to the framework's juggler (it is an Animatable) or call
-//   advanceTime yourself; advanceTime(0) applies the current pose. After
-//   writing bones directly, call advanceTime(0) so the bounds follow.
+//   advanceTime yourself; advanceTime(0) applies the current animations' pose.
+// - Bones written directly (x, y, rotation of skeleton().bones()): call
+//   updateWorldTransform() so the drawing and the bounds follow. Do not call
+//   advanceTime(0) for that: it re-applies the animations, and every bone an
+//   animation keys goes back to the keyed value.
 // - Axes: the skeleton is y up, the display list y down; the object flips y,
 //   so the skeleton's origin is the object's origin and its bones point up.
 //   Scale, position, rotation and mirroring (negative scale) are the display
@@ -59,6 +62,9 @@ public:
     bool tint() const { return program_.filter() && program_.filter()->active(); }
 
     void advanceTime(double seconds) override;
+    // Recomputes the world transforms from the bones as they stand (after bones
+    // were written by hand); the animations are not applied.
+    void updateWorldTransform();
     // A disposed skeleton leaves its juggler.
     bool finished() const override { return isDisposed(); }
 

@@ -3,9 +3,13 @@
 // properties ("x", "alpha", "volume", "frequency", "value", ...). Flags such as
 // "visible" are numbers too: 0 is false, anything else true.
 //
-// Each target carries a liveness token. A tween holds it weakly, so a target
-// destroyed while tweens still run is simply no longer written; owners should
-// still kill their tweens in their disposal.
+// Each target carries a liveness token, made when a tween first asks for it. A
+// tween holds it weakly, so a target destroyed while tweens still run is simply
+// no longer written; owners should still kill their tweens in their disposal.
+//
+// Tweens are found by the whole object a target belongs to (see tweenKey), so a
+// class that is a target through one of several bases is killed by any pointer
+// to it.
 #include <map>
 #include <memory>
 #include <string>
@@ -17,8 +21,8 @@ namespace engine::tween {
 
 class PropertyTarget {
 public:
-    PropertyTarget() : alive_(std::make_shared<char>(0)) {}
-    PropertyTarget(const PropertyTarget&) : alive_(std::make_shared<char>(0)) {}
+    PropertyTarget() = default;
+    PropertyTarget(const PropertyTarget&) {}  // a copy is a target of its own
     PropertyTarget& operator=(const PropertyTarget&) { return *this; }  // keeps its own identity
     virtual ~PropertyTarget() = default;
 
@@ -26,11 +30,20 @@ public:
     virtual bool getProperty(std::string_view name, double& value) const = 0;
     virtual bool setProperty(std::string_view name, double value) = 0;
 
-    std::weak_ptr<void> liveness() const { return alive_; }
+    std::weak_ptr<void> liveness() const {
+        if (!alive_) alive_ = std::make_shared<char>(0);
+        return alive_;
+    }
 
 private:
-    std::shared_ptr<char> alive_;
+    mutable std::shared_ptr<char> alive_;
 };
+
+// The key tweens of a target are found by: the address of the whole object, the
+// same address a pointer to that object converted to `const void*` gives.
+inline const void* tweenKey(const PropertyTarget* target) {
+    return target ? dynamic_cast<const void*>(target) : nullptr;
+}
 
 // A plain record of named numbers; `value` is the common single field.
 class Record : public PropertyTarget {

@@ -112,7 +112,7 @@ std::vector<detail::TargetRef> refsOf(const std::vector<PropertyTarget*>& target
 
 void addKeys(TweenState& state, const std::vector<detail::TargetRef>& refs) {
     for (const auto& r : refs) {
-        const void* key = static_cast<const void*>(r.target);
+        const void* key = tweenKey(r.target);
         if (std::find(state.keys.begin(), state.keys.end(), key) == state.keys.end()) state.keys.push_back(key);
     }
 }
@@ -268,7 +268,7 @@ void TweenManager::killByKey(const void* key, bool applyEnd) {
 }
 
 void TweenManager::killTweensOf(const PropertyTarget* target, bool applyEnd) {
-    killByKey(static_cast<const void*>(target), applyEnd);
+    killByKey(tweenKey(target), applyEnd);
 }
 
 void TweenManager::killTweensOf(const void* holder, bool applyEnd) { killByKey(holder, applyEnd); }

@@ -114,9 +114,13 @@ public:
     TweenHandle to(const std::vector<PropertyTarget*>& targets, double duration, TweenVars vars);
     // Calls fn after delay seconds; the call belongs to holder for killTweensOf.
     TweenHandle delayedCall(const void* holder, double delay, std::function<void()> fn, bool paused = false);
+    TweenHandle delayedCall(const PropertyTarget* holder, double delay, std::function<void()> fn, bool paused = false) {
+        return delayedCall(tweenKey(holder), delay, std::move(fn), paused);
+    }
     Chain chain() { return Chain(*this); }
 
     // Stops every tween and delayed call that moves target (or belongs to holder).
+    // A display object is a target: killTweensOf(sprite) finds its tweens.
     void killTweensOf(const PropertyTarget* target, bool applyEnd = false);
     void killTweensOf(const PropertyTarget& target, bool applyEnd = false) { killTweensOf(&target, applyEnd); }
     void killTweensOf(const void* holder, bool applyEnd = false);
@@ -124,7 +128,8 @@ public:
     // itself included).
     void killTweensOfTargetsOf(const TweenHandle& tween, bool applyEnd = false);
     void killAll(bool applyEnd = false);
-    bool isTweening(const PropertyTarget& target) const { return isTweening(static_cast<const void*>(&target)); }
+    bool isTweening(const PropertyTarget& target) const { return isTweening(tweenKey(&target)); }
+    bool isTweening(const PropertyTarget* target) const { return isTweening(tweenKey(target)); }
     bool isTweening(const void* key) const;
 
     void pauseAll();

@@ -1,62 +1,1286 @@
 #include "game/Game.h"
 
+#include <chrono>
+#include <map>
+#include <cmath>
+#include <stdexcept>
+
+#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/LevelWindows.h"
+#include "UIControls/window/LoadingScreen.h"
+#include "constants/GameCupType.h"
+#include "constants/GameModeType.h"
+#include "engine/audio/SoundGroup.h"
+#include "engine/audio/SoundInstance.h"
+#include "engine/display/Framework.h"
+#include "engine/display/Quad.h"
+#include "engine/display/TextField.h"
+#include "engine/display/Tween.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Shape.h"
+#include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Trace.h"
+#include "game/LevelBuilder.h"
+#include "game/Objects/LevelPhysics.h"
+#include "game/StartLevelEffect.h"
+#include "game/WorldScroller.h"
+#include "game/hero/HeroLevel.h"
+#include "game/hero/WaterBoy.h"
+#include "game/tiles/WaterTermometr.h"
+#include "game/layers/LevelLayers.h"
+#include "managers/EventStatisticManager.h"
+#include "managers/GameModeManager.h"
+#include "managers/PauseManager.h"
+#include "managers/PuzzleManager.h"
+#include "managers/UpdateQuantityManager.h"
+#include "managers/VolumeManager.h"
 #include "models/ConfigModel.h"
+#include "models/InfoModel.h"
+#include "models/LevelsModel.h"
+#include "models/ProgressModel.h"
+#include "models/ResoursesModel.h"
 #include "page/StartClass.h"
+#include "statistic/AnalyticsManager.h"
+#include "statistic/EventTrackingManager.h"
 #include "storage/AssetsStorage.h"
+#include "svgUtil/svgParser/SVGFormat.h"
+#include "svgUtil/svgParser/SVGMetadata.h"
+#include "svgUtil/svgToPath/SVGStrokeLayer.h"
+#include "utils/MathUtil.h"
 
 namespace tristate {
 
-Game::Game(std::string gameModeType, bool loadBaseAsset, bool loadMainAsset)
-    : StandInScreen("Game"), gameModeType_(std::move(gameModeType)), loadBase_(loadBaseAsset), loadMain_(loadMainAsset) {
-    inst = this;
+namespace display = engine::display;
+namespace physics = engine::physics;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+void logTime(const std::string& label, double ms) {
+    engine::logLine(">> [Game] [Time] " + label + ": " + std::to_string(ms));
+}
+
+display::Framework* framework() { return display::Framework::current(); }
+double clockTime() { return framework() ? framework()->juggler().elapsedTime() : 0; }
+
+int toInt(const std::string& text) {
+    const double d = Options::parseInt(text);
+    return std::isnan(d) ? 0 : int(d);
+}
+
+double tableVolume(const std::string& name, const std::string& art = "") {
+    try {
+        return VolumeManager::getVolume(name, art);
+    } catch (const SoundVolumeError& e) {
+        engine::logLine(std::string("[Game] ") + e.what());
+        return 1;
+    }
+}
+
+// The level's own objects: readers, document, time text (kept apart from the header so
+// that it needs no reader includes).
+struct LevelContent {
+    std::unique_ptr<SVGFormat> document;
+    std::unique_ptr<PuzzlesLayer> puzzles;
+    std::unique_ptr<StickyLayer> sticky;
+    std::unique_ptr<SmallLightLayer> smallLight;
+    std::unique_ptr<SunshineLayer> sun;
+    std::unique_ptr<SpiderNetLayer> spiderNet;
+    std::unique_ptr<SoundHeadLayer> headSound;
+    std::unique_ptr<BigWaterLayer> bigWater;
+    std::unique_ptr<ToWaterLayer> toWater;
+    std::unique_ptr<NPCLayer> npc;
+    std::unique_ptr<TutorialLayer> tutorial;
+    std::unique_ptr<HintNewLayer> hint;
+    std::unique_ptr<HOPointLayer> hoPoint;
+    std::unique_ptr<CheckPointLayer> checkPoint;
+    std::unique_ptr<HeroStartLayer> heroStart;
+    std::unique_ptr<GeyserLayer> geyser;
+    std::unique_ptr<SomeWaterBoyLayer> someWaterBoy;
+    std::unique_ptr<AngryWaterBoyLayer> angryWaterBoy;
+    std::unique_ptr<MagnetBodyLayer> magnetBody;
+    std::shared_ptr<WaterBoy> hero;
+    // The droplet's pause handlers, registered with the level's registry by owner.
+    std::map<const void*, std::pair<EventCallback, EventCallback>> heroPause;
+    bool pauseButtonEnabled = true;
+};
+
+LevelContent g_content;
+
+// What the droplet asks of the running level (HeroLevel's hooks), filled at the build.
+void connectHeroLevel() {
+    HeroLevel::heroStartPoint = []() -> std::optional<physics::Vec2> {
+        if (!g_content.heroStart || g_content.heroStart->someArr.empty()) return std::nullopt;
+        const auto& place = *g_content.heroStart->someArr.front();
+        return physics::Vec2{place.x, place.y};
+    };
+    HeroLevel::addToPause = [](const void* owner, HeroLevel::Handler pause, HeroLevel::Handler resume) {
+        auto& entry = g_content.heroPause[owner];
+        entry = {EventCallback(std::move(pause)), EventCallback(std::move(resume))};
+        PauseManager::add(entry.first, entry.second);
+    };
+    HeroLevel::removeOfPause = [](const void* owner) {
+        auto it = g_content.heroPause.find(owner);
+        if (it == g_content.heroPause.end()) return;
+        PauseManager::remove(it->second.first, it->second.second);
+        g_content.heroPause.erase(it);
+    };
+    HeroLevel::initWinLoseWindow = [](bool isWin, std::optional<std::string> type, bool canInit) {
+        Game::initWinLoseWindow(isWin, type.value_or(""), canInit);
+    };
+    HeroLevel::changeLoop = [](const std::string& loop) { Game::changeLoop(loop); };
+    HeroLevel::endInit = [] { Game::endInit(); };
+    HeroLevel::gameModeType = [] { return Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(); };
+    HeroLevel::talkSound = [](const std::string& name) { Game::professorSays(name); };
+    HeroLevel::initAllBigWaterItem = [] {
+        if (g_content.bigWater) g_content.bigWater->initAllBigWaterItem();
+    };
+    HeroLevel::playFx = [](const std::string& name) {
+        if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->playFx(name, float(tableVolume(name)));
+    };
+    HeroLevel::playLoop = [](const std::string& name) -> std::shared_ptr<engine::audio::SoundInstance> {
+        return AssetsStorage::soundsManager ? AssetsStorage::soundsManager->playLoop(name, float(tableVolume(name))) : nullptr;
+    };
+    HeroLevel::rayImageLayer = Game::rayImageLayer();
+    HeroLevel::particleLayer = Game::particleLayer();
+    HeroLevel::someAll = Game::someAll();
+}
+
+}  // namespace
+
+// ---- construction and the asset chain ----------------------------------------------
+
+Game::Game(std::string gameModeType, bool needLoadBaseAsset, bool needLoadMainAsset)
+    : gameModeType_(gameModeType.empty() ? std::string(GameModeType::NORMAL) : std::move(gameModeType)),
+      needLoadBaseAsset_(needLoadBaseAsset),
+      needLoadMainAsset_(needLoadMainAsset) {
+    if (inst_) throw std::runtime_error("Game is init");
+    inst_ = this;
+    engine::logLine("[Game] Init " + Options::levelID);
     isDispose = false;
+    gameSession_ = GameSession{};
+    gameSession_.level = Options::levelID;
+    gameSession_.setModType(gameModeType_);
+    nowGameTime = lastGameTime = startGameTime = 0;
+    elapsedTime = 0;
+    nlohmann::json open = {{"page", "Game"},
+                           {"mod", GameSession::getModType(gameModeType_)},
+                           {"level", toInt(Options::levelID)}};
+    if (Options::progressModel) open["currentLevel"] = toInt(Options::progressModel->currentLevel());
+    if (Options::resoursesModel) {
+        open["currentEnergy"] = Options::resoursesModel->energy();
+        open["currentCrystals"] = Options::resoursesModel->crystals();
+    }
+    AnalyticsManager::logEvent("open", open);
+    gameModeManager_ = std::make_shared<GameModeManager>(gameModeType_);
+    GameModeType::setCurrentModeSource([] { return gameModeManager_ ? gameModeManager_->gameModeType() : std::string(); });
+    setTouchable(false);
+    Options::isTurnDo = false;
+    if (Options::puzzleManager) Options::puzzleManager->isCollectPuzzleItem = false;
 }
 
 Game::~Game() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) dispose();
+}
+
+void Game::listenOnce(void (Game::*step)()) {
+    auto counter = StartClass::startLoadManager;
+    std::weak_ptr<display::DisplayObject> self = weak_from_this();
+    onLoadComplete_ = EventCallback([counter, self, step] {
+        if (counter && counter->dispatcher()) counter->dispatcher()->removeEventListeners();
+        auto alive = std::static_pointer_cast<Game>(self.lock());
+        if (alive && inst_ == alive.get()) (alive.get()->*step)();
+    });
+    if (counter && counter->dispatcher()) {
+        counter->dispatcher()->addEventListener(LoadManager::COMPLETE, onLoadComplete_);
+        counter->start(1);
+    }
 }
 
 void Game::open() {
-    if (!loadBase_ && !loadMain_) {
-        StandInScreen::open();
+    if (!needLoadBaseAsset_) {
+        onBaseLevelAssetInit();
         return;
     }
-    bool base = loadBase_, main = loadMain_;
-    StandInScreen::open([base, main] {
-        std::string art = Options::configModel ? Options::configModel->getLevelArtName(Options::levelID) : "";
-        Options::artNameID = art;
-        if (base) AssetsStorage::initBaseLevelAsset(Options::levelID);
-        if (main) AssetsStorage::initMainLevelAsset(art, Options::bgGameTexture);
-    });
+    const bool counted = StartClass::startLoadManager && StartClass::startLoadManager->dispatcher();
+    listenOnce(&Game::onBaseLevelAssetInit);
+    AssetsStorage::initBaseLevelAsset(Options::levelID, gameModeType_ == GameModeType::BOOSTERS ? "_boosters" : "");
+    if (!counted) onBaseLevelAssetInit();
 }
 
-void Game::onBuilt() {
+void Game::onBaseLevelAssetInit() {
+    if (inst_ != this) return;
+    auto xml = AssetsStorage::manager ? AssetsStorage::manager->getXml("SVGFormat") : nullptr;
+    std::unique_ptr<SVGFormat> document;
+    if (xml) document = SVGFormat::fromRoot(xml->document_element());
+    if (!document || !(document->width > 0) || !(document->height > 0) || !std::isfinite(document->width) ||
+        !std::isfinite(document->height)) {
+        engine::logLine("[Game] level " + Options::levelID + ": " +
+                        (xml ? "the level document is unusable (no svg root or no positive size)"
+                             : "no level document") +
+                        "; the level map opens");
+        engine::trace("levelMissing", {{"level", Options::levelID}, {"mode", gameModeType_}});
+        Options::inGame = false;
+        StartClass::openMenu();
+        return;
+    }
+    g_content = LevelContent{};
+    g_content.document = std::move(document);
+    Options::svgFormat = g_content.document.get();
+    prevBg_ = Options::bgGameTexture;
+    prevArt_ = Options::artNameID.value_or("");
+
+    const auto& metadata = Options::svgFormat->metadata;
+    if (metadata && metadata->description)
+        Options::applyLevelDescription(engine::formats::Value::parse(metadata->description->dump()));
+    else
+        Options::applyLevelDescription(nullptr);
+
+    const auto* config = Options::configModel.get();
+    gameModeManager_->setStartTime(config ? config->getLevelSmallLightTime(Options::levelID) : 5);
+    gameModeManager_->setSmallLightMaxCount(config ? config->getLevelSmallLightCount(Options::levelID) : -1);
+    gameModeManager_->setSmallLightCount(0);
+
+    Options::artNameID = config ? config->getLevelArtName(Options::levelID) : std::string();
+    engine::logLine("artName:" + *Options::artNameID);
+    Options::bgGameTexture = gameModeManager_->getBgGameTextureName(Options::bgGameTexture);
+    startLoadTime_ = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+
+    const std::string art = *Options::artNameID;
+    const bool counted = StartClass::startLoadManager && StartClass::startLoadManager->dispatcher();
+    if (needLoadMainAsset_) {
+        listenOnce(&Game::onMainLevelAssetInit);
+        AssetsStorage::initMainLevelAsset(art, Options::bgGameTexture);
+        if (!counted) onMainLevelAssetInit();
+        return;
+    }
+    const bool bgDiffers = prevBg_ != Options::bgGameTexture, artDiffers = prevArt_ != art;
+    if (bgDiffers || artDiffers) {
+        engine::logLine(std::string("BgGameTexture:") + (bgDiffers ? "true" : "false") + "; ArtNameStr" +
+                        (artDiffers ? "true" : "false"));
+        listenOnce(&Game::onMainLevelAssetInit);
+        if (bgDiffers) {
+            AssetsStorage::disposeBgTextureAsset(prevBg_);
+            AssetsStorage::initBgTextureAsset(Options::bgGameTexture);
+        }
+        if (artDiffers) {
+            AssetsStorage::disposeObjectsAsset(prevArt_);
+            AssetsStorage::initObjectsAsset(art);
+            AssetsStorage::disposeInGameSoundAsset();
+            AssetsStorage::initInGameSoundAsset(art);
+        }
+        AssetsStorage::loadQueueManager();
+        if (!counted) onMainLevelAssetInit();
+        return;
+    }
+    onMainLevelAssetInit();
+}
+
+// ---- the build ----------------------------------------------------------------------
+
+void Game::onMainLevelAssetInit() {
+    if (inst_ != this || built_) return;
+    const auto t0 = Clock::now();
+    buildTimes_ = nlohmann::ordered_json::object();
+    buildLayers();
+    buildTimes_["layers"] = msSince(t0);
+    const auto t1 = Clock::now();
+    buildWorld();
+    buildTimes_["world"] = msSince(t1);
+    initObjects();
+    buildTimes_["total"] = msSince(t0);
+    engine::trace("levelBuilt", {{"level", Options::levelID}, {"mode", gameModeType_}, {"ms", buildTimes_}});
+    engine::trace("screenShown", {{"screen", "Game"}});
+    startSequence();
+}
+
+void Game::buildLayers() {
+    UpdateQuantityManager::setDefaultQuantity();
+    const double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+    engine::logLine("[Game] [Time] BaseLevelAssetInitComplete:" + std::to_string(now - startLoadTime_));
+    engine::logLine("[Game] MainLevelAssetInitComplete");
+
+    LevelBuilder::Sources sources;
+    sources.picture = [](const std::string& atlas, const std::string& name) {
+        return AssetsStorage::getTextureFromAtlasOfManager(name, atlas);
+    };
+    sources.texture = [](const std::string& name) {
+        return AssetsStorage::manager ? AssetsStorage::manager->getTexture(name) : nullptr;
+    };
+    sources.loadStarted = [] {
+        if (StartClass::startLoadManager) StartClass::startLoadManager->add();
+    };
+    sources.loadFinished = [] {
+        if (StartClass::startLoadManager) StartClass::startLoadManager->remove();
+    };
+    builder_ = std::make_unique<LevelBuilder>(
+        Options::svgFormat,
+        LevelBuilder::Settings{Options::levelID, gameModeType_, Options::artNameID.value_or(""),
+                               AssetsStorage::appDir().string()},
+        std::move(sources));
+    builder_->buildStrokes([](const std::string& label, double ms) { logTime(label, ms); });
+    builder_->buildFills(SVGGraphicsLayer::Raster::Off);
+    SVGStrokeLayer** strokeSlots[] = {&Options::svgGrassStrokeLayer,     &Options::svgGrassStrokeLayerBack,
+                                      &Options::svgGrassStroke2Layer,    &Options::svgGrassStroke2LayerBack,
+                                      &Options::svgBarkStrokeLayer,      &Options::svgBarkStrokeBgLayer,
+                                      &Options::svgDirtyDeathStrokeLayer, &Options::svgIceStrokeLayer,
+                                      &Options::svgIceStrokeLayerBack,   &Options::svgIceStrokeLayerFront};
+    const char* strokeNames[] = {"svgGrassStrokeLayer",      "svgGrassStrokeLayerBack", "svgGrassStroke2Layer",
+                                 "svgGrassStroke2LayerBack", "svgBarkStrokeLayer",      "svgBarkStrokeBgLayer",
+                                 "svgDirtyDeathStrokeLayer", "svgIceStrokeLayer",       "svgIceStrokeLayerBack",
+                                 "svgIceStrokeLayerFront"};
+    for (int i = 0; i < 10; ++i) *strokeSlots[i] = builder_->strokeSlot(strokeNames[i]);
+    Options::svgFloorLayer = builder_->fillSlot("svgFloorLayer");
+    Options::svgFloorFrontLayer = builder_->fillSlot("svgFloorFrontLayer");
+    Options::svgWoodLayer = builder_->fillSlot("svgWoodLayer");
+    Options::svgWoodFrontLayer = builder_->fillSlot("svgWoodFrontLayer");
+    Options::svgBgWoodLayer = builder_->fillSlot("svgBgWoodLayer");
+    Options::svgBgFloorLayer = builder_->fillSlot("svgBgFloorLayer");
+    Options::svgSpongeLayer = builder_->fillSlot("svgSpongeLayer");
+    Options::svgSpongeBgLayer = builder_->fillSlot("svgSpongeBgLayer");
+    Options::svgDirtyDeathLayer = builder_->fillSlot("svgDirtyDeathLayer");
+
+    worldWidth = Options::svgFormat->width;
+    worldHeight = Options::svgFormat->height;
+    offsetWidth = Main::width() - worldWidth;
+    offsetHeight = Main::height() - worldHeight;
+
+    Options::isEnd = false;
     Options::inGame = true;
-    engine::logLine("[Game] level " + Options::levelID + " (" + gameModeType_ + ")");
+    Options::inPause = false;
+    Options::isShowWindow = false;
+
+    game_ = std::make_shared<display::Sprite>();
+    gui_ = std::make_shared<display::Sprite>();
+    addChild(game_);
+    addChild(gui_);
+
+    // The panel: the clock text (the top panel's time text) and the camera scroller.
+    const auto tg = Clock::now();
+    engine::logLine("[Game] initGui");
+    timeText_ = std::make_shared<display::TextField>(200.f, 40.f, gameModeManager_->startTimeText(), "", 28.f, 0xFFFFFF);
+    timeText_->setX(float(Main::halfW() - 100));
+    timeText_->setY(8);
+    timeText_->setTouchable(false);
+    gui_->addChild(timeText_);
+    nowTimeText_ = timeText_->text();
+    scroller_ = std::make_unique<WorldScroller>([]() -> std::optional<physics::Vec2> { return std::nullopt; });
+    Options::scroller = scroller_.get();
+    logTime("initGui (allTime)", msSince(tg));
 }
 
-void Game::onMenuTap() {
-    if (!Options::inGame || Options::pauseWindow) return;
-    auto window = std::make_shared<PauseWindow>();
-    Options::pauseWindow = window.get();
+void Game::buildWorld() {
+    engine::logLine("[Game] initGame");
+    if (Options::puzzleManager) Options::puzzleManager->onInitLevel(Options::levelID);
+    Options::tilesGroupLength = 0;
+    Options::tilesGroupArr.clear();
+    Options::dirtyTilesGroupArr.clear();
+    Options::magnetArr.clear();
+    Options::atomCollectArr.clear();
+
+    // Screen background (fixed) and the parallax picture above it.
+    auto bgTexture = AssetsStorage::manager ? AssetsStorage::manager->getTexture(Options::bgGameTexture + "BgGameTexture")
+                                            : nullptr;
+    if (bgTexture) {
+        screenBg_ = std::make_shared<display::Image>(bgTexture);
+        const bool tall = Main::height() > Main::width();
+        const double scale = tall ? Main::height() / double(screenBg_->height()) : Main::width() / double(screenBg_->width());
+        auto place = [&](display::Image& image) {
+            image.setPivotX(image.width() / 2);
+            image.setPivotY(image.height() / 2);
+            image.setScale(float(scale));
+            image.setX(float(Main::halfW()));
+            image.setY(float(Main::halfH()));
+        };
+        place(*screenBg_);
+        game_->addChild(screenBg_);
+        if (auto para = AssetsStorage::manager->getTexture(Options::bgGameTexture + "BgGameParalaxTexture")) {
+            screenBgParalax_ = std::make_shared<display::Image>(para);
+            place(*screenBgParalax_);
+            game_->addChild(screenBgParalax_);
+        }
+    } else {
+        engine::logLine("[Game] no background texture " + Options::bgGameTexture + "BgGameTexture");
+    }
+    for (auto& l : layers_) l = std::make_shared<display::Sprite>();
+    layers_[Hint]->setAlpha(0);
+    layers_[Hint]->setVisible(false);
+    initPhysics();
+}
+
+void Game::initPhysics() {
+    if (!Options::space) {
+        space_ = std::make_unique<physics::World>(physics::Vec2{0, GRAVITY_Y});
+        Options::space = space_.get();
+    }
+    LevelPhysics::setSpace(Options::space);
+    LevelPhysics::setPhysicTableSource([](const std::string& name) { return AssetsStorage::physicObjectsTable(name); });
+    changeDebug();
+}
+
+void Game::initObjects() {
+    engine::logLine("[Game] initObjects:");
+    const auto t0 = Clock::now();
+    pauseManager_ = std::make_unique<PauseManager>();
+    Options::pauseManager = pauseManager_.get();
+    FloorWorldLayers world;
+    world.bgLayer = layers_[Bg].get();
+    world.floorLayer = layers_[FloorL].get();
+    world.floorFrontLayer = layers_[FloorFront].get();
+    world.spongeLayer = layers_[Sponge].get();
+    world.dirtyDeathLayer = layers_[DirtyDeath].get();
+    world.objectsBackLayer = layers_[ObjectsBack].get();
+    world.objectsInFloorLayer = layers_[ObjectsInFloor].get();
+    world.objectsLayer = layers_[Objects].get();
+    world.objectsAheadLayer = layers_[ObjectsAhead].get();
+    world.objectsAnimLayer = layers_[ObjectsAnim].get();
+
+    // The rest of the build runs inside the floor's construction, once its physics stands.
+    const bool done = builder_->buildFloor(world, [this, t0] {
+        auto step = [](const std::string& label, auto&& make) {
+            const auto ts = Clock::now();
+            make();
+            logTime("Create " + label, msSince(ts));
+        };
+        auto& c = g_content;
+        step("floor", [&] {
+            if (Options::isPuzzleMode) c.puzzles = std::make_unique<PuzzlesLayer>();
+            Options::puzzlesLayer = c.puzzles.get();
+        });
+        step("stickyLayer", [&] { Options::stickyLayer = (c.sticky = std::make_unique<StickyLayer>()).get(); });
+        step("smallLightLayer", [&] { Options::smallLightLayer = (c.smallLight = std::make_unique<SmallLightLayer>()).get(); });
+        step("sunLayer", [&] { c.sun = std::make_unique<SunshineLayer>(); });
+        step("spiderNetLayer", [&] { Options::spiderNetLayer = (c.spiderNet = std::make_unique<SpiderNetLayer>()).get(); });
+        step("headSoundLayer", [&] { Options::headSoundLayer = (c.headSound = std::make_unique<SoundHeadLayer>()).get(); });
+        step("bigWaterLayer", [&] { Options::bigWaterLayer = (c.bigWater = std::make_unique<BigWaterLayer>()).get(); });
+        step("toWaterLayer", [&] { Options::toWaterLayer = (c.toWater = std::make_unique<ToWaterLayer>()).get(); });
+        step("npcLayer", [&] { Options::npcLayer = (c.npc = std::make_unique<NPCLayer>()).get(); });
+        step("tutorialLayer", [&] { Options::tutorialLayer = (c.tutorial = std::make_unique<TutorialLayer>()).get(); });
+        step("hintLayer", [&] { Options::hintLayer = (c.hint = std::make_unique<HintNewLayer>()).get(); });
+        step("hoPointLayer", [&] { Options::hoPointLayer = (c.hoPoint = std::make_unique<HOPointLayer>()).get(); });
+        step("checkPointLayer", [&] { Options::checkPointLayer = (c.checkPoint = std::make_unique<CheckPointLayer>()).get(); });
+        step("heroStartLayer", [&] { Options::heroStartLayer = (c.heroStart = std::make_unique<HeroStartLayer>()).get(); });
+        step("geyserLayer", [&] { Options::geyserLayer = (c.geyser = std::make_unique<GeyserLayer>()).get(); });
+        step("someWaterBoyLayer", [&] { Options::someWaterBoyLayer = (c.someWaterBoy = std::make_unique<SomeWaterBoyLayer>()).get(); });
+        step("waterBoy", [&] {
+            connectHeroLevel();
+            c.hero = WaterBoy::make();
+            if (c.hero) layers_[WaterBoys]->addChild(c.hero);
+            Options::waterBoy = c.hero.get();
+        });
+        step("waterBoyTermometr", [&] { Options::waterBoyTermometr = c.hero ? c.hero->termometr.get() : nullptr; });
+        step("angryWaterBoyLayer", [&] { Options::angryWaterBoyLayer = (c.angryWaterBoy = std::make_unique<AngryWaterBoyLayer>()).get(); });
+        step("magnetBodyLayer", [&] {
+            Options::magnetBodyLayer = (c.magnetBody = std::make_unique<MagnetBodyLayer>()).get();
+            samplePoint_ = physics::Body::make(physics::BodyType::Dynamic);
+            samplePoint_->addShape(physics::Circle::make(0.001));
+        });
+        logTime("initObjects (allTime)", msSince(t0));
+        buildTimes_["objects"] = msSince(t0);
+        const auto tc = Clock::now();
+        initControls();
+        buildTimes_["controls"] = msSince(tc);
+    });
+    Options::floor = builder_->floor().get();
+    if (!done) engine::logLine("[Game] the floor did not finish its build");
+    built_ = true;
+}
+
+void Game::initControls() {
+    for (auto& l : layers_) game_->addChild(l);
+    // No music plays yet, so the droplet's music request is ignored.
+    if (g_content.hero) g_content.hero->updateSkeletonAnimation();
+    if (debugOverlay_) game_->addChild(debugOverlay_);  // above the world layers
+    lastPhysicsTime_ = clockTime();
+    initStartPhysics();
+    if (!frameAttached_) {
+        frameListener_ = addEventListener("enterFrame", [this](display::Event&) { loop(); });
+        frameAttached_ = true;
+    }
+    loop();
+    if (g_content.geyser) g_content.geyser->initAll();
+}
+
+// ---- the start --------------------------------------------------------------------
+
+void Game::startSequence() {
+    const auto firstFlower = [](physics::Vec2& out) {
+        out = {Main::halfW(), Main::halfH()};
+        if (g_content.checkPoint && !g_content.checkPoint->someArr.empty()) {
+            const auto& f = g_content.checkPoint->someArr.front();
+            out = {Main::halfW() - f.x, Main::halfH() - f.y};
+        }
+    };
+    if (Options::levelID == "1" && scroller_) {
+        physics::Vec2 at;
+        firstFlower(at);
+        scroller_->setPosX(at.x);
+        scroller_->setPosY(at.y);
+        Options::cameraToHero = false;
+        scroller_->dragEnd(2, 0.5, [] {
+            if (inst_) inst_->startAnimation();
+        });
+    }
+    startMusic();
+    LoadingScreen::hide();
+    if (Options::levelID != "1") {
+        if (Options::needFireflyTutorial) Options::needFireflyTutorial = false;
+        if (Options::levelID == "2" && gameModeManager_->isSmallLightType() && scroller_) {
+            physics::Vec2 at;
+            firstFlower(at);
+            scroller_->setPosX(at.x);
+            scroller_->setPosY(at.y);
+            Options::cameraToHero = false;
+            professorSays("Drop Hints 27");
+            scroller_->dragEnd(4, 0.5, [] {
+                if (inst_) inst_->startAnimation();
+            });
+        } else {
+            levelDelayCall([] {
+                if (inst_) inst_->startAnimation();
+            }, 0.5);
+        }
+    }
+}
+
+void Game::startAnimation() {
+    if (inst_ != this) return;
+    if (gameModeManager_->isSmallLightType()) {
+        g_content.pauseButtonEnabled = false;
+        professorSays("Drop Hints 30");
+        auto effect = StartLevelEffect::getStartLevelEffect([] { Game::endInit(); });
+        (void)effect;
+    }
+    if (scroller_ && g_content.heroStart) {
+        scroller_->initTouch();
+        try {
+            g_content.heroStart->start();
+        } catch (const std::exception& e) {
+            engine::logLine(std::string("[Game] the start seed failed to start: ") + e.what());
+        }
+    }
+    // The start seed's release shows the droplet; until the seeds are built the droplet
+    // appears as the start animation begins.
+    if (g_content.hero) g_content.hero->show();
+    engine::trace("levelStart", {{"level", Options::levelID}, {"mode", gameModeType_}});
+}
+
+void Game::endInit() {
+    if (!inst_) return;
+    // Under an open pause window the level waits: the countdown runs on the framework
+    // clock and may end while paused, and must not re-enable the controls beneath it.
+    if (Options::inPause) {
+        inst_->endInitPending_ = true;
+        return;
+    }
+    runEndInit();
+}
+
+void Game::runEndInit() {
+    if (!inst_) return;
+    inst_->endInitPending_ = false;
+    if (gameModeManager_->isSmallLightType()) {
+        professorSays("Drop Hints 31");
+        Options::isTurnDo = true;
+        g_content.pauseButtonEnabled = true;
+    }
+    engine::trace("endInit", {{"level", Options::levelID}});
+}
+
+// ---- physics and the frame ----------------------------------------------------------
+
+void Game::initStartPhysics() {
+    removePhysics();
+    auto* fw = framework();
+    if (!fw) return;
+    physicsDelay_ = fw->juggler().repeatCall([this] { physicsStep(DELTA_TIME); }, DELTA_TIME, 0);
+}
+
+void Game::removePhysics() {
+    if (!physicsDelay_) return;
+    if (auto* fw = framework()) fw->juggler().remove(physicsDelay_.get());
+    physicsDelay_->removeEventListeners();
+    physicsDelay_.reset();
+}
+
+void Game::physicsStep(double time, double iterCoef) {
+    time *= PHYSICS_TIME_SCALE;
+    if (samplePoint_)
+        for (const auto& magnet : Options::magnetArr) {
+            if (!magnet || !magnet->world()) continue;
+            // Enemy droplets are pulled once they exist (their layer holds only places so far).
+            (void)magnet;
+        }
+    if (Options::space) {
+        try {
+            if (!firstStepDone_) {
+                // The first step after the build pays for the static index: part of the build's cost.
+                const auto t0 = Clock::now();
+                Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
+                firstStepDone_ = true;
+                buildTimes_["firstStep"] = msSince(t0);
+                return;
+            }
+            Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
+        } catch (const std::exception& e) {
+            // No exception leaves the physics step: a content fault is logged and the level goes on.
+            engine::logLine(std::string("[Game] physics step: ") + e.what());
+        }
+    }
+}
+
+void Game::planetaryGravityBody(physics::Body& magnet, physics::Body& ball, double deltaTime, physics::Vec2& closestA,
+                                physics::Vec2& closestB, physics::Body& samplePoint) {
+    samplePoint.setPosition(ball.position());
+    const double d = physics::distanceBody(magnet, samplePoint, closestA, closestB);
+    // A ball at the magnet's surface or inside it has no direction to be pulled in; the
+    // law divides by d², so it gets no impulse rather than an infinite or NaN one.
+    if (!(d > 0) || !std::isfinite(d) || d > MAGNET_REACH) return;
+    physics::Vec2 v{closestA.x - ball.position().x, closestA.y - ball.position().y};
+    const double len = std::hypot(v.x, v.y);
+    if (!(len > 0)) return;
+    const double strength = ball.mass() * MAGNET_STRENGTH / (d * d);
+    v = {v.x / len * strength, v.y / len * strength};
+    const double f = 0.35 + 0.15 * std::min(75.0, std::max(d, 0.0)) / 75;
+    const physics::Vec2 impulse{v.x * deltaTime * f, v.y * deltaTime * f};
+    if (std::isfinite(impulse.x) && std::isfinite(impulse.y)) ball.applyImpulse(impulse, true);
+}
+
+void Game::updateGraphics(physics::Body& body) {
+    auto* graphic = body.userData().get<display::DisplayObjectPtr>("graphic");
+    if (!graphic || !*graphic) return;
+    (*graphic)->setX(float(body.position().x));
+    (*graphic)->setY(float(body.position().y));
+    if (body.userData().value<bool>("withRotation", false))
+        (*graphic)->setRotation(float(MathUtil::round(body.rotation(), 3)));
+}
+
+void Game::updateGraphicsForBodyIterator(const std::vector<physics::Body*>& bodies) {
+    for (auto* body : bodies)
+        if (body && !body->isSleeping()) updateGraphics(*body);
+}
+
+void Game::changeDebug() {
+    // The debug drawing lies over the world layers while DEBUG is on; one overlay at most.
+    if (Options::DEBUG && !debugOverlay_) {
+        auto backdrop = std::make_shared<display::Quad>(float(Main::width()), float(Main::height()), 0x727272);
+        backdrop->setAlpha(0.85f);
+        debugOverlay_ = backdrop;
+        if (game_ && built_) game_->addChild(debugOverlay_);
+    } else if (!Options::DEBUG && debugOverlay_) {
+        debugOverlay_->removeFromParent(true);
+        debugOverlay_.reset();
+    }
+}
+
+void Game::loop() {
+    if (!Options::inGame) return;
+    elapsedTime = clockTime();
+    if (offsetPhysicsTime_ != 0) {
+        if (startGameTime != 0) startGameTime += offsetPhysicsTime_;
+        offsetPhysicsTime_ = 0;
+    }
+    if (Options::isTurnDo && Options::inGame && !Options::isEnd) {
+        if (startGameTime == 0) {
+            startGameTime = elapsedTime;
+            lastGameTime = 0;
+        }
+        nowGameTime = elapsedTime - startGameTime;
+        if (Options::getSec(nowGameTime - lastGameTime) >= TIME_TEXT_REFRESH) {
+            const std::string text = gameModeManager_->getNowTimeText(nowGameTime);
+            if (timeText_ && text != timeText_->text()) {
+                timeText_->setText(text);
+                nowTimeText_ = text;
+                gameModeManager_->doSomeWithNowTimeText(timeText_.get(), nowGameTime);
+            }
+            lastGameTime = nowGameTime;
+            if (gameModeManager_->isEndTime(nowGameTime)) {
+                Options::isShowWindow = true;
+                gameSession_.remainingTime = 0;
+                initWinLoseWindow(true, gameModeManager_->gameModeType());
+            }
+        }
+    }
+    updateHeroCenterPosition();
+    if (g_content.sun && layers_[Sunshine]) g_content.sun->postUpdate(DELTA_TIME);
+    if (g_content.hero) g_content.hero->updateWaterBoy();
+    if (g_content.someWaterBoy) g_content.someWaterBoy->updateSomeWaterBoy();
+    if (g_content.angryWaterBoy) g_content.angryWaterBoy->updateAngryWaterBoy();
+    updateAllPosition();
+    // Picture sync of every awake moving body (compound bodies are in the world's list
+    // too), walked in place so that a steady frame allocates nothing.
+    if (Options::space)
+        for (const auto& body : Options::space->bodies())
+            if (body && !body->isStatic() && !body->isSleeping()) updateGraphics(*body);
+}
+
+void Game::updateHeroCenterPosition() {
+    // Without a hero droplet the centre stays where the world's centre puts it.
+    physics::Vec2 centre{Main::halfW(), Main::halfH()};
+    if (auto* hero = g_content.hero.get()) {
+        hero->updateHeroCenterPosition();
+        centre = hero->heroCenterPosition;
+    }
+    worldCenterPosition = {Main::halfW() - centre.x, Main::halfH() - centre.y};
+    if (!Options::cameraToHero && Options::scroller)
+        screenPosition = {Options::scroller->posX(), Options::scroller->posY()};
+    else if (Options::cameraToHero)
+        screenPosition = worldCenterPosition;
+    monitorCenterPosition = {Main::halfW(), Main::halfH()};
+    if (screenPosition.x > 0) {
+        monitorCenterPosition.x -= screenPosition.x;
+        screenPosition.x = 0;
+    } else if (screenPosition.x < offsetWidth) {
+        monitorCenterPosition.x += offsetWidth - screenPosition.x;
+        screenPosition.x = offsetWidth;
+    }
+    if (screenPosition.y > 0) {
+        monitorCenterPosition.y -= screenPosition.y;
+        screenPosition.y = 0;
+    } else if (screenPosition.y < offsetHeight) {
+        monitorCenterPosition.y += offsetHeight - screenPosition.y;
+        screenPosition.y = offsetHeight;
+    }
+    if (Options::scroller) {
+        Options::scroller->setPosX(screenPosition.x);
+        Options::scroller->setPosY(screenPosition.y);
+    }
+}
+
+void Game::updateAllPosition() {
+    const double x = screenPosition.x, y = screenPosition.y;
+    if (screenBgParalax_) {
+        screenBgParalax_->setX(float(Main::halfW() + 0.25 * x));
+        screenBgParalax_->setY(float(Main::halfH() + 0.25 * y));
+    }
+    if (StartClass::touchWebSprite) {
+        StartClass::touchWebSprite->setX(float(x));
+        StartClass::touchWebSprite->setY(float(y));
+    }
+    for (auto& l : layers_)
+        if (l) {
+            l->setX(float(x));
+            l->setY(float(y));
+        }
+}
+
+// ---- end of a level -------------------------------------------------------------
+
+void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rules decide*/, bool canInit) {
+    Game* game = inst_;
+    if (!game || (Options::isEnd && !canInit)) return;
+    Options::countGame += 1;
+    Options::isEnd = true;
+    Options::inGame = false;
+    game->stop(true);
+    removePauseWindow();
+    if (game->timeText_) game->timeText_->setVisible(false);
+    if (game->music_.bgSound) {
+        game->music_.bgSound->stop();
+        if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->pauseAll();
+        if (AssetsStorage::musicManager) AssetsStorage::musicManager->pauseAll();
+    }
+    const std::string level = Options::levelID;
+    const auto& modes = *gameModeManager_;
+    auto* levels = Options::levelsModel.get();
+    bool newNormal = false, newSmallLight = false;
+    int prevNormalCup = 0, prevSmallLightCup = 0;
+    const int t = int(std::floor(game->getLastGameTime()));
+    const std::vector<std::string> atoms = g_content.hoPoint ? g_content.hoPoint->endHO() : std::vector<std::string>{};
+    auto updateCup = [&](const engine::formats::Value& stored, bool lowerIsBetter, auto&& save) {
+        engine::formats::Value record = stored.is_object() ? stored : engine::formats::Value::object();
+        if (!stored.is_object()) {
+            record["a"] = t;
+            record["cup"] = 0;
+        } else {
+            // The record keeps its best time: the cup is computed from it and never falls.
+            const double a = record.contains("a") && record["a"].is_number() ? record["a"].get<double>() : t;
+            record["a"] = lowerIsBetter ? std::min(a, double(t)) : std::max(a, double(t));
+        }
+        const int cup = Options::configModel
+                            ? GameCupType::getNowCupType(*Options::configModel, level, modes.gameModeType(),
+                                                         record["a"].get<double>())
+                            : 0;
+        if (!record.contains("cup") || !record["cup"].is_number() || record["cup"].get<int>() < cup) record["cup"] = cup;
+        save(record);
+    };
+    if (isWin && levels) {
+        if (modes.isNormalType()) {
+            const auto stored = levels->getNormalGameResult(level);
+            if (!stored.is_array() || stored.size() < atoms.size()) {
+                engine::formats::Value list = engine::formats::Value::array();
+                for (const auto& a : atoms) list.push_back(a);
+                levels->saveNormalGameResult(list, level);
+                newNormal = true;
+            }
+            if (atoms.size() == 3) {
+                const auto cup = levels->getNormalGameCupResult(level);
+                if (cup.is_object() && cup.contains("cup") && cup["cup"].is_number()) prevNormalCup = cup["cup"].get<int>();
+                updateCup(cup, true, [&](const engine::formats::Value& r) { levels->saveNormalGameCupResult(r, level); });
+            }
+            if (Options::infoModel && !Options::infoModel->isWinFireflies() && level == "2" && Options::progressModel &&
+                Options::progressModel->currentLevel() == "2") {
+                Options::infoModel->setIsWinFireflies(true);
+                Options::needFireflyTutorial = true;
+            }
+        } else if (modes.isSmallLightType()) {
+            const int count = std::max(0, modes.smallLightCount());
+            const bool full = modes.smallLightCount() >= modes.smallLightMaxCount();
+            auto stored = levels->getSmallLightGameResult(level);
+            const bool hasStored = stored.is_object();
+            const int storedCount = hasStored && stored.contains("count") && stored["count"].is_number() ? stored["count"].get<int>() : 0;
+            const bool storedStar = hasStored && stored.contains("star") && stored["star"].is_boolean() && stored["star"].get<bool>();
+            if (!hasStored || storedCount < count || (!storedStar && full)) {
+                engine::formats::Value record = hasStored ? stored : engine::formats::Value::object();
+                record["star"] = full;
+                record["count"] = count;
+                levels->saveSmallLightGameResult(record, level);
+                newSmallLight = true;
+            }
+            if (full) {
+                const auto cup = levels->getSmallLightGameCupResult(level);
+                if (cup.is_object() && cup.contains("cup") && cup["cup"].is_number()) prevSmallLightCup = cup["cup"].get<int>();
+                updateCup(cup, false, [&](const engine::formats::Value& r) { levels->saveSmallLightGameCupResult(r, level); });
+            }
+            if (Options::infoModel && !Options::infoModel->isWinFireflies() && level == "2")
+                Options::infoModel->setIsWinFireflies(true);
+        }
+    }
+    if (isWin) {
+        gameSession_.result = "win";
+        ProgressModel::setNextCurrentLevel();
+    } else {
+        gameSession_.result = "lose";
+    }
+    gameSession_.level = level;
+    gameSession_.time = t;
+    gameSession_.atoms = int(atoms.size());
+    gameSession_.currentStars = levels ? int(levels->starCountAll()) : 0;
+    gameSession_.setModType(modes.gameModeType());
+    gameSession_.fireFlies = std::max(0, modes.smallLightCount());
+    EventTrackingManager::trackGameSession(level, gameSession_.result, gameSession_.time, gameSession_.atoms);
+    const std::string json = gameSession_.string();
+    if (Options::eventStatisticManager) Options::eventStatisticManager->dispatchEventStatistic("endGame", json);
+    engine::logLine("gameSession:\n" + json);
+
+    // A clock that never started (death during the countdown) counts from 0.
+    nowGameTime = startGameTime != 0 ? elapsedTime - startGameTime : 0;
+    gameSession_.remainingTime = modes.getRemainingTime(nowGameTime);
+    AnalyticsManager::logEvent("game-session", nlohmann::json::parse(gameSession_.string()));
+    engine::trace("levelEnd", {{"level", level},
+                               {"result", gameSession_.result},
+                               {"atoms", gameSession_.atoms},
+                               {"time", gameSession_.time},
+                               {"mode", modes.gameModeType()},
+                               {"fireFlies", gameSession_.fireFlies},
+                               {"remainingTime", gameSession_.remainingTime}});
+
+    // The window (the win window only in the normal and firefly modes).
+    std::shared_ptr<StandInWindow> window;
+    if (isWin && (modes.isNormalType() || modes.isSmallLightType())) {
+        auto win = std::make_shared<WinWindow>();
+        Options::winWindow = win.get();
+        window = win;
+    } else if (!isWin) {
+        auto lose = std::make_shared<LoseWindow>();
+        Options::loseWindow = lose.get();
+        window = lose;
+    }
+    if (window) {
+        Options::isShowWindow = true;
+        if (StartClass::windows) StartClass::windows->addChild(window);
+        engine::trace("windowOpen", {{"window", window->windowName()},
+                                     {"newNormal", newNormal},
+                                     {"newSmallLight", newSmallLight},
+                                     {"prevCup", modes.isSmallLightType() ? prevSmallLightCup : prevNormalCup}});
+    }
+
+    // End sounds.
+    auto* music = AssetsStorage::musicManager;
+    auto* sounds = AssetsStorage::soundsManager;
+    if (isWin) {
+        float volume = float(tableVolume("Win One"));
+        if (!modes.isSmallLightType() && Options::needFireflyTutorial && level == "2") volume = 0.1f;
+        if (music) {
+            game->music_.winOne = music->playFx("Win One", volume);
+            if (game->music_.winOne) {
+                game->music_.winOne->addCompletionListener([](engine::audio::SoundInstance& one) {
+                    Game* g = inst_;
+                    if (!g || !AssetsStorage::musicManager) return;
+                    const float v = one.volume() == 1.f ? 0.1f : one.volume();
+                    g->music_.winLoop = AssetsStorage::musicManager->playLoop("Win Loop", v, 1500);
+                });
+            }
+        }
+        if (modes.isSmallLightType() && newSmallLight && sounds) sounds->playFx("Drop Hints 19");
+    } else if (sounds) {
+        const bool timeUp = modes.isSmallLightType() && modes.isEndTime(nowGameTime);
+        const std::string line = timeUp ? "Drop Hints 29" : "Drop Level Fail 1.2";
+        game->music_.loseOne = sounds->playFx(line, float(tableVolume(line)));
+    }
+}
+
+// ---- pause, music, windows ------------------------------------------------------
+
+void Game::stop(bool isStopAnim) {
     Options::inPause = true;
-    if (StartClass::windows) StartClass::windows->addChild(window);
-    engine::trace("windowOpen", {{"window", "PauseWindow"}});
+    if (frameAttached_) {
+        removeEventListener("enterFrame", frameListener_);
+        frameAttached_ = false;
+    }
+    startOffsetPhysicsTime_ = clockTime();
+    removePhysics();
+    if (isStopAnim && pauseManager_) pauseManager_->pause();
+}
+
+void Game::start() {
+    Options::inPause = false;
+    initStartPhysics();
+    offsetPhysicsTime_ = clockTime() - startOffsetPhysicsTime_;
+    startOffsetPhysicsTime_ = 0;
+    if (!frameAttached_) {
+        frameListener_ = addEventListener("enterFrame", [this](display::Event&) { loop(); });
+        frameAttached_ = true;
+    }
+    if (pauseManager_) pauseManager_->resume();
+    if (endInitPending_) runEndInit();
+}
+
+void Game::onMenuTap(bool fromButton) {
+    if (Options::inGame && !Options::pauseWindow && (!fromButton || g_content.pauseButtonEnabled)) {
+        auto window = std::make_shared<PauseWindow>();
+        Options::pauseWindow = window.get();
+        if (StartClass::windows) StartClass::windows->addChild(window);
+        engine::trace("windowOpen", {{"window", "PauseWindow"}});
+        stop(true);
+        Options::isShowWindow = true;
+        if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->pauseAll();
+        if (AssetsStorage::musicManager) AssetsStorage::musicManager->pauseAll();
+    }
+    if (fromButton && AssetsStorage::soundsManager) AssetsStorage::soundsManager->playFx("Click 1.1", float(tableVolume("Click 1.1")));
+}
+
+void Game::hideHintsAndTutorial() {
+    // The step machines complete their current steps here once they exist.
+}
+
+void Game::removePauseWindow() {
+    if (auto* window = Options::pauseWindow) {
+        Options::pauseWindow = nullptr;
+        window->closeWindow();
+    }
+}
+
+void Game::onRestartGame(const std::string& gameModeType) {
+    const std::string mode = !gameModeType.empty() ? gameModeType
+                             : gameModeManager_     ? gameModeManager_->gameModeType()
+                                                    : std::string(GameModeType::NORMAL);
+    StartClass::changeLevel(Options::levelID, mode, false, true, false, false);
+}
+
+void Game::onOutToMap() {
+    if (gameSession_.result.empty()) gameSession_.result = "lose";
+    StartClass::openMenu();
+}
+
+void Game::startMusic() {
+    music_.loopName.clear();
+    music_.baseVolume = tableVolume("InGame", Options::artNameID.value_or(""));
+    music_.loopVolume = music_.baseVolume;
+    if (auto* music = AssetsStorage::musicManager) {
+        music_.bgSound = music->playLoop("InGame", 0);
+        if (music_.bgSound) music_.bgSound->fadeFrom(0, float(music_.loopVolume), 1500, false);
+        music_.bgSoundNow = music_.bgSound;
+    }
+}
+
+void Game::changeLoop(const std::string& loopName) {
+    Game* g = inst_;
+    if (!g || !g->music_.bgSound || loopName == g->music_.loopName || !AssetsStorage::musicManager) return;
+    auto& m = g->music_;
+    // The loop that takes over continues where the audible one stands (a loop heard for
+    // the first time starts from its beginning).
+    const double position = m.bgSoundNow ? m.bgSoundNow->position() : 0;
+    if (m.bgSoundNow) m.bgSoundNow->fadeTo(0, engine::audio::SoundInstance::kDefaultFadeMs, true);
+    std::shared_ptr<engine::audio::SoundInstance>* target =
+        loopName == "Ice Idle" ? &m.bgSoundIce : loopName == "Cloud Idle" ? &m.bgSoundGas : &m.bgSound;
+    const std::string name = loopName.empty() ? std::string("InGame") : loopName;
+    if (!*target) {
+        *target = AssetsStorage::musicManager->playLoop(name, 0);
+    } else {
+        (*target)->playFrom(position);
+    }
+    if (*target) (*target)->fadeFrom(0, float(m.loopVolume), engine::audio::SoundInstance::kDefaultFadeMs, false);
+    m.bgSoundNow = *target;
+    m.loopName = loopName;
+}
+
+void Game::changeVolumeBgSound(double volumeCoef, double duration) {
+    Game* g = inst_;
+    auto* fw = framework();
+    if (!g || !fw || !g->music_.bgSoundNow) return;
+    auto& m = g->music_;
+    if (m.volumeTween) fw->juggler().remove(m.volumeTween.get());
+    m.volumeTween = std::make_shared<display::Tween>(&m.loopVolume, duration);
+    m.volumeTween->animate([g] { return g->music_.loopVolume; }, [g](double v) {
+        g->music_.loopVolume = v;
+        if (g->music_.bgSoundNow) g->music_.bgSoundNow->setVolume(float(v));
+    }, m.baseVolume * volumeCoef);
+    fw->juggler().add(m.volumeTween);
+}
+
+void Game::professorSays(const std::string& soundName) {
+    Game* g = inst_;
+    auto* sounds = AssetsStorage::soundsManager;
+    if (!g || !g->built_ || !sounds) {
+        engine::logLine("[Game] the professor cannot say \"" + soundName + "\" now");
+        return;
+    }
+    // Looked up before the music is ducked, so a line without a volume leaves it as it was.
+    double volume = 0;
+    try {
+        volume = VolumeManager::getVolume(soundName);
+    } catch (const SoundVolumeError& e) {
+        engine::logLine(std::string("[Game] voice line skipped: ") + e.what());
+        return;
+    }
+    changeVolumeBgSound(0.2);
+    auto line = sounds->playFx(soundName, float(volume));
+    if (!line || line->hasEnded()) {
+        changeVolumeBgSound(1);
+        return;
+    }
+    line->addCompletionListener([](engine::audio::SoundInstance&) { changeVolumeBgSound(1); });
+}
+
+void Game::levelDelayCall(std::function<void()> call, double delay) {
+    Game* g = inst_;
+    auto* fw = framework();
+    if (!g || !fw) return;
+    g->delayedCalls_.push_back(fw->juggler().delayCall(std::move(call), delay));
+}
+
+// ---- probe ------------------------------------------------------------------------
+
+nlohmann::ordered_json Game::probe() {
+    nlohmann::ordered_json p;
+    p["level"] = inst_ ? nlohmann::ordered_json(Options::levelID) : nlohmann::ordered_json(nullptr);
+    p["mode"] = gameModeManager_ ? nlohmann::ordered_json(gameModeManager_->gameModeType()) : nlohmann::ordered_json(nullptr);
+    p["clock"] = nowGameTime;
+    p["timeText"] = inst_ ? inst_->nowTimeText_ : std::string();
+    p["inGame"] = Options::inGame;
+    p["inPause"] = Options::inPause;
+    p["isEnd"] = Options::isEnd;
+    p["isTurnDo"] = Options::isTurnDo;
+    p["physicsSteps"] = Options::space ? Options::space->stepCount() : 0;
+    p["fireflies"] = gameModeManager_ ? gameModeManager_->smallLightCount() : -1;
+    p["firefliesMax"] = gameModeManager_ ? gameModeManager_->smallLightMaxCount() : -1;
+    p["result"] = gameSession_.result;
+    if (inst_) {
+        const auto& m = inst_->music_;
+        p["music"] = {{"loop", m.loopName}, {"volume", m.loopVolume}, {"base", m.baseVolume},
+                      {"position", m.bgSoundNow ? m.bgSoundNow->position() : 0.0}};
+    }
+    // The hero: centre, velocity, aggregate state, thermometer value, big and shown flags.
+    if (inst_ && g_content.hero && g_content.hero->ballSensor) {
+        const auto& hero = *g_content.hero;
+        const auto v = hero.ballSensor->velocity();
+        nlohmann::ordered_json h;
+        h["x"] = hero.heroCenterPosition.x;
+        h["y"] = hero.heroCenterPosition.y;
+        h["vx"] = v.x;
+        h["vy"] = v.y;
+        h["state"] = hero.termometr ? hero.termometr->currentStateToString() : std::string();
+        h["thermometer"] = hero.termometr ? hero.termometr->currentStateValue() : 0.0;
+        h["big"] = hero.isBig();
+        h["shown"] = hero.isShown();
+        h["dead"] = hero.isDie();
+        p["hero"] = h;
+    } else {
+        p["hero"] = nullptr;
+    }
+    return p;
+}
+
+// ---- accessors ------------------------------------------------------------------
+
+display::DisplayObjectContainer* Game::layer(Layer which) {
+    return inst_ && which < LayerCount ? inst_->layers_[which].get() : nullptr;
+}
+
+SunshineLayer* Game::sunLayer() { return inst_ ? g_content.sun.get() : nullptr; }
+display::DisplayObjectContainer* Game::gui() { return inst_ ? inst_->gui_.get() : nullptr; }
+Floor* Game::floor() const { return builder_ ? builder_->floor().get() : nullptr; }
+
+// ---- disposal -----------------------------------------------------------------------
+
+void Game::disposeReaders() {
+    auto& c = g_content;
+    auto drop = [](auto& reader, auto*& slot) {
+        if (reader) reader->dispose();
+        reader.reset();
+        slot = nullptr;
+    };
+    drop(c.puzzles, Options::puzzlesLayer);
+    drop(c.spiderNet, Options::spiderNetLayer);
+    drop(c.headSound, Options::headSoundLayer);
+    drop(c.bigWater, Options::bigWaterLayer);
+    drop(c.toWater, Options::toWaterLayer);
+    drop(c.npc, Options::npcLayer);
+    drop(c.hoPoint, Options::hoPointLayer);
+    drop(c.checkPoint, Options::checkPointLayer);
+    drop(c.heroStart, Options::heroStartLayer);
+    drop(c.geyser, Options::geyserLayer);
+    drop(c.magnetBody, Options::magnetBodyLayer);
+    drop(c.sticky, Options::stickyLayer);
+    drop(c.smallLight, Options::smallLightLayer);
+    drop(c.someWaterBoy, Options::someWaterBoyLayer);
+    drop(c.angryWaterBoy, Options::angryWaterBoyLayer);
+    if (c.tutorial) c.tutorial->dispose();
+    c.tutorial.reset();
+    Options::tutorialLayer = nullptr;
+    if (c.hint) c.hint->dispose();
+    c.hint.reset();
+    Options::hintLayer = nullptr;
+    if (c.sun) c.sun->dispose();
+    c.sun.reset();
 }
 
 void Game::dispose() {
-    if (inst == this) inst = nullptr;
+    if (inst_ != this) {
+        engine::display::DisplayObjectContainer::dispose();
+        return;
+    }
+    const std::string level = Options::levelID;
     isDispose = true;
-    Options::inGame = false;
-    if (Options::pauseWindow) {
-        auto* w = Options::pauseWindow;
-        Options::pauseWindow = nullptr;
+    inst_ = nullptr;
+    auto* fw = framework();
+    // Every delayed call and tween of the level: the start animation, the firefly win,
+    // end triggers. None may reach the next level.
+    if (fw) {
+        fw->juggler().removeTweens(this);
+        for (auto& call : delayedCalls_) fw->juggler().remove(call.get());
+        if (music_.volumeTween) fw->juggler().remove(music_.volumeTween.get());
+    }
+    delayedCalls_.clear();
+    removePhysics();
+    if (timeText_) timeText_->removeFromParent(true);
+    timeText_.reset();
+    if (gameModeManager_) gameModeManager_->dispose();
+    gameModeManager_.reset();
+    GameModeType::setCurrentModeSource(nullptr);
+
+    music_.bgSoundNow.reset();
+    for (auto* s : {&music_.bgSound, &music_.bgSoundIce, &music_.bgSoundGas, &music_.winLoop, &music_.loseOne})
+        if (*s) (*s)->stop(), s->reset();
+    if (music_.winOne) {
+        music_.winOne->removeCompletionListeners();
+        music_.winOne->stop();
+        music_.winOne.reset();
+    }
+    music_.volumeTween.reset();
+
+    // Drawing layers (they redraw from the document), then the document, then the readers.
+    if (builder_) builder_->disposeLayers();
+    disposeReaders();
+    Options::svgFormat = nullptr;
+    g_content.document.reset();
+
+    if (scroller_) scroller_->dispose();
+    scroller_.reset();
+    Options::scroller = nullptr;
+    if (pauseManager_) pauseManager_->dispose();
+    pauseManager_.reset();
+    Options::pauseManager = nullptr;
+    if (Options::eventStatisticManager) Options::eventStatisticManager->clear();
+
+    removePauseWindow();
+    if (auto* w = Options::winWindow) {
+        Options::winWindow = nullptr;
         w->closeWindow();
     }
-    StandInScreen::dispose();
+    if (auto* w = Options::loseWindow) {
+        Options::loseWindow = nullptr;
+        w->closeWindow();
+    }
+    if (frameAttached_) removeEventListener("enterFrame", frameListener_);
+    frameAttached_ = false;
+    removeEventListeners();
+
+    if (debugOverlay_) debugOverlay_->removeFromParent(true);
+    debugOverlay_.reset();
+    if (screenBg_) screenBg_->removeFromParent(true);
+    if (screenBgParalax_) screenBgParalax_->removeFromParent(true);
+    screenBg_.reset();
+    screenBgParalax_.reset();
+
+    if (builder_) builder_->disposeFloor();
+    builder_.reset();
+    Options::floor = nullptr;
+    Options::waterBoyTermometr = nullptr;
+    if (g_content.hero) {
+        g_content.hero->dispose();
+        g_content.hero->removeFromParent();
+    }
+    g_content.hero.reset();
+    Options::waterBoy = nullptr;
+    g_content.heroPause.clear();
+    HeroLevel::resetStatics();
+    Options::tilesGroupArr.clear();
+    Options::tilesGroupLength = 0;
+    Options::dirtyTilesGroupArr.clear();
+    Options::dirtyTilesGroupLength = 0;
+
+    if (samplePoint_) Options::removeBody(samplePoint_.get());
+    samplePoint_.reset();
+    for (auto& magnet : Options::magnetArr) Options::removeBody(magnet.get());
+    Options::magnetArr.clear();
+    Options::atomCollectArr.clear();
+
+    if (Options::space) Options::space->clear();
+    if (LevelPhysics::space() == Options::space) LevelPhysics::resetStatics();
+    Options::space = nullptr;
+    space_.reset();
+
+    UpdateQuantityManager::setDefaultQuantity();
+
+    for (auto& l : layers_)
+        if (l) {
+            l->removeChildren(0, -1, true);
+            l->removeFromParent(true);
+            l.reset();
+        }
+    if (gui_) gui_->removeFromParent(true);
+    if (game_) game_->removeFromParent(true);
+    gui_.reset();
+    game_.reset();
+
+    engine::logLine("[Pull] RectModelNew: " + std::to_string(RectModelNew::pullCount()) + " " +
+                    std::to_string(RectModelNew::allCount()));
+    removeChildren(0, -1, true);
+    Options::resetLevelSlots();
+    built_ = false;
+    engine::logLine("AssetsStorage.skeletonJsonDictionary");
+    engine::logLine("{");
+    for (const auto& [name, reader] : AssetsStorage::skeletonJsonDictionary) engine::logLine("\t" + name);
+    engine::logLine("}");
+    engine::trace("levelDisposed", {{"level", level}});
+    engine::display::DisplayObjectContainer::dispose();
+}
+
+void Game::resetStatics() {
+    inst_ = nullptr;
+    isDispose = true;
+    gameModeManager_.reset();
+    gameSession_ = GameSession{};
+    worldWidth = worldHeight = offsetWidth = offsetHeight = 0;
+    nowGameTime = lastGameTime = startGameTime = elapsedTime = 0;
+    screenPosition = worldCenterPosition = monitorCenterPosition = {};
+    g_content = LevelContent{};
 }
 
 }  // namespace tristate

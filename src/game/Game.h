@@ -1,38 +1,239 @@
 #pragma once
-// The running level (stand-in): shows its name once its asset groups have
-// loaded (the level document and the art set's main group, each only when
-// asked to), then counts as played (Options::inGame). The groups are released
-// by the root's closeLevel, not here.
+// The controller of one visit to one level. Navigation creates it 0.25 s after a level
+// is chosen and calls open(); from then on it loads the level document and the main
+// level group (two waits of the root's load counter), reads the level settings, builds
+// the drawing layers, the physics world, the floor, the layer readers and the controls
+// in a fixed order, starts the physics step and the frame handler, starts the music,
+// hides the loading overlay and plays the start sequence. While it runs it is the
+// registry of the level's 21 world layers, which level objects reach through static
+// getters. At most one exists: a second construction throws "Game is init".
+//
+// The droplet, the level objects and the level windows plug in through their slots of
+// Options; where they are not built yet the slots stay null, every use is guarded, and
+// the readers keep their parsed data, so the level still builds, runs, ends by time (the
+// firefly countdown) and disposes cleanly. The end of a level opens the win or lose
+// window of its slot.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "page/StandInScreen.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/display/DisplayObjectContainer.h"
+#include "engine/display/Juggler.h"
+#include "engine/physics/Types.h"
+#include "events/EventCallback.h"
+#include "statistic/GameSession.h"
+
+namespace engine::physics {
+class World;
+class Body;
+}  // namespace engine::physics
+namespace engine::display {
+class TextField;
+class Image;
+class Tween;
+}  // namespace engine::display
+namespace engine::audio {
+class SoundInstance;
+}
 
 namespace tristate {
 
-class Game : public StandInScreen {
+class GameModeManager;
+class LevelBuilder;
+class PauseManager;
+class WorldScroller;
+class SunshineLayer;
+class Floor;
+
+class Game : public engine::display::Sprite {
 public:
-    Game(std::string gameModeType, bool loadBaseAsset, bool loadMainAsset);
+    // Physics world and step.
+    static constexpr double GRAVITY_Y = 1300;
+    static constexpr double DELTA_TIME = 1.0 / 48;
+    static constexpr double PHYSICS_TIME_SCALE = 0.625;
+    static constexpr int ITERATIONS = 10;
+    static constexpr double MAGNET_REACH = 100;
+    static constexpr double MAGNET_STRENGTH = 1000000;
+    static constexpr double TIME_TEXT_REFRESH = 0.5;
+
+    // The world layers, bottom to top.
+    enum Layer {
+        ObjectsBack, Bg, StartSeed, ObjectsInFloor, FloorL, SensorBack, Sunshine, RayImage, DirtyDeath, FloorFront,
+        ObjectsAhead, ObjectsAnim, Sensor, Tutorial, Hint, Particle, WaterBoys, Sponge, Objects, SensorFront, SomeAll,
+        LayerCount
+    };
+
+    // Throws std::runtime_error("Game is init") when a level exists.
+    explicit Game(std::string gameModeType = "NormalGameMode", bool needLoadBaseAsset = true,
+                  bool needLoadMainAsset = true);
     ~Game() override;
+    // Second phase (the level needs its own shared pointer): the asset chain. With both
+    // groups present the whole build and the immediate start run inside this call.
     void open();
     void dispose() override;
 
-    // Pauses the level and opens the pause window, unless one is open or the
-    // level is not being played.
-    void onMenuTap();
+    static Game* inst() { return inst_; }
+    inline static bool isDispose = true;
+    static const std::shared_ptr<GameModeManager>& gameModeManager() { return gameModeManager_; }
+    static GameSession& gameSession() { return gameSession_; }
+
+    // The level's size and the least layer offsets (camera clamp).
+    inline static double worldWidth = 0, worldHeight = 0;
+    inline static double offsetWidth = 0, offsetHeight = 0;
+    // The level clock.
+    inline static double nowGameTime = 0, lastGameTime = 0, startGameTime = 0, elapsedTime = 0;
+    // Camera state (the offset of every world layer, and the hero's point on the screen).
+    inline static engine::physics::Vec2 screenPosition, worldCenterPosition, monitorCenterPosition;
+
+    static engine::display::DisplayObjectContainer* layer(Layer which);
+    static engine::display::DisplayObjectContainer* objectsBackLayer() { return layer(ObjectsBack); }
+    static engine::display::DisplayObjectContainer* bgLayer() { return layer(Bg); }
+    static engine::display::DisplayObjectContainer* startSeedLayer() { return layer(StartSeed); }
+    static engine::display::DisplayObjectContainer* objectsInFloorLayer() { return layer(ObjectsInFloor); }
+    static engine::display::DisplayObjectContainer* floorLayer() { return layer(FloorL); }
+    static engine::display::DisplayObjectContainer* sensorLayerBack() { return layer(SensorBack); }
+    static engine::display::DisplayObjectContainer* sunshineLayer() { return layer(Sunshine); }
+    static engine::display::DisplayObjectContainer* rayImageLayer() { return layer(RayImage); }
+    static engine::display::DisplayObjectContainer* dirtyDeathLayer() { return layer(DirtyDeath); }
+    static engine::display::DisplayObjectContainer* floorFrontLayer() { return layer(FloorFront); }
+    static engine::display::DisplayObjectContainer* objectsAheadLayer() { return layer(ObjectsAhead); }
+    static engine::display::DisplayObjectContainer* objectsAnimLayer() { return layer(ObjectsAnim); }
+    static engine::display::DisplayObjectContainer* sensorLayer() { return layer(Sensor); }
+    static engine::display::DisplayObjectContainer* tutorialLayer() { return layer(Tutorial); }
+    static engine::display::DisplayObjectContainer* hintLayer() { return layer(Hint); }
+    static engine::display::DisplayObjectContainer* particleLayer() { return layer(Particle); }
+    static engine::display::DisplayObjectContainer* waterBoysLayer() { return layer(WaterBoys); }
+    static engine::display::DisplayObjectContainer* spongeLayer() { return layer(Sponge); }
+    static engine::display::DisplayObjectContainer* objectsLayer() { return layer(Objects); }
+    static engine::display::DisplayObjectContainer* sensorLayerFront() { return layer(SensorFront); }
+    static engine::display::DisplayObjectContainer* someAll() { return layer(SomeAll); }
+    static SunshineLayer* sunLayer();
+    static engine::display::DisplayObjectContainer* gui();
+
+    // Makes the level playable (the droplet once shown, or the firefly countdown's end).
+    // Under an open pause window it waits until the level resumes.
+    static void endInit();
+    // Ends the level (see the end protocol in Game.cpp).
+    static void initWinLoseWindow(bool isWin, const std::string& type = "", bool canInit = false);
+
+    // Pause pair: stop (with isStopAnim the pause registry too) and start.
+    void stop(bool isStopAnim = false);
+    void start();
+    // Opens the pause window; fromButton plays the click.
+    void onMenuTap(bool fromButton = false);
+    void hideHintsAndTutorial();
+    static void removePauseWindow();
+    static void onRestartGame(const std::string& gameModeType = "");
+    static void onOutToMap();
+
+    // Music.
+    static void changeLoop(const std::string& loopName);
+    static void changeVolumeBgSound(double volumeCoef, double duration = 0.5);
+    // A professor's voice line from the sounds group at its table volume; the music is
+    // ducked to 0.2 meanwhile. A line without a volume or a sound is logged and skipped,
+    // and the music restored.
+    static void professorSays(const std::string& soundName);
+
+    // The physics step (one call of the repeating 1/48 s call).
+    void physicsStep(double time, double iterCoef = 1);
+    // The magnets' pull on one ball; no impulse for a ball at or inside the magnet.
+    static void planetaryGravityBody(engine::physics::Body& magnet, engine::physics::Body& ball, double deltaTime,
+                                     engine::physics::Vec2& closestA, engine::physics::Vec2& closestB,
+                                     engine::physics::Body& samplePoint);
+    static void updateGraphics(engine::physics::Body& body);
+    static void updateGraphicsForBodyIterator(const std::vector<engine::physics::Body*>& bodies);
+    void changeDebug();
+    // The frame handler.
+    void loop();
+    double getLastGameTime() const { return lastGameTime; }
+
+    // A delayed call on the framework clock that the level's disposal cancels.
+    static void levelDelayCall(std::function<void()> call, double delay);
+
+    // The level and hero state of this frame (the script's probe command).
+    static nlohmann::ordered_json probe();
 
     const std::string& gameModeType() const { return gameModeType_; }
-    bool loadsBaseAsset() const { return loadBase_; }
-    bool loadsMainAsset() const { return loadMain_; }
+    bool loadsBaseAsset() const { return needLoadBaseAsset_; }
+    bool loadsMainAsset() const { return needLoadMainAsset_; }
+    // The build has run (layers, world, readers).
+    bool built() const { return built_; }
+    engine::physics::World* space() const { return space_.get(); }
+    Floor* floor() const;
+    // Milliseconds of the build phases of the last build ("layers", "world", "objects", "controls",
+    // "total") and of the first physics step after it ("firstStep", once it has run).
+    const nlohmann::ordered_json& buildTimes() const { return buildTimes_; }
 
-    inline static Game* inst = nullptr;
-    inline static bool isDispose = true;
-
-protected:
-    void onBuilt() override;
+    // Drops every static (tests, the process reset).
+    static void resetStatics();
 
 private:
+    void onBaseLevelAssetInit();
+    void onMainLevelAssetInit();
+    void listenOnce(void (Game::*step)());
+    void buildLayers();
+    void buildWorld();
+    void initObjects();
+    void initControls();
+    void startSequence();
+    void startAnimation();
+    void initPhysics();
+    void initStartPhysics();
+    void removePhysics();
+    void updateHeroCenterPosition();
+    void updateAllPosition();
+    void startMusic();
+    void disposeReaders();
+    static void runEndInit();
+
     std::string gameModeType_;
-    bool loadBase_, loadMain_;
+    bool needLoadBaseAsset_, needLoadMainAsset_;
+    bool built_ = false;
+    double startLoadTime_ = 0;
+    std::string prevBg_, prevArt_;
+    std::unique_ptr<engine::physics::World> space_;
+    std::shared_ptr<engine::physics::Body> samplePoint_;
+    engine::physics::Vec2 closestA_, closestB_;
+    std::shared_ptr<engine::display::DelayedCall> physicsDelay_;
+    double startOffsetPhysicsTime_ = 0, offsetPhysicsTime_ = 0, lastPhysicsTime_ = 0;
+    std::unique_ptr<LevelBuilder> builder_;
+    std::shared_ptr<Floor> floor_;
+    std::unique_ptr<PauseManager> pauseManager_;
+    std::unique_ptr<WorldScroller> scroller_;
+    engine::display::SpritePtr game_, gui_;
+    std::shared_ptr<engine::display::Image> screenBg_, screenBgParalax_;
+    std::array<engine::display::SpritePtr, LayerCount> layers_;
+    std::shared_ptr<engine::display::TextField> timeText_;
+    std::shared_ptr<engine::display::DisplayObject> debugOverlay_;
+    std::string nowTimeText_;
+    EventCallback onLoadComplete_;
+    engine::display::ListenerId frameListener_ = 0;
+    bool frameAttached_ = false;
+    nlohmann::ordered_json buildTimes_ = nlohmann::ordered_json::object();
+
+    // Music and end sounds.
+    struct Music {
+        std::string loopName;
+        double loopVolume = 0;
+        double baseVolume = 0;
+        std::shared_ptr<engine::audio::SoundInstance> bgSound, bgSoundNow, bgSoundIce, bgSoundGas;
+        std::shared_ptr<engine::audio::SoundInstance> winOne, winLoop, loseOne;
+        std::shared_ptr<engine::display::Tween> volumeTween;
+    };
+    Music music_;
+
+    std::vector<std::shared_ptr<engine::display::DelayedCall>> delayedCalls_;
+    bool endInitPending_ = false;
+    bool firstStepDone_ = false;
+
+    inline static Game* inst_ = nullptr;
+    inline static std::shared_ptr<GameModeManager> gameModeManager_;
+    inline static GameSession gameSession_;
 };
 
 }  // namespace tristate

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Trace.h"
+
 namespace tristate {
 
 EventStatisticManager::~EventStatisticManager() { *alive_ = false; }
@@ -11,6 +13,18 @@ bool EventStatisticManager::isPresent(std::uint64_t id) const {
 }
 
 void EventStatisticManager::dispatchEventStatisticArgs(std::string_view name, const EventArgs& args) {
+    if (engine::Trace::instance().enabled()) {
+        nlohmann::ordered_json data = nlohmann::ordered_json::array();
+        for (const auto& a : args) {
+            if (const auto* s = std::any_cast<std::string>(&a)) data.push_back(*s);
+            else if (const auto* c = std::any_cast<const char*>(&a)) data.push_back(*c);
+            else if (const auto* i = std::any_cast<int>(&a)) data.push_back(*i);
+            else if (const auto* d = std::any_cast<double>(&a)) data.push_back(*d);
+            else if (const auto* b = std::any_cast<bool>(&a)) data.push_back(*b);
+            else data.push_back(nullptr);
+        }
+        engine::trace("gameEvent", {{"name", std::string(name)}, {"data", data}});
+    }
     if (subscribers_.empty()) return;
     EventArgs full;
     full.reserve(args.size() + 1);

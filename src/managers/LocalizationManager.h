@@ -9,16 +9,15 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "com/utility/JsValue.h"
+#include "engine/formats/Value.h"
 #include "events/SimpleEventDispatcher.h"
 
 namespace tristate {
 
 class LocalizationManager : public SimpleEventDispatcher {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = engine::formats::Value;
 
     static constexpr std::string_view UPDATE = "LocalizationModule.update";
     static constexpr std::string_view CHANGE_LANGUAGE = "LocalizationModule.changeLanguage";

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "com/utility/JsValue.h"
+#include "engine/formats/Json.h"
 #include "engine/runtime/Log.h"
 
 namespace tristate {
@@ -90,11 +91,13 @@ int ConfigModel::getLevelSmallLightCount(std::string_view levelID) const {
 std::string_view ConfigModel::embeddedDocument() { return embeddedConfigDocument(); }
 
 BaseVO::Json ConfigModel::parseDocument(std::string_view text) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        engine::logLine("[ConfigModel] the configuration document is not valid JSON; using the defaults");
+    auto parsed = engine::formats::parseJson(text, "config.json");
+    if (!parsed.ok()) {
+        engine::logLine("[ConfigModel] the configuration document is not valid JSON (" + parsed.error +
+                        "); using the defaults");
         return Json::object();
     }
+    Json doc = std::move(parsed.value);
     if (!doc.is_object()) {
         engine::logLine("[ConfigModel] the configuration document is not an object; using the defaults");
         return Json::object();

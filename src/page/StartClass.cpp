@@ -180,7 +180,7 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
         if (!Options::configModel) Options::configModel = std::make_shared<ConfigModel>();
         if (AssetsStorage::manager) {
             if (auto config = AssetsStorage::manager->getObject("config"))
-                Options::configModel->setData(BaseVO::Json::parse(config->dump()));
+                Options::configModel->setData(*config);
             else
                 engine::logLine("[StartClass] the main assets hold no \"config\"; the configuration stays at its defaults");
         }
@@ -191,13 +191,17 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
         Options::localization = std::shared_ptr<LocalizationManager>(&localization, [](LocalizationManager*) {});
         auto data = AssetsStorage::manager ? AssetsStorage::manager->getObject("localization") : nullptr;
         if (data)
-            localization.setData(LocalizationManager::Json::parse(data->dump()), LocalizationManager::LANGUAGE_EN);
+            localization.setData(*data, LocalizationManager::LANGUAGE_EN);
         else
             engine::logLine("[StartClass] the main assets hold no \"localization\"; texts show their keys");
-        if (level == "firstRun")
+        if (!directLevel_.empty()) {
+            if (level == "firstRun" && Options::progressModel) Options::progressModel->saveCurrentLevel("1");
+            changeLevel(directLevel_, directMode_, true, false, true, true);
+        } else if (level == "firstRun") {
             setCommand(std::make_shared<ShowFirstRunIntroScreenCommand>(), true);
-        else
+        } else {
             openGlobalMenu();
+        }
     } else if (dynamic_cast<ShowFirstRunIntroScreenCommand*>(&command)) {
         if (level == "firstRun") {
             if (Options::progressModel) Options::progressModel->saveCurrentLevel("1");
@@ -380,6 +384,11 @@ void StartClass::startIntroReplay() {
 
 void StartClass::onIntroEnd() { openGlobalMenu(); }
 
+void StartClass::setDirectLevel(std::string levelID, std::string gameModeType) {
+    directLevel_ = std::move(levelID);
+    directMode_ = gameModeType.empty() ? std::string("NormalGameMode") : std::move(gameModeType);
+}
+
 void StartClass::changeScience(const std::string& scienceID) {
     traceNavigation("changeScience", {{"science", scienceID}});
     LoadingScreen::show();
@@ -437,7 +446,7 @@ std::string StartClass::onBackKey() {
     else if (Options::startWindow && Options::startWindow->isOpen())
         Options::startWindow->onBackButtonTriggered(), action = "StartWindow.onBackButtonTriggered";
     else if (Options::inGame && pause && pause->isOpen()) pause->onResumeButtonTriggered(), action = "PauseWindow.onResumeButtonTriggered";
-    else if (Options::inGame && !pause && Game::inst) Game::inst->onMenuTap(), action = "Game.onMenuTap";
+    else if (Options::inGame && !pause && Game::inst()) Game::inst()->onMenuTap(), action = "Game.onMenuTap";
     else if (!Options::inGame && g_menu) openGlobalMenu(), action = "openGlobalMenu";
     else if (!Options::inGame && !g_menu && g_globalMenu) {
         action = "exit";
@@ -454,7 +463,10 @@ void StartClass::resetStatics() {
     g_menu.reset();
     g_intro.reset();
     g_science.reset();
+    if (g_game && !g_game->isDisposed()) g_game->dispose();
     g_game.reset();
+    Game::resetStatics();
+    directLevel_.clear(), directMode_.clear();
     container.reset(), windows.reset(), overWindows.reset(), effects.reset(), loadingLayer.reset();
     TouchManager::resetStatics();
     version.reset();

@@ -90,6 +90,11 @@ public:
     static ServiceSettings serviceSettings() { return services_; }
     static void setServiceSettings(ServiceSettings s) { services_ = std::move(s); }
 
+    // A level to open once the start-up chain has finished, instead of the intro or the
+    // title screen (the --level option): through changeLevel, the path of a map tap, so a
+    // level beyond the stored progress opens the map. A fresh install first stores "1".
+    static void setDirectLevel(std::string levelID, std::string gameModeType);
+
     // Drops the root and every static (tests).
     static void resetStatics();
 
@@ -110,6 +115,7 @@ private:
     inline static StartClass* inst_ = nullptr;
     inline static bool created_ = false;
     inline static ServiceSettings services_;
+    inline static std::string directLevel_, directMode_;
 };
 
 }  // namespace tristate

@@ -1,21 +1,21 @@
 #include "statistic/ServiceSettings.h"
 
 #include <cstdlib>
-#include <fstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/formats/Json.h"
+#include "engine/runtime/LocalStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/services/EventTracking.h"
 
 namespace tristate {
 namespace {
 
-std::string text(const nlohmann::json& object, const char* section, const char* key) {
-    auto s = object.find(section);
-    if (s == object.end() || !s->is_object()) return {};
-    auto v = s->find(key);
-    return v != s->end() && v->is_string() ? v->get<std::string>() : std::string{};
+std::string text(const engine::formats::Value& object, const char* section, const char* key) {
+    if (!object.contains(section)) return {};
+    const auto& s = object.at(section);
+    if (!s.is_object() || !s.contains(key)) return {};
+    const auto& v = s.at(key);
+    return v.is_string() ? v.get<std::string>() : std::string{};
 }
 
 void override(std::string& value, const char* variable) {
@@ -25,23 +25,24 @@ void override(std::string& value, const char* variable) {
 }  // namespace
 
 ServiceSettings loadServiceSettings(const std::filesystem::path& dataDir) {
+    using engine::runtime::RegularFileRead;
     ServiceSettings s;
     std::filesystem::path file = dataDir / engine::services::kServicesSettingsFile;
-    std::error_code ec;
-    if (!dataDir.empty() && std::filesystem::exists(file, ec)) {
-        try {
-            std::ifstream in(file);
-            auto j = nlohmann::json::parse(in);
-            if (!j.is_object()) throw std::runtime_error("not a JSON object");
+    auto read = dataDir.empty() ? RegularFileRead{RegularFileRead::Outcome::Missing, {}, {}} : engine::runtime::readRegularFile(file);
+    if (read.ok()) {
+        // The parser's message may quote the file, and the file holds the keys: a fixed line only.
+        auto parsed = engine::formats::parseJson(read.bytes, engine::services::kServicesSettingsFile);
+        if (parsed.ok() && parsed.value.is_object()) {
+            const auto& j = parsed.value;
             s.analyticsFirstKey = text(j, "analytics", "firstKey");
             s.analyticsSecondKey = text(j, "analytics", "secondKey");
             s.socialApplicationId = text(j, "social", "applicationId");
             s.storePage = text(j, "social", "storePage");
-        } catch (const std::exception&) {
-            // The parser's message may quote the file, and the file holds the keys.
-            s = ServiceSettings{};
+        } else {
             engine::logLine("[ServiceSettings] " + file.string() + " is not valid JSON; service settings ignored");
         }
+    } else if (read.outcome != RegularFileRead::Outcome::Missing) {
+        engine::logLine("[ServiceSettings] " + file.string() + " cannot be read (" + read.error + "); service settings ignored");
     }
     override(s.analyticsFirstKey, kAnalyticsFirstKeyEnv);
     override(s.analyticsSecondKey, kAnalyticsSecondKeyEnv);

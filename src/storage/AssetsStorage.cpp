@@ -2,11 +2,12 @@
 
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundLibrary.h"
-#include "engine/formats/Json.h"
 #include "engine/runtime/AppFiles.h"
 #include "engine/runtime/Log.h"
 #include "managers/LoadManager.h"
+#include "Options.h"
 #include "models/ConfigModel.h"
+#include "models/SettingsModel.h"
 #include "storage/SkeletonReader.h"
 #include "utils/NumberText.h"
 
@@ -22,8 +23,6 @@ struct Wiring {
     LoadManager* loadManager = nullptr;
     engine::audio::SoundLibrary* library = nullptr;
     bool desktop = false;
-    float soundsVolume = 1;
-    float musicVolume = 1;
 };
 
 Wiring& wiring() {
@@ -49,7 +48,7 @@ engine::display::AssetQueuePtr AssetsStorage::manager;
 engine::audio::SoundGroup* AssetsStorage::soundsManager = nullptr;
 engine::audio::SoundGroup* AssetsStorage::musicManager = nullptr;
 std::optional<std::filesystem::path> AssetsStorage::appDirForWrite;
-nlohmann::json AssetsStorage::SkeletonAnimationsData = nlohmann::json::object();
+AssetsStorage::Value AssetsStorage::SkeletonAnimationsData = Value::object();
 Value AssetsStorage::PhysicObjectsData = Value::object();
 Value AssetsStorage::PhysicObjectsCaveData = Value::object();
 Value AssetsStorage::PhysicObjectsLabData = Value::object();
@@ -63,10 +62,6 @@ void AssetsStorage::setAppDir(const std::filesystem::path& dir) { wiring().appDi
 void AssetsStorage::setLoadManager(LoadManager* loadManager) { wiring().loadManager = loadManager; }
 void AssetsStorage::setSoundLibrary(engine::audio::SoundLibrary* library) { wiring().library = library; }
 void AssetsStorage::setDesktop(bool isOnComputer) { wiring().desktop = isOnComputer; }
-void AssetsStorage::setStoredVolumes(float soundsVolume, float musicVolume) {
-    wiring().soundsVolume = soundsVolume;
-    wiring().musicVolume = musicVolume;
-}
 const std::filesystem::path& AssetsStorage::appDir() { return wiring().appDir; }
 
 void AssetsStorage::resetStatics() {
@@ -77,12 +72,13 @@ void AssetsStorage::resetStatics() {
     soundsManager = nullptr;
     musicManager = nullptr;
     appDirForWrite.reset();
-    SkeletonAnimationsData = nlohmann::json::object();
+    SkeletonAnimationsData = Value::object();
     PhysicObjectsData = Value::object();
     PhysicObjectsCaveData = Value::object();
     PhysicObjectsLabData = Value::object();
     PhysicObjectsLab2Data = Value::object();
     wiring() = Wiring{};
+    SettingsModel::resetStatics();
 }
 
 const Value* AssetsStorage::physicObjectsTable(std::string_view tableName) {
@@ -202,12 +198,20 @@ void AssetsStorage::loadSoundsOfGroup(SoundLoadGroup loadGroup) {
 
 void AssetsStorage::initLoadingScreen() {
     queue();
-    countedAmfRead(std::string(SKELETON_FOLDER) + "data.amf", [](const Value& v) { SkeletonAnimationsData = nlohmann::json(v); });
+    countedAmfRead(std::string(SKELETON_FOLDER) + "data.amf", [](const Value& v) { SkeletonAnimationsData = v; });
     if (auto* library = wiring().library) {
         soundsManager = &library->sounds();
         musicManager = &library->music();
-        soundsManager->setMasterVolume(wiring().soundsVolume);
-        musicManager->setMasterVolume(wiring().musicVolume);
+        // The stored volumes as they are now; from here on every saved volume reaches its group.
+        SettingsModel* settings = Options::settingsModel.get();
+        soundsManager->setMasterVolume(settings ? static_cast<float>(settings->soundsVolume()) : 1.f);
+        musicManager->setMasterVolume(settings ? static_cast<float>(settings->musicVolume()) : 1.f);
+        SettingsModel::setGroupVolumeSink([](std::string_view group, double volume) {
+            engine::audio::SoundGroup* target = group == SettingsModel::MUSIC_GROUP    ? musicManager
+                                                : group == SettingsModel::SOUNDS_GROUP ? soundsManager
+                                                                                       : nullptr;
+            if (target) target->setMasterVolume(static_cast<float>(volume));
+        });
     }
     if (wiring().desktop) appDirForWrite = wiring().appDir;
     enqueueAtlas("assets/img/loadingScreen/LoadingScreen");
@@ -230,13 +234,8 @@ void AssetsStorage::initAssetManager() {
     enqueueAtlas("assets/animation/soundHead/SoundHead");
     queue().enqueue("assets/animation/particle/cloud/cloud.pex");
     queue().enqueue(std::string(SKELETON_FOLDER) + "puzzle_chip.json");
-    auto config = engine::formats::parseJson(ConfigModel::embeddedDocument());
-    if (config.ok()) {
-        queue().addObject("config", nlohmann::json(config.value));
-    } else {
-        engine::logLine("[AssetsStorage] cannot parse the configuration document: " + config.error);
-        queue().addObject("config", nlohmann::json::object());
-    }
+    // A document that cannot be read gives an empty object, with its log line: the defaults.
+    queue().addObject("config", ConfigModel::parseDocument(ConfigModel::embeddedDocument()));
     queue().enqueueWithName("assets/localization.json", "localization");
     enqueueAtlas("assets/img/tutorial/Tutorial");
     startQueue();
@@ -463,7 +462,7 @@ std::shared_ptr<engine::skeleton::SkeletonData> AssetsStorage::getSkeletonData(c
         cached = skeletonJsonDictionary.emplace(path, std::make_shared<SkeletonReader>(manager, atlasName, pathUrl)).first;
         engine::logLine("[AssetsStorage] createSkeletonJson " + path);
     }
-    const nlohmann::json* json = nullptr;
+    const Value* json = nullptr;
     engine::display::ObjectPtr queued = manager ? queue().getObject(path) : nullptr;
     if (queued) {
         json = queued.get();

@@ -12,8 +12,9 @@
 // so "complete" fires once, after the queue has finished.
 //
 // Wiring (set before the loading-screen group): the application directory,
-// the load counter, the sound library, whether this is a desktop build and
-// the stored master volumes. The application adds `manager` to the display
+// the load counter, the sound library and whether this is a desktop build.
+// The loading-screen group gives the sound groups the volumes stored in the
+// settings model (Options::settingsModel) and installs the model's volume hook. The application adds `manager` to the display
 // framework's juggler (or advances it itself) so that the queue loads.
 #include <filesystem>
 #include <functional>
@@ -59,10 +60,8 @@ public:
     static void setLoadManager(LoadManager* loadManager);
     // The library whose "Sounds" and "Music" groups the loading-screen group takes.
     static void setSoundLibrary(engine::audio::SoundLibrary* library);
-    // Desktop builds get a writable application directory.
+    // Builds whose device maker text contains "Windows" get a writable application directory.
     static void setDesktop(bool isOnComputer);
-    // The stored master volumes of the settings (applied by the loading-screen group).
-    static void setStoredVolumes(float soundsVolume, float musicVolume);
     // Forgets every asset, table, reader and setting (tests).
     static void resetStatics();
 
@@ -71,10 +70,10 @@ public:
     static engine::audio::SoundGroup* soundsManager;
     static engine::audio::SoundGroup* musicManager;
     static const std::filesystem::path& appDir();
-    // The application directory as a writable location; only on desktop builds.
+    // The application directory as a writable location; only on Windows desktop builds.
     static std::optional<std::filesystem::path> appDirForWrite;
-    // Skeleton JSON objects by JSON name (the skeleton runtime reads nlohmann::json).
-    static nlohmann::json SkeletonAnimationsData;
+    // Skeleton JSON objects by JSON name, as decoded from the bundle.
+    static Value SkeletonAnimationsData;
     static Value PhysicObjectsData;
     static Value PhysicObjectsCaveData;
     static Value PhysicObjectsLabData;

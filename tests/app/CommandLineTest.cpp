@@ -24,6 +24,14 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(r.options.screenshotPath, "o.png");
     EXPECT_TRUE(r.options.portrait);
     EXPECT_TRUE(r.options.demo);
+
+    auto level = app::parseCommandLine({"--level", "12", "--mode", "fireflies"});
+    ASSERT_TRUE(level.ok()) << level.error;
+    EXPECT_EQ(level.options.level, "12");
+    EXPECT_EQ(app::gameModeOfOption(level.options.mode), "SmallLightGameMode");
+    EXPECT_EQ(app::levelDocumentPath("1", "boosters"), "assets/svg/level_boosters1.svg");
+    EXPECT_EQ(app::levelDocumentPath("3", "fireflies"), "assets/svg/level3.svg");
+    EXPECT_EQ(d.options.mode, "normal");
 }
 
 TEST(CommandLine, RejectsBadInput) {
@@ -37,6 +45,8 @@ TEST(CommandLine, RejectsBadInput) {
         {{"--frames", "-3"}, ">= 0"},
         {{"--seed", "1x"}, "whole number"},
         {{"--assets", ""}, "needs a value"},
+        {{"--level", "../x"}, "needs a level number"},
+        {{"--mode", "hard"}, "takes normal, fireflies or boosters"},
     };
     for (const auto& c : cases) {
         auto r = app::parseCommandLine(c.args);

@@ -1,6 +1,9 @@
 #include "tools/assetgen/DataFiles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <numbers>
 #include <set>
 
 #include "engine/formats/Amf3.h"
@@ -37,45 +40,183 @@ bool writeAmfValue(const nlohmann::json& value, const std::string& path, const f
 
 }  // namespace
 
-nlohmann::json makeSkeleton(const nlohmann::json& spec, const nlohmann::json& commonAnimations, std::string& error) {
-    nlohmann::json doc;
-    doc["skeleton"] = {{"spine", "3.8.99"}, {"width", 64}, {"height", 64}};
-    nlohmann::json bones = nlohmann::json::array();
-    bones.push_back({{"name", "root"}});
-    for (const auto& b : spec.value("bones", nlohmann::json::array())) {
-        if (!b.is_string() || b.get<std::string>().empty() || b == "root") {
+namespace {
+
+using nlohmann::json;
+
+bool isName(const json& v) { return v.is_string() && !v.get<std::string>().empty(); }
+
+// The bones of a spec after "root": the ring first (so that ring bone k has
+// index k), then the named bones.
+bool addBones(const json& spec, json& bones, std::vector<std::string>& ringBones, std::string& error) {
+    std::set<std::string> names{"root"};
+    auto add = [&](json bone) {
+        if (!names.insert(bone["name"].get<std::string>()).second) {
+            error = "bone \"" + bone["name"].get<std::string>() + "\" is named twice";
+            return false;
+        }
+        bones.push_back(std::move(bone));
+        return true;
+    };
+    if (spec.contains("ring")) {
+        const json& ring = spec["ring"];
+        const int count = ring.is_object() ? ring.value("count", 0) : 0;
+        const double radius = ring.is_object() ? ring.value("radius", 0.0) : 0.0;
+        const std::string prefix = ring.is_object() ? ring.value("prefix", "ring") : "";
+        if (count < 3 || count > 64 || !(radius > 0) || prefix.empty()) {
+            error = "a ring needs a count of 3 to 64, a positive radius and a bone prefix";
+            return false;
+        }
+        // Bone 1 at the top, the others clockwise (y points up in skeleton space).
+        for (int k = 1; k <= count; ++k) {
+            const double a = std::numbers::pi / 2 - 2 * std::numbers::pi * (k - 1) / count;
+            const double x = std::round(radius * std::cos(a) * 1000) / 1000, y = std::round(radius * std::sin(a) * 1000) / 1000;
+            ringBones.push_back(prefix + std::to_string(k));
+            if (!add({{"name", ringBones.back()}, {"parent", "root"}, {"x", x}, {"y", y}})) return false;
+        }
+    }
+    for (const auto& b : spec.value("bones", json::array())) {
+        json bone = b.is_object() ? b : json{{"name", b}};
+        if (!isName(bone.value("name", json())) || bone["name"] == "root") {
             error = "bones are non-empty names other than \"root\"";
+            return false;
+        }
+        const std::string parent = bone.value("parent", "root");
+        if (!names.count(parent)) {
+            error = "bone \"" + bone["name"].get<std::string>() + "\" names an unknown parent";
+            return false;
+        }
+        bone["parent"] = parent;
+        if (!bone.contains("length")) bone["length"] = 32;
+        if (!add(std::move(bone))) return false;
+    }
+    return true;
+}
+
+// The picture of a slot in a skin: a weighted mesh through the ring bones (its
+// outline runs through them, its centre rides the root), or a 64 x 64 region.
+json makeAttachment(const std::string& path, const std::vector<std::string>& ringBones) {
+    if (ringBones.empty()) return {{"path", path}, {"width", 64}, {"height", 64}};
+    const std::size_t n = ringBones.size();
+    json uvs = json::array({0.5, 0.5}), vertices = json::array({1, 0, 0, 0, 1}), triangles = json::array();
+    for (std::size_t k = 1; k <= n; ++k) {
+        const double a = std::numbers::pi / 2 - 2 * std::numbers::pi * static_cast<double>(k - 1) / static_cast<double>(n);
+        uvs.push_back(0.5 + 0.5 * std::cos(a));
+        uvs.push_back(0.5 - 0.5 * std::sin(a));
+        for (double v : {1.0, static_cast<double>(k), 0.0, 0.0, 1.0}) vertices.push_back(v);  // at ring bone k
+        triangles.push_back(0);
+        triangles.push_back(k);
+        triangles.push_back(k % n + 1);
+    }
+    return {{"type", "mesh"}, {"path", path}, {"uvs", uvs}, {"vertices", vertices}, {"triangles", triangles},
+            {"hull", n + 1}, {"width", 64}, {"height", 64}};
+}
+
+// Keyframes of one animation: the root turns a little (unless the code drives
+// it: "keyRoot": false); ring bones of the animations named in "ringMotion"
+// breathe outwards and back (other animations leave them to whoever writes them).
+json makeAnimation(double duration, bool keyRoot, bool ringMotion, const json& bones, std::size_t ringCount) {
+    json anim = json::object();
+    if (keyRoot)
+        anim["bones"]["root"]["rotate"] = json::array(
+            {{{"time", 0}, {"angle", 0}}, {{"time", duration / 2}, {"angle", 8}}, {{"time", duration}, {"angle", 0}}});
+    if (ringMotion)
+        for (std::size_t k = 1; k <= ringCount; ++k) {
+            const double x = bones[k]["x"].get<double>() * 0.1, y = bones[k]["y"].get<double>() * 0.1;
+            anim["bones"][bones[k]["name"].get<std::string>()]["translate"] = json::array(
+                {{{"time", 0}, {"x", 0}, {"y", 0}}, {{"time", duration / 2}, {"x", x}, {"y", y}}, {{"time", duration}, {"x", 0}, {"y", 0}}});
+        }
+    return anim;
+}
+
+}  // namespace
+
+nlohmann::json makeSkeleton(const nlohmann::json& spec, const nlohmann::json& commonAnimations, std::string& error) {
+    json doc;
+    doc["skeleton"] = {{"spine", "3.8.99"}, {"width", 64}, {"height", 64}};
+    json bones = json::array();
+    bones.push_back({{"name", "root"}});
+    std::vector<std::string> ringBones;
+    if (!addBones(spec, bones, ringBones, error)) return nullptr;
+    doc["bones"] = bones;
+
+    // Slots on the root; each shows the attachment of its own name from the skin.
+    const json skinSpec = spec.value("skins", json::object());
+    if (!skinSpec.is_object()) {
+        error = "skins are an object of skin name -> {slot: picture}";
+        return nullptr;
+    }
+    json slots = json::array();
+    std::set<std::string> slotNames;
+    for (const auto& s : spec.value("slots", json::array({"body"}))) {
+        if (!isName(s) || !slotNames.insert(s.get<std::string>()).second) {
+            error = "slots are distinct non-empty names";
             return nullptr;
         }
-        bones.push_back({{"name", b}, {"parent", "root"}, {"length", 32}});
+        slots.push_back({{"name", s}, {"bone", "root"}});
     }
-    doc["bones"] = bones;
-    doc["slots"] = nlohmann::json::array({{{"name", "body"}, {"bone", "root"}}});
-    doc["skins"] = {{"default", nlohmann::json::object()}};
+    json skins = json::object();
+    skins["default"] = json::object();
+    std::set<std::string> shown;
+    for (const auto& [skinName, pictures] : skinSpec.items()) {
+        if (skinName.empty() || !pictures.is_object()) {
+            error = "skins are an object of skin name -> {slot: picture}";
+            return nullptr;
+        }
+        json skin = json::object();
+        for (const auto& [slot, path] : pictures.items()) {
+            if (!slotNames.count(slot) || !isName(path)) {
+                error = "skin \"" + skinName + "\" names an unknown slot or an empty picture";
+                return nullptr;
+            }
+            skin[slot][slot] = makeAttachment(path.get<std::string>(), ringBones);
+            shown.insert(slot);
+        }
+        skins[skinName] = skin;
+    }
+    for (auto& slot : slots)
+        if (shown.count(slot["name"].get<std::string>())) slot["attachment"] = slot["name"];
+    doc["slots"] = slots;
+    doc["skins"] = skins;
+
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (const auto* list : {&commonAnimations, &spec})
-        for (const auto& a : (list == &spec ? spec.value("animations", nlohmann::json::array()) : *list)) {
-            if (!a.is_string() || a.get<std::string>().empty()) {
+        for (const auto& a : (list == &spec ? spec.value("animations", json::array()) : *list)) {
+            if (!isName(a)) {
                 error = "animations are non-empty names";
                 return nullptr;
             }
             if (seen.insert(a.get<std::string>()).second) names.push_back(a.get<std::string>());
         }
-    nlohmann::json event;
+    const json durations = spec.value("durations", json::object());
+    const json motion = spec.value("ringMotion", json::array());
+    for (const auto& [name, d] : durations.items())
+        if (!seen.count(name) || !d.is_number() || !(d.get<double>() > 0)) {
+            error = "durations are positive seconds of the skeleton's animations";
+            return nullptr;
+        }
+    json event;
     if (spec.contains("event")) {
         event = spec["event"];
-        if (!event.is_object() || !event.value("name", nlohmann::json()).is_string() || !seen.count(event.value("animation", ""))) {
+        if (!event.is_object() || !event.value("name", json()).is_string() || !seen.count(event.value("animation", ""))) {
             error = "an event needs a name and one of the skeleton's animations";
             return nullptr;
         }
-        doc["events"] = {{event["name"].get<std::string>(), nlohmann::json::object()}};
+        doc["events"] = {{event["name"].get<std::string>(), json::object()}};
     }
-    nlohmann::json animations = nlohmann::json::object();
+    json animations = json::object();
     for (const auto& name : names) {
-        nlohmann::json anim;
-        anim["bones"]["root"]["rotate"] = nlohmann::json::array({{{"time", 0}, {"angle", 0}}, {{"time", 0.25}, {"angle", 8}}, {{"time", 0.5}, {"angle", 0}}});
-        if (!event.is_null() && event["animation"] == name) anim["events"] = nlohmann::json::array({{{"time", 0.25}, {"name", event["name"]}}});
+        const double duration = durations.value(name, 0.5);
+        const bool ring = std::find(motion.begin(), motion.end(), json(name)) != motion.end();
+        json anim = makeAnimation(duration, spec.value("keyRoot", true), ring, bones, ringBones.size());
+        if (anim.empty())  // no bone keyed: the shown pictures are held, so the animation keeps its length
+            for (const auto& slot : slots)
+                if (slot.contains("attachment"))
+                    anim["slots"][slot["name"].get<std::string>()]["attachment"] = json::array(
+                        {{{"time", 0}, {"name", slot["attachment"]}}, {{"time", duration}, {"name", slot["attachment"]}}});
+        if (!event.is_null() && event["animation"] == name)
+            anim["events"] = json::array({{{"time", duration / 2}, {"name", event["name"]}}});
         animations[name] = anim;
     }
     doc["animations"] = animations;

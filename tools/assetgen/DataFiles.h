@@ -3,15 +3,25 @@
 //   "amf":       [{"path": "physic/objects.amf", "value": {...}}]
 //                the value written as one AMF3 value.
 //   "skeletons": [{"path": "animation/skeleton/data.amf", "animations": [...],
-//                  "skeletons": {"jsonName": {"bones": [...], "animations": [...],
-//                                             "event": {"name": "...", "animation": "..."}}}}]
-//                a bundle: an AMF3 object of small skeletons by JSON name. Each
-//                skeleton has a "root" bone, its own bones under it, one slot
-//                without attachment, and every common and own animation (a
-//                short rotation of the root, 0.5 s). "event" adds a timeline
-//                event half-way through that animation.
+//                  "skeletons": {"jsonName": {...}}}]
+//                a bundle: an AMF3 object of small skeletons by JSON name. A
+//                skeleton spec may hold:
+//                  "ring": {"count": 12, "radius": 101, "prefix": "ring"}: bones
+//                      1..count on a circle round the root, bone 1 at the top,
+//                      the others clockwise;
+//                  "bones": names or {"name", "parent", "x", "y", "length"}, after the ring;
+//                  "slots": slot names on the root (default ["body"]);
+//                  "skins": {"WATER": {"body": "picture path"}, ...}: each slot shows
+//                      the picture (a region of the atlas under the reader's prefix);
+//                      with a ring, a mesh whose outline runs through the ring bones;
+//                  "animations": names, after the bundle's common ones: the root
+//                      turns a little (0.5 s unless "durations" says otherwise);
+//                      ring bones move only in the animations named in "ringMotion";
+//                      "keyRoot": false leaves the root to the code that drives it;
+//                  "event": {"name", "animation"}: a timeline event half-way through.
 //   "skeletonFiles": [{"path": "animation/skeleton/puzzle_chip.json", ...}]
 //                one skeleton of the same form written as a JSON file.
+// Every skeleton also has an empty "default" skin unless its spec gives one.
 #include <filesystem>
 #include <string>
 #include <vector>

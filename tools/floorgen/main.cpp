@@ -10,7 +10,7 @@
 #include "engine/runtime/Log.h"
 #include "game/Objects/floor/Floor.h"
 #include "managers/FileManager.h"
-#include "tools/floorgen/LevelGeometry.h"
+#include "game/LevelGeometry.h"
 
 namespace fs = std::filesystem;
 using tristate::LevelGeometry;
@@ -28,7 +28,19 @@ bool traceLevel(const std::string& pack, const std::string& id, const std::strin
         return false;
     }
     level.buildLayers(tristate::SVGGraphicsLayer::Raster::On);
+    // A layer without its texture would still trace, but the pack is broken: say so and
+    // write nothing rather than a cache that hides the fault.
+    if (const auto missing = level.missingFillTextures(); !missing.empty()) {
+        std::string names;
+        for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
+        std::fprintf(stderr, "floorgen: level %s: unusable fill textures: %s\n", id.c_str(), names.c_str());
+        return false;
+    }
     const auto content = level.traceFloorPhysic();
+    if (!content.is_object()) {
+        std::fprintf(stderr, "floorgen: level %s: the document is too large to trace\n", id.c_str());
+        return false;
+    }
     const fs::path out = fs::path(pack) / tristate::Floor::floorPhysicFilePath(id, mode);
     std::error_code ec;
     fs::create_directories(out.parent_path(), ec);
@@ -64,15 +76,22 @@ int main(int argc, char** argv) {
     const fs::path svg = fs::path(pack) / "assets/svg";
     std::error_code ec;
     int failed = 0;
+    int levels = 0;
     for (const auto& entry : fs::directory_iterator(svg, ec)) {
         std::smatch m;
         const std::string file = entry.path().filename().string();
         if (!entry.is_regular_file() || !std::regex_match(file, m, name)) continue;
+        ++levels;
         if (!traceLevel(pack, m[2].str(), m[1].matched ? "BoostersGameMode" : "NormalGameMode")) ++failed;
     }
     if (ec) {
         std::fprintf(stderr, "floorgen: cannot list %s: %s\n", svg.string().c_str(), ec.message().c_str());
         return 1;
     }
+    if (!levels) {
+        std::fprintf(stderr, "floorgen: no level documents in %s\n", svg.string().c_str());
+        return 1;
+    }
+    if (failed) std::fprintf(stderr, "floorgen: %d of %d levels failed\n", failed, levels);
     return failed ? 1 : 0;
 }

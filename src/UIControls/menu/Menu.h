@@ -21,7 +21,7 @@ public:
     inline static std::optional<std::string> openLevelID;
 
     Menu() : StandInScreen("Menu") {
-        if (live_) throw std::logic_error("Menu already exists");
+        if (live_) throw std::logic_error("Menu уже есть!");
         live_ = true;
     }
     ~Menu() override { live_ = false; }

@@ -27,6 +27,8 @@ public:
     ~PauseWindow() override { if (Options::pauseWindow == this) Options::pauseWindow = nullptr; }
     // The level resumes.
     void onResumeButtonTriggered();
+    // Leaves the level for the map (the attempt counts as lost).
+    void onHome();
 };
 
 }  // namespace tristate

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Options.h"
 #include "game/Objects/BitmapDataIso.h"
 
 namespace tristate {
@@ -92,11 +93,8 @@ std::optional<engine::formats::Value> PhysicConverter::applyConvert(const Value*
     };
     const double tw = number("w"), th = number("h");
     const double sx = matrix.a < 0 ? -1 : 1, sy = matrix.d < 0 ? -1 : 1;
-    // The one-argument arctangent of −c/d; a d of 0 gives a quarter turn.
-    const double quarter = std::acos(0.0);
-    const double theta = matrix.d != 0 ? std::atan(-matrix.c / matrix.d)
-                         : matrix.c == 0 ? 0.0
-                         : (matrix.c > 0 ? -quarter : quarter);
+    // The rotation the pictures get too, so that shapes and pictures agree.
+    const double theta = Options::matrixRotation(matrix.c, matrix.d);
     const double cs = std::cos(theta), sn = std::sin(theta);
     const double bw = std::abs(width * cs) + std::abs(height * sn);
     const double bh = std::abs(width * sn) + std::abs(height * cs);

@@ -1,14 +1,18 @@
 #include "game/Objects/ImageIsoObject.h"
 
+#include <cmath>
+
 #include "com/physicConverter/PhysicConverter.h"
 #include "constants/EnumCbType.h"
 #include "constants/FloorPhysicType.h"
 #include "constants/MaterialType.h"
 #include "engine/physics/Geometry.h"
+#include "engine/runtime/Log.h"
 #include "game/Objects/BitmapDataIso.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/floor/InGameObject.h"
 #include "managers/FloorPhysicManager.h"
+#include "utils/NumberText.h"
 
 namespace tristate {
 
@@ -19,6 +23,15 @@ bool readVertex(const engine::formats::Value& vertex, engine::physics::Vec2& out
     if (!vertex.is_array() || vertex.size() < 2 || !vertex[0].is_number() || !vertex[1].is_number()) return false;
     out = {vertex[0].get<double>(), vertex[1].get<double>()};
     return true;
+}
+
+// Shapes whose translation is no finite vector would stay where they were made,
+// an invisible slab at the level's corner: they are dropped with a log line.
+bool finiteTranslation(engine::physics::Vec2 t) {
+    if (std::isfinite(t.x) && std::isfinite(t.y)) return true;
+    engine::logLine("[ImageIsoObject] dropped the shapes of an object whose translation is not finite (" +
+                    numberToText(t.x) + ", " + numberToText(t.y) + ")");
+    return false;
 }
 }  // namespace
 
@@ -33,6 +46,7 @@ ImageIsoObject::ShapeList ImageIsoObject::createShapeListWithAmf(const Value& po
                                                                  const FilterPtr& filter) {
     ShapeList list;
     if (!polygons.is_array()) return list;
+    if (!finiteTranslation(translation)) return list;
     std::vector<engine::physics::Vec2> verts;
     for (const Value& polygon : polygons) {
         if (!polygon.is_array() || polygon.size() < 3) continue;
@@ -57,6 +71,7 @@ ImageIsoObject::ShapeList ImageIsoObject::createShapeListIsoImageObject(const Bi
                                                                         const FilterPtr& filter) {
     ShapeList list;
     if (bounds.width() <= 0 || bounds.height() <= 0 || granularity.x <= 0 || granularity.y <= 0) return list;
+    if (!finiteTranslation(translation)) return list;
     auto outlines = engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); },
                                                      bounds, granularity, quality);
     for (const auto& outline : outlines) {

@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "game/hero/WaterBoy.h"
 
 namespace tristate {
 
@@ -45,6 +46,27 @@ void TouchManager::doReady() {
 void TouchManager::addWebQuad(double, double, double, double, int) {}
 
 void TouchManager::removeWebQuad() {}
+
+double TouchManager::snapIterAngle(double touchAngle) {
+    // The bounds in radians, made as degrees x (pi / 180).
+    const auto rad = [](double degrees) { return degrees * Options::ANGLE_TO_RADIANS; };
+    const double a = touchAngle;
+    if (a < rad(45)) return rad(45);
+    if (a < rad(75)) return rad(75);
+    if (a <= rad(105)) return rad(90);
+    if (a <= rad(135)) return rad(105);
+    return rad(135);
+}
+
+void TouchManager::updateTrajectory(WaterBoy* droplet, double angle, double delta) {
+    if (!droplet) return;
+    if (delta > 0) {
+        droplet->showTrajectory();
+        droplet->updateTrajectory(angle, delta);
+    } else {
+        droplet->hideTrajectory();
+    }
+}
 
 void TouchManager::resetStatics() {
     touchQuad.reset();

@@ -23,6 +23,8 @@
 
 namespace tristate {
 
+class WaterBoy;
+
 class TouchManager {
 public:
     TouchManager() = delete;
@@ -50,6 +52,12 @@ public:
     // this build calls it.
     using WebCallback = std::function<void()>;
     static void setCallbackFunc(WebCallback callback) { callbackFunc_ = std::move(callback); }
+
+    // touchAngle (0..pi across the web) snapped to one of five launch directions:
+    // [0, 45) -> 45, [45, 75) -> 75, [75, 105] -> 90, (105, 135] -> 105, (135, 180] -> 135 degrees.
+    static double snapIterAngle(double touchAngle);
+    // Shows and aims a droplet's aim dots while delta > 0, hides them otherwise.
+    static void updateTrajectory(WaterBoy* droplet, double angle, double delta);
 
     // Drops the surfaces and restores the initial values (tests; end of the run).
     static void resetStatics();

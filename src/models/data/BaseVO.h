@@ -14,13 +14,13 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/Value.h"
 
 namespace tristate {
 
 class BaseVO {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = engine::formats::Value;
 
     BaseVO() = default;
     BaseVO(const BaseVO&) = default;

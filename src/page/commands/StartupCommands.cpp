@@ -36,8 +36,9 @@ void LoadMainAssetsCommand::execute() {
 void InitManagersCommand::execute() {
     traceStart();
     if (Options::blockerManager) Options::blockerManager->init();
-    if (Options::puzzleManager) Options::puzzleManager->init();
+    // The puzzle store exists before the puzzle manager that reads it starts.
     if (Options::stores) Options::puzzleModel = std::make_shared<PuzzleModel>(*Options::stores);
+    if (Options::puzzleManager) Options::puzzleManager->init();
     Options::notificationsManager = std::make_shared<NotificationsManager>();
     Options::notificationsManager->setup();
     ServiceSettings settings = StartClass::serviceSettings();

@@ -3,38 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/formats/Json.h"
 #include "engine/runtime/Log.h"
 #include "svgUtil/svgParser/SVGParserCommon.h"
 
 namespace tristate {
-
-namespace {
-
-// The documents hold flat objects of numbers, texts and short arrays; anything
-// nested this deep is not a level's params and would only risk the stack of
-// the recursive JSON copy and print code.
-constexpr int kMaxJsonDepth = 64;
-
-bool tooDeep(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 SVGBaseClass::SVGBaseClass(std::string cls) : shortClassName(std::move(cls)) {}
 
@@ -55,18 +28,14 @@ std::string SVGBaseClass::describe() const {
     return id.empty() ? shortClassName + " without id" : shortClassName + " \"" + id + "\"";
 }
 
-std::optional<nlohmann::json> SVGBaseClass::parseJsonText(const std::string& text, std::string& error) {
+std::optional<engine::formats::Value> SVGBaseClass::parseJsonText(const std::string& text, std::string& error) {
     error.clear();
-    if (tooDeep(text)) {
-        error = "JSON nested too deeply";
+    auto parsed = engine::formats::parseJson(text, "desc");
+    if (!parsed.ok()) {
+        error = "invalid JSON (" + parsed.error + ")";
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = std::string("invalid JSON (") + e.what() + ")";
-        return std::nullopt;
-    }
+    return std::move(parsed.value);
 }
 
 bool SVGBaseClass::unsetNumber(double v) { return v == 0 || std::isnan(v); }

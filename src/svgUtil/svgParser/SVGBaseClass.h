@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/Value.h"
 #include <pugixml.hpp>
 
 #include "svgUtil/svgParser/Matrix.h"
@@ -40,7 +40,7 @@ public:
     static std::string textOf(const pugi::xml_node& node);
     // Parses a JSON text read from the document. Invalid JSON (or JSON nested
     // deeper than the documents ever need) gives none and the reason in error.
-    static std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string& error);
+    static std::optional<engine::formats::Value> parseJsonText(const std::string& text, std::string& error);
     // A name for log lines: the class and the id when there is one.
     std::string describe() const;
 

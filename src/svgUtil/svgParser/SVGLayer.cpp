@@ -25,7 +25,8 @@ void SVGLayer::parseSVG(const pugi::xml_node& node, const Matrix* parent) {
         paths.push_back(std::move(g));
     }
     pending_.clear();
-    if (!label.empty()) engine::logLine(label);
+    // Every layer read writes its label as a line of its own, an empty one too.
+    engine::logLine(label);
 }
 
 bool SVGLayer::setAttribute(std::string_view n, const char* value) {

@@ -3,7 +3,7 @@
 // element inside the metadata.
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/Value.h"
 
 #include "svgUtil/svgParser/SVGBaseClass.h"
 
@@ -13,7 +13,7 @@ class SVGMetadata : public SVGBaseClass {
 public:
     SVGMetadata() : SVGBaseClass("SVGMetadata") {}
 
-    std::optional<nlohmann::json> description;
+    std::optional<engine::formats::Value> description;
 
     void dispose() override;
 

@@ -1,6 +1,7 @@
 #include "svgUtil/svgParser/SVGParams.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "svgUtil/svgParser/SVGParserCommon.h"
 #include "utils/NumberText.h"
@@ -9,7 +10,7 @@ namespace tristate {
 
 namespace {
 
-const nlohmann::json* find(const nlohmann::json& params, std::string_view key) {
+const engine::formats::Value* find(const engine::formats::Value& params, std::string_view key) {
     if (!params.is_object()) return nullptr;
     auto it = params.find(key);
     return it == params.end() ? nullptr : &*it;
@@ -17,25 +18,27 @@ const nlohmann::json* find(const nlohmann::json& params, std::string_view key) {
 
 }  // namespace
 
-bool SVGParams::isOneFlag(const nlohmann::json& params, std::string_view key) {
-    const nlohmann::json* v = find(params, key);
+bool SVGParams::isOneFlag(const engine::formats::Value& params, std::string_view key) {
+    const engine::formats::Value* v = find(params, key);
     if (!v) return false;
     if (v->is_string()) return v->get_ref<const std::string&>() == "1";
     if (v->is_number()) return v->get<double>() == 1;
     return false;
 }
 
-std::optional<std::string> SVGParams::text(const nlohmann::json& params, std::string_view key) {
-    const nlohmann::json* v = find(params, key);
+std::optional<std::string> SVGParams::text(const engine::formats::Value& params, std::string_view key) {
+    const engine::formats::Value* v = find(params, key);
     if (!v || v->is_null()) return std::nullopt;
     if (v->is_string()) return v->get<std::string>();
+    if (v->is_number_unsigned()) return std::to_string(v->get<std::uint64_t>());
+    if (v->is_number_integer()) return std::to_string(v->get<std::int64_t>());
     if (v->is_number()) return numberToText(v->get<double>());
     if (v->is_boolean()) return v->get<bool>() ? "true" : "false";
     return v->dump();
 }
 
-double SVGParams::number(const nlohmann::json& params, std::string_view key, double fallback) {
-    const nlohmann::json* v = find(params, key);
+double SVGParams::number(const engine::formats::Value& params, std::string_view key, double fallback) {
+    const engine::formats::Value* v = find(params, key);
     if (!v) return fallback;
     if (v->is_number()) {
         const double d = v->get<double>();
@@ -50,9 +53,9 @@ double SVGParams::number(const nlohmann::json& params, std::string_view key, dou
     return std::nan("");
 }
 
-std::vector<int> SVGParams::intList(const nlohmann::json& params, std::string_view key) {
+std::vector<int> SVGParams::intList(const engine::formats::Value& params, std::string_view key) {
     std::vector<int> out;
-    const nlohmann::json* v = find(params, key);
+    const engine::formats::Value* v = find(params, key);
     if (!v || !v->is_array()) return out;
     for (const auto& e : *v) {
         if (!e.is_number()) continue;

@@ -52,7 +52,7 @@ void BezierSegmentPath::dispose() {
     for (BezierSegment* s : segmentArr) s->dispose();
     segmentArr.clear();
     pWithRArr->releaseAll();
-    params = nlohmann::json::object();
+    params = engine::formats::Value::object();
 }
 
 }  // namespace tristate

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/Value.h"
 
 #include "utils/PWithR.h"
 
@@ -26,7 +26,7 @@ public:
     SharedPWithRList pWithRArr;
     std::size_t pWithRArrLength() const { return pWithRArr->size(); }
     // A copy of the path element's params.
-    nlohmann::json params = nlohmann::json::object();
+    engine::formats::Value params = engine::formats::Value::object();
 
     double tileWidth() const { return tileWidth_; }
     // Also sets the end threshold to 0.6 x the spacing.

@@ -71,7 +71,10 @@ void SVGGraphicsLayer::drawElement(const SVGGraphic& element, double tx, double 
     auto material = std::make_shared<FillMaterial>();
     if (!fillTexture_.empty()) {
         material->texture = textures_ ? textures_(fillTexture_) : nullptr;
-        if (!material->texture) engine::logLine("SVGGraphicsLayer: no texture " + fillTexture_ + " for " + label_);
+        if (!material->texture) {
+            textureMissing_ = true;
+            engine::logLine("SVGGraphicsLayer: no texture " + fillTexture_ + " for " + label_);
+        }
     }
     materials_.push_back(material);
     engine::display::TexturePtr strokeTexture;
@@ -100,9 +103,14 @@ void SVGGraphicsLayer::drawElement(const SVGGraphic& element, double tx, double 
             if (!firstShapeCommand) endFill(withSprite);
             firstShapeCommand = false;
             raster = nullptr;
-            if (!fillTexture_.empty() && material->texture) {
-                shape_->beginTextureFill(material->texture, material->tint);
-                fillOpen_ = true;
+            // The grey raster outline (the floor's physics source) follows the layer's fill
+            // texture name, never whether that texture loaded: the terrain must not depend
+            // on the art.
+            if (!fillTexture_.empty()) {
+                if (material->texture) {
+                    shape_->beginTextureFill(material->texture, material->tint);
+                    fillOpen_ = true;
+                }
                 if (!isObject) ++polygons_;
                 if (withSprite && !isObject) {
                     sprite_.fills_.emplace_back();
@@ -152,8 +160,12 @@ void SVGGraphicsLayer::drawElement(const SVGGraphic& element, double tx, double 
             }
             case 'Z':
             case 'z':
-                // A line onto the outline's own start adds nothing: every outline is closed.
-                if (firstIsMove && (firstX != subStartX || firstY != subStartY)) lineTo(firstX, firstY);
+                // The pen goes back to the element's first point. A line onto the
+                // outline's own start adds nothing (every outline is closed), but
+                // the pen still moves: a relative move after the close starts there.
+                if (!firstIsMove) break;
+                if (firstX != subStartX || firstY != subStartY) lineTo(firstX, firstY);
+                else penX = firstX, penY = firstY;
                 break;
             default: break;
         }

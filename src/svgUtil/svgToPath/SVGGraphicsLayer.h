@@ -59,6 +59,10 @@ public:
     const RasterSprite& sprite() const { return sprite_; }
     bool isFull() const { return isFull_; }
     const std::string& label() const { return label_; }
+    const std::string& fillTexture() const { return fillTexture_; }
+    // An element asked for the fill texture and the source had none (its outline is
+    // still drawn into the raster).
+    bool textureMissing() const { return textureMissing_; }
     std::size_t materialCount() const { return materials_.size(); }
     // The polygons drawn on the shape by the last drawing (for the raster and tests).
     int polygonCount() const { return polygons_; }
@@ -81,6 +85,7 @@ private:
     RasterSprite sprite_;
     std::vector<std::shared_ptr<FillMaterial>> materials_;
     bool isFull_ = false;
+    bool textureMissing_ = false;
     int polygons_ = 0;
     bool fillOpen_ = false;
     engine::display::EventDispatcher* framework_ = nullptr;

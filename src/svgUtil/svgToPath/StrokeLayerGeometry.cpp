@@ -7,7 +7,7 @@
 
 namespace tristate {
 
-StrokeTileRowParams StrokeTileRowParams::from(const nlohmann::json& params) {
+StrokeTileRowParams StrokeTileRowParams::from(const engine::formats::Value& params) {
     StrokeTileRowParams p;
     p.startWithActive = SVGParams::isOneFlag(params, "startWithActive");
     p.eternal = SVGParams::intList(params, "eternal");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/Value.h"
 
 #include "svgUtil/svgToPath/BezierSegmentPath.h"
 #include "svgUtil/svgToPath/StrokePen.h"
@@ -39,7 +39,7 @@ struct StrokeTileRowParams {
     bool noPhysic = false;
     std::optional<std::string> tileState;
 
-    static StrokeTileRowParams from(const nlohmann::json& params);
+    static StrokeTileRowParams from(const engine::formats::Value& params);
 };
 
 // One row of sensor tiles over a sub-path, as the sensor groups need it: a

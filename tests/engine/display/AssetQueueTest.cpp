@@ -124,13 +124,17 @@ TEST_F(QueueFixture, FailuresAreSkippedAndTheQueueStillCompletes) {
     files.put("bad.xml", "<open>");
     files.put("lonely.xml", kAtlas);  // an atlas without its texture
     files.put("good.json", "[1]");
-    for (const char* f : {"missing.png", "bad.png", "bad.json", "bad.xml", "lonely.xml", "good.json", "thing.bin"}) queue.enqueue(f);
+    files.put("deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    for (const char* f : {"missing.png", "bad.png", "bad.json", "bad.xml", "lonely.xml", "good.json", "deep.json", "thing.bin"})
+        queue.enqueue(f);
     engine::LogCapture log;
     auto reports = runToEnd();
     EXPECT_EQ(std::count(reports.begin(), reports.end(), 1.0), 1);
     EXPECT_DOUBLE_EQ(reports.back(), 1.0);
     EXPECT_TRUE(queue.getObject("good"));
     EXPECT_FALSE(queue.getObject("bad"));
+    EXPECT_FALSE(queue.getObject("deep"));
+    EXPECT_TRUE(log.contains("deep.json") && log.contains("nesting deeper than 64 levels"));
     EXPECT_FALSE(queue.getTexture("bad"));
     EXPECT_FALSE(queue.getTextureAtlas("lonely"));
     EXPECT_TRUE(log.contains("missing.png"));
@@ -199,4 +203,47 @@ TEST(AssetQueueFiles, ReadsRelativeToItsBaseDirectory) {
     q.enqueue("assets/config.json");
     q.loadNow();
     EXPECT_TRUE(q.getObject("config"));
+}
+
+// A step stops starting files once its time budget is used (always loading at
+// least one), and the final assembly waits for a step with budget left.
+TEST_F(QueueFixture, StepsStayInsideTheirTimeBudget) {
+    double now = 0;
+    queue.setClock([&] { return now; });
+    queue.setFileReader([&](const std::string&, std::vector<std::uint8_t>& out, std::string&) {
+        now += 4;  // every file takes 4 ms
+        out = {'{', '}'};
+        return true;
+    });
+    queue.setFilesPerStep(8);
+    queue.setTimeBudgetMs(10);
+    for (int i = 0; i < 7; ++i) queue.enqueue("f" + std::to_string(i) + ".json");
+    struct Step {
+        int files;
+        bool done;
+    };
+    std::vector<Step> steps;
+    queue.loadQueue(nullptr);
+    while (queue.isLoading() && steps.size() < 10) {
+        const double before = now;
+        queue.advanceTime(1.0 / 30);
+        steps.push_back({static_cast<int>((now - before) / 4), !queue.isLoading()});
+    }
+    // 3 files (0, 4, 8 ms < 10 started), 3 more, then the last one and the assembly.
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].files, 3);
+    EXPECT_EQ(steps[1].files, 3);
+    EXPECT_EQ(steps[2].files, 1);
+    EXPECT_TRUE(steps[2].done);
+    EXPECT_NE(queue.getObject("f6"), nullptr);
+
+    // A file slower than the whole budget still loads, alone; the assembly follows a step later.
+    queue.setTimeBudgetMs(3);
+    queue.enqueue("slow.json");
+    queue.loadQueue(nullptr);
+    queue.advanceTime(0);
+    EXPECT_TRUE(queue.isLoading());
+    EXPECT_NE(queue.getObject("slow"), nullptr);
+    queue.advanceTime(0);
+    EXPECT_FALSE(queue.isLoading());
 }

@@ -77,6 +77,34 @@ TEST(TextureAtlas, RegionsTrimRotationAndPrefixOrder) {
     EXPECT_EQ(TextureAtlas::fromXml(page, "<TextureAtlas", &error), nullptr);
 }
 
+// A size beyond float range reads as infinity: such a region is skipped, the rest kept.
+TEST(TextureAtlas, RegionsWithNumbersOutOfRangeAreSkipped) {
+    engine::setLogEcho(false);
+    engine::LogCapture log;
+    auto atlas = TextureAtlas::fromXml(Texture::fromColor(64, 64, 0xFFFFFFFF), R"(<TextureAtlas imagePath="a.png">
+        <SubTexture name="good" x="0" y="0" width="8" height="8"/>
+        <SubTexture name="wide" x="0" y="0" width="1e39" height="8"/>
+        <SubTexture name="framed" x="0" y="0" width="8" height="8" frameX="-1e40" frameY="0" frameWidth="9" frameHeight="9"/>
+        <SubTexture name="negative" x="0" y="0" width="-4" height="8"/></TextureAtlas>)");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->names(), (std::vector<std::string>{"good"}));
+    EXPECT_EQ(log.count("bad coordinates"), 3u);
+    engine::setLogEcho(true);
+}
+
+// The loader reads the declared size first and refuses a picture beyond 8192 pixels a
+// side before it allocates anything for it.
+TEST(Texture, HugeDeclaredSizeIsRefusedBeforeDecoding) {
+    auto png = testpng::solid(2, 2, 0xFF0000FF);
+    // The IHDR chunk's width and height (big-endian) follow the 8-byte signature and the chunk header.
+    for (int i = 0; i < 4; ++i) png[16 + i] = static_cast<std::uint8_t>((20000u >> (24 - 8 * i)) & 0xff);
+    engine::setLogEcho(false);
+    engine::LogCapture log;
+    EXPECT_EQ(Texture::fromImageBytes(png, {}, "huge.png"), nullptr);
+    EXPECT_TRUE(log.contains("huge.png': 20000 x 2 is larger than 8192 pixels a side"));
+    engine::setLogEcho(true);
+}
+
 TEST(Image, TrimmedTextureKeepsItsFrameInPlace) {
     auto page = Texture::fromColor(64, 64, 0xFFFFFFFF);
     auto atlas = TextureAtlas::fromXml(page, kAtlas);

@@ -3,6 +3,9 @@
 #include "engine/display/Button.h"
 #include "engine/display/Stage.h"
 
+#include <string>
+#include <vector>
+
 using namespace engine::display;
 
 namespace {
@@ -41,6 +44,26 @@ TEST(Touch, TargetIsCapturedAndPhasesArrive) {
     stage->handleTouch(TouchPhase::Moved, 10, 10);
     stage->handleTouch(TouchPhase::Ended, 10, 10);
     EXPECT_EQ(onQuad.touches.size(), 3u);
+}
+
+// The pointer leaving the stage ends a hover (a touch without target reaches the
+// hovered object once) but leaves a press and its target alone.
+TEST(Touch, PointerOutEndsTheHoverButNotAPress) {
+    auto stage = std::make_shared<Stage>(200, 200);
+    auto q = std::make_shared<Quad>(50, 50);
+    stage->addChild(q);
+    std::vector<std::string> got;
+    q->addEventListener(events::kTouch, [&](Event& e) {
+        const Touch& t = static_cast<TouchEvent&>(e).touches().at(0);
+        got.push_back(std::string(touchPhaseName(t.phase)) + (t.target.lock() ? " on" : " off"));
+    });
+    stage->handleTouch(TouchPhase::Hover, 10, 10);
+    stage->handlePointerOut();
+    stage->handlePointerOut();  // nothing hovers any more
+    stage->handleTouch(TouchPhase::Began, 10, 10);
+    stage->handlePointerOut();
+    stage->handleTouch(TouchPhase::Ended, 300, 300);
+    EXPECT_EQ(got, (std::vector<std::string>{"hover on", "hover off", "began on", "ended on"}));
 }
 
 TEST(Touch, TapCountsGrowForQuickNearbyTaps) {

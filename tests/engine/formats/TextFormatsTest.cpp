@@ -37,6 +37,22 @@ TEST(Json, ErrorsNameFileLineAndColumn) {
     EXPECT_NE(engine::formats::loadJsonFile("/nonexistent/x.json").error.find("/nonexistent/x.json"), std::string::npos);
 }
 
+// One nesting limit for every document: 64 levels are read, the 65th bracket
+// is an error at its position, and brackets inside strings do not count.
+TEST(Json, NestingDeeperThanTheLimitIsAnError) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(parseJson(nested(64)).ok());
+    EXPECT_TRUE(parseJson("[\"" + std::string(1000, '{') + "\"]").ok());
+    for (int depth : {65, 100000}) {
+        auto r = parseJson(nested(depth), "progress.json");
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.value.is_null());
+        EXPECT_EQ(r.error, "progress.json:1:65: nesting deeper than 64 levels") << depth;
+    }
+    auto objects = parseJson(R"({"a": )" + std::string(70, '{') + "}");
+    EXPECT_NE(objects.error.find("nesting deeper than 64 levels"), std::string::npos) << objects.error;
+}
+
 TEST(Xml, ParsesAndNamesErrorPositions) {
     auto ok = parseXml("<svg width=\"10\"><g id=\"a\"/></svg>", "level1.svg");
     ASSERT_TRUE(ok.ok()) << ok.error;

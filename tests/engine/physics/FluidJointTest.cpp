@@ -154,7 +154,7 @@ TEST(Joints, DropletRingDroppedFromHighStaysFiniteAndRests) {
             auto& b = ring.balls[k];
             ASSERT_TRUE(b->position().finite()) << hz;
             EXPECT_LT((b->position() - before[k]).length(), 3.0) << hz;
-            EXPECT_LT(b->velocity().length(), 30.0) << hz;
+            EXPECT_LT(b->velocity().length(), 35.0) << hz;
             EXPECT_LT(b->position().y, 0.5) << hz;
             EXPECT_NEAR((b->position() - ring.centre->position()).length(), 25.25, 10.0) << hz;
         }

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <numbers>
+#include <span>
 
+#include "engine/physics/Body.h"
+#include "engine/physics/ConvexHull.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/Shape.h"
+#include "engine/physics/World.h"
+#include "engine/runtime/Log.h"
 
 using namespace engine::physics;
 
@@ -76,4 +84,61 @@ TEST(Geometry, SimplifyDropsPointsWithinTolerance) {
     Outline square{{0, 0}, {5, 0.2}, {10, 0}, {10, 10}, {5, 9.9}, {0, 10}};
     EXPECT_EQ(simplify(square, 0.5).size(), 4u);
     EXPECT_EQ(simplify(square, 0.05).size(), 6u);
+}
+
+// Chipmunk's hull reads the slot one past the points it is given (as a pivot it then
+// drops). The output buffers here end right at an unmapped page, so any read past
+// them crashes the test: with convexHullSlots() every hull comes out, and a buffer of
+// exactly n slots (which crashed inside Chipmunk for the triangle below) is refused.
+TEST(ConvexHull, OutputBufferHasTheSpareSlotChipmunkReads) {
+    engine::setLogEcho(false);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    auto* mem = static_cast<char*>(::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(mem, MAP_FAILED);
+    ASSERT_EQ(::mprotect(mem + page, page, PROT_NONE), 0);
+    auto atPageEnd = [&](std::size_t slots) {
+        return std::span<cpVect>(reinterpret_cast<cpVect*>(mem + page) - slots, slots);
+    };
+    struct Case {
+        const char* what;
+        std::vector<cpVect> points;
+        int corners;
+    } cases[] = {
+        {"triangle with its third corner below the first two", {{0, 0}, {10, 0}, {5, -8}}, 3},
+        {"triangle with its third corner above", {{0, 0}, {10, 0}, {5, 8}}, 3},
+        {"square with an inner point", {{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}}, 4},
+        {"points on one line", {{0, 0}, {5, 0}, {10, 0}}, 2},
+        {"one point repeated", {{3, 3}, {3, 3}, {3, 3}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(convexHull(c.points, atPageEnd(convexHullSlots(c.points.size()))), c.corners);
+        engine::LogCapture log;
+        EXPECT_EQ(convexHull(c.points, atPageEnd(c.points.size())), 0);
+        EXPECT_TRUE(log.contains("refused a convex hull"));
+    }
+    ::munmap(mem, 2 * page);
+    engine::setLogEcho(true);
+}
+
+// Corners so far out that the body's mass and moment overflow are refused where the
+// polygon is made or moved; Chipmunk's debug build aborts on the infinite values.
+TEST(ConvexHull, PolygonsBeyondTheWorldAreRefused) {
+    engine::setLogEcho(false);
+    engine::LogCapture log;
+    EXPECT_EQ(Polygon::make({{0, 0}, {1e200, 0}, {0, 1e200}}), nullptr);
+    EXPECT_TRUE(log.contains("beyond 1e9"));
+    auto p = Polygon::make({{0, 0}, {10, 0}, {0, 10}});
+    ASSERT_NE(p, nullptr);
+    const auto corners = p->localVerts();
+    p->translate({1e300, 0});
+    p->scale(1e300, 1);
+    EXPECT_EQ(p->localVerts(), corners);
+    World world;
+    auto body = Body::make();
+    body->addShape(p);
+    body->setWorld(&world);
+    world.step(1.0 / 30);
+    EXPECT_TRUE(body->position().finite());
+    engine::setLogEcho(true);
 }

@@ -194,3 +194,49 @@ TEST(InteractionRule, JointIgnoreStopsItsBodiesInteracting) {
     world.step(kStep);
     EXPECT_EQ(begins, 1);
 }
+
+// Listeners are filed by their types and wildcards; whatever way each is filed, a pair's
+// event reaches the matching ones in the order they were added, and a removal inside the
+// dispatch holds at once.
+TEST(InteractionRule, ManyListenersHeardInTheOrderAdded) {
+    World world({0, 0});
+    CbType floorType = CbType::create(), ballType = CbType::create(), bodyTag = CbType::create();
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-50, 0, 100, 20))->cbTypes().add(floorType);
+    auto ball = Body::make(BodyType::Dynamic, {0, 2});
+    ball->cbTypes().add(bodyTag);
+    ball->addShape(Circle::make(5))->cbTypes().add(ballType);
+    world.add(floor);
+    world.add(ball);
+    std::vector<std::string> seen;
+    auto add = [&](std::string tag, CbEvent event, InteractionType type, OptionType first, OptionType second) {
+        auto l = InteractionListener::make(event, type, std::move(first), std::move(second),
+                                           [&seen, tag](const InteractionCallback&) { seen.push_back(tag); });
+        world.addListener(l);
+        return l;
+    };
+    add("typed", CbEvent::Begin, InteractionType::Collision, {ballType}, {floorType});
+    std::vector<std::shared_ptr<InteractionListener>> objects;  // (ball type, own type) as level objects listen
+    for (int i = 0; i < 300; ++i)
+        objects.push_back(add("object", CbEvent::Begin, InteractionType::Collision, {ballType}, {CbType::create()}));
+    std::shared_ptr<InteractionListener> late;
+    auto wild = InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {CbType::ANY_SHAPE},
+                                          {CbType::ANY_BODY}, [&](const InteractionCallback&) {
+                                              seen.push_back("wild");
+                                              world.removeListener(*late);
+                                          });
+    world.addListener(wild);
+    add("body", CbEvent::Begin, InteractionType::Collision, {floorType}, {bodyTag});
+    add("any kind", CbEvent::Begin, InteractionType::Any, {ballType}, {floorType});
+    late = add("removed in dispatch", CbEvent::Begin, InteractionType::Collision, {CbType::ANY_SHAPE}, {floorType});
+    add("ongoing", CbEvent::Ongoing, InteractionType::Collision, {ballType}, {floorType});
+    add("sensor", CbEvent::Begin, InteractionType::Sensor, {ballType}, {floorType});
+    auto gone = add("removed before", CbEvent::Begin, InteractionType::Collision, {ballType}, {floorType});
+    world.removeListener(*gone);
+    EXPECT_EQ(world.listenerCount(), 307u);
+    world.step(kStep);
+    EXPECT_EQ(seen, (std::vector<std::string>{"typed", "wild", "body", "any kind"}));
+    EXPECT_EQ(late->world(), nullptr);
+    for (auto& o : objects) world.removeListener(*o);
+    EXPECT_EQ(world.listenerCount(), 6u);
+}

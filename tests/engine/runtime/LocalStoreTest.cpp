@@ -2,7 +2,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "tests/common/TempDir.h"
@@ -176,4 +180,131 @@ TEST(LocalStore, KilledWriterLeavesOldOrNewValue) {
             EXPECT_EQ(s.data()["payload"], payload + std::to_string(n));
         }
     }
+}
+
+// A store file that is there but cannot be read is left as it is: the store opens
+// empty for the run, and no flush writes over the player's file. Tests run as root,
+// where mode 000 does not stop a read, so that case only runs for other users; the
+// I/O error case is a link to /proc/self/mem, whose first page no process can read
+// (EIO), which fails the read whoever runs it.
+TEST(LocalStore, UnreadableStoreIsNeverOverwritten) {
+    Quiet quiet;
+    struct Case {
+        const char* what;
+        std::function<bool(const fs::path&)> make;   // false: the case cannot run here
+        std::function<bool(const fs::path&)> intact;  // the player's file is still there, unchanged
+    };
+    const std::string progress = R"({"currentLevel": "5"})";
+    const Case cases[] = {
+        {"permission denied",
+         [&](const fs::path& f) {
+             if (::geteuid() == 0) return false;
+             spit(f, progress);
+             fs::permissions(f, fs::perms::none);
+             return true;
+         },
+         [&](const fs::path& f) {
+             fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+             return slurp(f) == progress;
+         }},
+        {"I/O error on read",
+         [](const fs::path& f) {
+             fs::create_directories(f.parent_path());
+             fs::create_symlink("/proc/self/mem", f);
+             return true;
+         },
+         [](const fs::path& f) { return fs::is_symlink(f) && fs::read_symlink(f) == "/proc/self/mem"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path file = dir.path / "Tovrel/offline/progress.json";
+        if (!c.make(file)) continue;
+        engine::LogCapture log;
+        {
+            LocalStores stores(dir.path);
+            auto& s = stores.open("Tovrel/offline/progress");
+            EXPECT_TRUE(s.data().empty());
+            EXPECT_TRUE(s.unreadable());
+            EXPECT_TRUE(log.contains("store 'Tovrel/offline/progress' cannot be read"));
+            EXPECT_TRUE(log.contains("left untouched"));
+            s.set("currentLevel", "1");
+            EXPECT_FALSE(s.flush());
+            EXPECT_TRUE(log.contains("not flushing store 'Tovrel/offline/progress'"));
+            EXPECT_TRUE(stores.flushAll());  // the end of a run skips it too
+        }
+        EXPECT_TRUE(c.intact(file));
+        EXPECT_FALSE(fs::exists(file.string() + ".bad"));
+    }
+}
+
+// Anything at a store's path that is not a regular file, and a file beyond the size
+// cap, is refused at once (a FIFO must not block the start-up, a link to /dev/zero
+// must not be read forever) and kept aside like a garbled file.
+TEST(LocalStore, NonRegularAndOversizedFilesAreKeptAside) {
+    Quiet quiet;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+        {"a file beyond the cap",
+         [](const fs::path& f) {
+             spit(f, "{}");
+             fs::resize_file(f, engine::runtime::kMaxStoreFileBytes + 1);  // sparse: cheap to make
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path file = dir.path / "s.json";
+        c.make(file);
+        engine::LogCapture log;
+        LocalStores stores(dir.path);
+        auto& s = stores.open("s");
+        EXPECT_TRUE(s.data().empty());
+        EXPECT_FALSE(s.unreadable());
+        EXPECT_EQ(log.count("store 's' is garbled"), 1u);
+        fs::path aside = file.string() + ".bad";
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+        s.set("k", 1);
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(LocalStores(dir.path).open("s").data()["k"], 1);
+    }
+}
+
+// Opening a store removes the temporary files of flushes that died with their
+// process, never the one a live process is writing.
+TEST(LocalStore, OpeningKeepsTheTempFilesOfLiveProcesses) {
+    TempDir dir;
+    pid_t live = fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    waitpid(dead, nullptr, 0);
+
+    fs::path file = dir.path / "s.json";
+    spit(file, R"({"k": 1})");
+    const fs::path liveTmp = file.string() + ".tmp-" + std::to_string(live);
+    const fs::path deadTmp = file.string() + ".tmp-" + std::to_string(dead);
+    const fs::path foreign = file.string() + ".tmp-backup";
+    for (const auto& p : {liveTmp, deadTmp, foreign}) spit(p, "{");
+    {
+        LocalStores stores(dir.path);
+        EXPECT_EQ(stores.open("s").data()["k"], 1);
+    }
+    EXPECT_TRUE(fs::exists(liveTmp));
+    EXPECT_FALSE(fs::exists(deadTmp));
+    EXPECT_TRUE(fs::exists(foreign));  // not a flush's name: not ours to remove
+    kill(live, SIGKILL);
+    waitpid(live, nullptr, 0);
+    LocalStores(dir.path).open("s");
+    EXPECT_FALSE(fs::exists(liveTmp));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include <string>
@@ -153,6 +154,28 @@ TEST_F(RuntimeTest, SingleTouchStreamReachesTheSink) {
     runtime.touch(TouchPhase::Began, 1, 1);  // dropped, no crash
 }
 
+// A second subscriber sees the same stream after the sink, "out" included; an
+// "out" while pressed leaves the press standing, so its release still arrives.
+TEST_F(RuntimeTest, TouchSubscribersAndThePointerLeavingTheStage) {
+    std::vector<std::string> seen;
+    const int handle = runtime.stage().touches.add([&](TouchPhase p, float x, float y) {
+        seen.push_back(std::string(rt::touchPhaseName(p)) + " " + std::to_string(static_cast<int>(x)) + "," +
+                       std::to_string(static_cast<int>(y)) + " after " + std::to_string(sink.events.size()));
+    });
+    runtime.touch(TouchPhase::Hover, 4, 5);
+    runtime.pointerOut();
+    runtime.touch(TouchPhase::Began, 10, 20);
+    runtime.pointerOut();
+    EXPECT_TRUE(runtime.touchDown());
+    runtime.touch(TouchPhase::Ended, 12, 22);
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"hover 4,5", "out 4,5", "began 10,20", "out 10,20", "ended 12,22"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"hover 4,5 after 1", "out 4,5 after 2", "began 10,20 after 3", "out 10,20 after 4",
+                                              "ended 12,22 after 5"}));
+    runtime.stage().touches.remove(handle);
+    runtime.touch(TouchPhase::Began, 1, 1);
+    EXPECT_EQ(seen.size(), 5u);
+}
+
 TEST_F(RuntimeTest, AppEventsAreDedupedAndExitIsSentOnce) {
     std::vector<std::string> events;
     runtime.stage().app.add([&](rt::AppEvent e) { events.push_back(rt::appEventName(e)); });
@@ -194,6 +217,7 @@ TEST_F(RuntimeTest, ScriptPlayerDrivesTouchesKeysAndFocus) {
         "3 suspend\n"
         "4 resume\n"
         "5 screenshot a.png\n"
+        "5 out\n"
         "6 back\n"
         "9 keydown D\n");
     ASSERT_TRUE(parsed.ok()) << parsed.error;
@@ -212,7 +236,7 @@ TEST_F(RuntimeTest, ScriptPlayerDrivesTouchesKeysAndFocus) {
     };
     EXPECT_EQ(rt::runFrameLoop(runtime, driver, loop), 7);  // the unprevented back key ends the run after frame 6
     EXPECT_EQ(sink.events, (std::vector<std::string>{"began 5,6", "ended 5,6", "began 0,0", "moved 30,10", "moved 60,20", "moved 90,30",
-                                                     "ended 90,30"}));
+                                                     "ended 90,30", "out 90,30"}));
     EXPECT_EQ(other, (std::vector<std::string>{"down 65 ctrl", "deactivate", "activate", "down 16777238", "up 16777238", "exit"}));
     EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
     EXPECT_FALSE(player.finished());  // frame 9 never came
@@ -230,6 +254,17 @@ TEST_F(RuntimeTest, KeysAndBackAppearInTheTrace) {
     EXPECT_NE(text.find(R"("event":"keyDown","keyCode":16777238,"ctrl":false,"repeat":false})"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("event":"backKey","prevented":false})"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("event":"exitRequested")"), std::string::npos) << text;
+    // Every line: the frame, then the wall-clock milliseconds since the trace opened.
+    std::istringstream lines(text);
+    double lastMs = 0;
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line);
+        ASSERT_TRUE(j["ms"].is_number()) << line;
+        EXPECT_GE(j["ms"].get<double>(), lastMs);
+        lastMs = j["ms"].get<double>();
+    }
+    EXPECT_LT(lastMs, 60000);
+    EXPECT_EQ(text.rfind(R"({"frame":0,"ms":)", 0), 0u) << text;
 }
 
 TEST(Device, PlatformTestsAgreeWithEachOther) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/runtime/Script.h"
 
 using engine::ScriptAction;
@@ -21,9 +23,10 @@ TEST(Script, ParsesEveryCommandAndSortsStablyByFrame) {
         "11 up 5 6\n"
         "12 keydown SPACE\n"
         "12 keydown backslash\n"
-        "20 quit\n");
+        "20 quit\n"
+        "21 probe\n");
     ASSERT_TRUE(r.ok()) << r.error;
-    ASSERT_EQ(r.commands.size(), 14u);
+    ASSERT_EQ(r.commands.size(), 15u);
     EXPECT_EQ(r.commands[0].action, ScriptAction::Tap);
     EXPECT_EQ(r.commands[0].frame, 5);
     EXPECT_EQ(r.commands[1].action, ScriptAction::KeyDown);
@@ -41,6 +44,7 @@ TEST(Script, ParsesEveryCommandAndSortsStablyByFrame) {
     EXPECT_EQ(r.commands[11].keyCode, 32);
     EXPECT_EQ(r.commands[12].keyCode, 220);
     EXPECT_EQ(r.commands[13].action, ScriptAction::Quit);
+    EXPECT_EQ(r.commands[14].action, ScriptAction::Probe);
 }
 
 TEST(Script, RejectsBadLinesWithTheirLineNumber) {
@@ -58,8 +62,15 @@ TEST(Script, RejectsBadLinesWithTheirLineNumber) {
         {"1 swipe 1 2 3 4", "swipe takes"},
         {"1 swipe 1 2 3 4 -5", "swipe takes"},
         {"1 back now", "back takes no arguments"},
+        {"1 probe hero", "probe takes no arguments"},
         {"1 screenshot", "screenshot takes FILE"},
         {"7", ":1: expected"},
+        // Numbers beyond what the command's types hold are refused before any conversion.
+        {"1 tap 1e39 5", ":1: tap takes X Y"},
+        {"1 move 5 -1000001", ":1: move takes X Y"},
+        {"\n1 swipe 0 0 10 10 3e9", ":2: swipe takes"},
+        {"1 drag 1e300 0 10 10 100", ":1: drag takes"},
+        {"99999999999 tap 1 2", ":1: frame must be"},
     };
     for (const auto& c : cases) {
         auto r = engine::parseScript(c.text, "s.txt");
@@ -70,8 +81,17 @@ TEST(Script, RejectsBadLinesWithTheirLineNumber) {
     }
 }
 
-TEST(Script, MissingFileIsAnError) {
-    auto r = engine::loadScriptFile("/nonexistent/dir/script.txt");
-    EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find("cannot read script file"), std::string::npos);
+TEST(Script, NumbersAtTheLimitsAreAccepted) {
+    auto r = engine::parseScript("1 tap 1000000 -1000000\n2 swipe 0 0 1 1 3600000\n");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_FLOAT_EQ(r.commands[0].y, -1e6f);
+    EXPECT_EQ(r.commands[1].durationMs, 3600000);
+}
+
+TEST(Script, MissingOrNonRegularFileIsAnError) {
+    for (const char* path : {"/nonexistent/dir/script.txt", "/tmp", "/dev/zero"}) {
+        auto r = engine::loadScriptFile(path);
+        EXPECT_FALSE(r.ok()) << path;
+        EXPECT_NE(r.error.find("cannot read script file '" + std::string(path) + "'"), std::string::npos) << r.error;
+    }
 }

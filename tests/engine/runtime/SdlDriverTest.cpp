@@ -76,7 +76,11 @@ TEST(SdlDriver, EventsBecomeRuntimeInput) {
     mouse(SDL_MOUSEBUTTONDOWN, 3, 4);
     mouse(SDL_MOUSEMOTION, 5, 6);
     mouse(SDL_MOUSEBUTTONUP, 7, 8);
-    EXPECT_EQ(sink.got, (std::vector<std::string>{"hover 1,2", "began 3,4", "moved 5,6", "ended 7,8"}));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    driver.handleEvent(runtime, leave);  // the mouse left the window: "out" where it was last
+    EXPECT_EQ(sink.got, (std::vector<std::string>{"hover 1,2", "began 3,4", "moved 5,6", "ended 7,8", "out 7,8"}));
 
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;

@@ -192,3 +192,41 @@ TEST_F(EventTrackingTest, SettingsComeFromTheDataFolderAndTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+// A broken services.json is ignored with one fixed line: the parser's own messages
+// quote the text around the error, which here is the token. Numbers far out of
+// range are clamped before they are narrowed.
+TEST_F(EventTrackingTest, ABrokenSettingsFileNeverPutsItsContentInTheLog) {
+    engine::setLogEcho(false);
+    auto dir = std::filesystem::temp_directory_path() / ("tristate-services-broken-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    unsetenv(kTrackingEndpointEnv);
+    unsetenv(kTrackingTokenEnv);
+    const std::string secret = "SECRET-d41d8cd98f";
+    const std::string head = R"({"eventTracking": {"endpoint": "http://127.0.0.1:9/e", "token": ")";
+    const std::string cases[] = {
+        head + secret + "\x01\"}}",                 // a control character inside the token
+        head + secret,                              // cut off inside the token
+        head + secret + R"(" "timeoutMs": 1}})",    // a missing comma right after it
+        R"({"eventTracking": {"token": [")" + secret + R"("], "endpoint": 5}})",  // wrong types
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        std::ofstream(dir / kServicesSettingsFile, std::ios::trunc) << text;
+        engine::LogCapture capture;
+        (void)loadEventTrackingSettings(dir);
+        EXPECT_FALSE(capture.lines().empty());
+        for (const auto& line : capture.lines()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+    }
+    std::ofstream(dir / kServicesSettingsFile, std::ios::trunc)
+        << R"({"eventTracking": {"timeoutMs": 1e39, "maxQueue": 3e9, "maxRetries": -1e300, "retryBaseMs": 18446744073709551615}})";
+    auto s = loadEventTrackingSettings(dir);
+    EXPECT_EQ(s.timeoutMs, 3600000);
+    EXPECT_EQ(s.maxQueue, 100000u);
+    EXPECT_EQ(s.maxRetries, 0);
+    EXPECT_EQ(s.retryBaseMs, 3600000);
+    std::filesystem::remove_all(dir);
+    engine::setLogEcho(true);
+}
+}  // namespace

@@ -93,7 +93,7 @@ TEST(SkeletonJson, MalformedDocumentsAreErrors) {
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "animations": {"x":
             {"drawOrder": [{"offsets": [{"slot": "s", "offset": 1e30}]}]}}})", "out of range"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"nobody": {}}}}})", "unknown bone"},
-        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "nested too deeply"},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "nesting deeper than 64 levels"},
     };
     FakeAtlas atlas;
     AtlasAttachmentLoader loader(&atlas, "demo");

@@ -36,14 +36,6 @@ std::vector<Recorder::Batch> paint(DisplayObject& object) {
     return rec.batches;
 }
 
-// A display object as a tween target.
-struct DisplayTarget : engine::tween::PropertyTarget {
-    explicit DisplayTarget(DisplayObject& o) : object(o) {}
-    bool getProperty(std::string_view n, double& v) const override { return object.getProperty(n, v); }
-    bool setProperty(std::string_view n, double v) override { return object.setProperty(n, v); }
-    DisplayObject& object;
-};
-
 }  // namespace
 
 TEST(AtlasRegions, JoinsPrefixAndPathAndFindsAtlasRegionsOfTheQueue) {
@@ -229,6 +221,23 @@ TEST(SkeletonDisplay, RunsOnTheFrameworkClockAndOffItAndLeavesItWhenDisposed) {
     EXPECT_TRUE(image.expired());  // the skeleton no longer holds the atlas image
 }
 
+// Bones written by hand show after updateWorldTransform; advanceTime(0) would
+// put a keyed bone back where its animation holds it.
+TEST(SkeletonDisplay, HandWrittenBonesFollowTheWorldTransformUpdate) {
+    auto atlas = testskel::makeAtlas();
+    auto sk = std::make_shared<SkeletonDisplay>(testskel::read(testskel::regionAndMesh(), atlas), atlas);
+    sk->state().setAnimation(0, "move", true);
+    sk->advanceTime(0.5);
+    const float before = sk->bounds(nullptr).right();
+    auto* arm = sk->skeleton().findBone("arm");
+    arm->x = 100;
+    sk->updateWorldTransform();
+    EXPECT_FLOAT_EQ(arm->worldX, 100);
+    EXPECT_NEAR(sk->bounds(nullptr).right(), before + 95, 1e-3);  // the mesh moved from x 5 to 100
+    sk->advanceTime(0);
+    EXPECT_NEAR(arm->worldX, 5, 1e-4);  // the animation's key won
+}
+
 TEST(SkeletonDisplay, TweensOfTheTweenClockRunWhileTheFrameworkIsStopped) {
     auto atlas = testskel::makeAtlas();
     Framework fw(nullptr, 200, 200);
@@ -238,10 +247,9 @@ TEST(SkeletonDisplay, TweensOfTheTweenClockRunWhileTheFrameworkIsStopped) {
     sk->state().setAnimation(0, "move", false);
     fw.juggler().add(std::static_pointer_cast<Animatable>(sk));
     engine::tween::TweenManager tweens;
-    DisplayTarget target(*sk);
     engine::tween::TweenVars vars;
     vars.to = {{"x", 100}};
-    tweens.to(target, 1.0, vars);
+    tweens.to(*sk, 1.0, vars);
 
     fw.stop();
     for (int i = 0; i < 5; ++i) {

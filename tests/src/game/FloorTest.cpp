@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
 #include "engine/formats/Amf3.h"
 #include "engine/display/Texture.h"
 #include "engine/physics/World.h"
+#include "engine/runtime/Log.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/floor/Floor.h"
+#include "game/Objects/floor/FloorSkeletons.h"
+#include "storage/AssetsStorage.h"
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "game/Objects/gameObjects/StoneWheel.h"
 #include "managers/FileManager.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgToPath/SVGGraphicsLayer.h"
@@ -170,6 +177,114 @@ TEST_F(FloorBuild, PlacesObjectsShapesSensorsAndBorder) {
     }
     EXPECT_TRUE(border->cbTypes().has(EnumCbType::LEVEL_BORDER_TYPE));
     EXPECT_EQ(front.childAt(front.numChildren() - 1).get(), floor.get());
+}
+
+// An exact quarter turn places picture and shapes like rotate(90) does, on the
+// element's turned centre; shapes that cannot be translated are dropped; a
+// number param keeps every digit as text.
+TEST_F(FloorBuild, QuarterTurnsNonFiniteTranslationsAndNumberParams) {
+    auto read = SVGFormat::fromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg"
+        xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+        xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd" width="2000" height="1000">
+      <g inkscape:label="Objects">
+        <image sodipodi:absref="C:\art\rock.png" x="100" y="100" width="100" height="50" transform="rotate(90)"/>
+        <image sodipodi:absref="C:\art\rock.png" x="100" y="100" width="100" height="50"
+               transform="matrix(0,1,-1,0,0,0)"><desc>{"destroyId": 12345678.5, "canDestroy": "1"}</desc></image>
+        <image sodipodi:absref="C:\art\rock.png" x="100" y="100" width="100" height="50" transform="translate(1e999,0)"/>
+      </g>
+    </svg>)svg");
+    ASSERT_TRUE(read.ok()) << read.error;
+    document = std::move(read.format);
+    engine::LogCapture log;
+    build();
+    const auto& rec = floor->inGameObjects();
+    EXPECT_EQ(rec.at(1)->destroyId.value_or(""), "12345678.5");
+    // Both pictures on the turned centre (-125, 150), turned a quarter.
+    for (int i : {0, 1}) {
+        ASSERT_TRUE(rec.at(i)->image) << i;
+        EXPECT_NEAR(rec.at(i)->image->x(), -125, 1e-3) << i;
+        EXPECT_NEAR(rec.at(i)->image->y(), 150, 1e-3) << i;
+        EXPECT_NEAR(rec.at(i)->image->rotation(), std::acos(0.0), 1e-6) << i;
+    }
+    // Their shapes: 50 x 100 around the same centre; the third object adds none.
+    const auto& shapes = floor->body()->shapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    for (const auto& shape : shapes) {
+        const auto b = shape->worldBounds();
+        EXPECT_NEAR(b.minX, -150, 1e-3);
+        EXPECT_NEAR(b.maxX, -100, 1e-3);
+        EXPECT_NEAR(b.minY, 100, 1e-3);
+        EXPECT_NEAR(b.maxY, 200, 1e-3);
+    }
+    EXPECT_EQ(log.count("translation is not finite"), 1u);
+    // The breakable one's sensor stands on its picture.
+    ASSERT_TRUE(rec.at(1)->sensor);
+    EXPECT_NEAR(rec.at(1)->sensor->position().x, -125, 1e-3);
+}
+
+// Tracing allocates one bitmap of the document's size: sizes beyond the limits
+// are refused with a log line instead of overflowing or exhausting memory.
+TEST(FloorTrace, DocumentSizesBeyondTheLimitsAreRefused) {
+    struct Case {
+        double w, h;
+        bool traced;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{64, 32, true}, {3e9, 100, false}, {60000, 60000, false}, {16384, 8192, false},
+                          {100, inf, false}, {16384, 16, true}};
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        const Value content = Floor::traceFloorPhysic({}, c.w, c.h);
+        EXPECT_EQ(content.is_object(), c.traced) << c.w << " x " << c.h;
+        EXPECT_EQ(log.count("beyond the tracing limit"), c.traced ? 0u : 1u) << c.w << " x " << c.h;
+    }
+    EXPECT_TRUE(Floor::traceFloorPhysic({}, 0, 100).empty());  // no positive size: nothing to trace
+}
+
+// The floor's skeletons come from the asset store: a looping animation plays
+// on track 0 and holds its name until its record is disposed; missing data or
+// a missing animation shows nothing and holds nothing; a record pauses and
+// resumes its animation; a stone wheel's skeleton holds "StoneWheel".
+TEST(FloorSkeletons, AnimationsAndWheelsHoldTheirSkeletonDataUntilDisposed) {
+    engine::setLogEcho(false);
+    AssetsStorage::resetStatics();
+    AssetsStorage::manager = std::make_shared<engine::display::AssetQueue>();
+    const char* skeleton = R"({"bones": [{"name": "root"}], "animations": {"idle": {}, "run": {}, "stop": {}}})";
+    AssetsStorage::SkeletonAnimationsData["eternal_flames"] = Value::parse(skeleton);
+    AssetsStorage::SkeletonAnimationsData["stone_wheel"] = Value::parse(skeleton);
+    const auto& counts = AssetsStorage::skeletonJsonCountDictionary;
+
+    EXPECT_EQ(FloorSkeletons::loopAnimation("Flames", "missing"), nullptr);
+    EXPECT_EQ(FloorSkeletons::loopAnimation("Ice", "idle"), nullptr);
+    EXPECT_TRUE(counts.empty());
+    auto anim = FloorSkeletons::loopAnimation("Flames", "idle");
+    auto* shown = dynamic_cast<engine::skeletondisplay::SkeletonDisplay*>(anim.get());
+    ASSERT_NE(shown, nullptr);
+    auto entry = shown->state().getCurrent(0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name(), "idle");
+    EXPECT_TRUE(entry->loop);
+    EXPECT_EQ(counts.at("AnimFlames"), 1);
+
+    InGameObject record;
+    record.animId = "Flames";
+    record.anim = anim;
+    record.onPauseAnim();
+    EXPECT_EQ(shown->playbackRate(), 0.f);
+    record.onResumeAnim();
+    EXPECT_EQ(shown->playbackRate(), 1.f);
+    record.dispose();
+    EXPECT_FALSE(counts.contains("AnimFlames"));
+    EXPECT_FALSE(AssetsStorage::skeletonJsonDictionary.contains("AnimFlames"));
+
+    auto wheel = FloorSkeletons::wheelAnimator();
+    ASSERT_TRUE(wheel && wheel->display());
+    EXPECT_EQ(counts.at("StoneWheel"), 1);
+    wheel->display()->removeFromParent(true);  // the wheel's skeleton goes with its pushable object
+    wheel->display()->removeFromParent(true);
+    EXPECT_TRUE(counts.empty());
+    AssetsStorage::resetStatics();
+    engine::setLogEcho(true);
 }
 
 TEST_F(FloorBuild, MissingOrEmptyCacheStillCompletesTheBuild) {

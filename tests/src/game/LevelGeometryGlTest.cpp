@@ -11,8 +11,8 @@
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
+#include "game/LevelGeometry.h"
 #include "tests/common/GlFixture.h"
-#include "tools/floorgen/LevelGeometry.h"
 
 namespace tristate {
 namespace {

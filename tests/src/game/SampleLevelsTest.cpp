@@ -13,7 +13,7 @@
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgParser/SVGMetadata.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
-#include "tools/floorgen/LevelGeometry.h"
+#include "game/LevelGeometry.h"
 
 namespace tristate {
 namespace {

@@ -58,6 +58,9 @@ TEST(ConfigDocument, AnUnreadableDocumentGivesTheDefaults) {
     engine::LogCapture log;
     EXPECT_TRUE(ConfigModel::parseDocument("{\"levelsParam\": ").empty());
     EXPECT_TRUE(ConfigModel::parseDocument("[1, 2]").empty());
-    EXPECT_EQ(log.count("[ConfigModel]"), 2u);
+    const std::string deep = "{\"levelsParam\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_TRUE(ConfigModel::parseDocument(deep).empty());
+    EXPECT_EQ(log.count("[ConfigModel]"), 3u);
+    EXPECT_EQ(log.count("nesting deeper than 64 levels"), 1u);
     engine::setLogEcho(true);
 }

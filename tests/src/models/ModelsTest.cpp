@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "ModelsFixture.h"
+#include "engine/formats/TextPosition.h"
 #include "models/BlockerModel.h"
 #include "models/ConfigModel.h"
 #include "models/DeviceModel.h"
@@ -214,6 +217,32 @@ TEST_F(ModelsTest, CrystalsRaiseTheirEvent) {
     Options::resoursesModel->setCrystals(9);
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(Options::resoursesModel->crystals(), 9);
+}
+
+
+// A store nested deeper than any reader accepts is valid JSON but garbled for
+// the game: it is kept aside, the model starts from its defaults with one log
+// line, and the next save writes a small, readable store.
+TEST_F(ModelsTest, DeeplyNestedStoreIsKeptAsideAndStartsFromDefaults) {
+    Options::progressModel->saveCurrentLevel("5");
+    const auto file = runtime_->stores().pathFor(ProgressModel::OFFLINE_PROGRESS);
+    Options::resetStatics();
+    runtime_->stores().reset();
+    const std::string deep = "{\"currentLevel\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << deep;
+    }
+    engine::LogCapture log;
+    Options::init(runtime_->stores());
+    EXPECT_EQ(log.count("nesting deeper than 64 levels"), 1u);
+    EXPECT_EQ(Options::progressModel->currentLevel(), "firstRun");
+    std::string aside, error;
+    ASSERT_TRUE(engine::formats::readWholeFile(file.string() + ".bad", aside, error)) << error;
+    EXPECT_EQ(aside, deep);
+    Options::progressModel->saveCurrentLevel("2");
+    EXPECT_EQ(onDisk(ProgressModel::OFFLINE_PROGRESS)["currentLevel"], "2");
+    EXPECT_LT(std::filesystem::file_size(file), 200u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "Launcher.h"
@@ -22,10 +23,14 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/display/Framework.h"
 #include "engine/runtime/Events.h"
+#include "engine/runtime/LocalStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
+#include "managers/LocalizationManager.h"
+#include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
+#include "models/SettingsModel.h"
 #include "models/VersionModel.h"
 #include "page/StartClass.h"
 #include "page/intro/IntroScene.h"
@@ -48,9 +53,9 @@ struct GameRun {
     std::unique_ptr<engine::audio::SoundLibrary> sound;
     std::unique_ptr<Main> main;
 
-    GameRun(const fs::path& data, int w = 1024, int h = 640) {
+    GameRun(const fs::path& data, int w = 1024, int h = 640, const fs::path& app = TRISTATE_SAMPLE_ASSETS) {
         rt::RuntimeConfig config;
-        config.appDir = TRISTATE_SAMPLE_ASSETS;
+        config.appDir = app;
         config.dataDir = data;
         config.seed = 1;
         config.stageWidth = w;
@@ -93,7 +98,7 @@ const std::string kChain = "InitLoadingScreenCommand\nLoadMainAssetsCommand\nIni
 // Runs a first start until level 1 is in play, then leaves the folder as an old one.
 void playFirstRun(const fs::path& data) {
     GameRun run(data);
-    ASSERT_TRUE(run.until([] { return Game::inst && Game::inst->built(); }, 900));
+    ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }, 900));
 }
 
 }  // namespace
@@ -121,10 +126,10 @@ TEST_F(StartupTest, FirstRunGoesThroughTheIntroIntoLevelOne) {
     ASSERT_TRUE(run.until([] { return Main::logText == kChain; }));
     EXPECT_TRUE(LoadingScreen::isShown());
     EXPECT_EQ(Options::progressModel->currentLevel(), "1");
-    EXPECT_EQ(Game::inst, nullptr);
-    ASSERT_TRUE(run.until([] { return Game::inst && Game::inst->built(); }));
-    EXPECT_EQ(Game::inst->gameModeType(), "NormalGameMode");
-    EXPECT_TRUE(Game::inst->loadsBaseAsset() && Game::inst->loadsMainAsset());
+    EXPECT_EQ(Game::inst(), nullptr);
+    ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }));
+    EXPECT_EQ(Game::inst()->gameModeType(), "NormalGameMode");
+    EXPECT_TRUE(Game::inst()->loadsBaseAsset() && Game::inst()->loadsMainAsset());
     EXPECT_EQ(Options::levelID, "1");
     EXPECT_TRUE(Options::inGame);
     EXPECT_FALSE(LoadingScreen::isShown());
@@ -154,6 +159,85 @@ TEST_F(StartupTest, LaterRunOpensTheTitleScreenAndMigratesOldData) {
     EXPECT_NE(Options::eventStatisticManager, nullptr);
 }
 
+// The configuration reaches its records in document order: the gates and
+// questions take their index from it, and the level entries stay 1, 2, 3, ...
+TEST_F(StartupTest, ConfigurationKeepsDocumentOrderThroughStartUp) {
+    GameRun run(folder.path);
+    ASSERT_TRUE(run.until([] { return AssetsStorage::manager && AssetsStorage::manager->getObject("config"); }));
+    auto shipped = *AssetsStorage::manager->getObject("config");
+    shipped["blocker"] = engine::formats::Value::parse(
+        R"({"gate2": {"lvl": "20", "questions": ["q2"]}, "gate10": {"lvl": "10", "questions": []},
+            "gate1": {"lvl": "5", "questions": ["q1"]}})");
+    AssetsStorage::manager->addObject("config", shipped);
+    ASSERT_TRUE(run.until([] { return Options::localization != nullptr; }));
+    const auto& gates = Options::configModel->blocker.items;
+    ASSERT_EQ(gates.size(), 3u);
+    EXPECT_EQ(gates[0].id, "gate2");
+    EXPECT_EQ(gates[1].id, "gate10");
+    EXPECT_EQ(gates[2].id, "gate1");
+    EXPECT_EQ(gates[2].index, 2);
+    std::vector<std::string> levels;
+    for (const auto& [id, entry] : Options::configModel->levelsParam.items())
+        if (levels.size() < 3) levels.push_back(id);
+    EXPECT_EQ(levels, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// The sound groups take the volumes stored when they are made, and every saved
+// volume reaches its group. A suspension before the groups exist only stops
+// the framework; with groups it keeps the stored settings untouched.
+TEST_F(StartupTest, StoredVolumesReachTheGroupsAndSuspendingBeforeThemSilencesNothing) {
+    {
+        engine::runtime::LocalStores stores(folder.path);
+        auto& settings = stores.open(SettingsModel::SETTINGS_PATH);
+        settings.data()["soundsVolume"] = "0";
+        settings.data()["musicVolume"] = "0.5";
+        ASSERT_TRUE(settings.flush());
+    }
+    GameRun run(folder.path);
+    run.frames(2);
+    ASSERT_NE(Main::framework(), nullptr);
+    ASSERT_EQ(AssetsStorage::musicManager, nullptr);
+    run.runtime->deactivate();
+    EXPECT_FALSE(Main::framework()->isStarted());
+    run.runtime->activate();
+    EXPECT_TRUE(Main::framework()->isStarted());
+    Options::settingsModel->saveMusicVolume(0.75);  // before the groups exist: only stored
+    ASSERT_TRUE(run.until([] { return AssetsStorage::musicManager != nullptr; }));
+    EXPECT_FALSE(AssetsStorage::appDirForWrite.has_value());  // only Windows builds rewrite the pack
+    EXPECT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.f);
+    EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.75f);
+    Options::settingsModel->saveMusicVolume(0.25);
+    EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.25f);
+    Options::settingsModel->saveSoundsVolume(0.5);
+    EXPECT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.5f);
+
+    // With the groups there, suspension reads no stored setting (a read would store a default).
+    Options::settingsModel->sharedData().erase("soundsVolume");
+    run.runtime->deactivate();
+    EXPECT_FALSE(Options::settingsModel->hasProperty("soundsVolume"));
+    EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.f);
+    run.runtime->activate();
+    EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.25f);
+    EXPECT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.5f);
+}
+
+// A localisation document nested deeper than the readers accept is a broken
+// asset: one log line, the texts show their keys, and the start-up goes on.
+TEST_F(StartupTest, ADeeplyNestedLocalisationDocumentLeavesTheKeys) {
+    Folder app;
+    fs::copy(TRISTATE_SAMPLE_ASSETS, app.path, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    {
+        std::ofstream out(app.path / "assets/localization.json", std::ios::binary | std::ios::trunc);
+        out << R"({"level_text": {"en": )" << std::string(100000, '[') << std::string(100000, ']') << "}}";
+    }
+    engine::LogCapture log;
+    GameRun run(folder.path, 1024, 640, app.path);
+    ASSERT_TRUE(run.until([] { return Options::localization != nullptr; }));
+    EXPECT_EQ(Options::localization->getText("LEVEL_TEXT"), "level_text");
+    EXPECT_EQ(log.count("nesting deeper than 64 levels"), 1u);
+    ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }, 900));
+}
+
 // A title screen open on an old data folder whose stored level is 3.
 class NavigationTest : public StartupTest {
 protected:
@@ -174,7 +258,7 @@ protected:
     }
     void playLevel(const std::string& id) {
         StartClass::changeLevel(id, "NormalGameMode", true);
-        ASSERT_TRUE(run->until([] { return Game::inst && Game::inst->built(); }));
+        ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
     }
     std::unique_ptr<GameRun> run;
 };
@@ -183,15 +267,15 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
     StartClass::changeLevel("5", "NormalGameMode");
     EXPECT_TRUE(LoadingScreen::isShown());
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_EQ(StartClass::globalMenu(), nullptr);
 
     StartClass::changeLevel("2", "NormalGameMode", true);
     run->frames(2);  // the next frame does the change; the level comes 0.25 s later
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_FALSE(Options::inGame);
     EXPECT_EQ(StartClass::menu(), nullptr);
-    ASSERT_TRUE(run->until([] { return Game::inst && Game::inst->built(); }, 30));
+    ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }, 30));
     EXPECT_EQ(Options::levelID, "2");
     EXPECT_EQ(Options::progressModel->currentLevel(), "3");
     // Touch surfaces move directly above the container in a level, under it in menus.
@@ -200,7 +284,7 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
     EXPECT_EQ(root.childIndex(StartClass::touchSprite.get()), 4);
     EXPECT_LT(root.childIndex(StartClass::touchSprite.get()), root.childIndex(StartClass::windows.get()));
     StartClass::openMenu();
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_EQ(root.childIndex(StartClass::touchQuad.get()), 0);
     EXPECT_EQ(root.childIndex(StartClass::container.get()), 4);
     // In menus the four surfaces keep their creation order at the bottom.
@@ -209,12 +293,47 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
     EXPECT_EQ(root.childIndex(StartClass::touchWebSprite.get()), 3);
 }
 
+// openLevelInMenu stores the level to focus at once and opens the map on the next
+// frame, closing the level; a locked level asked for while the map is open leaves
+// that map in place and hides the overlay instead of making a second map.
+TEST_F(NavigationTest, OpenLevelInMenuAndALockedLevelWithTheMapOpen) {
+    playLevel("2");
+    Menu::openLevelID.reset();
+    StartClass::openLevelInMenu("3");
+    EXPECT_EQ(Menu::openLevelID.value_or(""), "3");
+    EXPECT_FALSE(Options::inGame);
+    EXPECT_TRUE(LoadingScreen::isShown());
+    EXPECT_EQ(StartClass::menu(), nullptr);
+    run->frames(1);
+    ASSERT_NE(StartClass::menu(), nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
+    ASSERT_TRUE(run->until([] { return StartClass::menu()->built() && !LoadingScreen::isShown(); }));
+
+    Menu* map = StartClass::menu();
+    engine::LogCapture log;
+    StartClass::changeLevel("5", "NormalGameMode");
+    EXPECT_TRUE(LoadingScreen::isShown());
+    run->frames(30);
+    EXPECT_EQ(StartClass::menu(), map);
+    EXPECT_FALSE(map->isDisposed());
+    EXPECT_FALSE(LoadingScreen::isShown());
+    EXPECT_EQ(Game::inst(), nullptr);
+    EXPECT_TRUE(log.contains("level 5 is locked"));
+    EXPECT_FALSE(log.contains("уже есть"));
+}
+
 TEST_F(NavigationTest, ASecondMapOrTitleScreenIsRefusedAndTheOpenOneStays) {
     openMap();
     Menu* map = StartClass::menu();
     StartClass::openMenu();
     EXPECT_EQ(StartClass::menu(), map);
     EXPECT_FALSE(map->isDisposed());
+    try {
+        Menu second;
+        ADD_FAILURE() << "a second map was made";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Menu уже есть!");
+    }
     StartClass::openGlobalMenu();
     ASSERT_TRUE(run->until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
     GlobalMenu* title = StartClass::globalMenu();
@@ -268,7 +387,8 @@ TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     ASSERT_NE(Options::pauseWindow, nullptr);
     EXPECT_EQ(back(), "PauseWindow.onResumeButtonTriggered");
     EXPECT_EQ(Options::pauseWindow, nullptr);
-    // The win and lose windows go home to the map; the lose window comes first.
+    // The win and lose windows go home to the map; the lose window comes first, and the
+    // level's disposal closes the other window with it.
     auto win = std::make_shared<WinWindow>();
     auto lose = std::make_shared<LoseWindow>();
     Options::winWindow = win.get();
@@ -276,8 +396,13 @@ TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     StartClass::windows->addChild(win);
     StartClass::windows->addChild(lose);
     EXPECT_EQ(back(), "LoseWindow.onHome");
-    EXPECT_EQ(Game::inst, nullptr);
+    EXPECT_EQ(Game::inst(), nullptr);
+    EXPECT_EQ(Options::winWindow, nullptr);
+    EXPECT_TRUE(win->closed());
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    win = std::make_shared<WinWindow>();
+    Options::winWindow = win.get();
+    StartClass::windows->addChild(win);
     EXPECT_EQ(back(), "WinWindow.onHome");
     win.reset(), lose.reset();
     // The start window fades out; the key reaches the runtime as prevented.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,10 @@
 #include "engine/formats/Amf3.h"
 #include "engine/runtime/AppFiles.h"
 #include "engine/runtime/Log.h"
+#include "Options.h"
+#include "engine/runtime/LocalStore.h"
 #include "managers/LoadManager.h"
+#include "models/SettingsModel.h"
 #include "storage/AssetsStorage.h"
 #include "storage/SkeletonReader.h"
 #include "tests/common/TempDir.h"
@@ -147,7 +151,11 @@ TEST_F(AssetsStorageTest, EveryGroupLoadsFromTheSamplePackWithoutAMissingFile) {
 }
 
 TEST_F(AssetsStorageTest, LoadingScreenCountsItsReadInsideTheQueueWaitAndCompletesOnceAfterTheQueue) {
-    AssetsStorage::setStoredVolumes(0.25f, 0.5f);
+    const fs::path data = fs::temp_directory_path() / ("tristate-assets-volumes-" + std::to_string(::getpid()));
+    engine::runtime::LocalStores stores(data);
+    tristate::Options::settingsModel = std::make_shared<tristate::SettingsModel>(stores);
+    tristate::Options::settingsModel->saveSoundsVolume(0.25);
+    tristate::Options::settingsModel->saveMusicVolume(0.5);
     engine::LogCapture log;
     counter.start(1);
     AssetsStorage::initLoadingScreen();
@@ -161,6 +169,10 @@ TEST_F(AssetsStorageTest, LoadingScreenCountsItsReadInsideTheQueueWaitAndComplet
     EXPECT_TRUE(log.contains("Assets manager progress: 100%"));
     EXPECT_FLOAT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.25f);
     EXPECT_FLOAT_EQ(AssetsStorage::musicManager->masterVolume(), 0.5f);
+    tristate::Options::settingsModel->saveMusicVolume(0.75);  // the settings' volume hook
+    EXPECT_FLOAT_EQ(AssetsStorage::musicManager->masterVolume(), 0.75f);
+    tristate::Options::settingsModel.reset();
+    fs::remove_all(data);
     EXPECT_FALSE(AssetsStorage::appDirForWrite.has_value());
 
     // The main group: four counted reads, "config" there before the queue ends, one "complete".

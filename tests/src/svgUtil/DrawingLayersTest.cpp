@@ -22,7 +22,13 @@ constexpr const char* kLevel = R"svg(<svg xmlns="http://www.w3.org/2000/svg"
   <g inkscape:label="Wood">
     <path d="M 0 0 L 100 0 L 100 100 L 0 100 Z M 25 25 L 75 25 L 75 75 L 25 75 Z"/>
   </g>
+  <g inkscape:label="Island" transform="translate(10,20)">
+    <path d="m 100,100 l 50,0 l 0,50 z m 10,10 l 20,0 l 0,20 z"/>
+  </g>
   <g inkscape:label="Images"><image x="0" y="0" width="10" height="10"/></g>
+  <g inkscape:label="Grass">
+    <path d="M 0 0 C 33.333333 0 66.666667 0 110 0"/>
+  </g>
   <g inkscape:label="Grass2">
     <path d="M 0 0 C 33.333333 0 66.666667 0 110 0"><desc>{"reflect": "1"}</desc></path>
     <path d="M 0 200 L 100 200"/>
@@ -106,6 +112,40 @@ TEST_F(DrawingLayers, FillRasterHoldsTheTranslatedTriangle) {
     EXPECT_NEAR(filledArea(*phone.shape()), 2500, 0.01);
 }
 
+// The traced terrain must not depend on the art: a fill layer whose texture is missing
+// still draws the same grey outlines into its raster.
+TEST_F(DrawingLayers, FillRasterDoesNotDependOnTheTextureBeingLoaded) {
+    SVGGraphicsLayer loaded(document.get(), source(), "Floor", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    const SVGGraphicsLayer::TextureSource none = [](const std::string&) { return engine::display::TexturePtr(); };
+    SVGGraphicsLayer missing(document.get(), none, "Floor", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    EXPECT_FALSE(loaded.textureMissing());
+    EXPECT_TRUE(missing.textureMissing());
+    EXPECT_EQ(missing.polygonCount(), loaded.polygonCount());
+    ASSERT_EQ(missing.sprite().fills().size(), loaded.sprite().fills().size());
+    engine::display::Bitmap a(200, 200), b(200, 200);
+    loaded.sprite().drawInto(a);
+    missing.sprite().drawInto(b);
+    for (int y = 0; y < 200; y += 5)
+        for (int x = 0; x < 200; x += 5) ASSERT_EQ(a.alphaAt(x, y), b.alphaAt(x, y)) << x << "," << y;
+    EXPECT_EQ(b.alphaAt(155, 125), 255);
+}
+
+// After a close the pen stands on the element's first point, so a relative
+// move that follows starts from there, on the shape and on the raster alike.
+TEST_F(DrawingLayers, RelativeMoveAfterACloseStartsFromTheFirstPoint) {
+    SVGGraphicsLayer layer(document.get(), source(), "Island", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    ASSERT_EQ(layer.sprite().fills().size(), 2u);
+    const auto& island = layer.sprite().fills()[1].contours();
+    ASSERT_FALSE(island.empty());
+    ASSERT_FALSE(island[0].empty());
+    EXPECT_FLOAT_EQ(island[0][0].x, 120);
+    EXPECT_FLOAT_EQ(island[0][0].y, 130);
+    engine::display::Bitmap bmp(250, 250);
+    layer.sprite().drawInto(bmp);
+    EXPECT_EQ(bmp.alphaAt(138, 132), 255);
+    EXPECT_EQ(bmp.alphaAt(188, 182), 0);
+}
+
 TEST_F(DrawingLayers, ContextRecreationRedrawsWithoutPilingUpMaterials) {
     engine::display::Framework framework([] { return std::make_shared<engine::display::DisplayObjectContainer>(); },
                                          400, 300);
@@ -131,6 +171,14 @@ TEST_F(DrawingLayers, StrokeTilesAreDrawnInOneBatch) {
     // Mirrored rows: the picture hangs below the stroke by its offset and height above it.
     EXPECT_NEAR(bounds.x, 0, 0.01);
     EXPECT_NEAR(bounds.width, 84.15 + 32, 0.1);
+    // Vertically: the picture (16 high, pivot at 16 - 30 = -14) lies 14 to 30 below
+    // the stroke unmirrored; a mirrored row flips it about the stroke, 14 to 30 above.
+    EXPECT_NEAR(bounds.y, -30, 0.01);
+    EXPECT_NEAR(bounds.height, 16, 0.01);
+    SVGStrokeLayer plain(document.get(), source(), "Grass", "GrassStroke2", "fire", 28, 30, true);
+    auto plainBounds = plain.stroke()->bounds(plain.stroke().get());
+    EXPECT_NEAR(plainBounds.y, 14, 0.01);
+    EXPECT_NEAR(plainBounds.height, 16, 0.01);
 
     asked.clear();
     SVGStrokeLayer sensors(document.get(), source(), "Grass2", "GrassStroke2", "fire", 28, 30, false);

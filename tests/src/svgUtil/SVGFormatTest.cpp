@@ -230,17 +230,24 @@ TEST(SVGFormat, MissingPartsAndBadInput) {
     EXPECT_EQ(noMeta->layersCount(), 0u);
 }
 
+TEST(SVGFormat, EveryLayerWritesItsLabelLineAlsoWithoutALabel) {
+    engine::LogCapture log;
+    auto doc = readText(R"(<svg xmlns:i="urn:i"><g i:label="Floor"/><g/><g i:label="Wood"/></svg>)");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Floor", "", "Wood"}));
+}
+
 TEST(SVGFormat, DeeplyNestedParamsAreRefused) {
     engine::LogCapture log;
     std::string deep(100000, '[');
     auto doc = readText("<svg><g><path id=\"p\" d=\"M0 0\"><desc>" + deep + "</desc></path></g></svg>");
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->layers.at(0)->paths.at(0)->params.empty());
-    EXPECT_EQ(log.count("nested too deeply"), 1u);
+    EXPECT_EQ(log.count("nesting deeper than 64 levels"), 1u);
 }
 
 TEST(SVGParams, NumberDefaultsAndFlags) {
-    const auto params = nlohmann::json::parse(
+    const auto params = engine::formats::Value::parse(
         R"~({"n": 2.5, "t": "2.5px", "zero": 0, "zt": "0", "empty": "", "no": false, "nul": null,
             "word": "abc", "one": "1", "oneN": 1, "yes": true, "list": [1]})~");
     struct Case {

@@ -72,6 +72,11 @@ TEST(DataFiles, AmfValuesAndBrokenEntries) {
         R"({"path": "d.amf", "skeletons": {"s": {"bones": ["root"]}}})",
         R"({"path": "d.amf", "skeletons": {"s": {"animations": [""]}}})",
         R"({"path": "d.amf", "skeletons": {"s": {"event": {"name": "e", "animation": "nowhere"}}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"ring": {"count": 2, "radius": 10}}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"bones": [{"name": "a", "parent": "nowhere"}]}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"ring": {"count": 3, "radius": 5, "prefix": "b"}, "bones": ["b1"]}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"skins": {"WATER": {"nowhere": "body"}}}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"durations": {"missing": 1}}}})",
     };
     for (const char* json : badSkeletons) {
         error.clear();

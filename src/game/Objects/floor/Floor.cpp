@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Options.h"
 #include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
 #include "constants/FloorPhysicType.h"
@@ -20,9 +21,11 @@
 #include "managers/FileManager.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGLayer.h"
+#include "svgUtil/svgParser/SVGParams.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgToPath/SVGGraphicsLayer.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
+#include "utils/NumberText.h"
 
 namespace tristate {
 
@@ -41,45 +44,22 @@ double msSince(Ms::time_point start) {
 
 void logTime(const std::string& phase, Ms::time_point start) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f", msSince(start));
+    std::snprintf(text, sizeof text, "%.3f", msSince(start));
     engine::logLine(">> [Floor] [Time] " + phase + " " + text);
 }
 
 // Placed-object flags are on only for the number 1 or the text "1".
-bool flag(const Value& params, const char* key) {
-    auto it = params.find(key);
-    if (it == params.end()) return false;
-    if (it->is_number()) return it->get<double>() == 1;
-    return it->is_string() && it->get<std::string>() == "1";
-}
+bool flag(const Value& params, const char* key) { return SVGParams::isOneFlag(params, key); }
 
-std::optional<std::string> text(const Value& params, const char* key) {
-    auto it = params.find(key);
-    if (it == params.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
-    if (it->is_number_integer()) return std::to_string(it->get<long long>());
-    if (it->is_number()) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", it->get<double>());
-        return std::string(buf);
-    }
-    return it->dump();
-}
+// Texts of params follow the one rule of the level reader, so that a number
+// written in one element matches the same number written in another.
+std::optional<std::string> text(const Value& params, const char* key) { return SVGParams::text(params, key); }
 
 // A number param: missing, null, false, 0 or "" give the default; a text is read as a
-// decimal number from its start.
+// decimal number from its start; a value that is no finite number gives the default too.
 double number(const Value& params, const char* key, double fallback = 0) {
-    auto it = params.find(key);
-    if (it == params.end() || it->is_null()) return fallback;
-    if (it->is_number()) return it->get<double>() == 0 ? fallback : it->get<double>();
-    if (it->is_string()) {
-        const std::string s = it->get<std::string>();
-        if (s.empty()) return fallback;
-        const double v = std::strtod(s.c_str(), nullptr);
-        return std::isfinite(v) && v != 0 ? v : fallback;
-    }
-    return fallback;
+    const double v = SVGParams::number(params, key, fallback);
+    return std::isfinite(v) ? v : fallback;
 }
 
 void stack(engine::display::DisplayObjectContainer* layer, const engine::display::DisplayObjectPtr& part) {
@@ -182,18 +162,15 @@ struct Placement {
     double x, y, sx, sy, r;
 };
 
-// The placement of a shown part on a placed object: turns the element's own centre about
-// the origin (rewriting the record's offset, so it runs once per object) and centres the
-// part on the result.
+// The placement of a shown part on a placed object, by the registry's one rule: turns
+// the element's own centre about the origin (rewriting the record's offset, so it runs
+// once per object) and centres the part on the result.
 Placement place(InGameObject& record) {
     const Matrix& m = record.matrix;
-    const double w = record.size.x, h = record.size.y;
-    const double sx = m.a < 0 ? -1 : 1, sy = m.d < 0 ? -1 : 1;
-    const double r = m.d != 0 ? std::atan(-m.c / m.d) : 0;
-    const double turn = r * sx * sy;
-    const engine::physics::Vec2 corner{-w / 2, -h / 2};
-    record.offset = record.offset.rotated(turn) + (corner - corner.rotated(turn));
-    return {record.offset.x * sx + m.tx + w / 2 * sx, record.offset.y * sy + m.ty + h / 2 * sy, sx, sy, r};
+    Options::Vector offset{record.offset.x, record.offset.y};
+    const auto p = Options::placeOnObject(record.size.x, record.size.y, offset, {m.a, m.b, m.c, m.d, m.tx, m.ty});
+    record.offset = {offset.x, offset.y};
+    return {p.x, p.y, p.signX, p.signY, p.rotation};
 }
 }  // namespace
 
@@ -334,9 +311,10 @@ void Floor::initBody() {
     if (context_.rewritePhysicFile) {
         std::error_code ec;
         std::filesystem::remove(full, ec);
-        if (_mainWidth > 0 && _mainHeight > 0)
-            FileManager::writeBytesToFile(full, FileManager::getByteArray(
-                                                    traceFloorPhysic(context_.drawing, _mainWidth, _mainHeight)));
+        if (_mainWidth > 0 && _mainHeight > 0) {
+            const Value traced = traceFloorPhysic(context_.drawing, _mainWidth, _mainHeight);
+            if (traced.is_object()) FileManager::writeBytesToFile(full, FileManager::getByteArray(traced));
+        }
     }
     logTime("initBody (drawFloorPhysicToAmf):", writeStart);
 
@@ -425,8 +403,14 @@ void Floor::removeInGameObject(int i) {
 
 Value Floor::traceFloorPhysic(const FloorDrawingLayers& drawing, double width, double height) {
     Value content = Value::object();
+    if (!(width >= 1 && height >= 1)) return content;
+    if (!(width <= MAX_TRACE_SIDE && height <= MAX_TRACE_SIDE && std::floor(width) * std::floor(height) <= MAX_TRACE_PIXELS)) {
+        engine::logLine("Floor: the level document's size " + numberToText(width) + " x " + numberToText(height) +
+                        " is beyond the tracing limit (" + numberToText(MAX_TRACE_SIDE) + " a side, " +
+                        numberToText(MAX_TRACE_PIXELS) + " pixels); no floor physic is traced");
+        return Value();
+    }
     const int w = int(width), h = int(height);
-    if (w <= 0 || h <= 0) return content;
     auto trace = [&](std::initializer_list<SVGGraphicsLayer*> layers) {
         auto bitmap = std::make_unique<engine::display::Bitmap>(w, h);
         bitmap->fill(0);

@@ -99,7 +99,13 @@ public:
 
     // "assets/floorAMF/level<id>.amf", or "level_boosters<id>.amf" in the boosters mode.
     static std::string floorPhysicFilePath(const std::string& levelId, const std::string& gameMode);
-    // The content of a floor physic file traced from the drawn terrain (the desktop writer).
+    // Tracing draws the terrain into one bitmap of the document's size: a side
+    // beyond MAX_TRACE_SIDE or more than MAX_TRACE_PIXELS pixels is refused.
+    static constexpr double MAX_TRACE_SIDE = 16384;
+    static constexpr double MAX_TRACE_PIXELS = 64.0 * 1024 * 1024;
+    // The content of a floor physic file traced from the drawn terrain (the desktop
+    // writer): an object; an empty one for a size of no positive width or height,
+    // and null, with a log line, for a size beyond the tracing limits.
     static engine::formats::Value traceFloorPhysic(const FloorDrawingLayers& drawing, double width, double height);
 
     const std::map<int, std::shared_ptr<InGameObject>>& inGameObjects() const { return _inGameObjects; }

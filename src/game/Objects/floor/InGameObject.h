@@ -11,6 +11,7 @@
 #include "engine/display/Quad.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Shape.h"
+#include "events/EventCallback.h"
 #include "svgUtil/svgParser/Matrix.h"
 
 namespace tristate {
@@ -25,7 +26,9 @@ struct InGameObject {
     ~InGameObject();
     InGameObject(const InGameObject&) = default;
     InGameObject& operator=(const InGameObject&) = default;
-    static std::shared_ptr<InGameObject> getInGameObject() { return std::make_shared<InGameObject>(); }
+    // A new record, registered with the level's pause registry (when one exists) so that
+    // its animation pauses with the level; dispose unregisters it.
+    static std::shared_ptr<InGameObject> getInGameObject();
 
     int i = 0;
     std::optional<std::string> animId;
@@ -49,9 +52,10 @@ struct InGameObject {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 
     bool isDisposed() const { return isDispose_; }
-    // Pauses and resumes the record's animation (time scale 0 and 1).
-    void onPauseAnim() {}
-    void onResumeAnim() {}
+    // Pauses and resumes the record's animation (time scale 0 and 1): the looping
+    // animation of an "animBase" element or the skeleton of a stone wheel.
+    void onPauseAnim();
+    void onResumeAnim();
     // Releases picture, animation, pushable object and sensor. A second call does nothing.
     void dispose();
     InGameObject* doNoDispose() {
@@ -61,6 +65,7 @@ struct InGameObject {
 
 private:
     bool isDispose_ = false;
+    EventCallback pauseHandler_, resumeHandler_;
 };
 
 }  // namespace tristate

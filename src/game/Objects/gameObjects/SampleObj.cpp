@@ -7,6 +7,7 @@
 #include "constants/MaterialType.h"
 #include "engine/physics/Shape.h"
 #include "game/Objects/LevelPhysics.h"
+#include "managers/PauseManager.h"
 
 namespace tristate {
 
@@ -18,7 +19,10 @@ using engine::physics::InteractionType;
 
 SampleObj::SampleObj()
     : ImageIsoObject("", {}, false, {}, MaterialType::DYNAMIC_SMALL_WATER_MATERIAL->copy()),
-      _thisQuantity(++ALL_THIS_QUANTITY) {}
+      _thisQuantity(++ALL_THIS_QUANTITY) {
+    // A pushable object has nothing of its own to freeze; it keeps the registry's protocol.
+    PauseManager::add(pauseHandler_, resumeHandler_);
+}
 
 SampleObj::~SampleObj() { removeListeners(); }
 
@@ -134,6 +138,7 @@ void SampleObj::removeListeners() {
 
 void SampleObj::dispose() {
     if (!isLive()) return;
+    PauseManager::remove(pauseHandler_, resumeHandler_);
     removeListeners();
     _cbTypes1.clear();
     _cbTypes2.clear();

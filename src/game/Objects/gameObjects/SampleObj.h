@@ -2,6 +2,7 @@
 // A pushable object: a dynamic body, heavy and gripping at rest, that turns light while the
 // player's droplet touches it (only a big droplet for an "isOnlyBig" object). A rotating
 // object turns at a constant speed as a kinematic body. Each object owns its material.
+#include "events/EventCallback.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +72,7 @@ private:
     void removeListeners();
 
     inline static int ALL_THIS_QUANTITY = 0;
+    EventCallback pauseHandler_{[] {}}, resumeHandler_{[] {}};
     std::vector<std::shared_ptr<engine::physics::InteractionListener>> listeners_;
     engine::physics::World* listenerWorld_ = nullptr;
     int contacts_ = 0;

@@ -19,7 +19,7 @@ void SVGGraphic::parseSVG(const pugi::xml_node& node, const Matrix* parent) {
         // every key lookup of the readers fail; the element keeps empty params.
         if (readParams_ && !readParams_->is_null())
             engine::logLine("[" + shortClassName + "] Ignored the desc of " + describeElement() + ": not a JSON object");
-        params = nlohmann::json::object();
+        params = engine::formats::Value::object();
     }
     readParams_.reset();
     parseCommands();
@@ -44,7 +44,7 @@ std::string SVGGraphic::describeElement() const {
 }
 
 void SVGGraphic::dispose() {
-    params = nlohmann::json::object();
+    params = engine::formats::Value::object();
     for (auto it = commands.rbegin(); it != commands.rend(); ++it) (*it)->dispose();
     commands.clear();
     SVGBaseClass::dispose();

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/Value.h"
 
 #include "svgUtil/svgParser/SVGBaseClass.h"
 #include "svgUtil/svgParser/command/SVGPathCommand.h"
@@ -17,7 +17,7 @@ public:
     explicit SVGGraphic(std::string shortClassName);
 
     // Always a JSON object once read.
-    nlohmann::json params = nlohmann::json::object();
+    engine::formats::Value params = engine::formats::Value::object();
     std::optional<std::string> name;
     SVGPathCommandList commands;
 
@@ -32,7 +32,7 @@ protected:
     virtual void parseCommands() {}
 
 private:
-    std::optional<nlohmann::json> readParams_;
+    std::optional<engine::formats::Value> readParams_;
     std::string paramsError_;
 };
 

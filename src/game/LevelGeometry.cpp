@@ -1,4 +1,4 @@
-#include "tools/floorgen/LevelGeometry.h"
+#include "game/LevelGeometry.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +7,7 @@
 #include "engine/formats/Amf3.h"
 #include "engine/runtime/Log.h"
 #include "game/Objects/LevelPhysics.h"
+#include "game/Objects/floor/FloorSkeletons.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "storage/AssetsStorage.h"
 #include "svgUtil/svgParser/SVGFormat.h"
@@ -42,13 +43,7 @@ LevelGeometry::LevelGeometry(Settings settings)
 LevelGeometry::~LevelGeometry() { dispose(); }
 
 void LevelGeometry::dispose() {
-    if (floor_) floor_->dispose();
-    floor_.reset();
-    for (auto& [slot, layer] : strokes_) layer->dispose();
-    for (auto& [slot, layer] : fills_) layer->dispose();
-    strokes_.clear();
-    fills_.clear();
-    drawing_ = {};
+    builder_.reset();
     space_.clear();
     if (LevelPhysics::space() == &space_) LevelPhysics::resetStatics();
     SampleObj::setDefault();
@@ -110,115 +105,53 @@ TexturePtr LevelGeometry::atlasPicture(const std::string& atlas, const std::stri
     return found ? found->getTexture(name) : nullptr;
 }
 
-namespace {
-bool nightArt(const LevelGeometry::Settings& s) {
-    return s.gameMode == "SmallLightGameMode" && (s.artSet.empty() || s.artSet == "Cave");
-}
-}  // namespace
-
-void LevelGeometry::buildStrokes() {
-    const bool night = nightArt(settings_);
-    const SVGStrokeLayer::TextureSource strokePicture = [this](const std::string& name) {
-        return atlasPicture("SomeAll", name);
-    };
-    for (const auto& def : strokeLayerDefs())
-        strokes_.emplace_back(def.slot, std::make_unique<SVGStrokeLayer>(
-                                            document_.get(), strokePicture, def.label,
-                                            strokeTexture(def, settings_.artSet, night), def.sensorKind, def.spacing,
-                                            def.pictureOffset, def.pictures));
-    connectDrawing();
+LevelBuilder& LevelGeometry::builder() {
+    if (!builder_) {
+        LevelBuilder::Sources sources;
+        sources.picture = [this](const std::string& atlas, const std::string& name) { return atlasPicture(atlas, name); };
+        sources.texture = [this](const std::string& name) { return assets_.getTexture(name); };
+        // Looping animations and stone wheels from the asset store's skeleton data (none without a queue).
+        sources.loopAnimation = &FloorSkeletons::loopAnimation;
+        sources.wheelAnimator = &FloorSkeletons::wheelAnimator;
+        builder_ = std::make_unique<LevelBuilder>(
+            document_.get(),
+            LevelBuilder::Settings{settings_.levelId, settings_.gameMode, settings_.artSet, settings_.packDir},
+            std::move(sources));
+    }
+    return *builder_;
 }
 
-void LevelGeometry::buildFills(SVGGraphicsLayer::Raster raster) {
-    const bool night = nightArt(settings_);
-    const SVGGraphicsLayer::TextureSource fillTexture = [this](const std::string& name) {
-        return assets_.getTexture(name);
-    };
-    struct FillRow {
-        const char* slot;
-        const char* label;
-        std::string texture;
-    };
-    const FillRow fills[] = {
-        {"svgFloorLayer", "Floor", "Floor"},
-        {"svgFloorFrontLayer", "FloorFront", "Floor"},
-        {"svgWoodLayer", "Wood", "Wood"},
-        {"svgWoodFrontLayer", "WoodFront", "Wood"},
-        {"svgBgWoodLayer", "WoodBg", night ? "WoodBgNight" : "WoodBg"},
-        {"svgBgFloorLayer", "Bg", night ? "FloorBgNight" : "FloorBg"},
-        {"svgSpongeLayer", "Sponge", "Sponge"},
-        {"svgSpongeBgLayer", "Sponge", "SpongeBg"},
-        {"svgDirtyDeathLayer", "DirtyDeath", "DirtyDeath"},
-    };
-    for (const auto& row : fills)
-        fills_.emplace_back(row.slot, std::make_unique<SVGGraphicsLayer>(document_.get(), fillTexture, row.label,
-                                                                         row.texture, "", 0, raster));
-    connectDrawing();
-}
+void LevelGeometry::buildStrokes() { builder().buildStrokes(); }
 
-void LevelGeometry::connectDrawing() {
-    auto fillSlot = [this](std::string_view slot) -> SVGGraphicsLayer* {
-        for (auto& [s, layer] : fills_)
-            if (s == slot) return layer.get();
-        return nullptr;
-    };
-    auto strokeSlot = [this](std::string_view slot) -> SVGStrokeLayer* {
-        for (auto& [s, layer] : strokes_)
-            if (s == slot) return layer.get();
-        return nullptr;
-    };
-    drawing_.bgFloor = fillSlot("svgBgFloorLayer");
-    drawing_.bgWood = fillSlot("svgBgWoodLayer");
-    drawing_.spongeBg = fillSlot("svgSpongeBgLayer");
-    drawing_.barkBg = strokeSlot("svgBarkStrokeBgLayer");
-    drawing_.woodFront = fillSlot("svgWoodFrontLayer");
-    drawing_.floorFront = fillSlot("svgFloorFrontLayer");
-    drawing_.grass2Back = strokeSlot("svgGrassStroke2LayerBack");
-    drawing_.wood = fillSlot("svgWoodLayer");
-    drawing_.bark = strokeSlot("svgBarkStrokeLayer");
-    drawing_.floor = fillSlot("svgFloorLayer");
-    drawing_.grass2 = strokeSlot("svgGrassStroke2Layer");
-    drawing_.sponge = fillSlot("svgSpongeLayer");
-    drawing_.dirtyDeath = fillSlot("svgDirtyDeathLayer");
-}
+void LevelGeometry::buildFills(SVGGraphicsLayer::Raster raster) { builder().buildFills(raster); }
 
 bool LevelGeometry::buildFloor() {
     if (!document_) {
         error_ = "no level document";
         return false;
     }
-    FloorContext c;
-    c.document = document_.get();
-    c.artSet = settings_.artSet;
-    c.levelId = settings_.levelId;
-    c.gameMode = settings_.gameMode;
-    c.appDir = settings_.packDir;
-    c.picture = [this](const std::string& atlas, const std::string& name) { return atlasPicture(atlas, name); };
-    c.world = layers_;
-    c.drawing = drawing_;
-    bool called = false;
-    floor_ = BaseObject::create<Floor>(c, [&called] { called = true; }, "Floor");
-    if (!called) {
+    if (!builder().buildFloor(layers_)) {
         error_ = "the floor did not finish its build";
         return false;
     }
     return true;
 }
 
+const std::shared_ptr<Floor>& LevelGeometry::floor() const {
+    static const std::shared_ptr<Floor> none;
+    return builder_ ? builder_->floor() : none;
+}
+
 engine::formats::Value LevelGeometry::traceFloorPhysic() const {
-    return Floor::traceFloorPhysic(drawing_, width(), height());
+    return builder_ ? builder_->traceFloorPhysic(width(), height()) : engine::formats::Value();
 }
 
 SVGGraphicsLayer* LevelGeometry::fill(const std::string& label) const {
-    for (auto& [slot, layer] : fills_)
-        if (layer->label() == label) return layer.get();
-    return nullptr;
+    return builder_ ? builder_->fill(label) : nullptr;
 }
 
 SVGStrokeLayer* LevelGeometry::stroke(const std::string& label) const {
-    for (auto& [slot, layer] : strokes_)
-        if (layer->label() == label) return layer.get();
-    return nullptr;
+    return builder_ ? builder_->stroke(label) : nullptr;
 }
 
 }  // namespace tristate

@@ -1,8 +1,8 @@
 #pragma once
-// A level's geometry built without the level controller: reads a level document from an
-// asset pack, draws its fill and stroke layers, builds the floor with its placed objects
+// A level's geometry built outside a running level: reads a level document from an asset
+// pack with its own asset queue, runs the level's build (LevelBuilder, the code Game runs)
 // into a display tree and a physics world, and traces the floor physic file from the
-// drawn terrain. Used by the floor-cache generator, the headless build test and the
+// drawn terrain. Used by the floor-cache generator, the headless build tests and the
 // level-build benchmark. One instance at a time: it owns the level slots it sets
 // (the physics world and the physic template tables) until it is destroyed.
 #include <map>
@@ -14,6 +14,7 @@
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/formats/Value.h"
 #include "engine/physics/World.h"
+#include "game/LevelBuilder.h"
 #include "game/Objects/floor/Floor.h"
 #include "svgUtil/svgToPath/SVGGraphicsLayer.h"
 
@@ -57,6 +58,8 @@ public:
     bool buildFloor();
     // The floor physic file's content traced from the drawn terrain (buildLayers(On)).
     engine::formats::Value traceFloorPhysic() const;
+    // Fill textures the drawn layers asked for and the pack did not have.
+    std::vector<std::string> missingFillTextures() const { return builder_ ? builder_->missingFillTextures() : std::vector<std::string>{}; }
 
     const std::string& error() const { return error_; }
     const SVGFormat* document() const { return document_.get(); }
@@ -66,14 +69,14 @@ public:
     // The world container holding the world layers in drawing order.
     const engine::display::SpritePtr& worldLayer() const { return world_; }
     engine::physics::World& space() { return space_; }
-    const std::shared_ptr<Floor>& floor() const { return floor_; }
+    const std::shared_ptr<Floor>& floor() const;
     engine::display::AssetQueue& assets() { return assets_; }
     // The fill layer or stroke layer of a label, or null.
     SVGGraphicsLayer* fill(const std::string& label) const;
     SVGStrokeLayer* stroke(const std::string& label) const;
 
 private:
-    void connectDrawing();
+    LevelBuilder& builder();
     engine::display::TexturePtr atlasPicture(const std::string& atlas, const std::string& name) const;
     void dispose();
 
@@ -82,14 +85,11 @@ private:
     std::unique_ptr<SVGFormat> document_;
     engine::display::AssetQueue assets_;
     std::map<std::string, engine::formats::Value> tables_;
-    std::vector<std::pair<std::string, std::unique_ptr<SVGStrokeLayer>>> strokes_;
-    std::vector<std::pair<std::string, std::unique_ptr<SVGGraphicsLayer>>> fills_;  // keyed by slot
-    FloorDrawingLayers drawing_;
+    std::unique_ptr<LevelBuilder> builder_;
     FloorWorldLayers layers_;
     std::vector<engine::display::SpritePtr> ownedLayers_;
     engine::display::SpritePtr world_;
     engine::physics::World space_;
-    std::shared_ptr<Floor> floor_;
 };
 
 }  // namespace tristate

@@ -1,0 +1,366 @@
+#include "game/layers/LevelLayers.h"
+
+#include <cmath>
+
+#include "Options.h"
+#include "constants/GameModeType.h"
+#include "engine/physics/Shape.h"
+#include "engine/physics/World.h"
+#include "engine/runtime/Log.h"
+#include "game/Game.h"
+#include "managers/GameModeManager.h"
+#include "managers/PuzzleManager.h"
+#include "svgUtil/svgParser/SVGLayer.h"
+#include "svgUtil/svgParser/graphic/SVGImage.h"
+#include "svgUtil/svgParser/graphic/SVGRect.h"
+
+namespace tristate {
+
+namespace {
+
+using layers::asRect;
+
+template <class F>
+void eachElement(const char* label, F&& f) {
+    const SVGLayer* layer = layers::find(label);
+    if (!layer) return;
+    for (const auto& element : layer->paths) f(*element);
+}
+
+PlacedElement fromModel(const RectModelNew& m, const SVGGraphic& e) {
+    PlacedElement p;
+    p.x = m.x, p.y = m.y, p.width = m.width, p.height = m.height, p.rotation = m.rotation;
+    p.name = e.name;
+    p.params = e.params;
+    return p;
+}
+
+PlacedElement fromCorner(const layers::Corner& c, const SVGGraphic& e, bool centre) {
+    PlacedElement p;
+    p.x = c.x + (centre ? c.width / 2 : 0), p.y = c.y + (centre ? c.height / 2 : 0);
+    p.width = c.width, p.height = c.height;
+    p.name = e.name;
+    p.params = e.params;
+    return p;
+}
+
+PlacedElement fromPath(const RectModel& r, const SVGGraphic& e) {
+    PlacedElement p;
+    p.x = r.x, p.y = r.y, p.width = r.width, p.height = r.height, p.rotation = r.rotation;
+    p.name = e.name;
+    p.params = e.params;
+    return p;
+}
+
+// Reads each rect or image with the placed-object model; skipEmpty drops empty models.
+template <class F>
+void eachRectModel(const char* label, bool skipEmpty, F&& f) {
+    eachElement(label, [&](const SVGGraphic& e) {
+        const SVGRect* rect = asRect(e);
+        if (!rect) return;
+        auto m = RectModelNew::getRectModelNew(e.name.value_or(""));
+        m->parseRect(*rect);
+        if (!(skipEmpty && m->isEmpty())) f(*m, e);
+        m->dispose();
+    });
+}
+
+}  // namespace
+
+PuzzlesLayer::PuzzlesLayer() {
+    eachElement("Puzzles", [&](const SVGGraphic& e) {
+        auto m = layers::model(e);
+        const double raw = layers::strictNumber(e.params, "index");
+        const int index = std::isnan(raw) ? 0 : int(std::trunc(raw));
+        const bool available = !Options::puzzleManager || Options::puzzleManager->isAvailableIndex(index);
+        if (index <= 3 && available && !m->isEmpty()) parts.push_back({fromModel(*m, e), index});
+        m->dispose();
+    });
+}
+
+StickyLayer::StickyLayer() {
+    eachRectModel("Sticky", false, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+}
+
+SunshineLayer::SunshineLayer() {
+    eachElement("Sun", [&](const SVGGraphic& e) {
+        auto r = layers::pathRectangle(e);
+        if (!r) return;
+        Beam b{fromPath(*r, e), layers::flag(e.params, "withLens")};
+        b.place.rotation += M_PI;
+        beams.push_back(std::move(b));
+    });
+}
+
+void SunshineLayer::postUpdate(double) {
+    if (auto* canvas = Game::sunshineLayer()) (void)canvas;  // the beams draw here once they exist
+    ++updates;
+}
+
+SpiderNetLayer::SpiderNetLayer() {
+    eachElement("SpiderNet", [&](const SVGGraphic& e) {
+        auto r = layers::pathRectangle(e);
+        if (!r || r->isEmpty()) return;
+        someArr.push_back({fromPath(*r, e), layers::text(e.params, "imgId"), layers::flag(e.params, "needAutoUnDestroy")});
+    });
+}
+
+SoundHeadLayer::SoundHeadLayer() {
+    eachRectModel("HeadSound", true, [&](const RectModelNew& m, const SVGGraphic& e) {
+        someArr.push_back({fromModel(m, e), layers::text(e.params, "id")});
+    });
+}
+
+void SoundHeadLayer::disposeHeadSoundCollider(const std::string& id) {
+    std::erase_if(someArr, [&](const Zone& z) { return z.id && *z.id == id; });
+}
+
+BigWaterLayer::BigWaterLayer() {
+    eachRectModel("BigWater", true, [&](const RectModelNew& m, const SVGGraphic& e) {
+        someArr.push_back({fromModel(m, e), layers::valueOrDefault(e.params, "delay", 0.25),
+                           layers::valueOrDefault(e.params, "yPower", 400),
+                           layers::valueOrDefault(e.params, "xPower", 75)});
+    });
+}
+
+ToWaterLayer::ToWaterLayer() {
+    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+}
+
+NPCLayer::NPCLayer() {
+    eachElement("Insect", [&](const SVGGraphic& e) {
+        const SVGRect* rect = asRect(e);
+        if (!rect) return;
+        const auto c = layers::rectCorner(*rect);
+        const Matrix& m = rect->allTransform();
+        const double ownX = std::isnan(rect->x) ? 0 : rect->x, ownY = std::isnan(rect->y) ? 0 : rect->y;
+        Insect insect{fromCorner(c, e, true), 0, 0, layers::valueOrDefault(e.params, "nextTime", 0)};
+        insect.nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
+        insect.nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        someArr.push_back(std::move(insect));
+    });
+}
+
+GeyserLayer::GeyserLayer() {
+    eachRectModel("Geyser", false, [&](const RectModelNew& m, const SVGGraphic& e) {
+        someArr.push_back({fromModel(m, e), layers::valueOrDefault(e.params, "speed", 1000),
+                           layers::valueOrDefault(e.params, "auto", 0)});
+    });
+}
+
+SomeWaterBoyLayer::SomeWaterBoyLayer() {
+    eachElement("Droplet", [&](const SVGGraphic& e) {
+        if (const SVGRect* rect = asRect(e)) someArr.push_back(fromCorner(layers::rectCorner(*rect), e, true));
+    });
+}
+
+AngryWaterBoyLayer::AngryWaterBoyLayer() {
+    eachElement("AngryWater", [&](const SVGGraphic& e) {
+        const SVGRect* rect = asRect(e);
+        if (!rect) return;
+        // Used unchanged: a missing or non-numeric value reaches the droplet as NaN (0 there).
+        auto raw = [&](const char* key) {
+            auto it = e.params.find(key);
+            return it != e.params.end() && it->is_number() ? it->get<double>() : std::nan("");
+        };
+        someArr.push_back({fromCorner(layers::rectCorner(*rect), e, true), raw("right"), raw("left")});
+    });
+}
+
+MagnetBodyLayer::MagnetBodyLayer() {
+    eachElement("MagnetBody", [&](const SVGGraphic& e) {
+        auto r = layers::pathRectangle(e);
+        if (!r || !Options::space) return;
+        auto body = engine::physics::Body::make(engine::physics::BodyType::Static, {r->x, r->y});
+        body->setRotation(r->rotation);
+        body->addShape(engine::physics::Polygon::rect(0, 0, r->width, r->height));
+        Options::space->add(body);
+        Options::magnetArr.push_back(body);
+        ++count;
+    });
+}
+
+// ---- steps ------------------------------------------------------------------------
+
+void StepLayerReader::read(const std::string& stepPrefix, const std::string& triggerLabel) {
+    for (int n = 1;; ++n) {
+        const SVGLayer* layer = layers::find(stepPrefix + std::to_string(n));
+        if (!layer) break;
+        if (layer->transform) offsetX = layer->transform->tx, offsetY = layer->transform->ty;
+        if (layer->paths.empty()) {
+            stepObjectsArr.emplace_back(std::nullopt);
+            continue;
+        }
+        std::vector<StepObject> objects;
+        for (std::size_t i = 0; i < layer->paths.size(); ++i) {
+            const auto* image = dynamic_cast<const SVGImage*>(layer->paths[i].get());
+            if (!image) continue;
+            StepObject o;
+            o.i = int(i);
+            const std::string picture = image->imgName.value_or("");
+            if (picture == "animBase") {
+                o.animId = layers::text(image->params, "animId");
+                o.graphName = layers::text(image->params, "animName").value_or("");
+            } else {
+                o.graphName = picture;
+            }
+            o.offsetX = std::isnan(image->x) ? 0 : image->x;
+            o.offsetY = std::isnan(image->y) ? 0 : image->y;
+            o.width = std::isnan(image->width) ? 0 : image->width;
+            o.height = std::isnan(image->height) ? 0 : image->height;
+            objects.push_back(std::move(o));
+        }
+        stepObjectsArr.emplace_back(std::move(objects));
+    }
+    eachElement(triggerLabel.c_str(), [&](const SVGGraphic& e) {
+        const SVGRect* rect = asRect(e);
+        if (!rect) return;
+        ++triggerElements;
+        const auto stepText = layers::text(e.params, "step");
+        const double parsed = stepText ? Options::parseInt(*stepText) : 0;
+        const int key = std::isnan(parsed) ? 0 : int(parsed);
+        triggersParamDic[key] = e.params;
+        if (layers::looseTruthy(e.params, "isEvent") || layers::looseTruthy(e.params, "isOnOff")) {
+            auto m = RectModelNew::getRectModelNew(stepText.value_or(""));
+            m->parseRect(*rect);
+            triggersDic[key] = std::move(m);
+        }
+    });
+    // A step layer without a trigger element has no params: the steps read keys of
+    // every step's params, so give it an empty object instead of a missing entry.
+    for (int n = 1; n <= int(stepObjectsArr.size()); ++n)
+        if (!triggersParamDic.count(n)) {
+            engine::logLine("[" + stepPrefix + "] step " + std::to_string(n) + " has no trigger element; its params are empty");
+            triggersParamDic[n] = nlohmann::json::object();
+        }
+}
+
+void StepLayerReader::dispose() {
+    stepObjectsArr.clear();
+    for (auto& [k, m] : triggersDic)
+        if (m) m->dispose();
+    triggersDic.clear();
+    triggersParamDic.clear();
+}
+
+HintNewLayer::HintNewLayer() {
+    read("HintStep", "HintTrigger");
+    hasHints = layers::find("HintTrigger") != nullptr;
+    auto* modes = Game::gameModeManager().get();
+    hintButtonShown = triggerElements > 0 && modes && modes->isNormalType();
+}
+
+// ---- start, finish, fireflies, atoms ------------------------------------------------
+
+HeroStartLayer::HeroStartLayer() {
+    const SVGLayer* layer = layers::findWithSuffix("HeroStart", GameModeType::nowLayerNameEnd());
+    if (layer && !layer->paths.empty())
+        if (const SVGRect* rect = asRect(*layer->paths.front())) {
+            auto m = RectModelNew::getRectModelNew(rect->name.value_or(""));
+            m->parseRect(*rect);
+            someArr.push_back(std::move(m));
+        }
+    if (someArr.empty()) someArr.push_back(RectModelNew::getRectModelNew("", 200, 200));
+}
+
+void HeroStartLayer::dispose() {
+    for (auto it = someArr.rbegin(); it != someArr.rend(); ++it)
+        if (*it) (*it)->dispose();
+    someArr.clear();
+}
+
+CheckPointLayer::CheckPointLayer() {
+    const SVGLayer* layer = layers::findWithSuffix("CheckPoint", GameModeType::nowLayerNameEnd());
+    if (!layer) return;
+    const bool live = !(Game::gameModeManager() && Game::gameModeManager()->isSmallLightType());
+    for (const auto& e : layer->paths) {
+        const SVGRect* rect = asRect(*e);
+        if (!rect) continue;
+        const auto c = layers::rectCorner(*rect);
+        someArr.push_back({e->name, c.x, c.y, c.width, c.height, !layers::flag(e->params, "notMain"), live, false});
+    }
+}
+
+void CheckPointLayer::updateCheckPoint() {
+    if (!Options::inGame || Options::isEnd) return;
+    score = 0;
+    allCheckPointEnd = true;
+    for (const auto& f : someArr) {
+        if (f.ended) ++score;
+        else if (f.isMain) allCheckPointEnd = false;
+    }
+    if (allCheckPointEnd) {
+        Options::isEnd = true;
+        Options::inGame = false;
+        if (Game::inst()) Game::inst()->stop();
+    }
+}
+
+void CheckPointLayer::onFlowerComplete() {
+    if (allCheckPointEnd) Game::initWinLoseWindow(true, "", true);
+}
+
+SmallLightLayer::SmallLightLayer() {
+    auto* modes = Game::gameModeManager().get();
+    if (!modes || !modes->isSmallLightType()) return;
+    eachElement("SmallLight", [&](const SVGGraphic& e) {
+        auto m = layers::model(e);
+        if (!m->isEmpty()) {
+            Firefly f{fromModel(*m, e)};
+            const bool has = e.params.is_object();
+            auto present = [&](const char* k) { return has && e.params.contains(k); };
+            f.x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
+            f.y1 = present("y1") ? layers::strictNumber(e.params, "y1") : 0;
+            f.x2 = present("x2") ? layers::strictNumber(e.params, "x2") : 0;
+            f.y2 = present("y2") ? layers::strictNumber(e.params, "y2") : 0;
+            const bool still = f.x1 == 0 && f.y1 == 0 && f.x2 == 0 && f.y2 == 0;
+            f.time = present("time") && !still ? layers::strictNumber(e.params, "time") : 0;
+            someArr.push_back(std::move(f));
+        }
+        m->dispose();
+    });
+    for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+    if (modes->smallLightMaxCount() == -1) modes->setSmallLightMaxCount(int(someArr.size()));
+}
+
+void SmallLightLayer::removeItem(int index) {
+    auto* modes = Game::gameModeManager().get();
+    if (!modes || index < 0 || index >= int(someArr.size())) return;
+    someArr.erase(someArr.begin() + index);
+    modes->setSmallLightCount(modes->smallLightCount() + 1);
+    if (modes->smallLightCount() < modes->smallLightMaxCount()) {
+        for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+    } else if (!Options::isEnd) {
+        Options::isEnd = true;
+        Game::levelDelayCall([] { Game::initWinLoseWindow(true, std::string(GameModeType::SMALL_LIGHT), true); }, 0.2);
+    }
+}
+
+HOPointLayer::HOPointLayer() {
+    auto* modes = Game::gameModeManager().get();
+    if (!modes || !modes->isNormalType()) return;
+    static const char* kLetters[] = {"H", "O", "H"};
+    if (const SVGLayer* layer = layers::find("Atom")) {
+        for (std::size_t p = 0; p < layer->paths.size(); ++p) {
+            const SVGRect* rect = asRect(*layer->paths[p]);
+            if (!rect) continue;
+            if (p >= 3) {
+                engine::logLine("[HOPointLayer] the atom layer has more than three elements; element " +
+                                std::to_string(p + 1) + " is ignored");
+                continue;
+            }
+            someArr.push_back({kLetters[p], false, false, false, layers::rectCorner(*rect)});
+        }
+    }
+    // A missing atom counts as collected: a dead atom that has ended at once.
+    while (someArr.size() < 3) someArr.push_back({kLetters[someArr.size()], true, true, false, {}});
+}
+
+std::vector<std::string> HOPointLayer::endHO() const {
+    std::vector<std::string> out;
+    for (const auto& a : someArr)
+        if (a.ended && !a.takenByEnemy) out.push_back(a.letter);
+    return out;
+}
+
+}  // namespace tristate

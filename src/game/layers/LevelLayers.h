@@ -1,0 +1,257 @@
+#pragma once
+// The layer readers: each turns one named layer of the level document into the level's
+// content, at once, in its constructor, and keeps what it read in document order. The
+// objects of the level (webs, drop sources, geysers, seeds, flowers, fireflies, atoms,
+// droplets) are built by their own classes; until a class exists its reader keeps the
+// parsed placement and params, which is what that class will be constructed from.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/Body.h"
+#include "game/layers/LayerReader.h"
+
+namespace tristate {
+
+// One element a reader took: its centre or corner, size, rotation, name and params.
+struct PlacedElement {
+    double x = 0, y = 0, width = 0, height = 0, rotation = 0;
+    std::optional<std::string> name;
+    nlohmann::json params = nlohmann::json::object();
+};
+
+// ---- simple readers ----------------------------------------------------------
+
+class PuzzlesLayer {
+public:
+    struct Part {
+        PlacedElement place;
+        int index = 0;
+    };
+    PuzzlesLayer();
+    void dispose() { parts.clear(); }
+    std::vector<Part> parts;
+};
+
+class StickyLayer {
+public:
+    StickyLayer();
+    void dispose() { someArr.clear(); }
+    std::vector<PlacedElement> someArr;
+};
+
+class SunshineLayer {
+public:
+    struct Beam {
+        PlacedElement place;
+        bool withLens = false;
+    };
+    SunshineLayer();
+    // The beams redraw on the sun canvas every frame with a fixed step.
+    void postUpdate(double timeStep);
+    void dispose() { beams.clear(); }
+    std::vector<Beam> beams;
+    int updates = 0;
+};
+
+class SpiderNetLayer {
+public:
+    struct Web {
+        PlacedElement place;
+        std::optional<std::string> imgId;
+        bool needAutoUnDestroy = false;
+    };
+    SpiderNetLayer();
+    void dispose() { someArr.clear(); }
+    std::vector<Web> someArr;
+};
+
+class SoundHeadLayer {
+public:
+    struct Zone {
+        PlacedElement place;
+        std::optional<std::string> id;
+    };
+    SoundHeadLayer();
+    // Removes every zone of that voice line (each line is spoken once per attempt).
+    void disposeHeadSoundCollider(const std::string& id);
+    void dispose() { someArr.clear(); }
+    std::vector<Zone> someArr;
+};
+
+class BigWaterLayer {
+public:
+    struct Source {
+        PlacedElement place;
+        double delay = 0.25, yPower = 400, xPower = 75;
+    };
+    BigWaterLayer();
+    void initAllBigWaterItem() { started = true; }
+    void dispose() { someArr.clear(); }
+    std::vector<Source> someArr;
+    bool started = false;
+};
+
+class ToWaterLayer {
+public:
+    ToWaterLayer();
+    void dispose() { someArr.clear(); }
+    std::vector<PlacedElement> someArr;
+};
+
+class NPCLayer {
+public:
+    struct Insect {
+        PlacedElement place;  // centre
+        double nextX = 0, nextY = 0, nextTime = 0;
+    };
+    NPCLayer();
+    void dispose() { someArr.clear(); }
+    std::vector<Insect> someArr;
+};
+
+class GeyserLayer {
+public:
+    struct Geyser {
+        PlacedElement place;
+        double speed = 1000, autoTime = 0;
+    };
+    GeyserLayer();
+    void initAll() { started = true; }
+    void dispose() { someArr.clear(); }
+    std::vector<Geyser> someArr;
+    bool started = false;
+};
+
+class SomeWaterBoyLayer {
+public:
+    SomeWaterBoyLayer();
+    void updateSomeWaterBoy() {}
+    void dispose() { someArr.clear(); }
+    std::vector<PlacedElement> someArr;  // centres
+};
+
+class AngryWaterBoyLayer {
+public:
+    struct Patrol {
+        PlacedElement place;  // centre
+        double right = 0, left = 0;
+    };
+    AngryWaterBoyLayer();
+    void updateAngryWaterBoy() {}
+    void dispose() { someArr.clear(); }
+    std::vector<Patrol> someArr;
+};
+
+// Static bodies in the world and in Options::magnetArr; the level removes them.
+class MagnetBodyLayer {
+public:
+    MagnetBodyLayer();
+    void dispose() {}
+    int count = 0;
+};
+
+// ---- tutorial and hint steps -------------------------------------------------
+
+struct StepObject {
+    int i = 0;
+    std::optional<std::string> animId;
+    std::string graphName;
+    double offsetX = 0, offsetY = 0, width = 0, height = 0;
+};
+
+class StepLayerReader {
+public:
+    // Entry n - 1 is step n; an absent entry is a step layer without elements.
+    std::vector<std::optional<std::vector<StepObject>>> stepObjectsArr;
+    std::map<int, std::unique_ptr<RectModelNew>> triggersDic;
+    // Every step read has params here: a step without a trigger element gets an empty
+    // object (logged), so the step machines never read a missing entry.
+    std::map<int, nlohmann::json> triggersParamDic;
+    double offsetX = 0, offsetY = 0;
+    int triggerElements = 0;
+    void dispose();
+
+protected:
+    void read(const std::string& stepPrefix, const std::string& triggerLabel);
+};
+
+class TutorialLayer : public StepLayerReader {
+public:
+    TutorialLayer() { read("TutorialStep", "TutorialTrigger"); }
+};
+
+class HintNewLayer : public StepLayerReader {
+public:
+    HintNewLayer();
+    bool hasHints = false;
+    bool hintButtonShown = false;
+};
+
+// ---- start, finish, fireflies, atoms -------------------------------------------
+
+class HeroStartLayer {
+public:
+    HeroStartLayer();
+    // Turns the seeds to their "start" state.
+    void start() { started = true; }
+    // Releases the places, last first.
+    void dispose();
+    std::vector<std::unique_ptr<RectModelNew>> someArr;  // one place
+    bool started = false;
+};
+
+class CheckPointLayer {
+public:
+    struct Flower {
+        std::optional<std::string> name;
+        double x = 0, y = 0, width = 0, height = 0;
+        bool isMain = true;
+        bool live = true;
+        bool ended = false;
+    };
+    CheckPointLayer();
+    // The end check, run by a flower each time it takes the droplet.
+    void updateCheckPoint();
+    // A flower's closing animation ended ("complete").
+    void onFlowerComplete();
+    void dispose() { someArr.clear(); }
+    std::vector<Flower> someArr;
+    bool allCheckPointEnd = false;
+    int score = 0;
+};
+
+class SmallLightLayer {
+public:
+    struct Firefly {
+        PlacedElement place;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0, time = 0;
+        int index = 0;
+    };
+    SmallLightLayer();
+    // The player's droplet took the firefly at that position.
+    void removeItem(int index);
+    void dispose() { someArr.clear(); }
+    std::vector<Firefly> someArr;
+};
+
+class HOPointLayer {
+public:
+    struct Atom {
+        std::string letter;
+        bool dead = false;
+        bool ended = false;
+        bool takenByEnemy = false;
+        layers::Corner place;
+    };
+    HOPointLayer();
+    std::vector<std::string> endHO() const;
+    void dispose() { someArr.clear(); }
+    std::vector<Atom> someArr;
+};
+
+}  // namespace tristate

@@ -1,0 +1,18 @@
+#include "managers/UpdateQuantityManager.h"
+
+#include "game/Objects/gameObjects/SampleObj.h"
+#include "game/hero/WaterBoy.h"
+#include "utils/SkeletonTintFilter.h"
+
+namespace tristate {
+
+// The classes with a running id that exist in this build, in the level's reset order;
+// the trigger, flower, tile, web, anchor, voice-zone, drop and firefly classes join this
+// list where they stand in it when they are built.
+void UpdateQuantityManager::setDefaultQuantity() {
+    SkeletonTintFilter::setDefault();
+    WaterBoy::setDefault();
+    SampleObj::setDefault();
+}
+
+}  // namespace tristate

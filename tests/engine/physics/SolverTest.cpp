@@ -1,0 +1,136 @@
+// Behaviour inside the solver, tried on the game's droplet: rolling resistance, swept
+// collision of fast bodies and pairs that begin deep inside each other.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "Droplet.h"
+
+using namespace engine::physics;
+using namespace physics_test;
+
+namespace {
+constexpr int kSecond = 77;  // game steps per simulated second (1 / (1/48 x 0.625) = 76.8)
+
+std::shared_ptr<Body> floorAt(World& world, double angle, std::shared_ptr<Material> material = floorMaterial()) {
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-3000, 0, 6000, 100, material, floorFilter()));
+    floor->setRotation(angle);
+    world.add(floor);
+    return floor;
+}
+
+double degrees(double d) { return d * std::numbers::pi / 180.0; }
+}  // namespace
+
+// A ball of rolling friction 100 pushed sideways by a fraction of its weight neither rolls
+// nor slides: the rolling resistance acts inside the solver, against the contact's friction.
+TEST(RollingFriction, PushedBallStaysPut) {
+    for (double push : {0.1, 0.5, 1.0}) {
+        World world({0, kGameGravity});
+        floorAt(world, 0);
+        auto ball = Body::make(BodyType::Dynamic, {0, -kBallRadius});
+        ball->addShape(Circle::make(kBallRadius, {}, waterMaterial(), waterBalls()));
+        world.add(ball);
+        for (int i = 0; i < kSecond / 2; ++i) gameStep(world);
+        double x0 = ball->position().x;
+        ball->setForce({push * ball->mass() * kGameGravity, 0});
+        for (int i = 0; i < 10 * kSecond; ++i) gameStep(world);
+        EXPECT_LT(std::abs(ball->position().x - x0), 1.0) << "push " << push;
+    }
+}
+
+// The default rolling friction is small: a ball still rolls down a slope.
+TEST(RollingFriction, LowRollingFrictionStillRolls) {
+    World world({0, kGameGravity});
+    floorAt(world, degrees(10), Material::make());
+    auto ball = Body::make(BodyType::Dynamic, Vec2{0, -kBallRadius - 0.5}.rotated(degrees(10)));
+    ball->addShape(Circle::make(kBallRadius));
+    world.add(ball);
+    for (int i = 0; i < 2 * kSecond; ++i) gameStep(world);
+    EXPECT_GT(ball->position().x, 200.0);
+    EXPECT_GT(std::abs(ball->angularVel()), 10.0);  // rolling, not sliding
+}
+
+// The droplet at rest weights stays on slopes of 5, 10 and 20 degrees and falls asleep;
+// the ice droplet (static friction 2) stays on 10 degrees.
+TEST(RollingFriction, DropletStaysOnSlopes) {
+    struct Case {
+        bool ice;
+        double slope;
+    };
+    for (Case c : {Case{false, 5}, Case{false, 10}, Case{false, 20}, Case{true, 5}, Case{true, 10}}) {
+        World world({0, kGameGravity});
+        floorAt(world, degrees(c.slope));
+        Droplet drop(Vec2{0, -kRing - kBallRadius - 1}.rotated(degrees(c.slope)));
+        if (c.ice) drop.freeze();
+        world.add(drop.compound);
+        for (int i = 0; i < kSecond; ++i) gameStep(world);
+        Vec2 start = drop.ringMean();
+        bool slept = false;
+        for (int i = 0; i < 10 * kSecond; ++i) {
+            gameStep(world);
+            slept = slept || drop.asleep();
+        }
+        EXPECT_LT((drop.ringMean() - start).length(), 5.0) << (c.ice ? "ice " : "water ") << c.slope;
+        // The ice ring's stiff 50 Hz pivots keep a small jitter, so only water is asked to sleep.
+        if (!c.ice) {
+            EXPECT_TRUE(slept) << "water " << c.slope;
+        }
+    }
+}
+
+// The droplet dropped onto a thin static slab: no ball ends below it, whatever the height.
+TEST(ContinuousCollision, DropletNeverPassesAThinSlab) {
+    for (double thickness : {5.0, 10.0, 20.0, 40.0}) {
+        for (double height : {200.0, 640.0, 1280.0, 2560.0}) {
+            World world({0, kGameGravity});
+            auto slab = Body::make(BodyType::Static);
+            slab->addShape(Polygon::rect(-400, 0, 800, thickness, floorMaterial(), floorFilter()));
+            world.add(slab);
+            Droplet drop({0, -height - kRing - kBallRadius});
+            world.add(drop.compound);
+            for (int i = 0; i < 4 * kSecond; ++i) gameStep(world);
+            int below = 0;
+            for (auto& b : drop.balls) below += b->position().y > thickness / 2 ? 1 : 0;
+            EXPECT_EQ(below, 0) << "slab " << thickness << " height " << height;
+            EXPECT_LT(drop.maxRingRadius(), 2 * kRing) << "slab " << thickness << " height " << height;
+        }
+    }
+}
+
+// A liquid droplet half-way down a sponge (which it passes by filter) turns to ice: the
+// pairs that begin deep inside each other must not blow the ring apart. Sponges traced in
+// small cells and in one large block.
+TEST(DeepOverlap, FreezingInsideASpongeKeepsTheRing) {
+    for (double cell : {50.0, 200.0}) {
+        for (double depth : {100.0, 140.0}) {
+            World world({0, kGameGravity});
+            floorAt(world, 0)->setPosition({0, 200});  // the sponge lies on the floor
+            auto sponge = Body::make(BodyType::Static);
+            for (double x = -200; x < 200; x += cell)
+                for (double y = 0; y < 200; y += cell) {
+                    sponge->addShape(Polygon::rect(x, y, cell, cell, floorMaterial(), spongeFilter()));
+                    auto* fluid = sponge->addShape(Polygon::rect(x, y, cell, cell, floorMaterial(), spongeFilter()));
+                    fluid->setFluidEnabled(true);
+                    fluid->setFluidDensity(1);
+                    fluid->setViscosity(30);
+                }
+            world.add(sponge);
+            Droplet drop({0, -40});
+            world.add(drop.compound);
+            for (int steps = 0; drop.ringMean().y < depth && steps < 20 * kSecond; ++steps) gameStep(world);
+            ASSERT_GE(drop.ringMean().y, depth) << "the liquid droplet sinks into the sponge";
+            drop.freeze();
+            double fastest = 0, widest = 0;
+            for (int i = 0; i < 3 * kSecond; ++i) {
+                gameStep(world);
+                fastest = std::max(fastest, drop.maxBallSpeed());
+                widest = std::max(widest, drop.maxRingRadius());
+            }
+            EXPECT_LT(fastest, 1000.0) << "cell " << cell << " depth " << depth;
+            EXPECT_LT(widest, 1.6 * kRing) << "cell " << cell << " depth " << depth;
+        }
+    }
+}
