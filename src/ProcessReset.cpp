@@ -9,6 +9,11 @@
 #include "game/Game.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "game/hero/FaceHero.h"
+#include "game/hero/HeroLevel.h"
+#include "game/hero/WaterBoy.h"
+#include "game/tiles/WaterTermometr.h"
+#include "utils/SkeletonTintFilter.h"
 #include "managers/LocalizationManager.h"
 #include "managers/VolumeManager.h"
 #include "page/StartClass.h"
@@ -39,6 +44,13 @@ void resetProcessState() {
     LevelPhysics::resetStatics();
     RectModelNew::resetStatics();
     SampleObj::setDefault();
+    // The droplet: its level hooks, counters and shared values.
+    HeroLevel::resetStatics();
+    WaterBoy::resetStatics();
+    BaseTermometr::resetStatics();
+    WaterTermometr::resetStatics();
+    SkeletonTintFilter::resetStatics();
+    FaceHero::resetStatics();
     // Engine registries.
     engine::display::resetBitmapFonts();
 }

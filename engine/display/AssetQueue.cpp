@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@ std::string folderOf(std::string_view path) {
 }  // namespace
 
 AssetQueue::AssetQueue(std::string baseDir) : baseDir_(std::move(baseDir)) {
+    setClock(nullptr);
     reader_ = [this](const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
         fs::path full = fs::path(baseDir_) / path;
         std::ifstream in(full, std::ios::binary);
@@ -103,16 +105,24 @@ void AssetQueue::loadQueue(std::function<void(double)> onProgress) {
     if (loadingItems_.empty()) finish();
 }
 
+void AssetQueue::setClock(std::function<double()> nowMs) {
+    nowMs_ = nowMs ? std::move(nowMs) : [] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+}
+
 void AssetQueue::advanceTime(double) {
     if (!loading_) return;
-    for (int i = 0; i < filesPerStep_ && next_ < loadingItems_.size(); ++i) {
+    const double start = nowMs_();
+    auto withinBudget = [&] { return budgetMs_ <= 0 || nowMs_() - start < budgetMs_; };
+    for (int i = 0; i < filesPerStep_ && next_ < loadingItems_.size() && (i == 0 || withinBudget()); ++i) {
         loadItem(loadingItems_[next_++]);
         if (next_ < loadingItems_.size() && onProgress_) {
             auto cb = onProgress_;
             cb(static_cast<double>(next_) / static_cast<double>(loadingItems_.size() + 1));
         }
     }
-    if (next_ >= loadingItems_.size()) finish();
+    if (next_ >= loadingItems_.size() && (withinBudget() || loadingItems_.empty())) finish();
 }
 
 void AssetQueue::loadNow(std::function<void(double)> onProgress) {

@@ -1,5 +1,6 @@
 #pragma once
-// The asset queue: files are enqueued, loaded a few per step across frames, and
+// The asset queue: files are enqueued, loaded a few per step across frames (as
+// many as fit the step's time budget, at least one, at most filesPerStep), and
 // registered by name (the base name unless a name is given):
 //   .png/.jpg (and .atf, served by the PNG of the same base name)  -> texture
 //   texture + .xml <TextureAtlas> of one base name                 -> atlas of that name
@@ -44,8 +45,15 @@ public:
 
     void setFileReader(FileReader reader) { reader_ = std::move(reader); }
     void setFolderLister(FolderLister lister) { lister_ = std::move(lister); }
-    // How many files one step loads.
+    // How many files one step loads at most.
     void setFilesPerStep(int n) { filesPerStep_ = n > 0 ? n : 1; }
+    // Milliseconds one step may spend: no further file starts once they are
+    // used up (a step always loads one), and the final assembly of atlases and
+    // fonts waits for the next step. 0 or less: only filesPerStep limits a step.
+    void setTimeBudgetMs(double ms) { budgetMs_ = ms; }
+    double timeBudgetMs() const { return budgetMs_; }
+    // The clock of the budget, in milliseconds (tests); the default is the steady clock.
+    void setClock(std::function<double()> nowMs);
 
     // A file, or every file of a folder, under its base name.
     void enqueue(const std::string& path, TextureOptions options = {});
@@ -107,6 +115,8 @@ private:
     FileReader reader_;
     FolderLister lister_;
     int filesPerStep_ = 8;
+    double budgetMs_ = 10;
+    std::function<double()> nowMs_;
     std::vector<Item> queue_, loadingItems_;
     std::size_t next_ = 0;
     bool loading_ = false;

@@ -71,11 +71,11 @@ Body::Body(BodyType type, Vec2 position) : type_(type) {
 Body::~Body() {
     if (cpSpace* space = body_->space) {
         // Only reached when a world is torn down around it; the world removes everything first.
-        for (auto& s : shapes_)
+        for (auto& s : shapes_.items())
             if (s->inSpace_ && s->cp()->space == space) cpSpaceRemoveShape(space, s->cp());
         cpSpaceRemoveBody(space, body_);
     }
-    for (auto& s : shapes_) {
+    for (auto& s : shapes_.items()) {
         s->body_ = nullptr;
         s->inSpace_ = false;
         s->cp()->body = nullptr;
@@ -206,12 +206,13 @@ double Body::gravityScale() const {
 }
 
 Bounds Body::bounds() const {
-    if (shapes_.empty()) {
+    const auto& shapes = shapes_.items();
+    if (shapes.empty()) {
         Vec2 p = position();
         return {p.x, p.y, p.x, p.y};
     }
-    Bounds b = shapes_.front()->worldBounds();
-    for (const auto& s : shapes_) {
+    Bounds b = shapes.front()->worldBounds();
+    for (const auto& s : shapes) {
         Bounds o = s->worldBounds();
         b.minX = std::min(b.minX, o.minX);
         b.minY = std::min(b.minY, o.minY);
@@ -261,9 +262,8 @@ Shape* Body::addShape(std::shared_ptr<Shape> shape) {
     if (shape->body_ == this) return ref;
     if (shape->body_) shape->body_->removeShape(*shape);
     shape->body_ = this;
-    std::erase(removedShapes_, shape);
     if (!shape->inSpace_) shape->cp()->body = body_;
-    shapes_.push_back(shape);
+    shapes_.add(shape);
     addedShapes_.push_back(shape);
     massChanged();
     touch();
@@ -272,10 +272,8 @@ Shape* Body::addShape(std::shared_ptr<Shape> shape) {
 
 void Body::removeShape(Shape& shape) {
     if (shape.body_ != this) return;
-    auto it = std::find_if(shapes_.begin(), shapes_.end(), [&](const auto& s) { return s.get() == &shape; });
-    if (it == shapes_.end()) return;
-    std::shared_ptr<Shape> keep = *it;
-    shapes_.erase(it);
+    std::shared_ptr<Shape> keep = shapes_.remove(shape);
+    if (!keep) return;
     shape.body_ = nullptr;
     removedShapes_.push_back(keep);
     massChanged();
@@ -284,7 +282,7 @@ void Body::removeShape(Shape& shape) {
 
 void Body::clearShapes() {
     if (shapes_.empty()) return;
-    for (auto& s : shapes_) {
+    for (auto& s : shapes_.items()) {
         s->body_ = nullptr;
         removedShapes_.push_back(s);
     }
@@ -312,7 +310,7 @@ void Body::computeMass() const {
     massPending_ = false;
     double m = 0.0, io = 0.0;
     Vec2 c;
-    for (const auto& s : shapes_) {
+    for (const auto& s : shapes_.items()) {
         double sm = s->material()->density() * s->area();
         m += sm;
         c += s->localCentroid() * sm;
@@ -348,7 +346,7 @@ void Body::sync() {
     // Leave the old space.
     if (spaceWorld_ && spaceWorld_ != target) {
         cpSpace* space = spaceWorld_->space();
-        std::vector<std::shared_ptr<Shape>> all = shapes_;
+        std::vector<std::shared_ptr<Shape>> all = shapes_.items();
         all.insert(all.end(), removedShapes_.begin(), removedShapes_.end());
         for (auto& s : all) {
             if (s->inSpace_ && s->cp()->space == space && s->cp()->body == body_) {
@@ -371,6 +369,7 @@ void Body::sync() {
     std::vector<std::shared_ptr<Shape>> removed;
     removed.swap(removedShapes_);
     for (auto& s : removed) {
+        if (s->body_ == this) continue;  // taken off and put back before this sync
         if (s->inSpace_ && s->cp()->body == body_ && s->cp()->space) {
             cpSpaceRemoveShape(s->cp()->space, s->cp());
             s->inSpace_ = false;
@@ -407,13 +406,16 @@ void Body::sync() {
         if (s->body_ != this || !s->geometryPending_) continue;
         s->geometryPending_ = false;
         s->applyGeometry();
-        if (s->inSpace_ && spaceWorld_ && type_ == BodyType::Static) cpSpaceReindexShape(spaceWorld_->space(), s->cp());
+        if (s->inSpace_ && spaceWorld_ && type_ == BodyType::Static) {
+            cpSpaceReindexShape(spaceWorld_->space(), s->cp());
+            spaceWorld_->staticMoved();
+        }
     }
     std::vector<std::shared_ptr<Shape>> added;
     added.swap(addedShapes_);
     if (spaceWorld_) {
         cpSpace* space = spaceWorld_->space();
-        const std::vector<std::shared_ptr<Shape>> current = entered ? shapes_ : added;
+        const std::vector<std::shared_ptr<Shape>> current = entered ? shapes_.items() : added;
         for (auto& s : current) {
             if (s->body_ != this) continue;
             if (s->inSpace_ && s->cp()->body != body_) {
@@ -432,6 +434,7 @@ void Body::sync() {
         if (reindexPending_) {
             reindexPending_ = false;
             cpSpaceReindexShapesForBody(space, body_);
+            spaceWorld_->staticMoved();
         }
         if (entered) massChanged();
     } else {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/Roster.h"
 #include "engine/physics/Types.h"
 
 struct cpBody;
@@ -85,7 +86,7 @@ public:
     // world (its pairs end as for any removal); put it into a world again with setWorld.
     void setCompound(Compound* compound);
 
-    const std::vector<std::shared_ptr<Shape>>& shapes() const { return shapes_; }
+    const std::vector<std::shared_ptr<Shape>>& shapes() const { return shapes_.items(); }
     // Adds the shape (taking it off any other body) and answers it; null (logged) for a
     // null shape, as the shape factories give for bad input.
     Shape* addShape(std::shared_ptr<Shape> shape);
@@ -131,7 +132,7 @@ private:
     World* world_ = nullptr;
     World* spaceWorld_ = nullptr;
     Compound* compound_ = nullptr;
-    std::vector<std::shared_ptr<Shape>> shapes_;
+    Roster<Shape> shapes_;
     std::vector<std::shared_ptr<Shape>> removedShapes_;
     std::vector<std::shared_ptr<Shape>> addedShapes_;
     std::vector<std::shared_ptr<Shape>> reshapedShapes_;

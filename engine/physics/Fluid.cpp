@@ -12,6 +12,16 @@
 namespace engine::physics {
 
 namespace {
+// Working outlines of the fluid computations, kept from step to step so that a step in a
+// fluid allocates nothing.
+struct Scratch {
+    Outline a, b, clipped, work;
+};
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
 void ccw(Outline& p) {
     if (signedArea(p) < 0.0) std::reverse(p.begin(), p.end());
 }
@@ -73,7 +83,7 @@ void discPolygon(double r, const Outline& poly, double& area, Vec2& moment) {
 // Overlap of a circle with a convex polygon: area, centroid and (approximately, from the
 // circle) the polar moment.
 bool circleOverlap(const Circle& circle, const Shape& poly, double& area, Vec2& c, double& moment) {
-    Outline p;
+    Outline& p = scratch().a;
     poly.worldOutline(p);
     ccw(p);
     Vec2 centre = circle.worldCentre();
@@ -86,14 +96,15 @@ bool circleOverlap(const Circle& circle, const Shape& poly, double& area, Vec2& 
     return true;
 }
 
-bool overlap(const Shape& a, const Shape& b, Outline& out) {
-    Outline pa, pb;
-    a.worldOutline(pa);
-    b.worldOutline(pb);
-    ccw(pa);
-    ccw(pb);
-    out = clipConvex(pa, pb);
-    return out.size() >= 3;
+// The overlap outline of two shapes, in the scratch space (valid until the next call).
+const Outline* overlap(const Shape& a, const Shape& b) {
+    Scratch& s = scratch();
+    a.worldOutline(s.a);
+    b.worldOutline(s.b);
+    ccw(s.a);
+    ccw(s.b);
+    clipConvex(s.a, s.b, s.clipped, s.work);
+    return s.clipped.size() >= 3 ? &s.clipped : nullptr;
 }
 }  // namespace
 
@@ -105,10 +116,10 @@ double overlapArea(const Shape& a, const Shape& b, Vec2* centroidOut) {
         if (centroidOut) *centroidOut = c;
         return area;
     }
-    Outline o;
-    if (!overlap(a, b, o)) return 0.0;
-    if (centroidOut) *centroidOut = centroid(o);
-    return std::abs(signedArea(o));
+    const Outline* o = overlap(a, b);
+    if (!o) return 0.0;
+    if (centroidOut) *centroidOut = centroid(*o);
+    return std::abs(signedArea(*o));
 }
 
 void applyFluidForces(const Shape& fluid, const Shape& other, Vec2 gravity, double dt) {
@@ -120,12 +131,12 @@ void applyFluidForces(const Shape& fluid, const Shape& other, Vec2 gravity, doub
     if (other.isCircle() && fluid.isPolygon()) {
         if (!circleOverlap(*other.asCircle(), fluid, area, c, moment)) return;
     } else {
-        Outline o;
-        if (!overlap(other, fluid, o)) return;
-        area = std::abs(signedArea(o));
+        const Outline* o = overlap(other, fluid);
+        if (!o) return;
+        area = std::abs(signedArea(*o));
         if (area <= 1e-12) return;
-        c = centroid(o);
-        moment = polarMoment(o, c);
+        c = centroid(*o);
+        moment = polarMoment(*o, c);
     }
     const cpBody* cb = body->cp();
     Vec2 com = body->worldCOM();

@@ -47,12 +47,19 @@ bool isConvex(const Outline& p) {
 }
 
 Outline clipConvex(const Outline& subject, const Outline& clip) {
-    Outline out = subject;
+    Outline out, scratch;
+    clipConvex(subject, clip, out, scratch);
+    return out;
+}
+
+void clipConvex(const Outline& subject, const Outline& clip, Outline& out, Outline& scratch) {
+    out.assign(subject.begin(), subject.end());
     for (std::size_t i = 0; i < clip.size() && !out.empty(); ++i) {
         Vec2 c1 = clip[i], c2 = clip[(i + 1) % clip.size()];
         Vec2 e = c2 - c1;
-        Outline in;
+        Outline& in = scratch;
         in.swap(out);
+        out.clear();
         for (std::size_t k = 0; k < in.size(); ++k) {
             Vec2 p = in[k], q = in[(k + 1) % in.size()];
             double dp = e.cross(p - c1), dq = e.cross(q - c1);
@@ -63,7 +70,6 @@ Outline clipConvex(const Outline& subject, const Outline& clip) {
             }
         }
     }
-    return out;
 }
 
 // Marching squares ---------------------------------------------------------------------

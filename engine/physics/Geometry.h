@@ -41,5 +41,8 @@ bool isConvex(const Outline& polygon);
 // Clips `subject` by the convex polygon `clip` (Sutherland-Hodgman); both counter-clockwise
 // in the sense of signedArea > 0.
 Outline clipConvex(const Outline& subject, const Outline& clip);
+// The same into `out`, with `scratch` as working space: no allocation once both have grown
+// to the size the clipping needs (subject must not be out or scratch).
+void clipConvex(const Outline& subject, const Outline& clip, Outline& out, Outline& scratch);
 
 }  // namespace engine::physics

@@ -143,7 +143,10 @@ void Shape::geometryChanged() {
         body_->geometryPending(*this);
     } else {
         applyGeometry();
-        if (inSpace_ && body_ && body_->isStatic()) cpSpaceReindexShape(body_->cp()->space, shape_);
+        if (inSpace_ && body_ && body_->isStatic()) {
+            cpSpaceReindexShape(body_->cp()->space, shape_);
+            static_cast<World*>(cpSpaceGetUserData(body_->cp()->space))->staticMoved();
+        }
     }
     massPropertiesChanged();
 }

@@ -56,6 +56,38 @@ constexpr double kDeepShare = 0.5;
 // put back to where its core is this share of the core inside the surface it hit.
 constexpr double kCoreShare = 0.5;
 constexpr double kTouchShare = 0.2;
+// The static hash: its first cell size and cell count, resized to the shapes' mean extent and
+// to several cells per shape whenever the count of static shapes has doubled.
+constexpr double kFirstCell = 32.0;
+constexpr int kFirstCells = 1009;
+constexpr std::size_t kCellsPerShape = 4;
+constexpr std::size_t kCellSample = 256;
+
+cpBB shapeBB(void* shape) { return cpShapeGetBB(static_cast<cpShape*>(shape)); }
+
+void setStaticBounds(double (&out)[4], cpBB bb) {
+    out[0] = bb.l;
+    out[1] = bb.b;
+    out[2] = bb.r;
+    out[3] = bb.t;
+}
+
+// The part [t0, t1] of the segment a-b inside the box (grown by a unit), if any.
+bool clipSegment(cpBB box, cpVect a, cpVect b, double& t0, double& t1) {
+    const double lo[2] = {box.l - 1.0, box.b - 1.0}, hi[2] = {box.r + 1.0, box.t + 1.0};
+    const double p[2] = {a.x, a.y}, d[2] = {b.x - a.x, b.y - a.y};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0.0) {
+            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+            continue;
+        }
+        double u = (lo[k] - p[k]) / d[k], v = (hi[k] - p[k]) / d[k];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+    }
+    return t0 <= t1;
+}
 
 cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
 Vec2 vv(cpVect v) { return {v.x, v.y}; }
@@ -274,6 +306,13 @@ World::World(Vec2 gravity)
       listeners_(std::make_unique<ListenerTable<InteractionListener>>()),
       preListeners_(std::make_unique<ListenerTable<PreListener>>()) {
     cpSpaceSetUserData(space_, this);
+    // Static shapes (and, as Chipmunk does it, the shapes of sleeping bodies) live in a
+    // spatial hash instead of Chipmunk's tree: an insertion into the tree costs more the more
+    // shapes it holds, one into the hash the same. It is sized when static shapes arrive.
+    cpSpatialIndexFree(space_->staticShapes);
+    space_->staticShapes = cpSpaceHashNew(kFirstCell, kFirstCells, shapeBB, nullptr);
+    space_->dynamicShapes->staticIndex = space_->staticShapes;
+    space_->staticShapes->dynamicIndex = space_->dynamicShapes;
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
     cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
@@ -291,42 +330,45 @@ World::World(Vec2 gravity)
 
 World::~World() {
     destroying_ = true;
-    flushStaticShapes();
-    // Take every Chipmunk object out of the space without reporting anything. Sleeping
-    // bodies keep their joints out of the space's list, so wake everything first.
-    std::vector<cpBody*> sleepers;
+    pendingStatic_.clear();  // these never entered the space
+    // Wake everything, so that no body is held in a sleeping component.
+    std::vector<cpBody*> cpBodies;
     cpSpaceEachBody(
-        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &sleepers);
-    for (cpBody* b : sleepers) cpBodyActivate(b);
+        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &cpBodies);
+    for (cpBody* b : cpBodies) cpBodyActivate(b);
+    // Then cut every body, shape and joint loose from the space without reporting anything.
+    // Chipmunk's own removal searches the space's arrays and filters its whole arbiter cache
+    // for each shape, which grows faster than the floor; the space and its arbiters are
+    // freed as a whole instead, so the links into them are simply cleared.
     std::vector<cpConstraint*> constraints;
     cpSpaceEachConstraint(
         space_, [](cpConstraint* c, void* d) { static_cast<std::vector<cpConstraint*>*>(d)->push_back(c); },
         &constraints);
     for (cpConstraint* c : constraints) {
-        cpSpaceRemoveConstraint(space_, c);
+        c->space = nullptr;
+        c->next_a = c->next_b = nullptr;
         if (c == &hook_->base) continue;
         auto* j = static_cast<Joint*>(c->userData);
         j->spaceWorld_ = nullptr;
         j->world_ = nullptr;
     }
-    std::vector<cpBody*> cpBodies;
-    cpSpaceEachBody(
-        space_, [](cpBody* b, void* d) { static_cast<std::vector<cpBody*>*>(d)->push_back(b); }, &cpBodies);
     for (cpBody* cb : cpBodies) {
-        std::vector<cpShape*> shapes;
-        cpBodyEachShape(
-            cb, [](cpBody*, cpShape* s, void* d) { static_cast<std::vector<cpShape*>*>(d)->push_back(s); }, &shapes);
-        for (cpShape* s : shapes) {
-            cpSpaceRemoveShape(space_, s);
-            static_cast<Shape*>(cpShapeGetUserData(s))->inSpace_ = false;
+        for (cpShape* shape = cb->shapeList; shape;) {
+            cpShape* next = shape->next;
+            shape->space = nullptr;
+            shape->prev = shape->next = nullptr;
+            static_cast<Shape*>(cpShapeGetUserData(shape))->inSpace_ = false;
+            shape = next;
         }
-        cpSpaceRemoveBody(space_, cb);
-        auto* body = static_cast<Body*>(cpBodyGetUserData(cb));
-        body->spaceWorld_ = nullptr;
+        cb->shapeList = nullptr;
+        cb->arbiterList = nullptr;
+        cb->constraintList = nullptr;
+        cb->space = nullptr;
+        static_cast<Body*>(cpBodyGetUserData(cb))->spaceWorld_ = nullptr;
     }
-    for (auto& b : bodies_) b->world_ = nullptr;
-    for (auto& j : joints_) j->world_ = nullptr;
-    for (auto& c : compounds_) c->applyWorld(nullptr);
+    for (auto& b : bodies_.items()) b->world_ = nullptr;
+    for (auto& j : joints_.items()) j->world_ = nullptr;
+    for (auto& c : compounds_.items()) c->applyWorld(nullptr);
     for (auto& b : syncBodies_) b->syncQueued = false;
     for (auto& j : syncJoints_) j->syncQueued = false;
     for (auto& b : massBodies_) b->massQueued = false;
@@ -375,17 +417,17 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
 
 std::vector<Body*> World::liveBodies() const {
     std::vector<Body*> out;
-    for (const auto& b : bodies_)
+    for (const auto& b : bodies_.items())
         if (!b->isStatic() && !b->isSleeping()) out.push_back(b.get());
     return out;
 }
 
 void World::clear() {
-    auto compounds = compounds_;
+    auto compounds = compounds_.items();
     for (auto& c : compounds) c->setWorld(nullptr);
-    auto joints = joints_;
+    auto joints = joints_.items();
     for (auto& j : joints) j->setWorld(nullptr);
-    auto bodies = bodies_;
+    auto bodies = bodies_.items();
     for (auto& b : bodies) b->setWorld(nullptr);
     flush();
     listeners_->removeAll();
@@ -514,49 +556,96 @@ void World::flush() {
     flushing_ = false;
 }
 
-void World::attachBody(const std::shared_ptr<Body>& body) { bodies_.push_back(body); }
+void World::attachBody(const std::shared_ptr<Body>& body) { bodies_.add(body); }
+void World::detachBody(Body& body) { bodies_.remove(body); }
+void World::attachJoint(const std::shared_ptr<Joint>& joint) { joints_.add(joint); }
+void World::detachJoint(Joint& joint) { joints_.remove(joint); }
+void World::attachCompound(const std::shared_ptr<Compound>& compound) { compounds_.add(compound); }
+void World::detachCompound(Compound& compound) { compounds_.remove(compound); }
 
-void World::detachBody(Body& body) {
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == &body; });
-    if (it != bodies_.end()) bodies_.erase(it);
-}
-
-void World::attachJoint(const std::shared_ptr<Joint>& joint) { joints_.push_back(joint); }
-
-void World::detachJoint(Joint& joint) {
-    auto it = std::find_if(joints_.begin(), joints_.end(), [&](const auto& j) { return j.get() == &joint; });
-    if (it != joints_.end()) joints_.erase(it);
-}
-
-void World::attachCompound(const std::shared_ptr<Compound>& compound) { compounds_.push_back(compound); }
-
-void World::detachCompound(Compound& compound) {
-    auto it = std::find_if(compounds_.begin(), compounds_.end(), [&](const auto& c) { return c.get() == &compound; });
-    if (it != compounds_.end()) compounds_.erase(it);
-}
-
-// Static shapes arrive in spatial order (a level's floor is traced row by row), which
-// degrades Chipmunk's bounding-box tree; they are inserted in a shuffled order before
-// the next step or query instead.
+// Static shapes are inserted in one batch before the next step or query, so that the hash
+// can be sized for them first.
 void World::staticShapeAdded(Shape& shape) { pendingStatic_.push_back(shape.weak_from_this()); }
 
 void World::flushStaticShapes() {
     if (pendingStatic_.empty() || locked()) return;
     std::vector<std::weak_ptr<Shape>> pending;
     pending.swap(pendingStatic_);
-    std::mt19937 rng(static_cast<std::uint32_t>(pending.size()));
-    for (std::size_t i = pending.size(); i > 1; --i) {
-        std::size_t k = static_cast<std::size_t>(rng() % i);
-        std::swap(pending[i - 1], pending[k]);
-    }
+    std::vector<cpShape*> ready;
+    ready.reserve(pending.size());
+    double extent = 0.0, largest = 0.0;
     for (auto& weak : pending) {
         auto s = weak.lock();
         if (!s || s->inSpace_ || !s->body_) continue;
         Body* b = s->body_;
         if (b->spaceWorld_ != this || b->type() != BodyType::Static || s->cp()->body != b->cp()) continue;
-        cpSpaceAddShape(space_, s->cp());
-        s->inSpace_ = true;
+        s->inSpace_ = true;  // a shape queued twice goes in once; its body holds it alive
+        ready.push_back(s->cp());
     }
+    if (ready.empty()) return;
+    // The cell size follows a sample of the arriving shapes, spread over the batch.
+    const std::size_t stride = std::max<std::size_t>(1, ready.size() / kCellSample);
+    std::size_t sampled = 0;
+    for (std::size_t i = 0; i < ready.size(); i += stride, ++sampled) {
+        cpBB bb = cpShapeCacheBB(ready[i]);
+        double e = std::max(bb.r - bb.l, bb.t - bb.b);
+        extent += e;
+        largest = std::max(largest, e);
+    }
+    const std::size_t count = staticCount_ + ready.size();
+    if (count > 2 * hashSizedFor_) {
+        // Cells about the size of the arriving shapes; the largest sampled shape covers at
+        // most a few hundred cells a side.
+        double cell = std::clamp(extent / static_cast<double>(sampled), 4.0, 4096.0);
+        cell = std::max(cell, largest / 256.0);
+        cpSpaceHashResize(reinterpret_cast<cpSpaceHash*>(space_->staticShapes), cell,
+                          static_cast<int>(std::min<std::size_t>(count * kCellsPerShape + 1000, 1u << 26)));
+        hashSizedFor_ = count;
+    }
+    cpBB all = cpBBNew(staticBounds_[0], staticBounds_[1], staticBounds_[2], staticBounds_[3]);
+    for (cpShape* shape : ready) {
+        cpSpaceAddShape(space_, shape);
+        all = staticCount_ == 0 ? shape->bb : cpBBMerge(all, shape->bb);
+        ++staticCount_;
+    }
+    setStaticBounds(staticBounds_, all);
+}
+
+void World::staticMoved() { staticBoundsStale_ = true; }
+
+// Where a ray can meet the static index: the static shapes (as last known) and the shapes
+// of sleeping bodies, which Chipmunk keeps there too.
+bool World::staticReach(cpBB& out) {
+    if (staticBoundsStale_) {
+        staticBoundsStale_ = false;
+        struct Acc {
+            bool any = false;
+            cpBB all{0, 0, 0, 0};
+        } acc;
+        cpSpatialIndexEach(
+            space_->staticShapes,
+            [](void* obj, void* data) {
+                auto* a = static_cast<Acc*>(data);
+                cpBB bb = static_cast<cpShape*>(obj)->bb;
+                a->all = a->any ? cpBBMerge(a->all, bb) : bb;
+                a->any = true;
+            },
+            &acc);
+        setStaticBounds(staticBounds_, acc.all);
+        if (!acc.any) staticCount_ = 0;
+    }
+    bool any = staticCount_ > 0;
+    cpBB reach = cpBBNew(staticBounds_[0], staticBounds_[1], staticBounds_[2], staticBounds_[3]);
+    for (const auto& b : bodies_.items()) {
+        if (!b->isSleeping()) continue;
+        for (const auto& sh : b->shapes()) {
+            if (!sh->inSpace_) continue;
+            reach = any ? cpBBMerge(reach, sh->cp()->bb) : sh->cp()->bb;
+            any = true;
+        }
+    }
+    out = reach;
+    return any;
 }
 
 // Contacts --------------------------------------------------------------------------
@@ -892,33 +981,45 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
     struct Ctx {
         World* world;
         const InteractionFilter* filter;
-        cpVect origin;
+        cpVect origin, end;
         std::optional<RayResult> best;
         double bestAlpha = 2.0;
-    } ctx{this, filter, cv(ray.origin), std::nullopt};
-    cpSpaceSegmentQuery(
-        space_, cv(ray.origin), cv(end), 0.0, CP_SHAPE_FILTER_ALL,
-        [](cpShape* cs, cpVect point, cpVect normal, cpFloat alpha, void* data) {
-            auto* c = static_cast<Ctx*>(data);
-            auto* s = static_cast<Shape*>(cpShapeGetUserData(cs));
-            if (!s->body() || s->body()->world() != c->world) return;
-            if (c->filter) {
-                InteractionType kind = s->sensorEnabled()  ? InteractionType::Sensor
-                                       : s->fluidEnabled() ? InteractionType::Fluid
-                                                           : InteractionType::Collision;
-                if (!filtersPass(*c->filter, *s->filter(), kind)) return;
-            }
-            // Outer surfaces only: a shape that holds the ray's origin is not hit from inside.
-            if (alpha <= 0.0) {
-                cpPointQueryInfo info;
-                if (cpShapePointQuery(cs, c->origin, &info) < 0.0) return;
-            }
-            if (alpha < c->bestAlpha) {
-                c->bestAlpha = alpha;
-                c->best = RayResult{s, 0.0, vv(point), vv(normal)};
-            }
-        },
-        &ctx);
+    } ctx{this, filter, cv(ray.origin), cv(end), std::nullopt};
+    auto visit = [](void*, void* candidate, void* data) -> cpFloat {
+        auto* c = static_cast<Ctx*>(data);
+        auto* cs = static_cast<cpShape*>(candidate);
+        auto* s = static_cast<Shape*>(cpShapeGetUserData(cs));
+        if (!s->body() || s->body()->world() != c->world) return 1.0;
+        if (c->filter) {
+            InteractionType kind = s->sensorEnabled()  ? InteractionType::Sensor
+                                   : s->fluidEnabled() ? InteractionType::Fluid
+                                                       : InteractionType::Collision;
+            if (!filtersPass(*c->filter, *s->filter(), kind)) return 1.0;
+        }
+        cpSegmentQueryInfo info;
+        if (!cpShapeSegmentQuery(cs, c->origin, c->end, 0.0, &info)) return 1.0;
+        // Outer surfaces only: a shape that holds the ray's origin is not hit from inside.
+        if (info.alpha <= 0.0) {
+            cpPointQueryInfo inside;
+            if (cpShapePointQuery(cs, c->origin, &inside) < 0.0) return 1.0;
+        }
+        if (info.alpha < c->bestAlpha) {
+            c->bestAlpha = info.alpha;
+            c->best = RayResult{s, 0.0, vv(info.point), vv(info.normal)};
+        }
+        return 1.0;
+    };
+    // The hash walks its cells along the ray, so the ray is cut to where it can meet them.
+    cpBB reach;
+    if (staticReach(reach)) {
+        double t0 = 0.0, t1 = 1.0;
+        if (clipSegment(reach, ctx.origin, ctx.end, t0, t1)) {
+            cpVect d = cpvsub(ctx.end, ctx.origin);
+            cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cpvadd(ctx.origin, cpvmult(d, t0)),
+                                       cpvadd(ctx.origin, cpvmult(d, t1)), 1.0, visit, &ctx);
+        }
+    }
+    cpSpatialIndexSegmentQuery(space_->dynamicShapes, nullptr, ctx.origin, ctx.end, 1.0, visit, &ctx);
     if (ctx.best) ctx.best->distance = ctx.bestAlpha * maxDist;
     return ctx.best;
 }
@@ -926,7 +1027,7 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
 void World::debugDraw(const DebugLineSink& sink, const DebugColours& colours) const {
     if (!sink) return;
     std::vector<Vec2> pts;
-    for (const auto& body : bodies_) {
+    for (const auto& body : bodies_.items()) {
         for (const auto& s : body->shapes()) {
             std::uint32_t colour = body->isStatic()      ? colours.staticShape
                                    : body->isKinematic() ? colours.kinematicShape
@@ -949,7 +1050,7 @@ void World::debugDraw(const DebugLineSink& sink, const DebugColours& colours) co
             }
         }
     }
-    for (const auto& j : joints_) {
+    for (const auto& j : joints_.items()) {
         if (j->body1() && j->body2()) sink(j->body1()->worldCOM(), j->body2()->worldCOM(), colours.joint);
     }
 }

@@ -86,10 +86,12 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/Roster.h"
 #include "engine/physics/Types.h"
 
 struct cpSpace;
 struct cpArbiter;
+struct cpBB;
 struct cpBody;
 struct cpShape;
 
@@ -220,12 +222,12 @@ public:
     double time() const { return time_; }
 
     // Every body in the world (directly or through a compound), in order of arrival.
-    const std::vector<std::shared_ptr<Body>>& bodies() const { return bodies_; }
+    const std::vector<std::shared_ptr<Body>>& bodies() const { return bodies_.items(); }
     // The bodies that move and are awake.
     std::vector<Body*> liveBodies() const;
     // The compounds put into the world directly (not as a child of another compound).
-    const std::vector<std::shared_ptr<Compound>>& compounds() const { return compounds_; }
-    const std::vector<std::shared_ptr<Joint>>& joints() const { return joints_; }
+    const std::vector<std::shared_ptr<Compound>>& compounds() const { return compounds_.items(); }
+    const std::vector<std::shared_ptr<Joint>>& joints() const { return joints_.items(); }
 
     // Takes every body, compound and joint out (reporting their end events), then drops
     // every listener.
@@ -272,6 +274,8 @@ public:
     void solverWarmStart(double coef);
     void solverIterate();
     void staticShapeAdded(Shape& shape);
+    // A static shape was moved or reshaped in place.
+    void staticMoved();
 
 private:
     bool beginsDeep(const Shape& a, const Shape& b, cpArbiter* arb) const;
@@ -282,6 +286,7 @@ private:
     std::optional<PreFlag> askPre(PairState& pair, cpArbiter* arb);
     void compactListeners(bool always);
     void flushStaticShapes();
+    bool staticReach(cpBB& out);
     void applyMasses();
 
     cpSpace* space_;
@@ -289,9 +294,9 @@ private:
     std::uint64_t steps_ = 0;
     double time_ = 0.0;
     double stepDt_ = 0.0;
-    std::vector<std::shared_ptr<Body>> bodies_;
-    std::vector<std::shared_ptr<Compound>> compounds_;
-    std::vector<std::shared_ptr<Joint>> joints_;
+    Roster<Body> bodies_;
+    Roster<Compound> compounds_;
+    Roster<Joint> joints_;
     // The listeners, indexed by what they can hear (World.cpp).
     template <class L>
     struct ListenerTable;
@@ -303,6 +308,10 @@ private:
     std::vector<std::shared_ptr<Body>> massBodies_;
     std::vector<std::weak_ptr<Joint>> waitingJoints_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
+    std::size_t staticCount_ = 0;   // shapes put into the static hash (a bound: removals are not counted)
+    std::size_t hashSizedFor_ = 0;  // the static count the hash was last sized for
+    double staticBounds_[4] = {0, 0, 0, 0};  // l, b, r, t of the static shapes put in
+    bool staticBoundsStale_ = false;
     bool flushing_ = false;
     bool destroying_ = false;
     // One rolling-resistance row per circle contact of the current step.

@@ -238,7 +238,7 @@ void Game::onBaseLevelAssetInit() {
 
     const auto& metadata = Options::svgFormat->metadata;
     if (metadata && metadata->description)
-        Options::applyLevelDescription(engine::formats::Value::parse(metadata->description->dump()));
+        Options::applyLevelDescription(*metadata->description);
     else
         Options::applyLevelDescription(nullptr);
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "game/Objects/BaseObject.h"
+#include "game/Objects/floor/FloorSkeletons.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
@@ -101,8 +102,8 @@ bool LevelBuilder::buildFloor(const FloorWorldLayers& layers, const std::functio
     c.gameMode = settings_.gameMode;
     c.appDir = settings_.appDir;
     c.picture = sources_.picture;
-    c.loopAnimation = sources_.loopAnimation;
-    c.wheelAnimator = sources_.wheelAnimator;
+    c.loopAnimation = sources_.loopAnimation ? sources_.loopAnimation : &FloorSkeletons::loopAnimation;
+    c.wheelAnimator = sources_.wheelAnimator ? sources_.wheelAnimator : &FloorSkeletons::wheelAnimator;
     c.loadStarted = sources_.loadStarted;
     c.loadFinished = sources_.loadFinished;
     c.world = layers;

@@ -32,6 +32,8 @@ public:
         std::function<engine::display::TexturePtr(const std::string& atlas, const std::string& name)> picture;
         // A loaded texture by name (fill textures), or null.
         std::function<engine::display::TexturePtr(const std::string& name)> texture;
+        // The floor's looping animations and stone wheels; empty: from the asset store's
+        // skeleton data (FloorSkeletons), which yields none while no asset queue exists.
         std::function<engine::display::DisplayObjectPtr(const std::string& animId, const std::string& animName)>
             loopAnimation;
         std::function<std::shared_ptr<WheelAnimator>()> wheelAnimator;

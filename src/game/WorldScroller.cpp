@@ -35,7 +35,7 @@ void WorldScroller::initTouch() {
                 if (!touch) return;
                 std::vector<TouchPoint> points;
                 for (const auto& t : touch->touches())
-                    points.push_back({double(t.globalX), double(t.globalY), t.phase == engine::display::TouchPhase::Moved,
+                    points.push_back({static_cast<double>(t.globalX), static_cast<double>(t.globalY), t.phase == engine::display::TouchPhase::Moved,
                                       t.phase == engine::display::TouchPhase::Ended});
                 onTouch(points);
             });

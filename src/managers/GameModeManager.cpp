@@ -66,7 +66,7 @@ void GameModeManager::doSomeWithNowTimeText(engine::display::DisplayObject* time
         if (text) text->setColor(0xFF0000);
         if (fw) {
             fw->juggler().removeTweens(timeText);
-            const double sx = double(timeText->scaleX()), sy = double(timeText->scaleY());
+            const double sx = static_cast<double>(timeText->scaleX()), sy = static_cast<double>(timeText->scaleY());
             timeText->setScaleX(float(sx * 1.12));
             timeText->setScaleY(float(sy * 1.12));
             auto target = timeText->shared_from_this();

@@ -112,13 +112,14 @@ json makeAttachment(const std::string& path, const std::vector<std::string>& rin
             {"hull", n + 1}, {"width", 64}, {"height", 64}};
 }
 
-// Keyframes of one animation: the root turns a little; ring bones named in
-// "ringMotion" also breathe outwards and back (other animations leave them to
-// whoever writes them).
-json makeAnimation(double duration, bool ringMotion, const json& bones, std::size_t ringCount) {
-    json anim;
-    anim["bones"]["root"]["rotate"] = json::array(
-        {{{"time", 0}, {"angle", 0}}, {{"time", duration / 2}, {"angle", 8}}, {{"time", duration}, {"angle", 0}}});
+// Keyframes of one animation: the root turns a little (unless the code drives
+// it: "keyRoot": false); ring bones of the animations named in "ringMotion"
+// breathe outwards and back (other animations leave them to whoever writes them).
+json makeAnimation(double duration, bool keyRoot, bool ringMotion, const json& bones, std::size_t ringCount) {
+    json anim = json::object();
+    if (keyRoot)
+        anim["bones"]["root"]["rotate"] = json::array(
+            {{{"time", 0}, {"angle", 0}}, {{"time", duration / 2}, {"angle", 8}}, {{"time", duration}, {"angle", 0}}});
     if (ringMotion)
         for (std::size_t k = 1; k <= ringCount; ++k) {
             const double x = bones[k]["x"].get<double>() * 0.1, y = bones[k]["y"].get<double>() * 0.1;
@@ -208,7 +209,12 @@ nlohmann::json makeSkeleton(const nlohmann::json& spec, const nlohmann::json& co
     for (const auto& name : names) {
         const double duration = durations.value(name, 0.5);
         const bool ring = std::find(motion.begin(), motion.end(), json(name)) != motion.end();
-        json anim = makeAnimation(duration, ring, bones, ringBones.size());
+        json anim = makeAnimation(duration, spec.value("keyRoot", true), ring, bones, ringBones.size());
+        if (anim.empty())  // no bone keyed: the shown pictures are held, so the animation keeps its length
+            for (const auto& slot : slots)
+                if (slot.contains("attachment"))
+                    anim["slots"][slot["name"].get<std::string>()]["attachment"] = json::array(
+                        {{{"time", 0}, {"name", slot["attachment"]}}, {{"time", duration}, {"name", slot["attachment"]}}});
         if (!event.is_null() && event["animation"] == name)
             anim["events"] = json::array({{{"time", duration / 2}, {"name", event["name"]}}});
         animations[name] = anim;

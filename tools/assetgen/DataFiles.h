@@ -17,6 +17,7 @@
 //                  "animations": names, after the bundle's common ones: the root
 //                      turns a little (0.5 s unless "durations" says otherwise);
 //                      ring bones move only in the animations named in "ringMotion";
+//                      "keyRoot": false leaves the root to the code that drives it;
 //                  "event": {"name", "animation"}: a timeline event half-way through.
 //   "skeletonFiles": [{"path": "animation/skeleton/puzzle_chip.json", ...}]
 //                one skeleton of the same form written as a JSON file.

@@ -2,10 +2,17 @@
 // draw calls and its heap allocations per frame in steady state.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+
 #include "bench/common/AllocCounter.h"
+#include "tests/engine/display/TestPng.h"
 #include "BenchScene.h"
+#include "engine/display/AssetQueue.h"
 #include "engine/display/Juggler.h"
 #include "engine/display/Painter.h"
+#include "engine/runtime/Log.h"
 
 namespace {
 
@@ -103,3 +110,61 @@ void BM_JugglerAdd(benchmark::State& state) {
     state.SetComplexityN(static_cast<benchmark::IterationCount>(n));
 }
 BENCHMARK(BM_JugglerAdd)->RangeMultiplier(4)->Range(1 << 10, 1 << 15)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Loads a queue one step per frame; returns the steps and raises longest to the
+// longest step in milliseconds.
+long loadStepByStep(engine::display::AssetQueue& queue, double& longest) {
+    queue.loadQueue(nullptr);
+    long steps = 0;
+    while (queue.isLoading()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        queue.advanceTime(1.0 / 30);
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ++steps;
+    }
+    return steps;
+}
+
+// The whole sample pack through the asset queue, one step per frame: the longest
+// step in milliseconds ("max_step_ms", against a 33 ms frame period) and the
+// number of steps, with the default time budget (arg 1) or 8 files a step and no
+// budget (arg 0).
+void BM_AssetQueueSteps(benchmark::State& state) {
+    const bool budget = state.range(0) != 0;
+    engine::setLogEcho(false);  // the pack's AMF files are no queue assets: one line each
+    double longest = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        engine::display::AssetQueue queue(std::string(TRISTATE_SAMPLE_ASSETS) + "/assets");
+        if (!budget) queue.setTimeBudgetMs(0);
+        for (const char* folder : {"animation", "img", "intro", "fonts", "mainMenu", "svg"}) queue.enqueue(folder);
+        steps = loadStepByStep(queue, longest);
+    }
+    engine::setLogEcho(true);
+    state.counters["max_step_ms"] = longest;
+    state.counters["steps"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_AssetQueueSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 48 pictures of 512 x 512 noise (slow to decode) through the queue: the longest
+// step with 8 files a step and no budget (arg 0) or with the default budget (arg 1).
+void BM_AssetQueueHeavyPictures(benchmark::State& state) {
+    std::vector<std::uint8_t> png = testpng::make(512, 512, [](int x, int y) {
+        return static_cast<std::uint32_t>((x * 7919 + y * 104729) * 2654435761u) | 0xFFu;
+    });
+    double longest = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        engine::display::AssetQueue queue;
+        queue.setFileReader([&](const std::string&, std::vector<std::uint8_t>& out, std::string&) {
+            out = png;
+            return true;
+        });
+        if (state.range(0) == 0) queue.setTimeBudgetMs(0);
+        for (int i = 0; i < 48; ++i) queue.enqueue("pic" + std::to_string(i) + ".png");
+        steps = loadStepByStep(queue, longest);
+    }
+    state.counters["max_step_ms"] = longest;
+    state.counters["steps"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_AssetQueueHeavyPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
-// The droplet scene stepped through the layer and through plain Chipmunk, and static floor
-// insertion at growing counts.
+// The droplet scene stepped through the layer and through plain Chipmunk (also with the
+// listeners of a level's objects), static floor insertion, removal and world teardown at
+// growing counts, and the allocations of a step in a fluid.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/common/AllocCounter.h"
 #include "engine/physics/ChipmunkInc.h"
 #include "engine/physics/Physics.h"
 
@@ -247,7 +249,101 @@ void BM_StaticFloorInsertion(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StaticFloorInsertion)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticFloorInsertion)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+// A large floor (as a 1 MB floor cache builds it) with the droplet scene resting on it, then
+// the world torn down. Goal: linear, so the time per polygon stays flat up to 32 000.
+void BM_WorldTeardown(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<LayerScene>();
+        addFloorPolygons(scene->world, count);
+        for (int i = 0; i < 60; ++i) scene->step();
+        state.ResumeTiming();
+        scene.reset();
+    }
+    state.counters["us_per_polygon"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldTeardown)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+// Taking bodies out of the world one by one, and shapes off a floor body one by one, as a
+// level's disposal does. Goal: linear (time per item flat up to 32 000).
+void BM_RemoveBodiesOneByOne(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        World world{{0, kGravity}};
+        std::vector<std::shared_ptr<Body>> bodies;
+        for (int i = 0; i < count; ++i) {
+            auto b = Body::make(BodyType::Dynamic, {(i % 200) * 30.0, (i / 200) * 30.0});
+            b->addShape(Circle::make(5));
+            world.add(b);
+            bodies.push_back(b);
+        }
+        state.ResumeTiming();
+        for (auto& b : bodies) b->setWorld(nullptr);
+        benchmark::DoNotOptimize(world.bodies().size());
+    }
+    state.counters["us_per_body"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RemoveBodiesOneByOne)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+void BM_RemoveShapesOneByOne(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        World world{{0, kGravity}};
+        auto floor = Body::make(BodyType::Static);
+        std::vector<Shape*> shapes;
+        for (int i = 0; i < count; ++i) {
+            double x = (i % 100) * 16.0, y = (i / 100) * 16.0;
+            shapes.push_back(floor->addShape(Polygon::rect(x, y, 14, 14)));
+        }
+        world.add(floor);
+        world.step(kStep);
+        state.ResumeTiming();
+        for (Shape* s : shapes) floor->removeShape(*s);
+        world.step(kStep);
+    }
+    state.counters["us_per_shape"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RemoveShapesOneByOne)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+// Bodies floating in a fluid pool (circles and boxes): heap allocations per step once the
+// scene runs. Goal: 0.
+void BM_FluidStepAllocations(benchmark::State& state) {
+    World world{{0, kGravity}};
+    auto pool = Body::make(BodyType::Static);
+    auto* water = pool->addShape(Polygon::rect(-400, 0, 800, 300));
+    water->setFluidEnabled(true);
+    water->setFluidDensity(1.5);
+    water->setViscosity(3);
+    pool->addShape(Polygon::rect(-400, 300, 800, 50));
+    world.add(pool);
+    for (int i = 0; i < 20; ++i) {
+        auto b = Body::make(BodyType::Dynamic, {-300.0 + i * 30.0, 20.0 + (i % 3) * 40.0});
+        if (i % 2)
+            b->addShape(Circle::make(10));
+        else
+            b->addShape(Polygon::box(20, 20));
+        world.add(b);
+    }
+    for (int i = 0; i < 20; ++i) world.step(kStep);
+    long long allocations = 0, steps = 0;
+    for (auto _ : state) {
+        long long before = benchalloc::count.load();
+        world.step(kStep);
+        allocations += benchalloc::count.load() - before;
+        ++steps;
+    }
+    state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+}
+BENCHMARK(BM_FluidStepAllocations);
 
 // The same polygons inserted into plain Chipmunk in spatial order, for comparison.
 void BM_StaticFloorInsertionRawInOrder(benchmark::State& state) {
@@ -275,7 +371,7 @@ void BM_StaticFloorInsertionRawInOrder(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StaticFloorInsertionRawInOrder)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticFloorInsertionRawInOrder)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // Tracing a level-sized terrain field as the floor tracer does: cell 8 x 8, quality 4,
 // simplification 5, then convex decomposition of every outline.

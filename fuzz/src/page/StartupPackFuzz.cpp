@@ -13,8 +13,7 @@
 #include <unistd.h>
 
 #include "Main.h"
-#include "Options.h"
-#include "UIControls/window/LoadingScreen.h"
+#include "ProcessReset.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/runtime/Log.h"
@@ -93,10 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (Main::logText.find("InitManagersCommand") == std::string::npos) __builtin_trap();
         main.reset();
         sound.reset();
-        LoadingScreen::reset();
-        Main::resetStatics();
-        Options::reset();
         rt::Runtime::install(nullptr);
+        resetProcessState();
     }
     fs::remove_all(dataDir);
     return 0;

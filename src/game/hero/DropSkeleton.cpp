@@ -91,6 +91,10 @@ void DropSkeleton::setBone(int k, double x, double y) {
     }
 }
 
+void DropSkeleton::commitBones() {
+    if (display_) display_->updateWorldTransform();
+}
+
 void DropSkeleton::onTrackComplete(std::function<void()> fn) { onComplete_ = std::move(fn); }
 
 bool DropSkeleton::hasAnimation(const std::string& name) const {

@@ -37,6 +37,8 @@ public:
     void setTint(bool on);
     void setRootRotation(double degrees);
     void setBone(int k, double x, double y);
+    // After writing bones by hand: the drawing and the bounds follow.
+    void commitBones();
     // Runs fn once when the current track-0 animation completes (replaced by the next call, cleared by clearTracks).
     void onTrackComplete(std::function<void()> fn);
     bool hasAnimation(const std::string& name) const;

@@ -13,7 +13,6 @@
 namespace tristate {
 
 namespace {
-[[maybe_unused]] constexpr const char* kIdles[] = {"idle_1", "idle_2", "idle_3"};
 
 double draw() {
     if (FaceHero::random) return FaceHero::random();
@@ -46,7 +45,7 @@ void FaceHero::init() {
     if (_face.hasPicture()) {
         auto& data = _face.display()->skeleton().data();
         if (!_isAngry)
-            if (const auto* a = data.findAnimation("Turn_to_black")) timeToDie = double(a->duration);
+            if (const auto* a = data.findAnimation("Turn_to_black")) timeToDie = static_cast<double>(a->duration);
         if (auto* f = engine::display::Framework::current()) f->juggler().add(_face.display());
         addChild(_face.display());
     }

@@ -71,6 +71,7 @@ public:
 
     // Uniform draw in [0, 1); the runtime's random source unless replaced (tests).
     inline static std::function<double()> random;
+    static void resetStatics() { random = nullptr; }
 
 private:
     std::string choose() const;

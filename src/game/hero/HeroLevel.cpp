@@ -44,7 +44,6 @@ void HeroLevel::resetStatics() {
     talkSound = nullptr;
     startFirstSteps = nullptr;
     initAllBigWaterItem = nullptr;
-    removeInGameObject = nullptr;
     addBulb = nullptr;
     playFx = nullptr;
     playLoop = nullptr;

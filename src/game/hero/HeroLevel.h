@@ -14,7 +14,7 @@
 //   talkSound                    the talking head's voice line
 //   startFirstSteps              tutorialStepManager.startFirst(), then hintStepManager.startFirst()
 //   initAllBigWaterItem          the drop sources' start
-//   removeInGameObject / addBulb the floor's removal of a broken placed object and its break
+//   addBulb                      the break of a glass object (its shapes leave the floor through Options::floor)
 //   playFx / playLoop            the sound group "Sounds" (volume from the volume table)
 //   rayImageLayer, particleLayer, someAll   the world layers the droplet puts pictures on
 #include <functional>
@@ -52,7 +52,6 @@ public:
     inline static std::function<void(const std::string& soundName)> talkSound;
     inline static std::function<void()> startFirstSteps;
     inline static std::function<void()> initAllBigWaterItem;
-    inline static std::function<void(InGameObject& object)> removeInGameObject;
     inline static std::function<void(InGameObject& object)> addBulb;
     inline static std::function<void(const std::string& name)> playFx;
     inline static std::function<std::shared_ptr<engine::audio::SoundInstance>(const std::string& name)> playLoop;

@@ -8,7 +8,10 @@
 #include "constants/EnumCbType.h"
 #include "constants/TermometrState.h"
 #include "engine/audio/SoundInstance.h"
+#include "engine/display/AssetQueue.h"
 #include "engine/display/Framework.h"
+#include "engine/display/Quad.h"
+#include "engine/particledisplay/ParticleDisplay.h"
 #include "engine/physics/Shape.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -24,6 +27,7 @@
 #include "game/hero/Trajectory.h"
 #include "game/tiles/WaterTermometr.h"
 #include "managers/EventStatisticManager.h"
+#include "storage/AssetsStorage.h"
 #include "utils/P.h"
 #include "utils/SkeletonTintFilter.h"
 
@@ -117,6 +121,7 @@ std::shared_ptr<WaterBoy> WaterBoy::make(engine::physics::Vec2 start) {
 WaterBoy::~WaterBoy() { dispose(); }
 
 void WaterBoy::construct(std::optional<engine::physics::Vec2> start) {
+    _isHero = std::string_view(typeId()) == WATER_BOY;
     initSkeletonName();
     initPosition(start);
     if (_start) {
@@ -173,6 +178,29 @@ void WaterBoy::initGraphic() {
     _trajectory = std::make_shared<Trajectory>();
     _trajectory->setVisible(false);
     initLensFlare();
+    // The sun beams' cone: height and alpha 0 until a beam uses it.
+    if (Options::rayIsConus)
+        if (auto texture = AssetsStorage::getTextureFromAtlasOfManager("conus", "MainMenu")) {
+            auto image = std::make_shared<engine::display::Image>(texture);
+            image->setPivot(texture->width() / 2, 0);  // top centre
+            image->setWidth(90);
+            image->setHeight(0);
+            image->setAlpha(0);
+            if (HeroLevel::rayImageLayer) HeroLevel::rayImageLayer->addChildAt(image, 0);
+            _rayParam.rayImage = image;
+        }
+    // Cloud particles: made here, started and stopped by the state reactions.
+    if (AssetsStorage::manager)
+        if (auto xml = AssetsStorage::manager->getXml("cloud"))
+            if (auto texture = AssetsStorage::getTextureFromAtlasOfManager("dropGraphics/cloudbody", "SomeAll")) {
+                auto config = engine::particledisplay::configFromXml(xml, "cloud");
+                if (config.ok()) {
+                    _particleSystemCloud = std::make_shared<engine::particledisplay::ParticleDisplay>(
+                        config.config, texture, static_cast<std::uint64_t>(_thisQuantity));
+                    if (HeroLevel::particleLayer) HeroLevel::particleLayer->addChild(_particleSystemCloud);
+                    if (auto* clock = frameworkClock()) clock->add(_particleSystemCloud);
+                }
+            }
     if (_faceHero) addChild(_faceHero);
     if (_lensFlare && HeroLevel::someAll) HeroLevel::someAll->addChild(_lensFlare);
 }
@@ -190,7 +218,7 @@ void WaterBoy::initSkeleton() {
 }
 
 void WaterBoy::initFace() {
-    _faceHero = std::make_shared<FaceHero>(this, termometr.get(), false);
+    _faceHero = std::make_shared<FaceHero>(this, termometr.get(), isAngry(), isAngry() ? std::optional<std::string>("WATER_ANGRY") : std::nullopt);
     _faceHero->init();
 }
 
@@ -206,7 +234,7 @@ void WaterBoy::addBallSensor(engine::physics::Vec2 s) {
     circle->userData().set("thisQuantity", _thisQuantity);
     circle->userData().set("waterBoy", static_cast<PushingDroplet*>(this));
     ballSensor->addShape(circle);
-    ballSensor->userData().set("type", std::string(WATER_BOY));
+    ballSensor->userData().set("type", std::string(typeId()));
     if (_lensFlare) ballSensor->userData().set("lensFlare", std::function<void(double)>([this](double v) {
                                                    updateLensFlare(v);
                                                }));
@@ -260,7 +288,7 @@ void WaterBoy::initPhysic() {
         auto& ud = c->userData();
         ud.set("thisQuantity", _thisQuantity);
         ud.set("waterBoy", static_cast<PushingDroplet*>(this));
-        ud.set("type", std::string(WATER_BOY));
+        ud.set("type", std::string(typeId()));
         ud.set("startOffsetX", JOINT_OFFSET * sc.cos);
         ud.set("startOffsetY", JOINT_OFFSET * sc.sin);
         ud.set("nextOffsetX", JOINT_GAS_OFFSET * sc.cos);
@@ -356,8 +384,13 @@ void WaterBoy::afterShow() {
     if (HeroLevel::initAllBigWaterItem) HeroLevel::initAllBigWaterItem();
 }
 
-void WaterBoy::onPauseAnim() {}
-void WaterBoy::onResumeAnim() {}
+void WaterBoy::onPauseAnim() {
+    if (_particleSystemCloud) _particleSystemCloud->pause();
+}
+
+void WaterBoy::onResumeAnim() {
+    if (_particleSystemCloud) _particleSystemCloud->resume();
+}
 
 bool WaterBoy::isBig() const { return termometr && termometr->isBig; }
 
@@ -407,9 +440,11 @@ void WaterBoy::updateAggregate() {
     if (state == TermometrState::WATER) {
         if (collisionGasVsFloor) collisionGasVsFloor->offListener();
         endVelocity();
+        if (_particleSystemCloud) _particleSystemCloud->stop();
     } else if (state == TermometrState::GAS) {
         if (collisionGasVsFloor) collisionGasVsFloor->onListener();
         startVelocity();
+        if (_particleSystemCloud) _particleSystemCloud->start(-1);
     }
     updateFrequency(state);
     updateSkeletonAnimation();
@@ -456,7 +491,7 @@ void WaterBoy::updateFrequency(int state) {
 
 void WaterBoy::updateSkeletonAnimation() {
     if (!termometr) return;
-    const bool angry = false;  // the enemy droplet's skins carry "_BLACK"; not built in this class
+    const bool angry = isAngry();
     const std::string suffix = angry ? "_BLACK" : "";
     _nowSkeleton.clearTracks();  // also drops the end-of-web listener
     std::string loopName;
@@ -825,6 +860,7 @@ void WaterBoy::updateWaterBoy() {
     setPosition(x, y);
     if (_trajectory) _trajectory->setPosition(x, y);
     if (_lensFlare) _lensFlare->setPosition(x, y);
+    if (_particleSystemCloud) _particleSystemCloud->setEmitterPosition(x, y);
     if (_faceHero)
         _faceHero->setPosition(static_cast<float>(offsetFaceCenterPos.x * 0.5),
                                static_cast<float>(offsetFaceCenterPos.y * 0.5));
@@ -852,6 +888,8 @@ void WaterBoy::updateAnimationOfBody() {
     _dieSkeleton.setRootRotation(degrees);
     updateStopBody();
     changeAllBoneOfWaterSkeleton();
+    _nowSkeleton.commitBones();
+    _dieSkeleton.commitBones();
 }
 
 void WaterBoy::changeAllBoneOfWaterSkeleton() {
@@ -956,9 +994,9 @@ void WaterBoy::endGameTo(P* position) {
     if (_dieSkeleton.hasPicture()) _dieSkeleton.display()->setPlaybackRate(0);
     if (ballCompound) ballCompound->setWorld(nullptr);
     auto place = std::make_shared<engine::tween::Record>();
-    place->set("x", double(x()));
-    place->set("y", double(y()));
-    place->set("scale", double(scaleX()));
+    place->set("x", static_cast<double>(x()));
+    place->set("y", static_cast<double>(y()));
+    place->set("scale", static_cast<double>(scaleX()));
     std::weak_ptr<engine::display::DisplayObject> self = weak_from_this();
     TweenVars move;
     move.to = {{"x", tx}, {"y", ty}};
@@ -1014,6 +1052,15 @@ void WaterBoy::dispose() {
         _lensFlare->removeFromParent();
         _lensFlare->dispose();
         _lensFlare.reset();
+    }
+    if (_particleSystemCloud) {
+        _particleSystemCloud->removeFromParent();
+        _particleSystemCloud->dispose();
+        _particleSystemCloud.reset();
+    }
+    if (_rayParam.rayImage) {
+        _rayParam.rayImage->removeFromParent(true);
+        _rayParam.rayImage.reset();
     }
     if (_tintFilter) _tintFilter->dispose();
     if (_trajectory) {

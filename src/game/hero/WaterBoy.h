@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/DisplayObjectContainer.h"
@@ -35,6 +36,12 @@
 
 namespace engine::audio {
 class SoundInstance;
+}
+namespace engine::particledisplay {
+class ParticleDisplay;
+}
+namespace engine::display {
+class Image;
 }
 
 namespace tristate {
@@ -142,6 +149,13 @@ public:
     bool isBig() const override;
     bool isShown() const { return _afterShowDone; }
     FaceHero* faceHero() const { return _faceHero.get(); }
+    // The sun beams' cone image of this droplet and its state ("hide", "to show", "show", "to hide").
+    struct RayParam {
+        std::shared_ptr<engine::display::Image> rayImage;
+        std::string rayState = "hide";
+    };
+    RayParam* rayParam() { return _rayParam.rayImage ? &_rayParam : nullptr; }
+    engine::particledisplay::ParticleDisplay* cloudParticles() const { return _particleSystemCloud.get(); }
     Trajectory* trajectory() const { return _trajectory.get(); }
     LensFlare* lensFlare() const { return _lensFlare.get(); }
     const DropSkeleton& liveSkeleton() const { return _nowSkeleton; }
@@ -174,6 +188,11 @@ public:
 protected:
     WaterBoy();
     void construct(std::optional<engine::physics::Vec2> start);
+
+    // The droplet kind written as user data "type": WATER_BOY, SOME_WATER_BOY or
+    // ANGRY_WATER_BOY. An enemy's skins carry "_BLACK" and it has no tint.
+    virtual const char* typeId() const { return WATER_BOY; }
+    bool isAngry() const { return std::string_view(typeId()) == ANGRY_WATER_BOY; }
 
     // Build hooks (the enemy and hanging droplets replace some).
     virtual void onPauseAnim();
@@ -252,6 +271,8 @@ private:
     std::shared_ptr<FaceHero> _faceHero;
     std::shared_ptr<Trajectory> _trajectory;
     std::shared_ptr<LensFlare> _lensFlare;
+    RayParam _rayParam;
+    std::shared_ptr<engine::particledisplay::ParticleDisplay> _particleSystemCloud;
 
     std::unique_ptr<engine::tween::Record> _gasRise;
     engine::tween::TweenHandle _gasRiseTween;

@@ -204,3 +204,46 @@ TEST(AssetQueueFiles, ReadsRelativeToItsBaseDirectory) {
     q.loadNow();
     EXPECT_TRUE(q.getObject("config"));
 }
+
+// A step stops starting files once its time budget is used (always loading at
+// least one), and the final assembly waits for a step with budget left.
+TEST_F(QueueFixture, StepsStayInsideTheirTimeBudget) {
+    double now = 0;
+    queue.setClock([&] { return now; });
+    queue.setFileReader([&](const std::string&, std::vector<std::uint8_t>& out, std::string&) {
+        now += 4;  // every file takes 4 ms
+        out = {'{', '}'};
+        return true;
+    });
+    queue.setFilesPerStep(8);
+    queue.setTimeBudgetMs(10);
+    for (int i = 0; i < 7; ++i) queue.enqueue("f" + std::to_string(i) + ".json");
+    struct Step {
+        int files;
+        bool done;
+    };
+    std::vector<Step> steps;
+    queue.loadQueue(nullptr);
+    while (queue.isLoading() && steps.size() < 10) {
+        const double before = now;
+        queue.advanceTime(1.0 / 30);
+        steps.push_back({static_cast<int>((now - before) / 4), !queue.isLoading()});
+    }
+    // 3 files (0, 4, 8 ms < 10 started), 3 more, then the last one and the assembly.
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].files, 3);
+    EXPECT_EQ(steps[1].files, 3);
+    EXPECT_EQ(steps[2].files, 1);
+    EXPECT_TRUE(steps[2].done);
+    EXPECT_NE(queue.getObject("f6"), nullptr);
+
+    // A file slower than the whole budget still loads, alone; the assembly follows a step later.
+    queue.setTimeBudgetMs(3);
+    queue.enqueue("slow.json");
+    queue.loadQueue(nullptr);
+    queue.advanceTime(0);
+    EXPECT_TRUE(queue.isLoading());
+    EXPECT_NE(queue.getObject("slow"), nullptr);
+    queue.advanceTime(0);
+    EXPECT_FALSE(queue.isLoading());
+}

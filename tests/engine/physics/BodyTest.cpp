@@ -189,3 +189,43 @@ TEST(Body, StaticBodyTurnedDynamicKeepsItsShapes) {
     EXPECT_NEAR(crate->position().y, -5, 0.5);
     EXPECT_NEAR(crate->mass(), 100, 1e-9);
 }
+
+// A world torn down cuts its bodies, shapes and joints loose at once (touching, sleeping and
+// jointed ones included); they work in the next world as new.
+TEST(Body, OutlivesItsWorldAndWorksInTheNext) {
+    auto floor = Body::make(BodyType::Static);
+    for (int i = 0; i < 50; ++i) floor->addShape(Polygon::rect(-500 + i * 20.0, 0, 20, 20));
+    auto sleeper = Body::make(BodyType::Dynamic, {-200, -5});
+    sleeper->addShape(Circle::make(5));
+    auto a = Body::make(BodyType::Dynamic, {100, -5});
+    a->addShape(Circle::make(5));
+    auto b = Body::make(BodyType::Dynamic, {130, -5});
+    b->addShape(Circle::make(5));
+    auto link = DistanceJoint::make(a, b, {}, {}, 30, 30);
+    {
+        World first({0, 1300});
+        for (auto& body : {floor, sleeper, a, b}) first.add(body);
+        first.add(link);
+        for (int i = 0; i < 200 && !sleeper->isSleeping(); ++i) first.step(kStep);
+        ASSERT_TRUE(sleeper->isSleeping());
+    }
+    EXPECT_EQ(floor->world(), nullptr);
+    EXPECT_EQ(link->world(), nullptr);
+    EXPECT_EQ(floor->shapes().size(), 50u);
+    World second({0, 1300});
+    CbType any = CbType::ANY_SHAPE;
+    int begins = 0;
+    second.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {any}, {any},
+                                                 [&](const InteractionCallback&) { ++begins; }));
+    for (auto& body : {floor, sleeper, a, b}) second.add(body);
+    second.add(link);
+    b->setVelocity({0, -300});  // the joint holds it at 30 from the other
+    for (int i = 0; i < 10; ++i) second.step(kStep);
+    EXPECT_GE(begins, 3);
+    EXPECT_LT(b->position().y, -10.0);
+    EXPECT_NEAR((b->position() - a->position()).length(), 30, 2.0);
+    EXPECT_NEAR(sleeper->position().y, -5, 0.5);
+    floor->clearShapes();
+    second.step(kStep);
+    EXPECT_GT(a->velocity().y, 0.0);  // nothing holds it up any more
+}

@@ -75,3 +75,25 @@ TEST(RayCast, StartingInsideAShapeHitsTheNextOuterSurface) {
     EXPECT_NEAR(hit->normal.x, -1, 1e-9);
     EXPECT_FALSE(world.rayCast({{40, 0}, {1, 0}, 100}));
 }
+
+// Sleeping bodies sit with the static shapes in Chipmunk's static index: a ray still finds
+// one far from every static shape, and a long ray that meets nothing ends at once.
+TEST(RayCast, FindsSleepingBodiesFarFromTheStaticShapes) {
+    World world({0, 0});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-50, 0, 100, 20));
+    world.add(floor);
+    auto ball = Body::make(BodyType::Dynamic, {10000, 0});
+    ball->addShape(Circle::make(5));
+    world.add(ball);
+    for (int i = 0; i < 100 && !ball->isSleeping(); ++i) world.step(kStep);
+    ASSERT_TRUE(ball->isSleeping());
+    auto hit = world.rayCast({{9000, 0}, {1, 0}});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape, ball->shapes()[0].get());
+    EXPECT_NEAR(hit->distance, 995, 1e-6);
+    EXPECT_FALSE(world.rayCast({{0, -100}, {0, -1}}));
+    hit = world.rayCast({{0, -100}, {0, 1}});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 100, 1e-6);
+}

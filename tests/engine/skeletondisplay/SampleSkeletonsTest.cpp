@@ -9,6 +9,7 @@
 #include "engine/display/AssetQueue.h"
 #include "engine/formats/Amf3.h"
 #include "engine/runtime/Log.h"
+#include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/AttachmentLoader.h"
 #include "engine/skeleton/DrawList.h"
 #include "engine/skeleton/Skeleton.h"
@@ -163,10 +164,18 @@ TEST_F(SampleSkeletons, DropletBodyRingBonesDriveTheMeshOutline) {
         EXPECT_NEAR(b.data->x, e.x, 1e-3);
         EXPECT_NEAR(b.data->y, e.y, 1e-3);
     }
+    // The body's animations key no bone the droplet writes (root and ring), outside the cloud's.
+    s::AnimationState state(std::make_shared<s::AnimationStateData>(data));
     for (const char* skin : {"WATER", "ICE_BLACK"}) {
         SCOPED_TRACE(skin);
         ASSERT_TRUE(sk.setSkin(skin));
         sk.setToSetupPose();
+        sk.bones()[0].rotation = 30;
+        state.setAnimation(0, "animation", false);
+        state.update(0.25f);
+        state.apply(sk);
+        EXPECT_FLOAT_EQ(sk.bones()[0].rotation, 30);
+        sk.bones()[0].rotation = 0;
         sk.bones()[4].x = 150;  // the right ball pushed out
         sk.bones()[4].y = 10;
         sk.updateWorldTransform();

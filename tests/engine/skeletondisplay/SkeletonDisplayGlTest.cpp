@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "TestSkeletons.h"
+#include "engine/display/AssetQueue.h"
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/formats/Amf3.h"
+#include "engine/skeleton/SkeletonJson.h"
+#include "engine/skeletondisplay/AtlasRegions.h"
 #include "engine/display/Framework.h"
 #include "engine/particledisplay/ParticleDisplay.h"
 #include "engine/render/GlRenderer.h"
@@ -168,4 +172,36 @@ TEST_F(GlFixture, ParticlesDrawAsOneBatchWithTheFilesBlendFunctions) {
     EXPECT_RGB(at(35, 45), 0, 0, 128, 2);
     EXPECT_EQ(renderer->lastDrawCalls(), 3);  // one per system (their blend modes differ in turn)
 
+}
+
+// The sample pack's droplet body as a player sees it: the state skin's picture
+// fills the ring, and a ring bone written by hand pulls the outline with it.
+TEST_F(GlFixture, SampleDropletBodyFillsItsRingAndFollowsABone) {
+    engine::display::AssetQueue queue(std::string(TRISTATE_SAMPLE_ASSETS) + "/assets");
+    queue.enqueue("animation/someAll/SomeAll.xml");
+    queue.enqueue("animation/someAll/SomeAll.png");
+    queue.loadNow();
+    auto bundle = engine::formats::loadAmf3File(std::string(TRISTATE_SAMPLE_ASSETS) + "/assets/animation/skeleton/data.amf");
+    ASSERT_TRUE(bundle.ok()) << bundle.error;
+    QueueRegionProvider regions(queue, "SomeAll");
+    engine::skeleton::AtlasAttachmentLoader loader(&regions, "dropGraphics");
+    auto read = engine::skeleton::SkeletonJson(&loader).read(nlohmann::json(bundle.value["drop_body_v2"]), "drop_body_v2");
+    ASSERT_TRUE(read.ok()) << read.error;
+    auto sk = std::make_shared<SkeletonDisplay>(read.data, regions.atlas());
+    sk->setScale(0.4f);  // ring radius 101 -> 40 px
+    sk->setPosition(48, 48);
+    root->addChild(sk);
+    sk->skeleton().setSkin("WATER");
+    sk->skeleton().setToSetupPose();
+    sk->updateWorldTransform();
+    draw();
+    EXPECT_RGB(at(48, 48), 0x4f, 0xb3, 0xff, 8);  // the water picture at the centre
+    EXPECT_RGB(at(92, 48), 0, 0, 128, 2);         // beyond the right ball
+    sk->skeleton().bones()[4].x = 200;            // the right ball pushed out to 80 px
+    sk->updateWorldTransform();
+    draw();
+    EXPECT_RGB(at(92, 48), 0x4f, 0xb3, 0xff, 8);
+    sk->skeleton().setSkin("ICE_BLACK");
+    draw();
+    EXPECT_RGB(at(48, 48), 0x2a, 0x31, 0x40, 8);  // the black twin's ice picture
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "Launcher.h"
@@ -26,6 +27,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
+#include "managers/LocalizationManager.h"
 #include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
 #include "models/SettingsModel.h"
@@ -51,9 +53,9 @@ struct GameRun {
     std::unique_ptr<engine::audio::SoundLibrary> sound;
     std::unique_ptr<Main> main;
 
-    GameRun(const fs::path& data, int w = 1024, int h = 640) {
+    GameRun(const fs::path& data, int w = 1024, int h = 640, const fs::path& app = TRISTATE_SAMPLE_ASSETS) {
         rt::RuntimeConfig config;
-        config.appDir = TRISTATE_SAMPLE_ASSETS;
+        config.appDir = app;
         config.dataDir = data;
         config.seed = 1;
         config.stageWidth = w;
@@ -217,6 +219,23 @@ TEST_F(StartupTest, StoredVolumesReachTheGroupsAndSuspendingBeforeThemSilencesNo
     run.runtime->activate();
     EXPECT_EQ(AssetsStorage::musicManager->masterVolume(), 0.25f);
     EXPECT_EQ(AssetsStorage::soundsManager->masterVolume(), 0.5f);
+}
+
+// A localisation document nested deeper than the readers accept is a broken
+// asset: one log line, the texts show their keys, and the start-up goes on.
+TEST_F(StartupTest, ADeeplyNestedLocalisationDocumentLeavesTheKeys) {
+    Folder app;
+    fs::copy(TRISTATE_SAMPLE_ASSETS, app.path, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    {
+        std::ofstream out(app.path / "assets/localization.json", std::ios::binary | std::ios::trunc);
+        out << R"({"level_text": {"en": )" << std::string(100000, '[') << std::string(100000, ']') << "}}";
+    }
+    engine::LogCapture log;
+    GameRun run(folder.path, 1024, 640, app.path);
+    ASSERT_TRUE(run.until([] { return Options::localization != nullptr; }));
+    EXPECT_EQ(Options::localization->getText("LEVEL_TEXT"), "level_text");
+    EXPECT_EQ(log.count("nesting deeper than 64 levels"), 1u);
+    ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }, 900));
 }
 
 // A title screen open on an old data folder whose stored level is 3.

@@ -167,3 +167,61 @@ TEST(Joystick, ToWaterPermissionAndInputSwitch) {
 
 }  // namespace
 }  // namespace tristate
+
+#include "Main.h"
+#include "engine/display/Framework.h"
+#include "managers/touchManager/TouchManager.h"
+
+namespace tristate {
+namespace {
+
+// A drag on the screen, as the display framework delivers it, reaches the controls
+// through the full-screen touch surface and the recogniser.
+TEST(Joystick, ADragOnTheScreenReachesTheControls) {
+    Main::setDeviceViewPort(1024, 640);
+    Main::setViewPort(Main::SMART_HEIGHT, 1024, 640);
+    engine::runtime::RuntimeScope runtime;
+    WaterTermometr meter(6, 3, 1, 8.0 / 6, 1);
+    Options::waterBoyTermometr = &meter;
+    {
+        engine::display::Framework fw(nullptr, 1024, 640);
+        fw.createRoot();
+        TouchManager::init();
+        auto root = std::static_pointer_cast<engine::display::DisplayObjectContainer>(fw.root());
+        root->addChild(TouchManager::touchQuad);
+        Joystick joystick(TouchManager::touchQuad);
+        std::vector<Raised> raised;
+        for (const char* t : {Joystick::RIGHT, Joystick::LEFT, Joystick::DOUBLE})
+            joystick.addEventListener(t, [&raised, t](engine::display::Event& e) {
+                const double* d = std::any_cast<double>(&e.data());
+                raised.push_back({t, d ? *d : std::nan("")});
+            });
+        auto drag = [&](float x0, float y0, float x1, float y1) {
+            using engine::display::TouchPhase;
+            fw.handleWindowTouch(TouchPhase::Began, x0, y0);
+            runtime->clock().advance(1);
+            fw.handleWindowTouch(TouchPhase::Moved, (x0 + x1) / 2, (y0 + y1) / 2);
+            runtime->clock().advance(40);
+            fw.handleWindowTouch(TouchPhase::Moved, x1, y1);
+            fw.handleWindowTouch(TouchPhase::Ended, x1, y1);
+        };
+        drag(100, 300, 250, 300);  // before play starts: nothing listens
+        EXPECT_TRUE(raised.empty());
+        joystick.initListener();
+        drag(100, 300, 250, 300);  // 150 px right in 40 ms: the fastest band
+        ASSERT_EQ(raised.size(), 1u);
+        EXPECT_EQ(raised[0].type, "right");
+        EXPECT_DOUBLE_EQ(raised[0].value, 1);
+        drag(500, 400, 500, 200);  // straight up: a jump
+        ASSERT_EQ(raised.size(), 2u);
+        EXPECT_EQ(raised[1].type, "double");
+        EXPECT_NEAR(raised[1].value, M_PI / 2, 1e-12);
+        joystick.dispose();
+        TouchManager::resetStatics();
+    }
+    Options::waterBoyTermometr = nullptr;
+    Main::resetStatics();
+}
+
+}  // namespace
+}  // namespace tristate

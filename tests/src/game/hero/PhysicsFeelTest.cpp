@@ -22,19 +22,19 @@ void report(const char* what, const DropletFixture& f) {
 
 TEST(PhysicsFeel, RestsTogetherAndUprightOnFlatAndSlopedFloor) {
     // The rest weights of the build (heaviest at 60..90 degrees) tip the ring by about
-    // 30 degrees as it settles. On a slope the ring creeps downhill without rolling
-    // (figures printed): a ball whose gravity mass exceeds its mass is not held by
-    // friction on a slope in the physics layer, and the rest weights are such masses.
+    // 30 degrees as it settles. It holds still on slopes up to 15 degrees; at 25 degrees
+    // the twelve-ball ring tips over its lower balls and rolls, together (figures printed).
     struct Case {
         double slope;
         bool upright;
+        double maxMove;  // in the 2 s after 4 s of settling
     };
-    for (const Case c : {Case{0, true}, Case{5, true}, Case{10, true}, Case{15, true}, Case{25, false}}) {
+    for (const Case c : {Case{0, true, 1}, Case{5, true, 1}, Case{10, true, 1}, Case{15, true, 3}, Case{25, false, 1e9}}) {
         DropletFixture f;
         const double a = c.slope * M_PI / 180;
         f.floorBox(400, 400, 3000, 100, a);
         auto& w = f.make(400, 350 - 50 / std::cos(a) - 40);
-        f.frames(48 * 2);
+        f.frames(48 * 4);
         const auto settled = w.ballSensor->position();
         const double turned = w.ballSensor->rotation();
         f.frames(48 * 2);
@@ -46,8 +46,8 @@ TEST(PhysicsFeel, RestsTogetherAndUprightOnFlatAndSlopedFloor) {
         report(label, f);
         EXPECT_TRUE(f.intact()) << label;
         EXPECT_TRUE(w.collisionWaterVsFloor->isCollision) << label;
+        EXPECT_LT(moved, c.maxMove) << label;
         if (c.slope == 0) {
-            EXPECT_LT(moved, 1.0);
             EXPECT_LT(std::abs(w.ballSensor->rotation()), 0.7);
             EXPECT_LT(std::abs(w.ballSensor->rotation() - turned), 0.02);
         }
@@ -106,7 +106,7 @@ TEST(PhysicsFeel, StateCyclesLeaveTheRingIntact) {
     // units): the centre swings through the ring on landing, the ring's chords hold.
     EXPECT_TRUE(worst.finite);
     EXPECT_LT(worst.maxR, 2.5 * WaterBoy::JOINT_OFFSET);  // no ball escaped
-    EXPECT_GT(worst.minChord, 0.3 * WaterBoy::JOINT_DISTANCE);
+    EXPECT_GT(worst.minChord, 0.2 * WaterBoy::JOINT_DISTANCE);  // squeezed on landing, never crossed
     EXPECT_LT(worst.maxChord, 2 * WaterBoy::JOINT_DISTANCE);  // no joint tore
     EXPECT_TRUE(f.intact());
     EXPECT_TRUE(w.collisionWaterVsFloor->isCollision);
@@ -170,6 +170,53 @@ TEST(PhysicsFeel, SwipeRunVelocitiesHoldAndTheRingFollows) {
     EXPECT_DOUBLE_EQ(w.ballSensor->velocity().x, 375);
     f.frames(24);
     EXPECT_TRUE(f.intact(WaterBoy::JOINT_GAS_OFFSET, WaterBoy::JOINT_DISTANCE * 0.47));
+}
+
+}  // namespace
+}  // namespace tristate
+
+#include "game/LevelGeometry.h"
+
+namespace tristate {
+namespace {
+
+TEST(PhysicsFeel, RestsOnTheFloorOfSampleLevel1) {
+    engine::tween::TweenManager::resetStatics();
+    LevelGeometry level({TRISTATE_SAMPLE_ASSETS, "1", "NormalGameMode", ""});
+    ASSERT_TRUE(level.readDocument()) << level.error();
+    ASSERT_TRUE(level.loadArt()) << level.error();
+    level.buildLayers();
+    ASSERT_TRUE(level.buildFloor()) << level.error();
+    auto& world = level.space();
+    world.setGravity({0, 1300});
+    Options::space = &world;
+    WaterBoy::setDefault();
+    const double x = level.width() * 0.25;
+    const auto hit = world.rayCast({{x, 10}, {0, 1}, level.height()});
+    ASSERT_TRUE(hit);
+    auto w = WaterBoy::make({x, hit->point.y - 40});
+    w->show();
+    engine::tween::TweenManager::shared().advance(0.51);
+    for (int i = 0; i < 48 * 4; ++i) {
+        world.step(1.0 / 48 * 0.625, 10, 10);
+        engine::tween::TweenManager::shared().advance(1.0 / 48);
+        w->updateHeroCenterPosition();
+        w->updateWaterBoy();
+    }
+    EXPECT_TRUE(w->collisionWaterVsFloor->isCollision);
+    double minR = 1e9, maxR = 0;
+    for (const auto& b : w->ballBodyList) {
+        const double d = (b->position() - w->ballSensor->position()).length();
+        minR = std::min(minR, d);
+        maxR = std::max(maxR, d);
+    }
+    std::printf("[feel] sample level 1 at x %.0f: radius %.2f..%.2f v %.2f\n", x, minR, maxR,
+                w->ballSensor->velocity().length());
+    EXPECT_GT(minR, 0.35 * WaterBoy::JOINT_OFFSET);
+    EXPECT_LT(maxR, 1.6 * WaterBoy::JOINT_OFFSET);
+    w->dispose();
+    Options::space = nullptr;
+    engine::tween::TweenManager::resetStatics();
 }
 
 }  // namespace

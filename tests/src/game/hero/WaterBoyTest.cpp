@@ -415,3 +415,160 @@ TEST(WaterBoyLifetime, DisposeReleasesEverything) {
 
 }  // namespace
 }  // namespace tristate
+
+namespace tristate {
+namespace {
+
+// A second droplet dressed as an enemy: its balls carry the enemy's callback type and
+// collide with the player's.
+std::shared_ptr<WaterBoy> enemyAt(double x, double y) {
+    auto e = WaterBoy::make({x, y});
+    for (const auto& b : e->ballBodyList)
+        for (const auto& s : b->shapes()) {
+            s->cbTypes().remove(EnumCbType::WATER_TYPE);
+            s->cbTypes().add(EnumCbType::ANGRY_WATER_TYPE);
+            s->setFilter(engine::physics::InteractionFilter::make());
+        }
+    e->show();
+    testing::DropletWorld::advance(0.51);
+    return e;
+}
+
+TEST(WaterBoyContacts, AnEnemyKillsWaterAndIsPushedByIce) {
+    {
+        DropletFixture f;
+        LevelLog level;
+        f.floorBox(400, 400, 2000, 100);
+        auto& w = f.make(300, 300);
+        auto enemy = enemyAt(372, 300);
+        Joystick joystick;
+        Options::mainJoystick = &joystick;
+        std::vector<std::string> raised;
+        joystick.addEventListener(Joystick::NONE, [&](auto&) { raised.push_back("none"); });
+        Options::isShowWindow = false;
+        f.frames(24);
+        Options::applyVelocityToWaterBoy(&w, {400, 0});
+        for (int i = 0; i < 48 && !w.isDie(); ++i) {
+            f.frame();
+            enemy->updateHeroCenterPosition();
+        }
+        EXPECT_TRUE(w.isDie());
+        EXPECT_TRUE(Options::isEnd);
+        EXPECT_TRUE(Options::isShowWindow);
+        EXPECT_EQ(raised, std::vector<std::string>{"none"});  // the controls drop the current move
+        EXPECT_EQ(level.talks.size(), 1u);
+        Options::mainJoystick = nullptr;
+        enemy->dispose();
+    }
+    {
+        DropletFixture f;
+        f.floorBox(400, 400, 2000, 100);
+        auto& w = f.make(300, 300);
+        auto enemy = enemyAt(372, 300);
+        toState(*w.termometr, TermometrState::ICE);
+        f.frames(24);
+        enemy->updateHeroCenterPosition();
+        Options::applyVelocityToWaterBoy(&w, {400, 0});
+        bool pushed = false;
+        for (int i = 0; i < 48 && !pushed; ++i) {
+            f.frame();
+            enemy->updateHeroCenterPosition();
+            pushed = enemy->ballSensor->velocity().x > 200;
+        }
+        EXPECT_TRUE(pushed);
+        EXPECT_LT(enemy->ballSensor->velocity().y, 0);  // away to the right and up
+        EXPECT_LT(w.ballSensor->velocity().x, 0);         // the ice droplet itself goes left
+        EXPECT_FALSE(w.isDie());
+        enemy->dispose();
+    }
+}
+
+}  // namespace
+}  // namespace tristate
+
+#include "engine/display/Quad.h"
+#include "game/Objects/floor/InGameObject.h"
+
+namespace tristate {
+namespace {
+
+// A breakable placed object: a picture and a sensor naming the object.
+struct Bulb {
+    InGameObject object;
+    std::shared_ptr<engine::physics::Body> sensor;
+    Bulb(testing::DropletWorld& w, int i, double x, double y) {
+        object.i = i;
+        object.image = std::make_shared<engine::display::Image>(nullptr);
+        sensor = engine::physics::Body::make(engine::physics::BodyType::Static, {x, y});
+        auto shape = engine::physics::Polygon::box(40, 40);
+        shape->setSensorEnabled(true);
+        shape->cbTypes().add(EnumCbType::IN_GAME_OBJECT_TYPE);
+        shape->userData().set("inGameObject", &object);
+        sensor->addShape(shape);
+        w.world.add(sensor);
+    }
+};
+
+TEST(WaterBoyContacts, IceBreaksTheGlassItTouchedWhileNotFrozen) {
+    DropletFixture f;
+    f.floorBox(400, 400, 2000, 100);
+    std::vector<int> broken;
+    HeroLevel::addBulb = [&](InGameObject& o) { broken.push_back(o.i); };
+    Bulb touched(f, 7, 400, 330), never(f, 8, 520, 330);
+    auto& w = f.make(400, 300);
+    f.frames(24);
+    EXPECT_TRUE(broken.empty());  // liquid: remembered only
+    toState(*w.termometr, TermometrState::ICE);
+    f.frames(2);
+    EXPECT_EQ(broken, std::vector<int>{7});
+    EXPECT_TRUE(touched.object.isDisposed());
+    // A droplet that froze elsewhere leaves a bulb it never touched before whole.
+    Options::applyVelocityToWaterBoy(&w, {600, -200});
+    bool reached = false;
+    for (int i = 0; i < 96 && !reached; ++i) {
+        f.frame();
+        reached = std::abs(w.heroCenterPosition.x - 520) < 15;
+    }
+    ASSERT_TRUE(reached);
+    f.frames(2);
+    EXPECT_EQ(broken, std::vector<int>{7});
+    EXPECT_FALSE(never.object.isDisposed());
+}
+
+}  // namespace
+}  // namespace tristate
+
+namespace tristate {
+namespace {
+
+// The enemy kind as a subclass declares it.
+class EnemyKind : public WaterBoy {
+public:
+    static std::shared_ptr<EnemyKind> make(engine::physics::Vec2 start) {
+        std::shared_ptr<EnemyKind> e(new EnemyKind());
+        e->construct(start);
+        return e;
+    }
+
+protected:
+    const char* typeId() const override { return ANGRY_WATER_BOY; }
+};
+
+TEST(WaterBoyKinds, AnEnemyKindWearsBlackAndTellsNobody) {
+    DropletFixture f;
+    LevelLog level;
+    auto e = EnemyKind::make({400, 300});
+    EXPECT_FALSE(e->isHero());
+    EXPECT_EQ(e->ballSensor->userData().value<std::string>("type", ""), "3");
+    EXPECT_EQ(e->ballBodyList[0]->shapes()[0]->userData().value<std::string>("type", ""), "3");
+    toState(*e->termometr, TermometrState::ICE);
+    EXPECT_EQ(e->liveSkeleton().skin(), "ICE_BLACK");
+    EXPECT_EQ(level.sounds.back(), "Into Ice");  // every droplet plays its state sound
+    EXPECT_EQ(level.loops.back(), "");           // only the player asks for the ice loop
+    EXPECT_TRUE(level.bus.empty());              // and only the player tells the bus
+    EXPECT_EQ(e->faceHero()->animState(), "WATER_ANGRY");
+    e->dispose();
+}
+
+}  // namespace
+}  // namespace tristate

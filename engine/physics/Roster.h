@@ -1,0 +1,56 @@
+#pragma once
+// Internal: an ordered list of shared members with removal in constant time. A removed
+// member leaves a hole that is closed, keeping the order, the next time the list is read,
+// so taking many members out one by one costs one pass.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::physics {
+
+template <class T>
+class Roster {
+public:
+    const std::vector<std::shared_ptr<T>>& items() const {
+        if (holes_ != 0) compact();
+        return items_;
+    }
+    std::size_t size() const { return items_.size() - holes_; }
+    bool empty() const { return size() == 0; }
+    bool contains(const T& item) const { return index_.count(&item) != 0; }
+
+    void add(std::shared_ptr<T> item) {
+        if (!item || contains(*item)) return;
+        index_[item.get()] = items_.size();
+        items_.push_back(std::move(item));
+    }
+    // The member, kept alive for the caller, or null when it was not in the list.
+    std::shared_ptr<T> remove(const T& item) {
+        auto it = index_.find(&item);
+        if (it == index_.end()) return nullptr;
+        std::shared_ptr<T> keep = std::move(items_[it->second]);
+        index_.erase(it);
+        ++holes_;
+        return keep;
+    }
+    void clear() {
+        items_.clear();
+        index_.clear();
+        holes_ = 0;
+    }
+
+private:
+    void compact() const {
+        std::erase_if(items_, [](const auto& p) { return !p; });
+        for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i].get()] = i;
+        holes_ = 0;
+    }
+
+    mutable std::vector<std::shared_ptr<T>> items_;
+    mutable std::unordered_map<const T*, std::size_t> index_;
+    mutable std::size_t holes_ = 0;
+};
+
+}  // namespace engine::physics
