@@ -62,7 +62,7 @@ void StartSeed::dispose() {
     _disposed = true;
     PauseManager::remove(_pause, _resume);
     for (auto* s : {&visual, &visual2, &visual3}) SeedSkeleton::dispose(*s);
-    removeAllListener();
+    BaseEventDispatcher::dispose();
 }
 
 }  // namespace tristate

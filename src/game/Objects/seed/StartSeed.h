@@ -26,7 +26,7 @@ public:
     const std::string& nowState() const { return _nowState; }
     // Where the skeletons stand: the start point moved by the offset, turned by the rotation.
     static engine::physics::Vec2 drawPoint(double x, double y, double rotation);
-    void dispose();
+    void dispose() override;
 
     SeedSkeleton::Ptr visual, visual2, visual3;
 

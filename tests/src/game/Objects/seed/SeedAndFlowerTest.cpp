@@ -39,6 +39,12 @@ struct FlowerWorld : DropletFixture {
         for (auto& f : flowers) f->dispose();
         Options::pauseManager = nullptr;
     }
+    // A liquid droplet resting on the floor at x 300.
+    WaterBoy& restingDroplet() {
+        auto& w = make(300, 500);
+        frames(30);
+        return w;
+    }
     std::shared_ptr<CheckPoint> flower(double x, double y, double w, double h, bool isMain = true) {
         flowers.push_back(BaseObject::create<CheckPoint>("", x, y, w, h, isMain));
         return flowers.back();
@@ -73,8 +79,7 @@ TEST(CheckPoint, TakesOnlyALiquidDropletThatIsNotWarmingUp) {
     };
     for (const auto& c : cases) {
         FlowerWorld f;
-        auto& w = f.make(300, 500);
-        f.frames(30);  // rests on the floor
+        auto& w = f.restingDroplet();
         toState(*w.termometr, c.state);
         for (int i = 0; i < c.warmTicks; ++i) w.termometr->addTick();
         ASSERT_EQ(w.termometr->isToGas(), c.warmTicks > 0) << c.name;
@@ -95,8 +100,7 @@ TEST(CheckPoint, TakesOnlyALiquidDropletThatIsNotWarmingUp) {
 
 TEST(CheckPoint, AnIceDropletIsTakenOnTheStepItTurnsLiquid) {
     FlowerWorld f;
-    auto& w = f.make(300, 500);
-    f.frames(30);
+    auto& w = f.restingDroplet();
     toState(*w.termometr, TermometrState::ICE);
     auto flower = f.flower(200, 420, 200, 140);
     f.frames(5);
@@ -108,9 +112,7 @@ TEST(CheckPoint, AnIceDropletIsTakenOnTheStepItTurnsLiquid) {
 
 TEST(CheckPoint, FlowersAnswerOnlyTheirOwnShapeAndCountFromOne) {
     FlowerWorld f;
-    auto& w = f.make(300, 500);
-    f.frames(30);
-    (void)w;
+    f.restingDroplet();
     auto far = f.flower(700, 420, 100, 140);
     auto near = f.flower(200, 420, 200, 140);
     EXPECT_EQ(far->thisName(), "CheckPoint1");
@@ -122,9 +124,7 @@ TEST(CheckPoint, FlowersAnswerOnlyTheirOwnShapeAndCountFromOne) {
 
 TEST(CheckPoint, AnInertFlowerHasOnlyItsPlace) {
     FlowerWorld f;
-    auto& w = f.make(300, 500);
-    f.frames(30);
-    (void)w;
+    f.restingDroplet();
     f.flowers.push_back(BaseObject::create<CheckPoint>("", 200, 420, 200, 140, true, false));
     auto& inert = *f.flowers.back();
     f.frames(3);
