@@ -15,7 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/services/EventTracking.h"
+#include "engine/services/EventTrackingSettings.h"
+#include "engine/services/HttpTransport.h"
 #include "statistic/ServiceSettings.h"
 
 namespace engine::runtime {

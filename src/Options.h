@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/formats/Value.h"
+#include "engine/formats/ValueFwd.h"
 #include "engine/physics/Types.h"
 
 namespace engine::runtime {

@@ -50,10 +50,36 @@ std::shared_ptr<Texture> Texture::fromRgba(int width, int height, const std::uin
     return t;
 }
 
+namespace {
+// The image decoder sizes its buffer for a PNG's compressed data from the lengths the
+// chunks declare, before it checks that the bytes are there: a few hundred bytes that
+// declare a 2 GB chunk make it allocate 2 GB. So the chunk list of a PNG is walked
+// here first, and a chunk that runs past the end of the file refuses the whole file.
+bool pngChunksFit(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return true;  // not a PNG
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
+                                   (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length > bytes.size() - at - 12) return false;
+        const bool end = std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + 8), "IEND");
+        at += 12 + length;
+        if (end) return true;
+    }
+    return at == bytes.size();
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::fromImageBytes(const std::vector<std::uint8_t>& bytes, TextureOptions options, const std::string& name) {
     int w = 0, h = 0, n = 0;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         engine::logLine("[Texture] cannot decode '" + name + "': empty file");
+        return nullptr;
+    }
+    if (!pngChunksFit(bytes)) {
+        engine::logLine("[Texture] cannot decode '" + name + "': a PNG chunk runs past the end of the file");
         return nullptr;
     }
     const int length = static_cast<int>(bytes.size());

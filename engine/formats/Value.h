@@ -9,9 +9,9 @@
 // "1" is whole and "1.0" is real, and dumping keeps that distinction.
 #include <nlohmann/json.hpp>
 
-namespace engine::formats {
+#include "engine/formats/ValueFwd.h"
 
-using Value = nlohmann::ordered_json;
+namespace engine::formats {
 
 // The deepest nesting of arrays and objects that any reader accepts (JSON text
 // and AMF3 alike). The game's documents nest a few levels; a deeper one is

@@ -108,7 +108,7 @@ public:
 
     // The instance the runtime's frame event advances.
     static TweenManager& shared();
-    static void resetStatics();  // kills every tween of the shared instance (tests)
+    static void resetStatics();  // kills every tween of the shared instance (the process reset)
 
     TweenHandle to(PropertyTarget& target, double duration, TweenVars vars);
     TweenHandle to(const std::vector<PropertyTarget*>& targets, double duration, TweenVars vars);

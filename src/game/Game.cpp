@@ -26,6 +26,7 @@
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/StartLevelEffect.h"
+#include "UIControls/joystick/Joystick.h"
 #include "game/WorldScroller.h"
 #include "game/hero/HeroLevel.h"
 #include "game/hero/WaterBoy.h"
@@ -36,6 +37,7 @@
 #include "managers/PauseManager.h"
 #include "managers/PuzzleManager.h"
 #include "managers/UpdateQuantityManager.h"
+#include "managers/touchManager/TouchManager.h"
 #include "managers/VolumeManager.h"
 #include "models/ConfigModel.h"
 #include "models/InfoModel.h"
@@ -237,7 +239,7 @@ void Game::onBaseLevelAssetInit() {
 
     const auto& metadata = Options::svgFormat->metadata;
     if (metadata && metadata->description)
-        Options::applyLevelDescription(engine::formats::Value::parse(metadata->description->dump()));
+        Options::applyLevelDescription(*metadata->description);
     else
         Options::applyLevelDescription(nullptr);
 
@@ -495,6 +497,17 @@ void Game::initControls() {
     for (auto& l : layers_) game_->addChild(l);
     // No music plays yet, so the droplet's music request is ignored.
     if (g_content.hero) g_content.hero->updateSkeletonAnimation();
+    // The controls on the full-screen touch surface; they listen once play starts (endInit).
+    joystick_ = std::make_unique<Joystick>(TouchManager::touchQuad,
+                                           Options::joystickID == "joystick" ? TouchManager::touchRightQuad : nullptr);
+    Options::mainJoystick = joystick_.get();
+    for (const char* type : {Joystick::RIGHT, Joystick::LEFT, Joystick::NONE, Joystick::DOUBLE})
+        joystick_->addEventListener(type, [](display::Event& e) { onJoystickListener(e.type(), e.data()); });
+    joystick_->addEventListener(Joystick::TO_WATER, [](display::Event& e) { onToWater(e.data()); });
+    if (joystick_->visual) {
+        if (Options::noNeedUI) joystick_->visual->setAlpha(0);
+        if (Options::joystickID != "gyroscope" && TouchManager::touchSprite) TouchManager::touchSprite->addChild(joystick_->visual);
+    }
     if (debugOverlay_) game_->addChild(debugOverlay_);  // above the world layers
     lastPhysicsTime_ = clockTime();
     initStartPhysics();
@@ -581,6 +594,7 @@ void Game::endInit() {
 void Game::runEndInit() {
     if (!inst_) return;
     inst_->endInitPending_ = false;
+    if (inst_->joystick_) inst_->joystick_->initListener();
     if (gameModeManager_->isSmallLightType()) {
         professorSays("Drop Hints 31");
         Options::isTurnDo = true;
@@ -698,6 +712,7 @@ void Game::loop() {
             lastGameTime = nowGameTime;
             if (gameModeManager_->isEndTime(nowGameTime)) {
                 Options::isShowWindow = true;
+                if (joystick_) joystick_->maybeHideSlider();
                 gameSession_.remainingTime = 0;
                 initWinLoseWindow(true, gameModeManager_->gameModeType());
             }
@@ -751,6 +766,7 @@ void Game::updateHeroCenterPosition() {
 
 void Game::updateAllPosition() {
     const double x = screenPosition.x, y = screenPosition.y;
+    if (joystick_) joystick_->loopUpdate(monitorCenterPosition.x, monitorCenterPosition.y);
     if (screenBgParalax_) {
         screenBgParalax_->setX(float(Main::halfW() + 0.25 * x));
         screenBgParalax_->setY(float(Main::halfH() + 0.25 * y));
@@ -1188,6 +1204,12 @@ void Game::dispose() {
     Options::svgFormat = nullptr;
     g_content.document.reset();
 
+    if (joystick_) {
+        if (joystick_->visual) joystick_->visual->removeFromParent(true);
+        joystick_->dispose();
+    }
+    joystick_.reset();
+    Options::mainJoystick = nullptr;
     if (scroller_) scroller_->dispose();
     scroller_.reset();
     Options::scroller = nullptr;

@@ -13,6 +13,7 @@
 // the readers keep their parsed data, so the level still builds, runs, ends by time (the
 // firefly countdown) and disposes cleanly. The end of a level opens the win or lose
 // window of its slot.
+#include <any>
 #include <array>
 #include <functional>
 #include <memory>
@@ -49,6 +50,8 @@ class PauseManager;
 class WorldScroller;
 class SunshineLayer;
 class Floor;
+class WaterBoy;
+class Joystick;
 
 class Game : public engine::display::Sprite {
 public:
@@ -60,6 +63,16 @@ public:
     static constexpr double MAGNET_REACH = 100;
     static constexpr double MAGNET_STRENGTH = 1000000;
     static constexpr double TIME_TEXT_REFRESH = 0.5;
+    // Movement rules (x right, y down).
+    static constexpr double JUMP_SWIPE_COEF = 742.5;
+    static constexpr double JUMP_SWIPE_BIG_COEF = 111.375;
+    static constexpr double JUMP_COEF = 600;
+    static constexpr double JUMP_BIG_COEF = 150;
+    static constexpr double RUN_VEC = 150, RUN_VEC_SENSOR = 400;
+    static constexpr double RUN_SWIPE_VEC = 750, RUN_SWIPE_VEC_SENSOR = 2000;
+    static constexpr double RUN_SWIPE_BIG_VEC = 150, RUN_SWIPE_BIG_VEC_SENSOR = 400;
+    static constexpr double BALL_IMPULSE_L_R_COEF = 640;
+    static constexpr double BALL_IMPULSE_JUMP_COEF = 1024;
 
     // The world layers, bottom to top.
     enum Layer {
@@ -138,6 +151,27 @@ public:
     // ducked to 0.2 meanwhile. A line without a volume or a sound is logged and skipped,
     // and the music restored.
     static void professorSays(const std::string& soundName);
+
+    // Movement rules. The controls' events for the player's droplet: "right", "left",
+    // "none" (data: the swipe's speed factor, or a Joystick::Move record) and "double"
+    // (data: the swipe angle, 0..2 pi counter-clockwise, y up); "toWater".
+    static void onJoystickListener(const std::string& type, const std::any& data);
+    static void onToWater(const std::any& data);
+    static void doJoystickJump(WaterBoy& droplet, double angle = 0);
+    // A run step of type "right", "left" or "none": capped velocity steps for the swiping
+    // player, persistent forces for everything else (enemy patrols, other schemes).
+    static void waterBoyMove(const std::string& type, WaterBoy& droplet, double speedCoef, bool withImpulse = false,
+                             bool isHero = false, double stopCoef = 0.25);
+    static void stopHeroMove(WaterBoy& droplet, double stopCoefX = 0.25, double stopCoefY = 1);
+    // A push that never takes a velocity component beyond ic in its own direction.
+    static void doTurn(WaterBoy& droplet, int state, double coefX = 0, double coefY = 0, double impulseCoef = 0);
+    static void endBounceWeb(const std::vector<WaterBoy*>& droplets, double pull, double angle);
+    static void inGeyserVelocityMove(engine::physics::Vec2& velocity, double coefY);
+    static double ballImpulseCoef(int state);
+    static double ballImpulseLeftRightCoef(int state);
+    static double ballImpulseJumpCoef(int state);
+    static void bodyMove(engine::physics::Body& body, double step, double cap);
+    static void bodyDoTurn(engine::physics::Body& body, double cx, double cy, double ic);
 
     // The physics step (one call of the repeating 1/48 s call).
     void physicsStep(double time, double iterCoef = 1);
@@ -230,6 +264,8 @@ private:
     std::vector<std::shared_ptr<engine::display::DelayedCall>> delayedCalls_;
     bool endInitPending_ = false;
     bool firstStepDone_ = false;
+    std::string moveType_;  // the player's last run direction, for the "Ice Slide" sound
+    std::unique_ptr<Joystick> joystick_;
 
     inline static Game* inst_ = nullptr;
     inline static std::shared_ptr<GameModeManager> gameModeManager_;

@@ -34,7 +34,6 @@ void HeroLevel::sound(const std::string& name) {
 }
 
 void HeroLevel::resetStatics() {
-    pausePairs_.clear();  // they go with the level's registry
     heroStartPoint = nullptr;
     addToPause = nullptr;
     removeOfPause = nullptr;

@@ -18,15 +18,12 @@
 //   playFx / playLoop            the sound group "Sounds" (volume from the volume table)
 //   rayImageLayer, particleLayer, someAll   the world layers the droplet puts pictures on
 #include <functional>
-#include <map>
-#include <utility>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/physics/Types.h"
-#include "events/EventCallback.h"
 
 namespace engine::display {
 class DisplayObjectContainer;
@@ -78,17 +75,7 @@ public:
     static void pauseRemove(const void* owner);
     static void sound(const std::string& name);
 
-    // Connects every hook to the running level (Game's statics, its pause registry, the
-    // start layer, the sound group and the volume table). The level calls it before it
-    // builds the droplet and resetStatics() in its disposal.
-    static void connectToLevel();
-
     static void resetStatics();
-
-private:
-    // The pause registry keeps handler pairs by identity: each owner's pair is kept
-    // here so that its removal names the same callbacks.
-    inline static std::map<const void*, std::pair<EventCallback, EventCallback>> pausePairs_;
 };
 
 }  // namespace tristate

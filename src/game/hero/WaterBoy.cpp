@@ -121,6 +121,7 @@ std::shared_ptr<WaterBoy> WaterBoy::make(engine::physics::Vec2 start) {
 WaterBoy::~WaterBoy() { dispose(); }
 
 void WaterBoy::construct(std::optional<engine::physics::Vec2> start) {
+    _isHero = std::string_view(typeId()) == WATER_BOY;
     initSkeletonName();
     initPosition(start);
     if (_start) {
@@ -217,7 +218,7 @@ void WaterBoy::initSkeleton() {
 }
 
 void WaterBoy::initFace() {
-    _faceHero = std::make_shared<FaceHero>(this, termometr.get(), false);
+    _faceHero = std::make_shared<FaceHero>(this, termometr.get(), isAngry(), isAngry() ? std::optional<std::string>("WATER_ANGRY") : std::nullopt);
     _faceHero->init();
 }
 
@@ -233,7 +234,7 @@ void WaterBoy::addBallSensor(engine::physics::Vec2 s) {
     circle->userData().set("thisQuantity", _thisQuantity);
     circle->userData().set("waterBoy", static_cast<PushingDroplet*>(this));
     ballSensor->addShape(circle);
-    ballSensor->userData().set("type", std::string(WATER_BOY));
+    ballSensor->userData().set("type", std::string(typeId()));
     if (_lensFlare) ballSensor->userData().set("lensFlare", std::function<void(double)>([this](double v) {
                                                    updateLensFlare(v);
                                                }));
@@ -287,7 +288,7 @@ void WaterBoy::initPhysic() {
         auto& ud = c->userData();
         ud.set("thisQuantity", _thisQuantity);
         ud.set("waterBoy", static_cast<PushingDroplet*>(this));
-        ud.set("type", std::string(WATER_BOY));
+        ud.set("type", std::string(typeId()));
         ud.set("startOffsetX", JOINT_OFFSET * sc.cos);
         ud.set("startOffsetY", JOINT_OFFSET * sc.sin);
         ud.set("nextOffsetX", JOINT_GAS_OFFSET * sc.cos);
@@ -490,7 +491,7 @@ void WaterBoy::updateFrequency(int state) {
 
 void WaterBoy::updateSkeletonAnimation() {
     if (!termometr) return;
-    const bool angry = false;  // the enemy droplet's skins carry "_BLACK"; not built in this class
+    const bool angry = isAngry();
     const std::string suffix = angry ? "_BLACK" : "";
     _nowSkeleton.clearTracks();  // also drops the end-of-web listener
     std::string loopName;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/DisplayObjectContainer.h"
@@ -187,6 +188,11 @@ public:
 protected:
     WaterBoy();
     void construct(std::optional<engine::physics::Vec2> start);
+
+    // The droplet kind written as user data "type": WATER_BOY, SOME_WATER_BOY or
+    // ANGRY_WATER_BOY. An enemy's skins carry "_BLACK" and it has no tint.
+    virtual const char* typeId() const { return WATER_BOY; }
+    bool isAngry() const { return std::string_view(typeId()) == ANGRY_WATER_BOY; }
 
     // Build hooks (the enemy and hanging droplets replace some).
     virtual void onPauseAnim();

@@ -6,26 +6,17 @@
 #include "Options.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGLayer.h"
+#include "svgUtil/svgParser/SVGParams.h"
 #include "svgUtil/svgParser/graphic/SVGPath.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
 
 namespace tristate::layers {
 
 namespace {
-const nlohmann::json* at(const nlohmann::json& params, const char* key) {
+const engine::formats::Value* at(const engine::formats::Value& params, const char* key) {
     if (!params.is_object()) return nullptr;
     auto it = params.find(key);
     return it == params.end() ? nullptr : &*it;
-}
-
-// The registry's rules read the ordered document type; params are plain JSON.
-engine::formats::Value toValue(const nlohmann::json& j) {
-    if (j.is_number_float()) return j.get<double>();
-    if (j.is_number_integer()) return j.get<std::int64_t>();
-    if (j.is_string()) return j.get<std::string>();
-    if (j.is_boolean()) return j.get<bool>();
-    if (j.is_null()) return nullptr;
-    return engine::formats::Value::parse(j.dump());
 }
 }  // namespace
 
@@ -43,20 +34,14 @@ const SVGRect* asRect(const SVGGraphic& element) { return dynamic_cast<const SVG
 
 bool isPath(const SVGGraphic& element) { return dynamic_cast<const SVGPath*>(&element) != nullptr; }
 
-double valueOrDefault(const nlohmann::json& params, const char* key, double fallback) {
+double valueOrDefault(const engine::formats::Value& params, const char* key, double fallback) {
     const auto* v = at(params, key);
-    return v ? Options::valueOrDefault(toValue(*v), fallback) : fallback;
+    return v ? Options::valueOrDefault(*v, fallback) : fallback;
 }
 
-bool flag(const nlohmann::json& params, const char* key) {
-    const auto* v = at(params, key);
-    if (!v) return false;
-    if (v->is_string()) return v->get<std::string>() == "1";
-    if (v->is_number()) return v->get<double>() == 1;
-    return false;
-}
+bool flag(const engine::formats::Value& params, const char* key) { return SVGParams::isOneFlag(params, key); }
 
-bool looseTruthy(const nlohmann::json& params, const char* key) {
+bool looseTruthy(const engine::formats::Value& params, const char* key) {
     const auto* v = at(params, key);
     if (!v || v->is_null()) return false;
     if (v->is_boolean()) return v->get<bool>();
@@ -86,7 +71,7 @@ bool looseTruthy(const nlohmann::json& params, const char* key) {
     return true;  // objects and lists
 }
 
-double strictNumber(const nlohmann::json& params, const char* key) {
+double strictNumber(const engine::formats::Value& params, const char* key) {
     const auto* v = at(params, key);
     if (!v || v->is_null()) return 0;
     if (v->is_number()) return v->get<double>();
@@ -108,12 +93,9 @@ double strictNumber(const nlohmann::json& params, const char* key) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-std::optional<std::string> text(const nlohmann::json& params, const char* key) {
-    const auto* v = at(params, key);
-    if (!v || v->is_null()) return std::nullopt;
-    if (v->is_string()) return v->get<std::string>();
-    if (v->is_number_integer()) return std::to_string(v->get<std::int64_t>());
-    return v->dump();
+// Numbers become text by the level reader's one rule, so ids match across layers.
+std::optional<std::string> text(const engine::formats::Value& params, const char* key) {
+    return SVGParams::text(params, key);
 }
 
 Corner rectCorner(const SVGRect& rect) {

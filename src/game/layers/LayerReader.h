@@ -15,8 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/formats/Value.h"
 #include "svgUtil/svgToPath/RectModel.h"
 #include "svgUtil/svgToPath/RectModelNew.h"
 
@@ -37,12 +36,12 @@ const SVGLayer* findWithSuffix(std::string_view label, std::string_view suffix);
 const SVGRect* asRect(const SVGGraphic& element);
 bool isPath(const SVGGraphic& element);
 
-double valueOrDefault(const nlohmann::json& params, const char* key, double fallback);
-bool flag(const nlohmann::json& params, const char* key);
-bool looseTruthy(const nlohmann::json& params, const char* key);
-double strictNumber(const nlohmann::json& params, const char* key);
+double valueOrDefault(const engine::formats::Value& params, const char* key, double fallback);
+bool flag(const engine::formats::Value& params, const char* key);
+bool looseTruthy(const engine::formats::Value& params, const char* key);
+double strictNumber(const engine::formats::Value& params, const char* key);
 // A text param unchanged (a number as its decimal text); none when missing or null.
-std::optional<std::string> text(const nlohmann::json& params, const char* key);
+std::optional<std::string> text(const engine::formats::Value& params, const char* key);
 
 // Placements.
 struct Corner {

@@ -102,6 +102,18 @@ TEST(Texture, HugeDeclaredSizeIsRefusedBeforeDecoding) {
     engine::LogCapture log;
     EXPECT_EQ(Texture::fromImageBytes(png, {}, "huge.png"), nullptr);
     EXPECT_TRUE(log.contains("huge.png': 20000 x 2 is larger than 8192 pixels a side"));
+
+    // A chunk that declares more bytes than the file holds (the decoder would allocate
+    // what it declares, up to 4 GB) refuses the file; so does a cut one.
+    auto declared = testpng::solid(2, 2, 0xFF0000FF);
+    const std::size_t idat = 8 + 25;  // after the signature and the 25-byte IHDR chunk
+    declared[idat] = 0x7f;
+    EXPECT_EQ(Texture::fromImageBytes(declared, {}, "declared.png"), nullptr);
+    auto cut = testpng::solid(2, 2, 0xFF0000FF);
+    cut.resize(cut.size() - 6);
+    EXPECT_EQ(Texture::fromImageBytes(cut, {}, "cut.png"), nullptr);
+    EXPECT_EQ(log.count("a PNG chunk runs past the end of the file"), 2u);
+    EXPECT_TRUE(Texture::fromImageBytes(testpng::solid(2, 2, 0xFF0000FF), {}, "fine.png"));
     engine::setLogEcho(true);
 }
 

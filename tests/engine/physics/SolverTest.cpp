@@ -101,16 +101,17 @@ TEST(ContinuousCollision, DropletNeverPassesAThinSlab) {
 }
 
 // A liquid droplet half-way down a sponge (which it passes by filter) turns to ice: the
-// pairs that begin deep inside each other must not blow the ring apart. Sponges traced in
-// small cells and in one large block.
+// pairs that begin deep inside each other must not blow the ring apart (one large block
+// sent balls off at 5 700 units/s and the ring out to a radius of 220). Sponges of one
+// block and traced in cells, the droplet half-way and three quarters down.
 TEST(DeepOverlap, FreezingInsideASpongeKeepsTheRing) {
-    for (double cell : {50.0, 200.0}) {
-        for (double depth : {100.0, 140.0}) {
+    for (double cell : {100.0, 400.0}) {
+        for (double depth : {200.0, 300.0}) {
             World world({0, kGameGravity});
-            floorAt(world, 0)->setPosition({0, 200});  // the sponge lies on the floor
+            floorAt(world, 0)->setPosition({0, 400});  // the sponge lies on the floor
             auto sponge = Body::make(BodyType::Static);
             for (double x = -200; x < 200; x += cell)
-                for (double y = 0; y < 200; y += cell) {
+                for (double y = 0; y < 400; y += cell) {
                     sponge->addShape(Polygon::rect(x, y, cell, cell, floorMaterial(), spongeFilter()));
                     auto* fluid = sponge->addShape(Polygon::rect(x, y, cell, cell, floorMaterial(), spongeFilter()));
                     fluid->setFluidEnabled(true);

@@ -199,8 +199,8 @@ namespace {
 // range are clamped before they are narrowed.
 TEST_F(EventTrackingTest, ABrokenSettingsFileNeverPutsItsContentInTheLog) {
     engine::setLogEcho(false);
-    auto dir = std::filesystem::temp_directory_path() / ("tristate-services-broken-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("tristate-services-broken");
+    const auto& dir = temp.path;
     unsetenv(kTrackingEndpointEnv);
     unsetenv(kTrackingTokenEnv);
     const std::string secret = "SECRET-d41d8cd98f";
@@ -226,7 +226,6 @@ TEST_F(EventTrackingTest, ABrokenSettingsFileNeverPutsItsContentInTheLog) {
     EXPECT_EQ(s.maxQueue, 100000u);
     EXPECT_EQ(s.maxRetries, 0);
     EXPECT_EQ(s.retryBaseMs, 3600000);
-    std::filesystem::remove_all(dir);
     engine::setLogEcho(true);
 }
 }  // namespace

@@ -25,7 +25,10 @@
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
 #include "game/Objects/seed/CheckPoint.h"
+#include "UIControls/joystick/Joystick.h"
 #include "game/WorldScroller.h"
+#include "game/collisions/CollisionWaterVs.h"
+#include "game/hero/WaterBoy.h"
 #include "game/layers/LevelLayers.h"
 #include "UIControls/menu/Menu.h"
 #include "managers/EventStatisticManager.h"
@@ -456,6 +459,52 @@ TEST_F(GameTest, ScrollerPansBackToTheHeroAndReportsUpwardDrags) {
     run.frames(60);
     EXPECT_FALSE(called);
     Options::eventStatisticManager->removeDispatcherFunction(counter);
+}
+
+TEST_F(GameTest, SwipesRunAndJumpTheDropletByTheMovementRules) {
+    LevelRun run(folder.path, "1", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    ASSERT_NE(Options::waterBoy, nullptr);
+    ASSERT_NE(Options::mainJoystick, nullptr);
+    WaterBoy& hero = *Options::waterBoy;
+    ASSERT_TRUE(run.until([&] { return hero.isShown(); }, 200));
+    run.frames(45);  // resting on the grass
+    ASSERT_TRUE(hero.collisionWaterVsFloor && (hero.collisionWaterVsFloor->isCollision || hero.collisionWaterVsFloor->canCollision));
+    EXPECT_FALSE(Options::isTurnDo);
+    // A swipe run to the right on the ground: every body at exactly 750, and the clock starts.
+    Game::onJoystickListener("right", 1.0);
+    EXPECT_TRUE(Options::isTurnDo);
+    EXPECT_DOUBLE_EQ(hero.ballSensor->velocity().x, 750);
+    for (const auto& ball : hero.ballBodyList) EXPECT_DOUBLE_EQ(ball->velocity().x, 750);
+    // A swipe step "none" changes nothing; the swiping player never gets run forces.
+    Game::onJoystickListener("none", {});
+    EXPECT_DOUBLE_EQ(hero.ballSensor->velocity().x, 750);
+    EXPECT_DOUBLE_EQ(hero.ballSensor->force().x, 0);
+    // A downward swipe of a liquid droplet: 371.25 in the swipe's direction.
+    Game::doJoystickJump(hero, 3 * M_PI / 2);
+    EXPECT_NEAR(hero.ballSensor->velocity().y, 371.25, 1e-9);
+    EXPECT_NEAR(hero.ballSensor->velocity().x, 0, 1e-9);
+    // An upward swipe jump from the ground: 742.5 straight up.
+    run.frames(30);
+    Game::doJoystickJump(hero, M_PI / 2);
+    EXPECT_NEAR(hero.ballSensor->velocity().y, -742.5, 1e-9);
+    // In the air the first swipe within the floor's grace still jumps and ends the grace;
+    // a second one does nothing.
+    ASSERT_TRUE(run.until([&] { return !hero.collisionWaterVsFloor->isCollision; }, 10));
+    if (hero.collisionWaterVsFloor->canCollision) {
+        Game::doJoystickJump(hero, M_PI / 2);
+        EXPECT_FALSE(hero.collisionWaterVsFloor->canCollision);
+    }
+    hero.ballSensor->setVelocity({0, 0});
+    Game::doJoystickJump(hero, M_PI / 2);
+    EXPECT_DOUBLE_EQ(hero.ballSensor->velocity().y, 0);
+    // A push never goes beyond its limit; braking takes the player's speed down.
+    hero.ballSensor->setVelocity({600, 0});
+    Game::doTurn(hero, 1, 100, 0, 0);
+    EXPECT_DOUBLE_EQ(hero.ballSensor->velocity().x, 640);
+    Game::stopHeroMove(hero);
+    EXPECT_DOUBLE_EQ(hero.ballSensor->velocity().x, 160);
+    EXPECT_DOUBLE_EQ(Game::ballImpulseCoef(2), 0.5);
 }
 
 TEST(Magnets, ABallAtOrInsideTheMagnetGetsNoImpulse) {

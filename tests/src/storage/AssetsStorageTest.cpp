@@ -151,7 +151,8 @@ TEST_F(AssetsStorageTest, EveryGroupLoadsFromTheSamplePackWithoutAMissingFile) {
 }
 
 TEST_F(AssetsStorageTest, LoadingScreenCountsItsReadInsideTheQueueWaitAndCompletesOnceAfterTheQueue) {
-    const fs::path data = fs::temp_directory_path() / ("tristate-assets-volumes-" + std::to_string(::getpid()));
+    testsupport::TempDir temp("tristate-assets-volumes");
+    const fs::path& data = temp.path;
     engine::runtime::LocalStores stores(data);
     tristate::Options::settingsModel = std::make_shared<tristate::SettingsModel>(stores);
     tristate::Options::settingsModel->saveSoundsVolume(0.25);
@@ -172,7 +173,6 @@ TEST_F(AssetsStorageTest, LoadingScreenCountsItsReadInsideTheQueueWaitAndComplet
     tristate::Options::settingsModel->saveMusicVolume(0.75);  // the settings' volume hook
     EXPECT_FLOAT_EQ(AssetsStorage::musicManager->masterVolume(), 0.75f);
     tristate::Options::settingsModel.reset();
-    fs::remove_all(data);
     EXPECT_FALSE(AssetsStorage::appDirForWrite.has_value());
 
     // The main group: four counted reads, "config" there before the queue ends, one "complete".

@@ -28,6 +28,7 @@ TEST_F(DropletGl, WaterIceAndGasAreDrawn) {
         testing::SamplePack pack;
         testing::DropletFixture f;
         f.floorBox(240, 190, 480, 20);
+        f.floorBox(240, 0, 480, 20);  // a ceiling keeps the cloud in the picture
         auto root = std::static_pointer_cast<engine::display::DisplayObjectContainer>(fw.root());
         std::vector<std::shared_ptr<WaterBoy>> drops;
         const int states[] = {TermometrState::WATER, TermometrState::ICE, TermometrState::GAS};
@@ -58,6 +59,7 @@ TEST_F(DropletGl, WaterIceAndGasAreDrawn) {
         // Each droplet covers the stage colour at its centre.
         for (auto& d : drops) {
             const auto c = d->heroCenterPosition;
+            ASSERT_TRUE(c.x >= 0 && c.x < kW && c.y >= 0 && c.y < kH) << c.x << "," << c.y;
             const auto i = (static_cast<std::size_t>(c.y) * kW + static_cast<std::size_t>(c.x)) * 4;
             const bool stage = pixels[i] == 0x20 && pixels[i + 1] == 0x30 && pixels[i + 2] == 0x40;
             EXPECT_FALSE(stage) << c.x << "," << c.y;

@@ -538,39 +538,36 @@ TEST(WaterBoyContacts, IceBreaksTheGlassItTouchedWhileNotFrozen) {
 }  // namespace
 }  // namespace tristate
 
-#include "engine/runtime/Log.h"
-#include "managers/PauseManager.h"
-
 namespace tristate {
 namespace {
 
-TEST(HeroLevel, ConnectedToTheLevelsPauseRegistryAndStartLayer) {
-    DropletFixture f;
-    PauseManager registry;
-    Options::pauseManager = &registry;
-    HeroLevel::connectToLevel();
-    EXPECT_EQ(HeroLevel::heroStartPoint(), std::nullopt);  // no start layer: the default start
-    {
-        auto w = WaterBoy::make();
-        EXPECT_DOUBLE_EQ(w->heroStartPosition().x, 200);
-        EXPECT_DOUBLE_EQ(w->heroStartPosition().y, 180);
-        // The meter's relax step stops with the level's pause and goes on with its resume.
-        w->termometr->addTick();
-        registry.pause();
-        testing::DropletWorld::advance(5);
-        EXPECT_EQ(w->termometr->nowHealth, 1);
-        registry.resume();
-        testing::DropletWorld::advance(3.1);
-        EXPECT_EQ(w->termometr->nowHealth, 0);
-        // A sound the volume table lacks is logged, not thrown.
-        engine::LogCapture log;
-        HeroLevel::playFx("No Such Sound");
-        w->dispose();
-        // After disposal the registry calls nothing of the droplet.
-        registry.pause();
-        registry.resume();
+// The enemy kind as a subclass declares it.
+class EnemyKind : public WaterBoy {
+public:
+    static std::shared_ptr<EnemyKind> make(engine::physics::Vec2 start) {
+        std::shared_ptr<EnemyKind> e(new EnemyKind());
+        e->construct(start);
+        return e;
     }
-    Options::pauseManager = nullptr;
+
+protected:
+    const char* typeId() const override { return ANGRY_WATER_BOY; }
+};
+
+TEST(WaterBoyKinds, AnEnemyKindWearsBlackAndTellsNobody) {
+    DropletFixture f;
+    LevelLog level;
+    auto e = EnemyKind::make({400, 300});
+    EXPECT_FALSE(e->isHero());
+    EXPECT_EQ(e->ballSensor->userData().value<std::string>("type", ""), "3");
+    EXPECT_EQ(e->ballBodyList[0]->shapes()[0]->userData().value<std::string>("type", ""), "3");
+    toState(*e->termometr, TermometrState::ICE);
+    EXPECT_EQ(e->liveSkeleton().skin(), "ICE_BLACK");
+    EXPECT_EQ(level.sounds.back(), "Into Ice");  // every droplet plays its state sound
+    EXPECT_EQ(level.loops.back(), "");           // only the player asks for the ice loop
+    EXPECT_TRUE(level.bus.empty());              // and only the player tells the bus
+    EXPECT_EQ(e->faceHero()->animState(), "WATER_ANGRY");
+    e->dispose();
 }
 
 }  // namespace
