@@ -288,8 +288,11 @@ void HeroStartLayer::addSeed(std::shared_ptr<StartSeed> seed) {
 
 void HeroStartLayer::start() {
     started = true;
-    if (seeds.empty()) showHero();
     for (auto& seed : seeds) seed->changeState(StartSeed::START);
+    // A seed whose flower skeleton is missing never signals: the droplet comes at once.
+    bool signals = false;
+    for (const auto& seed : seeds) signals = signals || seed->visual;
+    if (!signals) showHero();
 }
 
 void HeroStartLayer::showHero() {

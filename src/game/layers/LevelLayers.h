@@ -201,8 +201,8 @@ class HeroStartLayer {
 public:
     HeroStartLayer();
     ~HeroStartLayer();
-    // Opens the seeds (their "complete" shows the droplet); without a seed the droplet
-    // is shown at once.
+    // Opens the seeds (their "complete" shows the droplet); without a seed that can
+    // signal (none, or its flower skeleton missing) the droplet is shown at once.
     void start();
     // Releases the places and the seeds, last first.
     void dispose();

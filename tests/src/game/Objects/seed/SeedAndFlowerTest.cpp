@@ -219,5 +219,22 @@ TEST(StartSeed, HeldUntilStartThenItsEventShowsTheDropletOnce) {
     Options::waterBoy = nullptr;
 }
 
+TEST(StartSeed, WithoutItsSkeletonsTheDropletComesAtOnce) {
+    DropletFixture f;  // no asset pack: the seed has nothing to show
+    auto& w = f.make(300, 300, false);
+    Options::waterBoy = &w;
+    HeroStartLayer layer;
+    layer.seeds.clear();
+    auto seed = std::make_shared<StartSeed>(300, 320);
+    EXPECT_EQ(seed->visual, nullptr);
+    layer.addSeed(seed);
+    layer.start();
+    EXPECT_EQ(layer.heroShows(), 1);
+    f.advance(0.6);
+    EXPECT_TRUE(w.isShown());
+    layer.dispose();
+    Options::waterBoy = nullptr;
+}
+
 }  // namespace
 }  // namespace tristate
