@@ -23,6 +23,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
 #include "game/LevelBuilder.h"
+#include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/StartLevelEffect.h"
 #include "UIControls/joystick/Joystick.h"
@@ -525,7 +526,7 @@ void Game::startSequence() {
         out = {Main::halfW(), Main::halfH()};
         if (g_content.checkPoint && !g_content.checkPoint->someArr.empty()) {
             const auto& f = g_content.checkPoint->someArr.front();
-            out = {Main::halfW() - f.x, Main::halfH() - f.y};
+            out = {Main::halfW() - f->position().x, Main::halfH() - f->position().y};
         }
     };
     if (Options::levelID == "1" && scroller_) {
@@ -576,9 +577,6 @@ void Game::startAnimation() {
             engine::logLine(std::string("[Game] the start seed failed to start: ") + e.what());
         }
     }
-    // The start seed's release shows the droplet; until the seeds are built the droplet
-    // appears as the start animation begins.
-    if (g_content.hero) g_content.hero->show();
     engine::trace("levelStart", {{"level", Options::levelID}, {"mode", gameModeType_}});
 }
 
