@@ -1,6 +1,6 @@
 #pragma once
 // One body skeleton of a droplet ("DropBody2": bone 0 the root, bones 1 to 12 on
-// the ring), or its stand-in when the skeleton data is not loaded: the skin,
+// the ring), or a name-only placeholder when the skeleton data is not loaded: the skin,
 // the track-0 animation and the bone values are kept either way, so the
 // droplet's rules behave the same with and without pictures.
 #include <array>

@@ -8,7 +8,7 @@ engine::display::ImagePtr makeLoadingPicture(const TextureLookup& textures, cons
     engine::display::TexturePtr texture = textures ? textures(name, kLoadingScreenAtlas) : nullptr;
     if (!texture) {
         engine::logLine("[LoadingScreen] texture '" + name + "' of the atlas '" + kLoadingScreenAtlas +
-                        "' is missing; a transparent stand-in is used");
+                        "' is missing; a transparent placeholder is used");
         texture = engine::display::Texture::fromColor(64, 64, 0x00000000);
     }
     auto image = std::make_shared<engine::display::Image>(std::move(texture));
