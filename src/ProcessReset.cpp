@@ -11,6 +11,8 @@
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroLevel.h"
+#include "game/Objects/seed/CheckPoint.h"
+#include "game/Objects/seed/SeedSkeleton.h"
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/WaterTermometr.h"
 #include "utils/SkeletonTintFilter.h"
@@ -47,6 +49,8 @@ void resetProcessState() {
     // The droplet: its level hooks, counters and shared values.
     HeroLevel::resetStatics();
     WaterBoy::resetStatics();
+    CheckPoint::resetStatics();
+    SeedSkeleton::resetStatics();
     BaseTermometr::resetStatics();
     WaterTermometr::resetStatics();
     SkeletonTintFilter::resetStatics();

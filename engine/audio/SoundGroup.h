@@ -69,6 +69,8 @@ public:
     // any group of the frame ran, so sounds started by a listener this frame
     // start moving next frame). False when a listener destroyed the group.
     std::vector<SoundInstancePtr> snapshot() const { return live_; }
+    // The same snapshot written into a caller's buffer, whose capacity is reused.
+    void snapshotInto(std::vector<SoundInstancePtr>& out) const { out.assign(live_.begin(), live_.end()); }
     bool advance(const std::vector<SoundInstancePtr>& instances, double ms);
     void decoded(const std::string& name, std::uint64_t generation, DecodeResult result);
     void adopt(const SoundInstancePtr& instance);

@@ -101,9 +101,18 @@ std::size_t SoundLibrary::loadsPending() const {
 
 void SoundLibrary::advance(double ms) {
     deliver();
-    auto soundsNow = sounds_->snapshot();
-    auto musicNow = music_->snapshot();
-    if (sounds_->advance(soundsNow, ms)) music_->advance(musicNow, ms);
+    // Snapshots into member buffers: a steady frame allocates nothing. A listener
+    // may destroy the library, so the buffers are moved out for the call.
+    auto soundsNow = std::move(soundsScratch_);
+    auto musicNow = std::move(musicScratch_);
+    sounds_->snapshotInto(soundsNow);
+    music_->snapshotInto(musicNow);
+    const bool alive = sounds_->advance(soundsNow, ms) && music_->advance(musicNow, ms);
+    if (!alive) return;
+    soundsNow.clear();
+    musicNow.clear();
+    soundsScratch_ = std::move(soundsNow);
+    musicScratch_ = std::move(musicNow);
 }
 
 void SoundLibrary::suspend() {

@@ -81,6 +81,8 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::unique_ptr<SoundGroup> sounds_;
     std::unique_ptr<SoundGroup> music_;
+    // The per-frame snapshots of both groups' instances (advance), kept for their capacity.
+    std::vector<SoundInstancePtr> soundsScratch_, musicScratch_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -23,6 +23,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
 #include "game/LevelBuilder.h"
+#include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/StartLevelEffect.h"
 #include "UIControls/joystick/Joystick.h"
@@ -227,6 +228,10 @@ void Game::onBaseLevelAssetInit() {
                         "; the level map opens");
         engine::trace("levelMissing", {{"level", Options::levelID}, {"mode", gameModeType_}});
         Options::inGame = false;
+        if (Options::isResetLevels) {
+            nextInCacheRebuild(false);
+            return;
+        }
         StartClass::openMenu();
         return;
     }
@@ -297,7 +302,37 @@ void Game::onMainLevelAssetInit() {
     buildTimes_["total"] = msSince(t0);
     engine::trace("levelBuilt", {{"level", Options::levelID}, {"mode", gameModeType_}, {"ms", buildTimes_}});
     engine::trace("screenShown", {{"screen", "Game"}});
+    // The cache-rebuild run leaves each level as soon as it is built (its floor cache
+    // written), before its start sequence.
+    if (Options::isResetLevels) {
+        nextInCacheRebuild(true);
+        return;
+    }
     startSequence();
+}
+
+void Game::nextInCacheRebuild(bool built) {
+    // A normal level with a boosters section is built once more in that mode; any other
+    // level (and a missing one) is followed by the next level in the normal mode. A level
+    // beyond the stored progress makes navigation open the map, which ends the run.
+    std::string level = Options::levelID, mode(GameModeType::NORMAL);
+    const bool boosters = built && gameModeType_ == GameModeType::NORMAL && Options::configModel &&
+                          Options::configModel->hasLevelBoosters(Options::levelID);
+    if (boosters) {
+        mode = std::string(GameModeType::BOOSTERS);
+    } else {
+        long id = 0;
+        try {
+            id = std::stol(Options::levelID);
+        } catch (...) {
+            id = 0;  // a level id that is not a number counts as 0
+        }
+        level = std::to_string(id + 1);
+    }
+    engine::trace("cacheRebuild", {{"level", Options::levelID}, {"mode", gameModeType_}, {"built", built},
+                                   {"next", level}, {"nextMode", mode}});
+    Options::inGame = false;
+    StartClass::changeLevel(level, mode, false, true, true, true);
 }
 
 void Game::buildLayers() {
@@ -525,7 +560,7 @@ void Game::startSequence() {
         out = {Main::halfW(), Main::halfH()};
         if (g_content.checkPoint && !g_content.checkPoint->someArr.empty()) {
             const auto& f = g_content.checkPoint->someArr.front();
-            out = {Main::halfW() - f.x, Main::halfH() - f.y};
+            out = {Main::halfW() - f->position().x, Main::halfH() - f->position().y};
         }
     };
     if (Options::levelID == "1" && scroller_) {
@@ -576,9 +611,6 @@ void Game::startAnimation() {
             engine::logLine(std::string("[Game] the start seed failed to start: ") + e.what());
         }
     }
-    // The start seed's release shows the droplet; until the seeds are built the droplet
-    // appears as the start animation begins.
-    if (g_content.hero) g_content.hero->show();
     engine::trace("levelStart", {{"level", Options::levelID}, {"mode", gameModeType_}});
 }
 

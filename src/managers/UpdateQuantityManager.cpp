@@ -1,6 +1,7 @@
 #include "managers/UpdateQuantityManager.h"
 
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "game/Objects/seed/CheckPoint.h"
 #include "game/hero/WaterBoy.h"
 #include "utils/SkeletonTintFilter.h"
 
@@ -12,6 +13,7 @@ namespace tristate {
 void UpdateQuantityManager::setDefaultQuantity() {
     SkeletonTintFilter::setDefault();
     WaterBoy::setDefault();
+    CheckPoint::setDefault();
     SampleObj::setDefault();
 }
 

@@ -8,6 +8,9 @@
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
 #include "game/Game.h"
+#include "game/Objects/seed/CheckPoint.h"
+#include "game/Objects/seed/StartSeed.h"
+#include "game/hero/WaterBoy.h"
 #include "managers/GameModeManager.h"
 #include "managers/PuzzleManager.h"
 #include "svgUtil/svgParser/SVGLayer.h"
@@ -258,12 +261,49 @@ HeroStartLayer::HeroStartLayer() {
         if (const SVGRect* rect = asRect(*layer->paths.front())) {
             auto m = RectModelNew::getRectModelNew(rect->name.value_or(""));
             m->parseRect(*rect);
+            addSeed(std::make_shared<StartSeed>(m->x, m->y, m->rotation));
             someArr.push_back(std::move(m));
         }
     if (someArr.empty()) someArr.push_back(RectModelNew::getRectModelNew("", 200, 200));
 }
 
+HeroStartLayer::~HeroStartLayer() { dispose(); }
+
+namespace {
+// The flower behind the floor, the seed and its lens flare over it.
+template <class Seed>
+void showSeedPictures(const Seed& seed) {
+    for (auto& [visual, target] : {std::pair{seed.visual, Game::startSeedLayer()}, std::pair{seed.visual3, Game::someAll()},
+                                   std::pair{seed.visual2, Game::someAll()}})
+        if (visual && target) target->addChild(visual);
+}
+}  // namespace
+
+void HeroStartLayer::addSeed(std::shared_ptr<StartSeed> seed) {
+    if (!seed) return;
+    seed->addEventListener("complete", EventCallback([this] { showHero(); }));
+    showSeedPictures(*seed);
+    seeds.push_back(std::move(seed));
+}
+
+void HeroStartLayer::start() {
+    started = true;
+    for (auto& seed : seeds) seed->changeState(StartSeed::START);
+    // A seed whose flower skeleton is missing never signals: the droplet comes at once.
+    bool signals = false;
+    for (const auto& seed : seeds) signals = signals || seed->visual;
+    if (!signals) showHero();
+}
+
+void HeroStartLayer::showHero() {
+    if (heroShows_ > 0 || !Options::waterBoy) return;
+    ++heroShows_;
+    Options::waterBoy->show();
+}
+
 void HeroStartLayer::dispose() {
+    for (auto it = seeds.rbegin(); it != seeds.rend(); ++it) (*it)->dispose();
+    seeds.clear();
     for (auto it = someArr.rbegin(); it != someArr.rend(); ++it)
         if (*it) (*it)->dispose();
     someArr.clear();
@@ -272,24 +312,38 @@ void HeroStartLayer::dispose() {
 CheckPointLayer::CheckPointLayer() {
     const SVGLayer* layer = layers::findWithSuffix("CheckPoint", GameModeType::nowLayerNameEnd());
     if (!layer) return;
-    const bool live = !(Game::gameModeManager() && Game::gameModeManager()->isSmallLightType());
+    const auto* modes = Game::gameModeManager().get();
+    const bool live = !(modes && modes->isSmallLightType());
+    const bool shown = modes && modes->isNormalType();
     for (const auto& e : layer->paths) {
         const SVGRect* rect = asRect(*e);
         if (!rect) continue;
         const auto c = layers::rectCorner(*rect);
-        someArr.push_back({e->name, c.x, c.y, c.width, c.height, !layers::flag(e->params, "notMain"), live, false});
+        auto flower = BaseObject::create<CheckPoint>(e->name.value_or(""), c.x, c.y, c.width, c.height,
+                                                     !layers::flag(e->params, "notMain"), live);
+        if (shown) {
+            showSeedPictures(*flower);
+            flower->events.addEventListener("complete", EventCallback([this] { onFlowerComplete(); }));
+        }
+        someArr.push_back(std::move(flower));
     }
 }
+
+CheckPointLayer::~CheckPointLayer() { dispose(); }
 
 void CheckPointLayer::updateCheckPoint() {
     if (!Options::inGame || Options::isEnd) return;
     score = 0;
     allCheckPointEnd = true;
     for (const auto& f : someArr) {
-        if (f.ended) ++score;
-        else if (f.isMain) allCheckPointEnd = false;
+        if (f->isEnd()) ++score;
+        else if (f->isMain()) allCheckPointEnd = false;
     }
-    if (allCheckPointEnd) {
+    // Every flower takes the one droplet out of the world: when main flowers are left,
+    // nothing can reach them any more, so play stops here too and the level is lost.
+    droppedWithoutWin = !allCheckPointEnd && score > 0;
+    if (allCheckPointEnd || droppedWithoutWin) {
+        if (droppedWithoutWin) engine::logLine("[CheckPointLayer] the droplet is gone with main flowers left: the level is lost");
         Options::isEnd = true;
         Options::inGame = false;
         if (Game::inst()) Game::inst()->stop();
@@ -298,6 +352,12 @@ void CheckPointLayer::updateCheckPoint() {
 
 void CheckPointLayer::onFlowerComplete() {
     if (allCheckPointEnd) Game::initWinLoseWindow(true, "", true);
+    else if (droppedWithoutWin) Game::initWinLoseWindow(false, "", true);
+}
+
+void CheckPointLayer::dispose() {
+    for (auto& f : someArr) f->dispose();
+    someArr.clear();
 }
 
 SmallLightLayer::SmallLightLayer() {

@@ -194,34 +194,45 @@ public:
 
 // ---- start, finish, fireflies, atoms -------------------------------------------
 
+class StartSeed;
+class CheckPoint;
+
 class HeroStartLayer {
 public:
     HeroStartLayer();
-    // Turns the seeds to their "start" state.
-    void start() { started = true; }
-    // Releases the places, last first.
+    ~HeroStartLayer();
+    // Opens the seeds (their "complete" shows the droplet); without a seed that can
+    // signal (none, or its flower skeleton missing) the droplet is shown at once.
+    void start();
+    // Releases the places and the seeds, last first.
     void dispose();
+    // Takes a seed: its "complete" shows the droplet, its pictures go on the level's layers.
+    void addSeed(std::shared_ptr<StartSeed> seed);
     std::vector<std::unique_ptr<RectModelNew>> someArr;  // one place
+    std::vector<std::shared_ptr<StartSeed>> seeds;
     bool started = false;
+    // How often the droplet was shown (once, however often a seed sends "complete").
+    int heroShows() const { return heroShows_; }
+
+private:
+    void showHero();
+    int heroShows_ = 0;
 };
 
 class CheckPointLayer {
 public:
-    struct Flower {
-        std::optional<std::string> name;
-        double x = 0, y = 0, width = 0, height = 0;
-        bool isMain = true;
-        bool live = true;
-        bool ended = false;
-    };
     CheckPointLayer();
+    ~CheckPointLayer();
     // The end check, run by a flower each time it takes the droplet.
     void updateCheckPoint();
     // A flower's closing animation ended ("complete").
     void onFlowerComplete();
-    void dispose() { someArr.clear(); }
-    std::vector<Flower> someArr;
+    void dispose();
+    std::vector<std::shared_ptr<CheckPoint>> someArr;
     bool allCheckPointEnd = false;
+    // A flower took the droplet while a main flower was left unreached: the level ends
+    // lost when that flower has closed (no droplet is left to reach the others).
+    bool droppedWithoutWin = false;
     int score = 0;
 };
 

@@ -24,6 +24,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
+#include "game/Objects/seed/CheckPoint.h"
 #include "UIControls/joystick/Joystick.h"
 #include "game/WorldScroller.h"
 #include "game/collisions/CollisionWaterVs.h"
@@ -273,6 +274,7 @@ TEST_F(GameTest, AMissingOrBrokenLevelDocumentGoesToTheMap) {
     Folder pack;
     fs::copy(TRISTATE_SAMPLE_ASSETS, pack.path, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(pack.path / "assets/svg/level4.svg", std::ios::trunc) << "<svg width='0'><g></svg";
+    fs::remove(pack.path / "assets/svg/level3.svg");
     for (const char* level : {"3", "4"}) {
         LevelRun run(folder.path, level, "NormalGameMode", pack.path);
         ASSERT_TRUE(run.until([] { return StartClass::menu() && StartClass::menu()->built(); })) << level;
@@ -288,7 +290,7 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     ASSERT_EQ(Options::heroStartLayer->someArr.size(), 1u);
     EXPECT_DOUBLE_EQ(Options::heroStartLayer->someArr[0]->x, 160);
     ASSERT_EQ(Options::checkPointLayer->someArr.size(), 1u);
-    EXPECT_FALSE(Options::checkPointLayer->someArr[0].live);
+    EXPECT_FALSE(Options::checkPointLayer->someArr[0]->needInit());
     // Fireflies: rect, circle and ellipse (the path is skipped); the text numbers read as numbers.
     const auto& flies = Options::smallLightLayer->someArr;
     ASSERT_EQ(flies.size(), 3u);
