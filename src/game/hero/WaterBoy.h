@@ -229,6 +229,13 @@ protected:
                                                                      double frequency, double distance);
     void setBallFilter(const std::shared_ptr<engine::physics::InteractionFilter>& filter);
 
+    // The floor, web and sponge trackers with groundType as their first type, the
+    // border tracker with borderType, and the gas ceiling tracker (off).
+    void buildTrackers(engine::physics::CbType groundType, engine::physics::CbType borderType);
+    // The lists emptied and the start set; the enemy and hanging droplets also place
+    // their picture at the start and show it at once.
+    void placeAtStart(std::optional<engine::physics::Vec2> start);
+
     int _thisQuantity;
     bool _isHero = true;
     std::string _nameSkeleton;
@@ -254,6 +261,8 @@ private:
 
     inline static int ALL_THIS_QUANTITY = 0;
     inline static std::map<double, SinCos> ANGLE_SIN_COS;
+
+protected:  // the state the enemy and hanging droplets build and read
 
     bool _isDie = false, _isMove = false, _needAnticipate = false, _webBounceMe = false, _isCollision = false;
     bool _isStopBody = true, _needStopBody = false, _needResetBody = false;
