@@ -105,17 +105,26 @@ TEST(InteractionRule, FilterChangeEndsThePairNextStep) {
     EXPECT_EQ(events.size(), 3u);
 }
 
-TEST(InteractionRule, MatchesAsShapeOrBodyInListenerOrder) {
-    World world({0, 0});
+// A static floor typed floorType and a ball resting on it whose body carries bodyTag and
+// whose shape carries ballType.
+struct TypedFloorAndBall {
+    World world{{0, 0}};
     CbType floorType = CbType::create(), ballType = CbType::create(), bodyTag = CbType::create();
-    auto floor = Body::make(BodyType::Static);
-    floor->addShape(Polygon::rect(-50, 0, 100, 20))->cbTypes().add(floorType);
-    auto ball = Body::make(BodyType::Dynamic, {0, 2});
-    ball->cbTypes().add(bodyTag);
-    auto& ballShape = *ball->addShape(Circle::make(5));
-    ballShape.cbTypes().add(ballType);
-    world.add(floor);
-    world.add(ball);
+    std::shared_ptr<Body> floor = Body::make(BodyType::Static);
+    std::shared_ptr<Body> ball = Body::make(BodyType::Dynamic, {0, 2});
+    TypedFloorAndBall() {
+        floor->addShape(Polygon::rect(-50, 0, 100, 20))->cbTypes().add(floorType);
+        ball->cbTypes().add(bodyTag);
+        ball->addShape(Circle::make(5))->cbTypes().add(ballType);
+        world.add(floor);
+        world.add(ball);
+    }
+};
+
+TEST(InteractionRule, MatchesAsShapeOrBodyInListenerOrder) {
+    TypedFloorAndBall scene;
+    World& world = scene.world;
+    CbType &floorType = scene.floorType, &ballType = scene.ballType, &bodyTag = scene.bodyTag;
     std::vector<std::string> seen;
     auto record = [&](const char* tag) {
         return [&seen, tag](const InteractionCallback& cb) {
@@ -199,15 +208,9 @@ TEST(InteractionRule, JointIgnoreStopsItsBodiesInteracting) {
 // event reaches the matching ones in the order they were added, and a removal inside the
 // dispatch holds at once.
 TEST(InteractionRule, ManyListenersHeardInTheOrderAdded) {
-    World world({0, 0});
-    CbType floorType = CbType::create(), ballType = CbType::create(), bodyTag = CbType::create();
-    auto floor = Body::make(BodyType::Static);
-    floor->addShape(Polygon::rect(-50, 0, 100, 20))->cbTypes().add(floorType);
-    auto ball = Body::make(BodyType::Dynamic, {0, 2});
-    ball->cbTypes().add(bodyTag);
-    ball->addShape(Circle::make(5))->cbTypes().add(ballType);
-    world.add(floor);
-    world.add(ball);
+    TypedFloorAndBall scene;
+    World& world = scene.world;
+    CbType &floorType = scene.floorType, &ballType = scene.ballType, &bodyTag = scene.bodyTag;
     std::vector<std::string> seen;
     auto add = [&](std::string tag, CbEvent event, InteractionType type, OptionType first, OptionType second) {
         auto l = InteractionListener::make(event, type, std::move(first), std::move(second),
