@@ -22,8 +22,6 @@ using engine::physics::BodyType;
 using engine::physics::Circle;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
 // A run time from the level document: a missing, zero or non-numeric param is 0.
 double runTime(double v) { return std::isfinite(v) ? v : 0; }
 }  // namespace
@@ -118,11 +116,7 @@ void AngryWaterBoy::initPhysic() {
         if (j == 0) _defaultGravMass = ball->gravMass();
         ballCompound->addBody(ball);
         ring.push_back(ball);
-        auto line = engine::physics::LineJoint::make(ballSensor, ball, ballSensor->worldPointToLocal(p), {0, 0},
-                                                     {sc.cos, sc.sin}, -16.5, 5.5);
-        line->setIgnore(true);
-        line->setStiff(false);
-        ballCompound->addJoint(line);
+        addLineJoint(ball, p, sc);
         auto pivot = getPivotJoint(ballSensor, ball, p);
         pivot->setFrequency(3.5);
         waterPivotJoint[static_cast<std::size_t>(j)] = pivot;
@@ -169,11 +163,8 @@ void AngryWaterBoy::updateAnimationOfBody() {
         _nowSkeleton.setRootRotation(0);
         return;
     }
-    _angleWater = ballSensor->rotation();
-    _nowSkeleton.setRootRotation(-_angleWater * 180 / kPi);
-    updateStopBody(true);
-    changeAllBoneOfWaterSkeleton();
-    _nowSkeleton.commitBones();
+    updateStopBody(true);  // the bottom weighting with its gravity switch forced on
+    turnAndFollowBalls();
 }
 
 }  // namespace tristate

@@ -9,14 +9,6 @@
 
 namespace tristate {
 
-using engine::physics::Body;
-using engine::physics::BodyType;
-using engine::physics::Circle;
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
-
 std::shared_ptr<SomeWaterBoy> SomeWaterBoy::make(engine::physics::Vec2 start) {
     std::shared_ptr<SomeWaterBoy> w(new SomeWaterBoy());
     w->construct(start);
@@ -34,18 +26,14 @@ void SomeWaterBoy::initPhysic() {
         const double angle = ringAngle(j);
         const SinCos& sc = angleSinCosArr().at(angle);
         const engine::physics::Vec2 p{s.x + JOINT_OFFSET * sc.cos, s.y + JOINT_OFFSET * sc.sin};
-        auto ball = Body::make(j == 0 ? BodyType::Static : BodyType::Dynamic, p);
-        auto c = Circle::make(BASE_BALL_RADIUS, {}, HeroLevel::WATER_MATERIAL(), CollisionFilterType::WATER_BALLS_FILTER);
+        auto ball = engine::physics::Body::make(j == 0 ? engine::physics::BodyType::Static : engine::physics::BodyType::Dynamic, p);
+        auto c = engine::physics::Circle::make(BASE_BALL_RADIUS, {}, HeroLevel::WATER_MATERIAL(), CollisionFilterType::WATER_BALLS_FILTER);
         c->cbTypes().add(EnumCbType::FLOOR_TYPE);
         c->userData().set("type", std::string(SOME_WATER_BOY));
         ball->addShape(c);
         ballCompound->addBody(ball);
         ring.push_back(ball);
-        auto line = engine::physics::LineJoint::make(ballSensor, ball, ballSensor->worldPointToLocal(p), {0, 0},
-                                                     {sc.cos, sc.sin}, -16.5, 5.5);
-        line->setIgnore(true);
-        line->setStiff(false);
-        ballCompound->addJoint(line);
+        addLineJoint(ball, p, sc);
         waterPivotJoint[static_cast<std::size_t>(j)] = getPivotJoint(ballSensor, ball, p);
     }
     // Newest first, as the player's list: the bones and the frequency tuning index it alike.
@@ -66,10 +54,7 @@ void SomeWaterBoy::initPhysic() {
 void SomeWaterBoy::updateAnimationOfBody() {
     if (!ballSensor) return;
     updateHeroCenterPosition();
-    _angleWater = ballSensor->rotation();
-    _nowSkeleton.setRootRotation(-_angleWater * 180 / kPi);
-    changeAllBoneOfWaterSkeleton();
-    _nowSkeleton.commitBones();
+    turnAndFollowBalls();  // in every state, without the bottom weighting
 }
 
 }  // namespace tristate

@@ -332,6 +332,14 @@ std::shared_ptr<PivotJoint> WaterBoy::getPivotJoint(const BodyPtr& b1, const Bod
     return j;
 }
 
+void WaterBoy::addLineJoint(const BodyPtr& ball, engine::physics::Vec2 ballPosition, const SinCos& direction) {
+    auto j = engine::physics::LineJoint::make(ballSensor, ball, ballSensor->worldPointToLocal(ballPosition), {0, 0},
+                                              {direction.cos, direction.sin}, -16.5, 5.5);
+    j->setIgnore(true);
+    j->setStiff(false);
+    ballCompound->addJoint(j);
+}
+
 std::shared_ptr<DistanceJoint> WaterBoy::getDistanceJoint(const BodyPtr& b1, const BodyPtr& b2, double frequency,
                                                           double distance) {
     auto j = DistanceJoint::make(b1, b2, {0, 0}, {0, 0}, distance, distance);
@@ -899,6 +907,13 @@ void WaterBoy::updateAnimationOfBody() {
     changeAllBoneOfWaterSkeleton();
     _nowSkeleton.commitBones();
     _dieSkeleton.commitBones();
+}
+
+void WaterBoy::turnAndFollowBalls() {
+    _angleWater = ballSensor->rotation();
+    _nowSkeleton.setRootRotation(-_angleWater * 180 / kPi);
+    changeAllBoneOfWaterSkeleton();
+    _nowSkeleton.commitBones();
 }
 
 void WaterBoy::changeAllBoneOfWaterSkeleton() {

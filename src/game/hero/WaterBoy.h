@@ -222,9 +222,15 @@ protected:
     void doStopBody();
     void updateStopBody(bool needOnGrav = false);
     void changeAllBoneOfWaterSkeleton();
+    // The body skeleton turned against the centre body's rotation and its ring bones on
+    // the balls (the living skeleton only: the enemy and hanging droplets have no twin).
+    void turnAndFollowBalls();
     void updateFrequency(int state);
     std::shared_ptr<engine::physics::PivotJoint> getPivotJoint(const BodyPtr& b1, const BodyPtr& b2,
                                                                engine::physics::Vec2 ballPosition);
+    // A soft line joint from the centre to a ball along the unit vector at the ball's ring
+    // angle (-16.5 to +5.5 px), ignoring collisions, kept by the compound only.
+    void addLineJoint(const BodyPtr& ball, engine::physics::Vec2 ballPosition, const SinCos& direction);
     std::shared_ptr<engine::physics::DistanceJoint> getDistanceJoint(const BodyPtr& b1, const BodyPtr& b2,
                                                                      double frequency, double distance);
     void setBallFilter(const std::shared_ptr<engine::physics::InteractionFilter>& filter);
