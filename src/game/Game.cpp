@@ -29,6 +29,7 @@
 #include "UIControls/joystick/Joystick.h"
 #include "game/WorldScroller.h"
 #include "game/hero/HeroLevel.h"
+#include "game/hero/AngryWaterBoy.h"
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/WaterTermometr.h"
 #include "game/layers/LevelLayers.h"
@@ -502,9 +503,11 @@ void Game::initObjects() {
         step("checkPointLayer", [&] { Options::checkPointLayer = (c.checkPoint = std::make_unique<CheckPointLayer>()).get(); });
         step("heroStartLayer", [&] { Options::heroStartLayer = (c.heroStart = std::make_unique<HeroStartLayer>()).get(); });
         step("geyserLayer", [&] { Options::geyserLayer = (c.geyser = std::make_unique<GeyserLayer>()).get(); });
-        step("someWaterBoyLayer", [&] { Options::someWaterBoyLayer = (c.someWaterBoy = std::make_unique<SomeWaterBoyLayer>()).get(); });
+        step("someWaterBoyLayer", [&] {
+            connectHeroLevel();  // the hanging droplets are the first droplets built
+            Options::someWaterBoyLayer = (c.someWaterBoy = std::make_unique<SomeWaterBoyLayer>()).get();
+        });
         step("waterBoy", [&] {
-            connectHeroLevel();
             c.hero = WaterBoy::make();
             if (c.hero) layers_[WaterBoys]->addChild(c.hero);
             Options::waterBoy = c.hero.get();
@@ -655,11 +658,20 @@ void Game::removePhysics() {
 
 void Game::physicsStep(double time, double iterCoef) {
     time *= PHYSICS_TIME_SCALE;
-    if (samplePoint_)
+    // The balls of every enemy whose centre lies within reach of a magnet are pulled
+    // towards it; the player is never pulled.
+    if (samplePoint_ && g_content.angryWaterBoy)
         for (const auto& magnet : Options::magnetArr) {
             if (!magnet || !magnet->world()) continue;
-            // Enemy droplets are pulled once they exist (their layer holds only places so far).
-            (void)magnet;
+            for (const auto& enemy : g_content.angryWaterBoy->someArr) {
+                if (enemy->isDisposed()) continue;
+                physics::Vec2 closestA, closestB;
+                samplePoint_->setPosition(enemy->heroCenterPosition);
+                const double d = physics::distanceBody(*magnet, *samplePoint_, closestA, closestB);
+                if (!(d <= MAGNET_REACH)) continue;
+                for (const auto& ball : enemy->ballBodyList)
+                    planetaryGravityBody(*magnet, *ball, time, closestA, closestB, *samplePoint_);
+            }
         }
     if (Options::space) {
         try {

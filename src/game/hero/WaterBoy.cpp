@@ -154,6 +154,13 @@ void WaterBoy::initPosition(std::optional<engine::physics::Vec2> start) {
     heroCenterPosition = *_start;
 }
 
+void WaterBoy::placeAtStart(std::optional<engine::physics::Vec2> start) {
+    WaterBoy::initPosition(start);
+    setPosition(static_cast<float>(_start->x), static_cast<float>(_start->y));
+    setVisible(true);
+    _afterShowDone = true;  // in the world from construction: no grow-in
+}
+
 void WaterBoy::initTermometr() {
     termometr = std::make_unique<WaterTermometr>(health, BaseTermometr::TO_WATER_AFTER_GAS / health,
                                                  BaseTermometr::TO_WATER_AFTER_ICE / health,
@@ -323,6 +330,14 @@ std::shared_ptr<PivotJoint> WaterBoy::getPivotJoint(const BodyPtr& b1, const Bod
     j->setFrequency(5.5);
     ballCompound->addJoint(j);
     return j;
+}
+
+void WaterBoy::addLineJoint(const BodyPtr& ball, engine::physics::Vec2 ballPosition, const SinCos& direction) {
+    auto j = engine::physics::LineJoint::make(ballSensor, ball, ballSensor->worldPointToLocal(ballPosition), {0, 0},
+                                              {direction.cos, direction.sin}, -16.5, 5.5);
+    j->setIgnore(true);
+    j->setStiff(false);
+    ballCompound->addJoint(j);
 }
 
 std::shared_ptr<DistanceJoint> WaterBoy::getDistanceJoint(const BodyPtr& b1, const BodyPtr& b2, double frequency,
@@ -663,19 +678,21 @@ bool WaterBoy::mine(const engine::physics::Interactor& interactor) const {
     return ownerIdOf(interactor) == _thisQuantity;
 }
 
-void WaterBoy::initCollisions() {
+void WaterBoy::initCollisions() { buildTrackers(EnumCbType::COLLISION_SENSOR_TYPE, EnumCbType::WATER_TYPE); }
+
+void WaterBoy::buildTrackers(engine::physics::CbType groundType, engine::physics::CbType borderType) {
     const int id = _thisQuantity;
     collisionWaterVsFloor = std::make_unique<CollisionWaterVs>(
-        id, EnumCbType::COLLISION_SENSOR_TYPE, EnumCbType::FLOOR_TYPE,
+        id, groundType, EnumCbType::FLOOR_TYPE,
         std::string(CollisionWaterEvent::BEGIN_WATER_VS_FLOOR), std::string(CollisionWaterEvent::END_WATER_VS_FLOOR));
     collisionWaterVsSpiderNet = std::make_unique<CollisionWaterVs>(
-        id, EnumCbType::COLLISION_SENSOR_TYPE, EnumCbType::TRAMPOLINE_TYPE,
+        id, groundType, EnumCbType::TRAMPOLINE_TYPE,
         std::string(CollisionWaterEvent::BEGIN_WATER_VS_WEB), std::string(CollisionWaterEvent::END_WATER_VS_WEB));
     collisionWaterVsSponge = std::make_unique<CollisionWaterVs>(
-        id, EnumCbType::COLLISION_SENSOR_TYPE, EnumCbType::SPONGE_TYPE,
+        id, groundType, EnumCbType::SPONGE_TYPE,
         std::string(CollisionWaterEvent::BEGIN_WATER_VS_SPONGE), std::string(CollisionWaterEvent::END_WATER_VS_SPONGE));
     collisionWaterVsBorder = std::make_unique<CollisionWaterVs>(
-        id, EnumCbType::WATER_TYPE, EnumCbType::LEVEL_BORDER_TYPE,
+        id, borderType, EnumCbType::LEVEL_BORDER_TYPE,
         std::string(CollisionWaterEvent::BEGIN_WATER_VS_BORDER), std::string(CollisionWaterEvent::END_WATER_VS_BORDER),
         -1, InteractionType::Any);
     for (auto* t : {collisionWaterVsFloor.get(), collisionWaterVsSpiderNet.get()}) {
@@ -848,8 +865,8 @@ void WaterBoy::updateHeroCenterPosition() {
     for (const auto& b : ballBodyList) m += b->position();
     m = m / static_cast<double>(ballBodyList.size());
     offsetFaceCenterPos = m - heroCenterPosition;
-    collisionSensor->setPosition(m);
-    collisionGasSensor->setPosition({m.x, m.y - COLLISION_GAS_SENSOR_OFFSET_Y});
+    if (collisionSensor) collisionSensor->setPosition(m);
+    if (collisionGasSensor) collisionGasSensor->setPosition({m.x, m.y - COLLISION_GAS_SENSOR_OFFSET_Y});
     _tempHeroPos = heroCenterPosition - previous;
 }
 
@@ -890,6 +907,13 @@ void WaterBoy::updateAnimationOfBody() {
     changeAllBoneOfWaterSkeleton();
     _nowSkeleton.commitBones();
     _dieSkeleton.commitBones();
+}
+
+void WaterBoy::turnAndFollowBalls() {
+    _angleWater = ballSensor->rotation();
+    _nowSkeleton.setRootRotation(-_angleWater * 180 / kPi);
+    changeAllBoneOfWaterSkeleton();
+    _nowSkeleton.commitBones();
 }
 
 void WaterBoy::changeAllBoneOfWaterSkeleton() {

@@ -222,12 +222,25 @@ protected:
     void doStopBody();
     void updateStopBody(bool needOnGrav = false);
     void changeAllBoneOfWaterSkeleton();
+    // The body skeleton turned against the centre body's rotation and its ring bones on
+    // the balls (the living skeleton only: the enemy and hanging droplets have no twin).
+    void turnAndFollowBalls();
     void updateFrequency(int state);
     std::shared_ptr<engine::physics::PivotJoint> getPivotJoint(const BodyPtr& b1, const BodyPtr& b2,
                                                                engine::physics::Vec2 ballPosition);
+    // A soft line joint from the centre to a ball along the unit vector at the ball's ring
+    // angle (-16.5 to +5.5 px), ignoring collisions, kept by the compound only.
+    void addLineJoint(const BodyPtr& ball, engine::physics::Vec2 ballPosition, const SinCos& direction);
     std::shared_ptr<engine::physics::DistanceJoint> getDistanceJoint(const BodyPtr& b1, const BodyPtr& b2,
                                                                      double frequency, double distance);
     void setBallFilter(const std::shared_ptr<engine::physics::InteractionFilter>& filter);
+
+    // The floor, web and sponge trackers with groundType as their first type, the
+    // border tracker with borderType, and the gas ceiling tracker (off).
+    void buildTrackers(engine::physics::CbType groundType, engine::physics::CbType borderType);
+    // The lists emptied and the start set; the enemy and hanging droplets also place
+    // their picture at the start and show it at once.
+    void placeAtStart(std::optional<engine::physics::Vec2> start);
 
     int _thisQuantity;
     bool _isHero = true;
@@ -254,6 +267,8 @@ private:
 
     inline static int ALL_THIS_QUANTITY = 0;
     inline static std::map<double, SinCos> ANGLE_SIN_COS;
+
+protected:  // the state the enemy and hanging droplets build and read
 
     bool _isDie = false, _isMove = false, _needAnticipate = false, _webBounceMe = false, _isCollision = false;
     bool _isStopBody = true, _needStopBody = false, _needResetBody = false;

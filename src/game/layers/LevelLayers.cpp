@@ -10,6 +10,8 @@
 #include "game/Game.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
+#include "game/hero/AngryWaterBoy.h"
+#include "game/hero/SomeWaterBoy.h"
 #include "game/hero/WaterBoy.h"
 #include "managers/GameModeManager.h"
 #include "managers/PuzzleManager.h"
@@ -151,11 +153,37 @@ GeyserLayer::GeyserLayer() {
     });
 }
 
+namespace {
+template <typename Droplet>
+void addDroplet(std::vector<std::shared_ptr<Droplet>>& list, std::shared_ptr<Droplet> droplet) {
+    if (auto* layer = Game::waterBoysLayer()) layer->addChild(droplet);
+    list.push_back(std::move(droplet));
+}
+
+template <typename Droplet>
+void disposeDroplets(std::vector<std::shared_ptr<Droplet>>& list) {
+    for (auto& d : list) {
+        d->dispose();
+        d->removeFromParent();
+    }
+    list.clear();
+}
+}  // namespace
+
 SomeWaterBoyLayer::SomeWaterBoyLayer() {
     eachElement("Droplet", [&](const SVGGraphic& e) {
-        if (const SVGRect* rect = asRect(e)) someArr.push_back(fromCorner(layers::rectCorner(*rect), e, true));
+        if (const SVGRect* rect = asRect(e)) {
+            const PlacedElement c = fromCorner(layers::rectCorner(*rect), e, true);
+            addDroplet(someArr, SomeWaterBoy::make({c.x, c.y}));
+        }
     });
 }
+
+void SomeWaterBoyLayer::updateSomeWaterBoy() {
+    for (const auto& d : someArr) d->updateWaterBoy();
+}
+
+void SomeWaterBoyLayer::dispose() { disposeDroplets(someArr); }
 
 AngryWaterBoyLayer::AngryWaterBoyLayer() {
     eachElement("AngryWater", [&](const SVGGraphic& e) {
@@ -166,9 +194,16 @@ AngryWaterBoyLayer::AngryWaterBoyLayer() {
             auto it = e.params.find(key);
             return it != e.params.end() && it->is_number() ? it->get<double>() : std::nan("");
         };
-        someArr.push_back({fromCorner(layers::rectCorner(*rect), e, true), raw("right"), raw("left")});
+        const PlacedElement c = fromCorner(layers::rectCorner(*rect), e, true);
+        addDroplet(someArr, AngryWaterBoy::make(c.x, c.y, raw("right"), raw("left")));
     });
 }
+
+void AngryWaterBoyLayer::updateAngryWaterBoy() {
+    for (const auto& d : someArr) d->updateWaterBoy();
+}
+
+void AngryWaterBoyLayer::dispose() { disposeDroplets(someArr); }
 
 MagnetBodyLayer::MagnetBodyLayer() {
     eachElement("MagnetBody", [&](const SVGGraphic& e) {

@@ -17,6 +17,9 @@
 
 namespace tristate {
 
+class SomeWaterBoy;
+class AngryWaterBoy;
+
 // One element a reader took: its centre or corner, size, rotation, name and params.
 struct PlacedElement {
     double x = 0, y = 0, width = 0, height = 0, rotation = 0;
@@ -127,24 +130,26 @@ public:
     bool started = false;
 };
 
+// The hanging droplets: one per rectangle of the layer "Droplet", at its centre, on
+// the droplets' world layer; built before the player, so their ids come first.
 class SomeWaterBoyLayer {
 public:
     SomeWaterBoyLayer();
-    void updateSomeWaterBoy() {}
-    void dispose() { someArr.clear(); }
-    std::vector<PlacedElement> someArr;  // centres
+    ~SomeWaterBoyLayer() { dispose(); }
+    void updateSomeWaterBoy();
+    void dispose();
+    std::vector<std::shared_ptr<SomeWaterBoy>> someArr;
 };
 
+// The enemy droplets: one per rectangle of the layer "AngryWater", at its centre,
+// patrolling by the params "right" and "left" (seconds); built after the player.
 class AngryWaterBoyLayer {
 public:
-    struct Patrol {
-        PlacedElement place;  // centre
-        double right = 0, left = 0;
-    };
     AngryWaterBoyLayer();
-    void updateAngryWaterBoy() {}
-    void dispose() { someArr.clear(); }
-    std::vector<Patrol> someArr;
+    ~AngryWaterBoyLayer() { dispose(); }
+    void updateAngryWaterBoy();
+    void dispose();
+    std::vector<std::shared_ptr<AngryWaterBoy>> someArr;
 };
 
 // Static bodies in the world and in Options::magnetArr; the level removes them.

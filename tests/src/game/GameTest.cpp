@@ -24,6 +24,9 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
+#include "game/hero/AngryWaterBoy.h"
+#include "game/hero/MovingManager.h"
+#include "game/hero/SomeWaterBoy.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "UIControls/joystick/Joystick.h"
 #include "game/WorldScroller.h"
@@ -304,6 +307,20 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     EXPECT_DOUBLE_EQ(flies[2].time, 0);
     EXPECT_EQ(flies[2].index, 2);
     EXPECT_TRUE(Options::hoPointLayer->someArr.empty());  // no atoms in the firefly mode
+    // Droplet ids in build order: the hanging droplet, the player, the enemy; both others
+    // are in the world and on the droplets' layer from the build.
+    ASSERT_EQ(Options::someWaterBoyLayer->someArr.size(), 1u);
+    ASSERT_EQ(Options::angryWaterBoyLayer->someArr.size(), 1u);
+    const auto& hanging = *Options::someWaterBoyLayer->someArr[0];
+    const auto& enemy = *Options::angryWaterBoyLayer->someArr[0];
+    EXPECT_EQ(hanging.thisQuantity(), 1);
+    EXPECT_EQ(Options::waterBoy->thisQuantity(), 2);
+    EXPECT_EQ(enemy.thisQuantity(), 3);
+    EXPECT_DOUBLE_EQ(enemy.heroStartPosition().x, 615);
+    EXPECT_DOUBLE_EQ(enemy.movingManager()->offsetMovingR(), 2);
+    EXPECT_EQ(enemy.ballCompound->world(), Options::space);
+    EXPECT_EQ(hanging.ballCompound->world(), Options::space);
+    EXPECT_EQ(enemy.parent(), Game::waterBoysLayer());
     // One magnet body in the world.
     ASSERT_EQ(Options::magnetArr.size(), 1u);
     EXPECT_TRUE(Options::magnetArr[0]->isStatic());
