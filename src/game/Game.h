@@ -214,6 +214,7 @@ private:
     void buildWorld();
     void initObjects();
     void initControls();
+    void buildTilesGroups();
     void startSequence();
     void startAnimation();
     void initPhysics();
