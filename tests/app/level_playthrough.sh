@@ -1,6 +1,6 @@
 #!/bin/sh
 # A scripted play-through of one sample level: tristate --level ID --mode MODE on a data
-# folder whose progress frontier is level 4, driven by a script, then checks of the trace
+# folder whose progress frontier is level 4 (or $PLAYTHROUGH_FRONTIER), driven by a script, then checks of the trace
 # and the stores. Usage: level_playthrough.sh TRISTATE NAME ID MODE FRAMES SCRIPT CHECK...
 # Each CHECK is a fixed string that must appear in the trace, or "!" followed by one that
 # must not, or "store:FILE:TEXT" for a text in a store file.
@@ -9,7 +9,7 @@ bin=$1 name=$2 level=$3 mode=$4 frames=$5 script=$6
 shift 6
 dir="playthrough-$name"
 rm -rf "$dir" && mkdir -p "$dir/data/Tovrel/offline" || exit 1
-printf '{"currentLevel": "4"}' > "$dir/data/Tovrel/offline/progress.json"
+printf '{"currentLevel": "%s"}' "${PLAYTHROUGH_FRONTIER:-4}" > "$dir/data/Tovrel/offline/progress.json"
 printf "$script" > "$dir/script.txt"
 "$bin" --headless --level "$level" --mode "$mode" --frames "$frames" --data "$dir/data" \
     --script "$dir/script.txt" --trace "$dir/trace.jsonl" > "$dir/log.txt" 2>&1 || { echo "exit code $?"; exit 1; }
