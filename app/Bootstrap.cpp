@@ -148,6 +148,7 @@ int runApp(const AppOptions& options) {
         }
         tristate::StartClass::setDirectLevel(options.level, gameModeOfOption(options.mode));
     }
+    if (options.rebuildCaches) tristate::StartClass::startCacheRebuild();
 
     const bool headless = options.headless || !displayAvailable();
     if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -24,6 +24,7 @@ std::string usageText() {
            "  --demo             run the engine demo scene instead of the game\n"
            "  --level ID         open level ID once the game has started (skips intro, title and map)\n"
            "  --mode MODE        the level's mode: normal (default), fireflies or boosters\n"
+           "  --rebuild-caches   build every level up to the stored progress in turn (rewrites the floor caches)\n"
            "  --help             this text\n";
 }
 
@@ -87,6 +88,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             o.portrait = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--rebuild-caches") {
+            o.rebuildCaches = true;
         } else if (a == "--level") {
             if (!value(o.level)) return r;
             if (o.level.find_first_not_of("0123456789") != std::string::npos) {

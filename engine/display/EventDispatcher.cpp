@@ -79,6 +79,11 @@ void EventDispatcher::dispatchEvent(Event& event) {
     }
 }
 
+void EventDispatcher::dispatchEventWith(const char* type, bool bubbles, std::any data) {
+    if (!bubbles && !hasEventListener(type)) return;
+    dispatchEventWith(std::string(type), bubbles, std::move(data));
+}
+
 void EventDispatcher::dispatchEventWith(std::string type, bool bubbles, std::any data) {
     if (!bubbles && !hasEventListener(type)) return;
     Event e(std::move(type), bubbles, std::move(data));

@@ -78,6 +78,8 @@ public:
     // objects) those of every ancestor. The target is the first object.
     void dispatchEvent(Event& event);
     void dispatchEventWith(std::string type, bool bubbles = false, std::any data = {});
+    // The same for a constant name: nothing is built (no text, no event) when nobody listens.
+    void dispatchEventWith(const char* type, bool bubbles = false, std::any data = {});
 
 protected:
     // The next object of the bubbling chain; display objects return their parent.

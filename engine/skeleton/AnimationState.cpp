@@ -41,10 +41,25 @@ AnimationState::AnimationState(std::shared_ptr<const AnimationStateData> data) :
     notes_.reserve(16);
     scratchEvents_.reserve(16);
     tracks_.reserve(2);
+    entryPool_.reserve(kEntryPoolSize);
 }
 
 std::shared_ptr<TrackEntry> AnimationState::makeEntry(int track, const Animation* anim, bool loop) {
-    auto e = std::make_shared<TrackEntry>();
+    // An entry that nobody holds any more (not a track, not a queued note, not a caller) is
+    // reused, so a state that chains animations allocates nothing once the pool has grown to
+    // what it keeps at a time.
+    std::shared_ptr<TrackEntry> e;
+    for (const auto& pooled : entryPool_) {
+        if (pooled.use_count() == 1) {
+            e = pooled;
+            *e = TrackEntry{};
+            break;
+        }
+    }
+    if (!e) {
+        e = std::make_shared<TrackEntry>();
+        if (entryPool_.size() < kEntryPoolSize) entryPool_.push_back(e);
+    }
     e->trackIndex = track;
     e->animation = anim;
     e->loop = loop;

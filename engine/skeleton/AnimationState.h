@@ -135,6 +135,9 @@ private:
     std::vector<std::shared_ptr<TrackEntry>> tracks_;
     std::vector<Note> notes_;
     std::vector<const Event*> scratchEvents_;
+    // Entries kept for reuse (makeEntry); beyond this many, entries are made afresh.
+    static constexpr std::size_t kEntryPoolSize = 16;
+    std::vector<std::shared_ptr<TrackEntry>> entryPool_;
     ListenerList listeners_[4];
     int nextListenerId_ = 1;
     bool draining_ = false;

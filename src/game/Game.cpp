@@ -232,6 +232,10 @@ void Game::onBaseLevelAssetInit() {
                         "; the level map opens");
         engine::trace("levelMissing", {{"level", Options::levelID}, {"mode", gameModeType_}});
         Options::inGame = false;
+        if (Options::isResetLevels) {
+            nextInCacheRebuild(false);
+            return;
+        }
         StartClass::openMenu();
         return;
     }
@@ -302,7 +306,37 @@ void Game::onMainLevelAssetInit() {
     buildTimes_["total"] = msSince(t0);
     engine::trace("levelBuilt", {{"level", Options::levelID}, {"mode", gameModeType_}, {"ms", buildTimes_}});
     engine::trace("screenShown", {{"screen", "Game"}});
+    // The cache-rebuild run leaves each level as soon as it is built (its floor cache
+    // written), before its start sequence.
+    if (Options::isResetLevels) {
+        nextInCacheRebuild(true);
+        return;
+    }
     startSequence();
+}
+
+void Game::nextInCacheRebuild(bool built) {
+    // A normal level with a boosters section is built once more in that mode; any other
+    // level (and a missing one) is followed by the next level in the normal mode. A level
+    // beyond the stored progress makes navigation open the map, which ends the run.
+    std::string level = Options::levelID, mode(GameModeType::NORMAL);
+    const bool boosters = built && gameModeType_ == GameModeType::NORMAL && Options::configModel &&
+                          Options::configModel->hasLevelBoosters(Options::levelID);
+    if (boosters) {
+        mode = std::string(GameModeType::BOOSTERS);
+    } else {
+        long id = 0;
+        try {
+            id = std::stol(Options::levelID);
+        } catch (...) {
+            id = 0;  // a level id that is not a number counts as 0
+        }
+        level = std::to_string(id + 1);
+    }
+    engine::trace("cacheRebuild", {{"level", Options::levelID}, {"mode", gameModeType_}, {"built", built},
+                                   {"next", level}, {"nextMode", mode}});
+    Options::inGame = false;
+    StartClass::changeLevel(level, mode, false, true, true, true);
 }
 
 void Game::buildLayers() {

@@ -209,6 +209,8 @@ public:
 private:
     void onBaseLevelAssetInit();
     void onMainLevelAssetInit();
+    // The cache-rebuild run: leaves this level (built or missing) for the next one.
+    void nextInCacheRebuild(bool built);
     void listenOnce(void (Game::*step)());
     void buildLayers();
     void buildWorld();

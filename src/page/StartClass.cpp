@@ -196,6 +196,7 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
             engine::logLine("[StartClass] the main assets hold no \"localization\"; texts show their keys");
         if (!directLevel_.empty()) {
             if (level == "firstRun" && Options::progressModel) Options::progressModel->saveCurrentLevel("1");
+            if (directRebuild_) Options::isResetLevels = true;
             changeLevel(directLevel_, directMode_, true, false, true, true);
         } else if (level == "firstRun") {
             setCommand(std::make_shared<ShowFirstRunIntroScreenCommand>(), true);
@@ -389,6 +390,11 @@ void StartClass::setDirectLevel(std::string levelID, std::string gameModeType) {
     directMode_ = gameModeType.empty() ? std::string("NormalGameMode") : std::move(gameModeType);
 }
 
+void StartClass::startCacheRebuild() {
+    setDirectLevel("1", "NormalGameMode");
+    directRebuild_ = true;
+}
+
 void StartClass::changeScience(const std::string& scienceID) {
     traceNavigation("changeScience", {{"science", scienceID}});
     LoadingScreen::show();
@@ -467,6 +473,7 @@ void StartClass::resetStatics() {
     g_game.reset();
     Game::resetStatics();
     directLevel_.clear(), directMode_.clear();
+    directRebuild_ = false;
     container.reset(), windows.reset(), overWindows.reset(), effects.reset(), loadingLayer.reset();
     TouchManager::resetStatics();
     version.reset();

@@ -94,6 +94,10 @@ public:
     // title screen (the --level option): through changeLevel, the path of a map tap, so a
     // level beyond the stored progress opens the map. A fresh install first stores "1".
     static void setDirectLevel(std::string levelID, std::string gameModeType);
+    // Desktop cache rebuild (the --rebuild-caches option, as the map's refresh button does):
+    // once the start-up chain has finished, sets Options::isResetLevels and opens level "1"
+    // in "NormalGameMode"; each level then opens the next as soon as it is built.
+    static void startCacheRebuild();
 
     // Drops the root and every static (tests).
     static void resetStatics();
@@ -116,6 +120,7 @@ private:
     inline static bool created_ = false;
     inline static ServiceSettings services_;
     inline static std::string directLevel_, directMode_;
+    inline static bool directRebuild_ = false;
 };
 
 }  // namespace tristate

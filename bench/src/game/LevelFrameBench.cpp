@@ -18,13 +18,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void levelFrames(benchmark::State& state, const char* level, const char* mode) {
+void levelFrames(benchmark::State& state, const char* level, const char* mode, int warmFrames = 30) {
     benchlevel::LevelRun run(level, mode);
     if (!run.untilBuilt()) {
         state.SkipWithError("the level did not build");
         return;
     }
-    for (int i = 0; i < 30; ++i) run.frame();  // the first second
+    for (int i = 0; i < warmFrames; ++i) run.frame();  // the first second (or longer)
     std::vector<double> ms;
     ms.reserve(std::size_t(state.max_iterations));  // the samples allocate nothing while measured
     long long allocations = 0;
@@ -47,6 +47,11 @@ void levelFrames(benchmark::State& state, const char* level, const char* mode) {
 
 void BM_LevelFrameSampleLevel2(benchmark::State& state) { levelFrames(state, "2", "NormalGameMode"); }
 BENCHMARK(BM_LevelFrameSampleLevel2)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The same level once its start is over (5 s: the seed has opened and the droplet rests),
+// so that one-off work of the start (the droplet entering the world) is not counted.
+void BM_LevelFrameSampleLevel2Steady(benchmark::State& state) { levelFrames(state, "2", "NormalGameMode", 150); }
+BENCHMARK(BM_LevelFrameSampleLevel2Steady)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_LevelFrameSampleLevel4Fireflies(benchmark::State& state) { levelFrames(state, "4", "SmallLightGameMode"); }
 // The firefly level runs 9 s (3 s countdown, 6 s clock): 150 frames stay inside it.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Options.h"
 #include "page/StandInScreen.h"
 #include "storage/AssetsStorage.h"
 
@@ -23,6 +24,7 @@ public:
     Menu() : StandInScreen("Menu") {
         if (live_) throw std::logic_error("Menu уже есть!");
         live_ = true;
+        Options::isResetLevels = false;  // the map ends a cache-rebuild run
     }
     ~Menu() override { live_ = false; }
     void open() { StandInScreen::open(&AssetsStorage::initMenuAsset, &AssetsStorage::disposeMenuAsset); }

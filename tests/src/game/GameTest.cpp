@@ -32,6 +32,11 @@
 #include "game/layers/LevelLayers.h"
 #include "UIControls/menu/Menu.h"
 #include "managers/EventStatisticManager.h"
+#include "storage/AssetsStorage.h"
+#include "utils/Line.h"
+#include "utils/P.h"
+#include "utils/PWithR.h"
+#include "utils/SimpleLine.h"
 #include "managers/GameModeManager.h"
 #include "managers/PauseManager.h"
 #include "models/LevelsModel.h"
@@ -540,6 +545,10 @@ TEST_F(GameTest, TwoHundredBuildsAndDisposalsLeaveNothingBehind) {
     const std::size_t effects = StartClass::effects->numChildren();
     const std::size_t bodies = Options::space->bodies().size();
     const std::size_t listeners = Options::space->listenerCount();
+    // Pooled values and the asset store's skeleton references come back to where they were.
+    const std::size_t points = P::allCount(), anglePoints = PWithR::allCount(), lines = Line::allCount(),
+                      spans = SimpleLine::allCount();
+    const auto skeletonHolds = AssetsStorage::skeletonJsonCountDictionary;
     for (int i = 0; i < 200; ++i) {
         Game::onRestartGame();
         ASSERT_TRUE(run.until([] { return Game::inst() == nullptr; }, 5)) << i;
@@ -551,6 +560,11 @@ TEST_F(GameTest, TwoHundredBuildsAndDisposalsLeaveNothingBehind) {
     EXPECT_EQ(Options::magnetArr.size(), 1u);
     EXPECT_EQ(Options::space->bodies().size(), bodies);
     EXPECT_EQ(Options::space->listenerCount(), listeners);
+    EXPECT_EQ(P::allCount(), points);
+    EXPECT_EQ(PWithR::allCount(), anglePoints);
+    EXPECT_EQ(Line::allCount(), lines);
+    EXPECT_EQ(SimpleLine::allCount(), spans);
+    EXPECT_EQ(AssetsStorage::skeletonJsonCountDictionary, skeletonHolds);
     Game::onOutToMap();
     ASSERT_TRUE(run.until([] { return StartClass::menu() && StartClass::menu()->built(); }));
     EXPECT_EQ(Options::space, nullptr);
