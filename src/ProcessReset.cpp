@@ -14,6 +14,9 @@
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 #include "game/hero/WaterBoy.h"
+#include "game/tiles/Moss.h"
+#include "game/tiles/TileOfSensor.h"
+#include "game/tiles/TilesGroup.h"
 #include "game/tiles/WaterTermometr.h"
 #include "utils/SkeletonTintFilter.h"
 #include "managers/LocalizationManager.h"
@@ -53,6 +56,9 @@ void resetProcessState() {
     SeedSkeleton::resetStatics();
     BaseTermometr::resetStatics();
     WaterTermometr::resetStatics();
+    TileOfSensor::resetStatics();
+    TilesGroup::resetStatics();
+    Moss::resetStatics();
     SkeletonTintFilter::resetStatics();
     FaceHero::resetStatics();
     // Engine registries.

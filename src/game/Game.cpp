@@ -52,6 +52,8 @@
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGMetadata.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
+#include "game/tiles/Moss.h"
+#include "game/tiles/TilesGroup.h"
 #include "utils/MathUtil.h"
 
 namespace tristate {
@@ -107,6 +109,8 @@ struct LevelContent {
     std::unique_ptr<SomeWaterBoyLayer> someWaterBoy;
     std::unique_ptr<AngryWaterBoyLayer> angryWaterBoy;
     std::unique_ptr<MagnetBodyLayer> magnetBody;
+    // The fire and ice rows (Options::tilesGroupArr holds the same rows).
+    std::vector<std::unique_ptr<TilesGroup>> tilesGroups;
     std::shared_ptr<WaterBoy> hero;
     // The droplet's pause handlers, registered with the level's registry by owner.
     std::map<const void*, std::pair<EventCallback, EventCallback>> heroPause;
@@ -514,6 +518,7 @@ void Game::initObjects() {
         });
         step("waterBoyTermometr", [&] { Options::waterBoyTermometr = c.hero ? c.hero->termometr.get() : nullptr; });
         step("angryWaterBoyLayer", [&] { Options::angryWaterBoyLayer = (c.angryWaterBoy = std::make_unique<AngryWaterBoyLayer>()).get(); });
+        step("tilesGroups", [&] { buildTilesGroups(); });
         step("magnetBodyLayer", [&] {
             Options::magnetBodyLayer = (c.magnetBody = std::make_unique<MagnetBodyLayer>()).get();
             samplePoint_ = physics::Body::make(physics::BodyType::Dynamic);
@@ -528,6 +533,24 @@ void Game::initObjects() {
     Options::floor = builder_->floor().get();
     if (!done) engine::logLine("[Game] the floor did not finish its build");
     built_ = true;
+}
+
+void Game::buildTilesGroups() {
+    if (!builder_) return;
+    // The stroke layers in the level's order, each with the sensor layer of its rows.
+    static const std::pair<const char*, const char*> rows[] = {
+        {"Grass", ""}, {"GrassBack", "back"}, {"Ice", ""}, {"IceBack", "back"}, {"IceFront", "front"}};
+    for (const auto& [label, displayLayer] : rows) {
+        const SVGStrokeLayer* stroke = builder_->stroke(label);
+        if (!stroke) continue;
+        for (const auto& row : stroke->initLayer(displayLayer)) {
+            auto group = TilesGroup::fromRow(row);
+            if (!group) continue;
+            Options::tilesGroupArr.push_back(group.get());
+            g_content.tilesGroups.push_back(std::move(group));
+        }
+    }
+    Options::tilesGroupLength = std::int32_t(Options::tilesGroupArr.size());
 }
 
 void Game::initControls() {
@@ -1296,6 +1319,9 @@ void Game::dispose() {
     Options::waterBoy = nullptr;
     g_content.heroPause.clear();
     HeroLevel::resetStatics();
+    for (auto it = g_content.tilesGroups.rbegin(); it != g_content.tilesGroups.rend(); ++it) (*it)->dispose();
+    g_content.tilesGroups.clear();
+    Moss::clear();
     Options::tilesGroupArr.clear();
     Options::tilesGroupLength = 0;
     Options::dirtyTilesGroupArr.clear();

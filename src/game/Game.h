@@ -216,6 +216,7 @@ private:
     void buildWorld();
     void initObjects();
     void initControls();
+    void buildTilesGroups();
     void startSequence();
     void startAnimation();
     void initPhysics();

@@ -3,6 +3,8 @@
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/hero/WaterBoy.h"
+#include "game/tiles/TileOfSensor.h"
+#include "game/tiles/TilesGroup.h"
 #include "utils/SkeletonTintFilter.h"
 
 namespace tristate {
@@ -13,6 +15,8 @@ namespace tristate {
 void UpdateQuantityManager::setDefaultQuantity() {
     SkeletonTintFilter::setDefault();
     WaterBoy::setDefault();
+    TileOfSensor::setDefault();
+    TilesGroup::setDefault();
     CheckPoint::setDefault();
     SampleObj::setDefault();
 }
