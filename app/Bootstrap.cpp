@@ -67,7 +67,6 @@ private:
     engine::display::Framework* fixed_;
 };
 
-
 // The engine demo scene (--demo): the registry and the stored data, a plain
 // sprite root, the demo assets and the menu music; suspension stops the
 // framework clock and silences the sound groups.
@@ -78,8 +77,8 @@ struct DemoRun {
     rt::Runtime& runtime;
     int appHandle = -1, frameHandle = -1;
 
-    DemoRun(rt::Runtime& rt_, engine::audio::SoundLibrary& sound_, const AppOptions& options, int width, int height,
-            int drawW, int drawH)
+    DemoRun(rt::Runtime& rt_, engine::audio::SoundLibrary& sound_, const AppOptions& options, int width, int height, int drawW,
+            int drawH)
         : framework([] { return engine::display::makeSprite(); }, static_cast<float>(width), static_cast<float>(height)),
           queue(options.assetsDir),
           sound(sound_),
@@ -155,7 +154,8 @@ int runApp(const AppOptions& options) {
     const int width = options.portrait ? 640 : 1024;
     const int height = options.portrait ? 1024 : 640;
 
-    engine::trace("start", {{"assets", options.assetsDir}, {"data", options.dataDir}, {"headless", headless}, {"seed", options.seed}});
+    engine::trace("start",
+                  {{"assets", options.assetsDir}, {"data", options.dataDir}, {"headless", headless}, {"seed", options.seed}});
 
     rt::SdlWindow window("Tristate", width, height, headless);
     if (!window.ok()) {
@@ -217,10 +217,8 @@ int runApp(const AppOptions& options) {
     // The script's probe command: one trace line with the level and hero state.
     player.setProbe([] { engine::trace("probe", tristate::Game::probe()); });
     std::unique_ptr<rt::FrameDriver> driver;
-    if (headless)
-        driver = std::make_unique<rt::HeadlessDriver>(&player);
-    else
-        driver = std::make_unique<rt::SdlDriver>(&window, &player);
+    if (headless) driver = std::make_unique<rt::HeadlessDriver>(&player);
+    else driver = std::make_unique<rt::SdlDriver>(&window, &player);
 
     rt::FrameLoopOptions loop;
     loop.maxFrames = options.frames;

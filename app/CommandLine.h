@@ -8,8 +8,8 @@
 namespace app {
 
 struct AppOptions {
-    std::string assetsDir;       // the application directory: its assets/ folder holds the pack
-    std::string dataDir;         // folder of the local stores
+    std::string assetsDir;  // the application directory: its assets/ folder holds the pack
+    std::string dataDir;    // folder of the local stores
     bool headless = false;
     std::optional<long> frames;  // stop after this many frames
     std::uint64_t seed = 0;
@@ -18,10 +18,10 @@ struct AppOptions {
     std::string tracePath;
     std::string screenshotPath;
     bool portrait = false;
-    bool rebuildCaches = false;  // the desktop cache-rebuild run
-    bool demo = false;           // the engine demo scene instead of the game
-    std::string level;           // open this level once the start-up chain is done
-    std::string mode = "normal"; // its mode: normal, fireflies or boosters
+    bool rebuildCaches = false;   // the desktop cache-rebuild run
+    bool demo = false;            // the engine demo scene instead of the game
+    std::string level;            // open this level once the start-up chain is done
+    std::string mode = "normal";  // its mode: normal, fireflies or boosters
     bool help = false;
 };
 

@@ -162,7 +162,8 @@ void Main::onDeactivate() {
         if (group) group->setMasterVolume(0), group->pauseAll();
     if (Game::inst()) Game::inst()->onMenuTap();
     if (Options::notificationsManager) {
-        std::string text = Options::localization ? Options::localization->getText("notifications_came_back") : "notifications_came_back";
+        std::string text =
+            Options::localization ? Options::localization->getText("notifications_came_back") : "notifications_came_back";
         Options::notificationsManager->sendNotification("Tovrel", text, 86400);
     }
 }

@@ -25,7 +25,7 @@ class Runtime;
 namespace engine::display {
 class Framework;
 class AssetQueue;
-}
+}  // namespace engine::display
 namespace engine::audio {
 class SoundLibrary;
 }

@@ -371,9 +371,8 @@ public:
     // document matrix. A scale of 0 keeps the picture's scale after its resize (or
     // the animation's current scale). With both given, the animation is scaled to
     // cover the picture's placed size and the picture itself is left alone.
-    static void applyTransform(engine::display::DisplayObject* image, double w, double h, Vector& offset,
-                               const Matrix& matrix, double scaleX, double scaleY,
-                               engine::display::DisplayObject* animation = nullptr);
+    static void applyTransform(engine::display::DisplayObject* image, double w, double h, Vector& offset, const Matrix& matrix,
+                               double scaleX, double scaleY, engine::display::DisplayObject* animation = nullptr);
 
     // Copies the bitmap's pixels into the texture's pixel store (the renderer then
     // uploads them again). Nothing when the texture has no pixel store; a bitmap of
@@ -389,8 +388,7 @@ public:
     // (when it is an animatable), its event listeners removed, then (when its animation
     // state is given) its tracks cleared and its four listener lists emptied, and at
     // last removed from its parent and disposed.
-    static void removeSkeleton(engine::display::DisplayObject* skeleton,
-                               engine::skeleton::AnimationState* animation = nullptr);
+    static void removeSkeleton(engine::display::DisplayObject* skeleton, engine::skeleton::AnimationState* animation = nullptr);
     // The same for a skeleton of the display list, with its own animation state.
     static void removeSkeleton(engine::skeletondisplay::SkeletonDisplay* skeleton);
     // Empties one listener list of a skeleton's animation state.

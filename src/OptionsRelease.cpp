@@ -131,9 +131,8 @@ void removeBodies(std::vector<std::shared_ptr<Body>> bodies) {
 
 // ---- display and GPU ---------------------------------------------------------
 
-void Options::applyTransform(engine::display::DisplayObject* image, double w, double h, Vector& offset,
-                             const Matrix& matrix, double scaleX, double scaleY,
-                             engine::display::DisplayObject* animation) {
+void Options::applyTransform(engine::display::DisplayObject* image, double w, double h, Vector& offset, const Matrix& matrix,
+                             double scaleX, double scaleY, engine::display::DisplayObject* animation) {
     if (!image && !animation) return;
     const Placement p = placeOnObject(w, h, offset, matrix);
     const auto x = static_cast<float>(p.x), y = static_cast<float>(p.y);
@@ -170,8 +169,8 @@ void Options::updateTextureFromBitmapData(engine::display::Texture* texture, con
     if (!store) return;
     if (store->pixelWidth() != bitmap->width() || store->pixelHeight() != bitmap->height()) {
         engine::logLine("updateTextureFromBitmapData: bitmap " + std::to_string(bitmap->width()) + "x" +
-                        std::to_string(bitmap->height()) + " does not fit texture " +
-                        std::to_string(store->pixelWidth()) + "x" + std::to_string(store->pixelHeight()));
+                        std::to_string(bitmap->height()) + " does not fit texture " + std::to_string(store->pixelWidth()) + "x" +
+                        std::to_string(store->pixelHeight()));
         return;
     }
     const auto& argb = bitmap->pixels();
@@ -220,8 +219,7 @@ void Options::removeSkeleton(engine::display::DisplayObject* skeleton, engine::s
     if (animation) {
         animation->clearTracks();
         using engine::skeleton::TrackEventType;
-        for (TrackEventType type :
-             {TrackEventType::Start, TrackEventType::End, TrackEventType::Complete, TrackEventType::Event})
+        for (TrackEventType type : {TrackEventType::Start, TrackEventType::End, TrackEventType::Complete, TrackEventType::Event})
             removeListeners(animation, type);
     }
     skeleton->removeFromParent(true);

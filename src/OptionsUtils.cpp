@@ -13,9 +13,7 @@
 namespace tristate {
 namespace {
 
-bool manufacturerHas(std::string_view part) {
-    return engine::runtime::device().manufacturer.find(part) != std::string::npos;
-}
+bool manufacturerHas(std::string_view part) { return engine::runtime::device().manufacturer.find(part) != std::string::npos; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -49,13 +47,9 @@ std::string Options::nextLevel() {
 
 double Options::getSec(double seconds) { return std::fmod(seconds, 60.0); }
 
-std::string Options::doubleDigitFormat(std::uint32_t num) {
-    return num < 10 ? "0" + std::to_string(num) : std::to_string(num);
-}
+std::string Options::doubleDigitFormat(std::uint32_t num) { return num < 10 ? "0" + std::to_string(num) : std::to_string(num); }
 
-std::string Options::doubleDigitFormat(double num) {
-    return doubleDigitFormat(static_cast<std::uint32_t>(js::numberToInt(num)));
-}
+std::string Options::doubleDigitFormat(double num) { return doubleDigitFormat(static_cast<std::uint32_t>(js::numberToInt(num))); }
 
 std::string Options::convertToHHMMSS(double seconds) {
     const double t = std::isfinite(seconds) && seconds > 0 ? std::floor(seconds) : 0;
@@ -158,9 +152,7 @@ double Options::randomMinMax(double min, double max) {
     return std::floor(engine::runtime::randomUnit() * (max - min) + min + 0.5);
 }
 
-double Options::randomMinMaxNumber(double min, double max) {
-    return engine::runtime::randomUnit() * (max - min) + min;
-}
+double Options::randomMinMaxNumber(double min, double max) { return engine::runtime::randomUnit() * (max - min) + min; }
 
 double Options::getMaxIntRandom() { return std::floor(engine::runtime::randomUnit() * 1e16 + 0.5); }
 

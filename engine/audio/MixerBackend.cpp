@@ -77,7 +77,8 @@ std::unique_ptr<MixerBackend> MixerBackend::open(std::string& error) {
         return nullptr;
     }
     Mix_AllocateChannels(kFirstChannels);
-    auto backend = std::unique_ptr<MixerBackend>(new MixerBackend(frequency, channels, std::make_shared<std::atomic<bool>>(true)));
+    auto backend =
+        std::unique_ptr<MixerBackend>(new MixerBackend(frequency, channels, std::make_shared<std::atomic<bool>>(true)));
     backend->channels_.resize(kFirstChannels);
     return backend;
 }
@@ -198,11 +199,13 @@ void MixerBackend::setVolume(int voice, float volume) {
 }
 
 void MixerBackend::pause(int voice) {
-    if (voice >= 0 && voice < static_cast<int>(channels_.size()) && channels_[static_cast<std::size_t>(voice)].used) Mix_Pause(voice);
+    if (voice >= 0 && voice < static_cast<int>(channels_.size()) && channels_[static_cast<std::size_t>(voice)].used)
+        Mix_Pause(voice);
 }
 
 void MixerBackend::resume(int voice) {
-    if (voice >= 0 && voice < static_cast<int>(channels_.size()) && channels_[static_cast<std::size_t>(voice)].used) Mix_Resume(voice);
+    if (voice >= 0 && voice < static_cast<int>(channels_.size()) && channels_[static_cast<std::size_t>(voice)].used)
+        Mix_Resume(voice);
 }
 
 int MixerBackend::activeVoices() const { return active_; }

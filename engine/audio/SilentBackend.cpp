@@ -7,10 +7,8 @@ namespace engine::audio {
 DecodeResult SilentBackend::decode(const std::string& path) {
     ProbeResult probe = probeSoundFile(path);
     DecodeResult result;
-    if (!probe.ok)
-        result.error = probe.error;
-    else
-        result.clip = std::make_shared<const Clip>(probe.durationMs);
+    if (!probe.ok) result.error = probe.error;
+    else result.clip = std::make_shared<const Clip>(probe.durationMs);
     return result;
 }
 

@@ -68,16 +68,21 @@ SoundInstancePtr SoundGroup::play(const std::string& name, float volume, double 
     } else {
         clip = it->second.clip;
     }
-    engine::trace("sound", {{"group", name_}, {"name", name}, {"loop", loop}, {"volume", clampVolume(volume)}, {"startMs", startMs}});
+    engine::trace("sound",
+                  {{"group", name_}, {"name", name}, {"loop", loop}, {"volume", clampVolume(volume)}, {"startMs", startMs}});
     auto instance = std::make_shared<SoundInstance>(link_, name, clip, waiting, loop, volume, startMs);
     if (clip) instance->playFrom(startMs);  // takes a voice and joins the live list
     else adopt(instance);
     return instance;
 }
 
-SoundInstancePtr SoundGroup::playFx(const std::string& name, float volume, double startMs) { return play(name, volume, startMs, false); }
+SoundInstancePtr SoundGroup::playFx(const std::string& name, float volume, double startMs) {
+    return play(name, volume, startMs, false);
+}
 
-SoundInstancePtr SoundGroup::playLoop(const std::string& name, float volume, double startMs) { return play(name, volume, startMs, true); }
+SoundInstancePtr SoundGroup::playLoop(const std::string& name, float volume, double startMs) {
+    return play(name, volume, startMs, true);
+}
 
 SoundInstancePtr SoundGroup::getSound(std::string_view name) const {
     for (auto it = live_.rbegin(); it != live_.rend(); ++it)
@@ -159,10 +164,8 @@ void SoundGroup::decoded(const std::string& name, std::uint64_t generation, Deco
     auto snapshot = live_;
     for (auto& instance : snapshot) {
         if (instance->name() != name) continue;
-        if (result.clip)
-            instance->clipArrived(result.clip);
-        else
-            instance->clipFailed();
+        if (result.clip) instance->clipArrived(result.clip);
+        else instance->clipFailed();
     }
     prune();
 }

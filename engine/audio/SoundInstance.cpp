@@ -14,8 +14,8 @@ float clampVolume(float volume) {
     return std::min(volume, kMaxVolume);
 }
 
-SoundInstance::SoundInstance(std::shared_ptr<GroupLink> link, std::string name, ClipPtr clip, bool waiting, bool loop, float volume,
-                             double startMs)
+SoundInstance::SoundInstance(std::shared_ptr<GroupLink> link, std::string name, ClipPtr clip, bool waiting, bool loop,
+                             float volume, double startMs)
     : link_(std::move(link)),
       name_(std::move(name)),
       clip_(std::move(clip)),
@@ -108,7 +108,7 @@ SoundInstance& SoundInstance::fadeTo(float to, double ms, bool stopAtZero) { ret
 
 void SoundInstance::playFrom(double ms) {
     if (!link_ || !link_->group) return;  // the library has gone
-    if (state_ == State::Waiting) {  // starts from there once the file is ready
+    if (state_ == State::Waiting) {       // starts from there once the file is ready
         position_ = std::max(0.0, ms);
         paused_ = false;
         return;
@@ -128,7 +128,8 @@ int SoundInstance::addCompletionListener(CompletionListener listener) {
 }
 
 void SoundInstance::removeCompletionListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; }), listeners_.end());
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; }),
+                     listeners_.end());
 }
 
 void SoundInstance::removeCompletionListeners() { listeners_.clear(); }

@@ -30,7 +30,8 @@ public:
 
     // Made by SoundGroup. A null clip with waiting set means the file is still
     // decoding; a null clip without it means the name cannot be played.
-    SoundInstance(std::shared_ptr<GroupLink> link, std::string name, ClipPtr clip, bool waiting, bool loop, float volume, double startMs);
+    SoundInstance(std::shared_ptr<GroupLink> link, std::string name, ClipPtr clip, bool waiting, bool loop, float volume,
+                  double startMs);
     ~SoundInstance();
     SoundInstance(const SoundInstance&) = delete;
     SoundInstance& operator=(const SoundInstance&) = delete;

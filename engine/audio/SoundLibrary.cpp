@@ -29,7 +29,8 @@ SoundGroup* SoundLibrary::group(std::string_view name) {
     return nullptr;
 }
 
-std::uint64_t SoundLibrary::queueDecode(const std::shared_ptr<GroupLink>& group, const std::string& name, const std::string& path) {
+std::uint64_t SoundLibrary::queueDecode(const std::shared_ptr<GroupLink>& group, const std::string& name,
+                                        const std::string& path) {
     std::uint64_t generation;
     {
         std::lock_guard lock(mutex_);
@@ -74,7 +75,8 @@ void SoundLibrary::deliver() {
         done.swap(done_);
     }
     for (auto& d : done)
-        if (auto link = d.job.group.lock(); link && link->group) link->group->decoded(d.job.name, d.job.generation, std::move(d.result));
+        if (auto link = d.job.group.lock(); link && link->group)
+            link->group->decoded(d.job.name, d.job.generation, std::move(d.result));
 }
 
 void SoundLibrary::holdDecodes(bool hold) {

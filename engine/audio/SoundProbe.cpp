@@ -134,7 +134,8 @@ ProbeResult probeOgg(const unsigned char* d, std::size_t n) {
         std::size_t start = pos + 27 + segments;
         if (start + body > n) break;
         if (first) {
-            if (body < 16 || d[start] != 1 || std::memcmp(d + start + 1, "vorbis", 6) != 0) return fail("Ogg stream is not Vorbis");
+            if (body < 16 || d[start] != 1 || std::memcmp(d + start + 1, "vorbis", 6) != 0)
+                return fail("Ogg stream is not Vorbis");
             channels = d[start + 11];
             rate = static_cast<int>(le32(d + start + 12));
             if (channels <= 0 || rate <= 0) return fail("bad Vorbis header");

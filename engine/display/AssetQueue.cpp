@@ -59,7 +59,8 @@ AssetQueue::AssetQueue(std::string baseDir) : baseDir_(std::move(baseDir)) {
         std::error_code ec;
         fs::path full = fs::path(baseDir_) / path;
         if (!fs::is_directory(full, ec)) return out;
-        for (auto it = fs::recursive_directory_iterator(full, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(full, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
             if (it->is_regular_file(ec)) out.push_back((fs::path(path) / fs::relative(it->path(), full, ec)).generic_string());
         std::sort(out.begin(), out.end());
         return out;
@@ -156,7 +157,8 @@ void AssetQueue::loadItem(const Item& item) {
         addTexture(item.name, std::move(t));
     } else if (ext == "json") {
         if (!read(path, bytes)) return;
-        auto parsed = engine::formats::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+        auto parsed =
+            engine::formats::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
         if (!parsed.ok()) {
             engine::logLine("[AssetQueue] cannot load '" + path + "': malformed JSON (" + parsed.error + ")");
             return;
@@ -218,7 +220,8 @@ void AssetQueue::finish() {
         if (!page && !pageFile.empty()) {
             std::vector<std::uint8_t> bytes;
             // Only the file name counts: a description cannot point outside its own folder.
-            std::string pageName = pageFile.substr(pageFile.find_last_of("/\\") == std::string::npos ? 0 : pageFile.find_last_of("/\\") + 1);
+            std::string pageName =
+                pageFile.substr(pageFile.find_last_of("/\\") == std::string::npos ? 0 : pageFile.find_last_of("/\\") + 1);
             std::string pagePath = folderOf(f.path) + pageName;
             if (read(pagePath, bytes)) page = Texture::fromImageBytes(bytes, f.options, pagePath);
         }

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Juggler.h"
 #include "engine/display/TextureAtlas.h"

@@ -94,9 +94,9 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(std::string_view description, Text
         font->lineHeight_ = root.child("common").attribute("lineHeight").as_float();
         font->baseline_ = root.child("common").attribute("base").as_float();
         for (auto c : root.child("chars").children("char"))
-            addChar(c.attribute("id").as_int(), c.attribute("x").as_float(), c.attribute("y").as_float(), c.attribute("width").as_float(),
-                    c.attribute("height").as_float(), c.attribute("xoffset").as_float(), c.attribute("yoffset").as_float(),
-                    c.attribute("xadvance").as_float());
+            addChar(c.attribute("id").as_int(), c.attribute("x").as_float(), c.attribute("y").as_float(),
+                    c.attribute("width").as_float(), c.attribute("height").as_float(), c.attribute("xoffset").as_float(),
+                    c.attribute("yoffset").as_float(), c.attribute("xadvance").as_float());
         for (auto k : root.child("kernings").children("kerning")) {
             auto it = font->chars_.find(k.attribute("second").as_int());
             if (it != font->chars_.end()) it->second.kerning[k.attribute("first").as_int()] = k.attribute("amount").as_float();
@@ -115,8 +115,8 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(std::string_view description, Text
                 font->lineHeight_ = num(f, "lineHeight");
                 font->baseline_ = num(f, "base");
             } else if (tag == "char") {
-                addChar(static_cast<int>(num(f, "id")), num(f, "x"), num(f, "y"), num(f, "width"), num(f, "height"), num(f, "xoffset"),
-                        num(f, "yoffset"), num(f, "xadvance"));
+                addChar(static_cast<int>(num(f, "id")), num(f, "x"), num(f, "y"), num(f, "width"), num(f, "height"),
+                        num(f, "xoffset"), num(f, "yoffset"), num(f, "xadvance"));
             } else if (tag == "kerning") {
                 auto it = font->chars_.find(static_cast<int>(num(f, "second")));
                 if (it != font->chars_.end()) it->second.kerning[static_cast<int>(num(f, "first"))] = num(f, "amount");

@@ -30,13 +30,13 @@ struct CharLocation {
 };
 
 struct TextLayoutOptions {
-    float width = 0, height = 0;    // the box
-    float fontSize = -1;            // -1: the font's own size
+    float width = 0, height = 0;  // the box
+    float fontSize = -1;          // -1: the font's own size
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Center;
-    bool autoScale = false;         // shrink the size until the text fits the box
+    bool autoScale = false;  // shrink the size until the text fits the box
     bool kerning = true;
-    bool wrap = true;               // break lines at the box's width
+    bool wrap = true;  // break lines at the box's width
 };
 
 class BitmapFont {
@@ -66,7 +66,9 @@ private:
     std::string name_;
     float size_ = 0, lineHeight_ = 0, baseline_ = 0;
     TexturePtr page_;
-    struct Raw { float x, y, w, h; };
+    struct Raw {
+        float x, y, w, h;
+    };
     std::map<int, BitmapChar> chars_;
     std::map<int, Raw> raw_;
 };

@@ -5,8 +5,12 @@
 namespace engine::display {
 
 Button::Button(TexturePtr upState, std::string text, TexturePtr downState, TexturePtr overState, TexturePtr disabledState)
-    : up_(std::move(upState)), down_(std::move(downState)), over_(std::move(overState)), disabled_(std::move(disabledState)),
-      scaleWhenDown_(down_ ? 1.f : 0.9f), alphaWhenDisabled_(disabled_ ? 1.f : 0.5f) {
+    : up_(std::move(upState)),
+      down_(std::move(downState)),
+      over_(std::move(overState)),
+      disabled_(std::move(disabledState)),
+      scaleWhenDown_(down_ ? 1.f : 0.9f),
+      alphaWhenDisabled_(disabled_ ? 1.f : 0.5f) {
     body_ = std::make_shared<Image>(up_);
     contents_ = std::make_shared<DisplayObjectContainer>();
     contents_->addChild(body_);

@@ -56,7 +56,8 @@ Matrix DisplayObject::transformationMatrixTo(const DisplayObject* target) const 
     }
     if (!target) return toRoot;
     Matrix targetToRoot;
-    for (const DisplayObject* o = target; o; o = o->parent_) targetToRoot = Matrix::concat(targetToRoot, o->transformationMatrix());
+    for (const DisplayObject* o = target; o; o = o->parent_)
+        targetToRoot = Matrix::concat(targetToRoot, o->transformationMatrix());
     return Matrix::concat(toRoot, targetToRoot.inverted());
 }
 

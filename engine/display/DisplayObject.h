@@ -16,9 +16,7 @@ namespace engine::display {
 class DisplayObjectContainer;
 class Stage;
 
-class DisplayObject : public EventDispatcher,
-                      public tween::PropertyTarget,
-                      public std::enable_shared_from_this<DisplayObject> {
+class DisplayObject : public EventDispatcher, public tween::PropertyTarget, public std::enable_shared_from_this<DisplayObject> {
 public:
     DisplayObject() = default;
     ~DisplayObject() override = default;

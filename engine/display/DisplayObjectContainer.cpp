@@ -25,7 +25,8 @@ DisplayObjectPtr DisplayObjectContainer::addChild(DisplayObjectPtr child) { retu
 DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int index) {
     if (!child || child.get() == this) return child;
     // A container cannot become its own descendant.
-    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()); asContainer && asContainer->contains(this)) return child;
+    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()); asContainer && asContainer->contains(this))
+        return child;
     if (child->parent_ == this) {
         setChildIndex(child.get(), std::min(index, numChildren() - 1));
         return child;
@@ -113,7 +114,8 @@ void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayO
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* o) const {
-    for (; o; o = o->parent()) if (o == this) return true;
+    for (; o; o = o->parent())
+        if (o == this) return true;
     return false;
 }
 

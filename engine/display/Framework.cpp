@@ -6,7 +6,9 @@ Framework* g_current = nullptr;
 }
 
 Framework::Framework(RootFactory rootClass, float w, float h)
-    : rootClass_(std::move(rootClass)), stage_(std::make_shared<Stage>(w, h)), juggler_(std::make_shared<Juggler>()),
+    : rootClass_(std::move(rootClass)),
+      stage_(std::make_shared<Stage>(w, h)),
+      juggler_(std::make_shared<Juggler>()),
       viewPort_{0, 0, w, h} {
     g_current = this;
 }

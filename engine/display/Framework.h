@@ -51,7 +51,9 @@ public:
 
     // The frame rate the runtime should run at.
     float frameRate() const { return frameRate_; }
-    void setFrameRate(float fps) { if (fps > 0) frameRate_ = fps; }
+    void setFrameRate(float fps) {
+        if (fps > 0) frameRate_ = fps;
+    }
 
     // The graphics context: a renderer reports loss and re-creation. After a
     // re-creation every texture is uploaded again from its kept pixels and

@@ -8,7 +8,9 @@
 
 namespace engine::display {
 
-DelayedCall::DelayedCall(std::function<void()> call, double delay, int repeatCount) { reset(std::move(call), delay, repeatCount); }
+DelayedCall::DelayedCall(std::function<void()> call, double delay, int repeatCount) {
+    reset(std::move(call), delay, repeatCount);
+}
 
 void DelayedCall::reset(std::function<void()> call, double delay, int repeatCount) {
     call_ = std::move(call);
@@ -70,7 +72,8 @@ void Juggler::removeTweens(const void* target) {
 }
 
 bool Juggler::containsTweens(const void* target) const {
-    return target && std::any_of(objects_.begin(), objects_.end(), [&](const auto& o) { return o && o->tweenTarget() == target; });
+    return target &&
+           std::any_of(objects_.begin(), objects_.end(), [&](const auto& o) { return o && o->tweenTarget() == target; });
 }
 
 void Juggler::purge() {

@@ -10,8 +10,8 @@
 namespace engine::display {
 
 struct MeshVertex {
-    float x = 0, y = 0;        // the mesh's own space
-    float u = 0, v = 0;        // texture coordinates of the texture's root (0..1; beyond for repeat)
+    float x = 0, y = 0;  // the mesh's own space
+    float u = 0, v = 0;  // texture coordinates of the texture's root (0..1; beyond for repeat)
     std::uint32_t color = 0xFFFFFF;
     float alpha = 1;
 };

@@ -5,7 +5,7 @@ namespace engine::display {
 namespace {
 // A batch stays below this many vertices so that one buffer upload stays small.
 constexpr std::size_t kMaxBatchVertices = 65536;
-}
+}  // namespace
 
 void Painter::begin() {
     vertices_.clear();
@@ -26,7 +26,8 @@ void Painter::drawTriangles(const Vertex* v, std::size_t nv, const std::uint32_t
         if (idx[i] < nv) indices_.push_back(base + idx[i]);
 }
 
-void Painter::drawQuad(const Vertex quad[4], const TextureData* texture, float tw, float th, BlendMode blend, ProgramHook* program) {
+void Painter::drawQuad(const Vertex quad[4], const TextureData* texture, float tw, float th, BlendMode blend,
+                       ProgramHook* program) {
     static const std::uint32_t kQuad[6] = {0, 1, 2, 1, 3, 2};
     drawTriangles(quad, 4, kQuad, 6, texture, tw, th, blend, program);
 }

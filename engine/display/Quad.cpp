@@ -18,7 +18,8 @@ void Quad::render(Painter& painter, const Matrix& parentMatrix, float parentAlph
     painter.drawQuad(v, nullptr, 0, 0, resolveBlend(blendMode(), parentBlend));
 }
 
-Image::Image(TexturePtr texture) : Quad(texture ? texture->width() : 0, texture ? texture->height() : 0), texture_(std::move(texture)) {}
+Image::Image(TexturePtr texture)
+    : Quad(texture ? texture->width() : 0, texture ? texture->height() : 0), texture_(std::move(texture)) {}
 
 void Image::setTexture(TexturePtr texture, bool readjust) {
     texture_ = std::move(texture);

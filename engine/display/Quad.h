@@ -16,7 +16,9 @@ public:
     std::uint32_t color() const { return colors_[0]; }
     void setColor(std::uint32_t rgb) { colors_.fill(rgb); }
     // Corners in the order top-left, top-right, bottom-left, bottom-right.
-    void setVertexColor(int corner, std::uint32_t rgb) { if (corner >= 0 && corner < 4) colors_[static_cast<std::size_t>(corner)] = rgb; }
+    void setVertexColor(int corner, std::uint32_t rgb) {
+        if (corner >= 0 && corner < 4) colors_[static_cast<std::size_t>(corner)] = rgb;
+    }
     std::uint32_t vertexColor(int corner) const { return colors_[static_cast<std::size_t>(corner & 3)]; }
 
     void render(Painter& painter, const Matrix& parentMatrix, float parentAlpha, BlendMode parentBlend) override;

@@ -50,7 +50,10 @@ using ShapePtr = std::shared_ptr<Shape>;
 // A polygon canvas: each drawn polygon is filled on its own with the current fill.
 class Canvas : public DisplayObjectContainer {
 public:
-    void clear() { removeChildren(0, -1, true); fill_.reset(); }
+    void clear() {
+        removeChildren(0, -1, true);
+        fill_.reset();
+    }
     void beginFill(std::uint32_t rgb = 0xFFFFFF, float alpha = 1) { fill_ = {rgb, alpha}; }
     void drawPolygon(const std::vector<Point>& points);
     void drawRectangle(float x, float y, float w, float h);

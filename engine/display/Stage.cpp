@@ -99,7 +99,8 @@ void Stage::advanceTime(double seconds) {
 void Stage::render(Painter& painter) {
     Matrix identity;
     for (const auto& c : children())
-        if (c->visible() && c->alpha() > 0 && c->scaleX() != 0 && c->scaleY() != 0) c->render(painter, identity, alpha(), BlendMode::Normal);
+        if (c->visible() && c->alpha() > 0 && c->scaleX() != 0 && c->scaleY() != 0)
+            c->render(painter, identity, alpha(), BlendMode::Normal);
 }
 
 }  // namespace engine::display

@@ -4,8 +4,15 @@
 
 namespace engine::display {
 
-TextField::TextField(float width, float height, std::string text, std::string fontName, float fontSize, std::uint32_t color, bool bold)
-    : text_(std::move(text)), fontName_(std::move(fontName)), fontSize_(fontSize), color_(color), bold_(bold), boxW_(width), boxH_(height) {}
+TextField::TextField(float width, float height, std::string text, std::string fontName, float fontSize, std::uint32_t color,
+                     bool bold)
+    : text_(std::move(text)),
+      fontName_(std::move(fontName)),
+      fontSize_(fontSize),
+      color_(color),
+      bold_(bold),
+      boxW_(width),
+      boxH_(height) {}
 
 void TextField::layout() {
     BitmapFontPtr font = getBitmapFont(fontName_);
@@ -16,7 +23,8 @@ void TextField::layout() {
     glyphs_.clear();
     if (!font) {
         // An empty name is the default font, which a bitmap-font build does not have: quietly blank.
-        if (!warned_ && !text_.empty() && !fontName_.empty()) engine::logLine("[TextField] unknown bitmap font '" + fontName_ + "'");
+        if (!warned_ && !text_.empty() && !fontName_.empty())
+            engine::logLine("[TextField] unknown bitmap font '" + fontName_ + "'");
         warned_ = true;
         return;
     }

@@ -50,7 +50,10 @@ public:
     Rect textBounds();
     // The font size used after auto-scaling.
     float usedFontSize();
-    const std::vector<CharLocation>& glyphs() { layout(); return glyphs_; }
+    const std::vector<CharLocation>& glyphs() {
+        layout();
+        return glyphs_;
+    }
 
     void render(Painter& painter, const Matrix& parentMatrix, float parentAlpha, BlendMode parentBlend) override;
 

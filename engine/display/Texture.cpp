@@ -72,7 +72,8 @@ bool pngChunksFit(const std::vector<std::uint8_t>& bytes) {
 }
 }  // namespace
 
-std::shared_ptr<Texture> Texture::fromImageBytes(const std::vector<std::uint8_t>& bytes, TextureOptions options, const std::string& name) {
+std::shared_ptr<Texture> Texture::fromImageBytes(const std::vector<std::uint8_t>& bytes, TextureOptions options,
+                                                 const std::string& name) {
     int w = 0, h = 0, n = 0;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         engine::logLine("[Texture] cannot decode '" + name + "': empty file");
@@ -118,7 +119,8 @@ std::shared_ptr<Texture> Texture::fromColor(float width, float height, std::uint
     return t;
 }
 
-std::shared_ptr<Texture> Texture::sub(const std::shared_ptr<Texture>& parent, Rect region, std::optional<Rect> frame, bool rotated) {
+std::shared_ptr<Texture> Texture::sub(const std::shared_ptr<Texture>& parent, Rect region, std::optional<Rect> frame,
+                                      bool rotated) {
     if (!parent) return nullptr;
     auto t = std::make_shared<Texture>();
     t->root_ = parent->root_;

@@ -14,8 +14,8 @@
 namespace engine::display {
 
 struct TextureOptions {
-    float scale = 1;          // content scale: a texture of scale s covers 1/s of its pixel size
-    bool repeat = false;      // tiles when sampled outside [0, 1]
+    float scale = 1;      // content scale: a texture of scale s covers 1/s of its pixel size
+    bool repeat = false;  // tiles when sampled outside [0, 1]
     bool mipmaps = false;
     std::string format = "bgra";  // a hint only; pixels are always 8-bit RGBA
 };
@@ -60,7 +60,8 @@ private:
 class Texture {
 public:
     // Straight-alpha RGBA pixels, rows top-down.
-    static std::shared_ptr<Texture> fromRgba(int width, int height, const std::uint8_t* straightRgba, TextureOptions options = {});
+    static std::shared_ptr<Texture> fromRgba(int width, int height, const std::uint8_t* straightRgba,
+                                             TextureOptions options = {});
     // PNG (or any stb-readable) bytes; null with a log line when they cannot be decoded.
     static std::shared_ptr<Texture> fromImageBytes(const std::vector<std::uint8_t>& bytes, TextureOptions options = {},
                                                    const std::string& nameForLog = "");
@@ -94,7 +95,7 @@ public:
 
 private:
     std::shared_ptr<TextureData> root_;
-    Rect region_;  // root pixels
+    Rect region_;                // root pixels
     std::optional<Rect> frame_;  // logical units
     bool rotated_ = false;
 };

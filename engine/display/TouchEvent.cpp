@@ -16,7 +16,9 @@ const char* touchPhaseName(TouchPhase p) {
 }
 
 Point Touch::location(const DisplayObject& space) const { return space.globalToLocal({globalX, globalY}); }
-Point Touch::previousLocation(const DisplayObject& space) const { return space.globalToLocal({previousGlobalX, previousGlobalY}); }
+Point Touch::previousLocation(const DisplayObject& space) const {
+    return space.globalToLocal({previousGlobalX, previousGlobalY});
+}
 Point Touch::movement(const DisplayObject& space) const {
     Point a = location(space), b = previousLocation(space);
     return {a.x - b.x, a.y - b.y};

@@ -16,7 +16,9 @@ double outBack(double r) { return tween::applyEase(Ease::BackOut, r); }
 double inCubic(double r) { return tween::applyEase(Ease::CubicIn, r); }
 double outCubic(double r) { return tween::applyEase(Ease::CubicOut, r); }
 template <class In, class Out>
-double inOut(double r, In in, Out out) { return r < 0.5 ? 0.5 * in(r * 2) : 0.5 * out((r - 0.5) * 2) + 0.5; }
+double inOut(double r, In in, Out out) {
+    return r < 0.5 ? 0.5 * in(r * 2) : 0.5 * out((r - 0.5) * 2) + 0.5;
+}
 
 }  // namespace
 
@@ -49,14 +51,24 @@ double applyTransition(Transition t, double r) {
 Transition transitionByName(std::string_view n) {
     static const std::pair<std::string_view, Transition> kNames[] = {
         {"linear", Transition::Linear},
-        {"easeInQuad", Transition::EaseInQuad}, {"easeOutQuad", Transition::EaseOutQuad}, {"easeInOutQuad", Transition::EaseInOutQuad},
-        {"easeIn", Transition::EaseIn}, {"easeOut", Transition::EaseOut}, {"easeInOut", Transition::EaseInOut},
+        {"easeInQuad", Transition::EaseInQuad},
+        {"easeOutQuad", Transition::EaseOutQuad},
+        {"easeInOutQuad", Transition::EaseInOutQuad},
+        {"easeIn", Transition::EaseIn},
+        {"easeOut", Transition::EaseOut},
+        {"easeInOut", Transition::EaseInOut},
         {"easeOutIn", Transition::EaseOutIn},
-        {"easeInCubic", Transition::EaseIn}, {"easeOutCubic", Transition::EaseOut}, {"easeInOutCubic", Transition::EaseInOut},
-        {"easeInBack", Transition::EaseInBack}, {"easeOutBack", Transition::EaseOutBack}, {"easeInOutBack", Transition::EaseInOutBack},
-        {"easeInElastic", Transition::EaseInElastic}, {"easeOutElastic", Transition::EaseOutElastic},
+        {"easeInCubic", Transition::EaseIn},
+        {"easeOutCubic", Transition::EaseOut},
+        {"easeInOutCubic", Transition::EaseInOut},
+        {"easeInBack", Transition::EaseInBack},
+        {"easeOutBack", Transition::EaseOutBack},
+        {"easeInOutBack", Transition::EaseInOutBack},
+        {"easeInElastic", Transition::EaseInElastic},
+        {"easeOutElastic", Transition::EaseOutElastic},
         {"easeInOutElastic", Transition::EaseInOutElastic},
-        {"easeInBounce", Transition::EaseInBounce}, {"easeOutBounce", Transition::EaseOutBounce},
+        {"easeInBounce", Transition::EaseInBounce},
+        {"easeOutBounce", Transition::EaseOutBounce},
         {"easeInOutBounce", Transition::EaseInOutBounce},
     };
     for (const auto& [name, t] : kNames)

@@ -16,11 +16,22 @@ class DisplayObject;
 
 enum class Transition {
     Linear,
-    EaseInQuad, EaseOutQuad, EaseInOutQuad,
-    EaseIn, EaseOut, EaseInOut, EaseOutIn,  // cubic
-    EaseInBack, EaseOutBack, EaseInOutBack,
-    EaseInElastic, EaseOutElastic, EaseInOutElastic,
-    EaseInBounce, EaseOutBounce, EaseInOutBounce,
+    EaseInQuad,
+    EaseOutQuad,
+    EaseInOutQuad,
+    EaseIn,
+    EaseOut,
+    EaseInOut,
+    EaseOutIn,  // cubic
+    EaseInBack,
+    EaseOutBack,
+    EaseInOutBack,
+    EaseInElastic,
+    EaseOutElastic,
+    EaseInOutElastic,
+    EaseInBounce,
+    EaseOutBounce,
+    EaseInOutBounce,
 };
 
 // The eased ratio for a linear ratio in [0, 1].
@@ -49,18 +60,45 @@ public:
 
     Tween& setDelay(double seconds);
     // 1 plays once; 0 repeats forever.
-    Tween& setRepeatCount(int count) { repeatCount_ = count < 0 ? 1 : count; return *this; }
-    Tween& setRepeatDelay(double seconds) { repeatDelay_ = seconds; return *this; }
+    Tween& setRepeatCount(int count) {
+        repeatCount_ = count < 0 ? 1 : count;
+        return *this;
+    }
+    Tween& setRepeatDelay(double seconds) {
+        repeatDelay_ = seconds;
+        return *this;
+    }
     // Every other repetition runs backwards.
-    Tween& setReverse(bool r) { reverse_ = r; return *this; }
-    Tween& setRoundToInt(bool r) { round_ = r; return *this; }
+    Tween& setReverse(bool r) {
+        reverse_ = r;
+        return *this;
+    }
+    Tween& setRoundToInt(bool r) {
+        round_ = r;
+        return *this;
+    }
     // Callbacks (bind arguments into them).
-    Tween& onStart(std::function<void()> f) { onStart_ = std::move(f); return *this; }
-    Tween& onUpdate(std::function<void()> f) { onUpdate_ = std::move(f); return *this; }
-    Tween& onRepeat(std::function<void()> f) { onRepeat_ = std::move(f); return *this; }
-    Tween& onComplete(std::function<void()> f) { onComplete_ = std::move(f); return *this; }
+    Tween& onStart(std::function<void()> f) {
+        onStart_ = std::move(f);
+        return *this;
+    }
+    Tween& onUpdate(std::function<void()> f) {
+        onUpdate_ = std::move(f);
+        return *this;
+    }
+    Tween& onRepeat(std::function<void()> f) {
+        onRepeat_ = std::move(f);
+        return *this;
+    }
+    Tween& onComplete(std::function<void()> f) {
+        onComplete_ = std::move(f);
+        return *this;
+    }
     // Added to the juggler when this tween completes.
-    Tween& setNextTween(std::shared_ptr<Tween> next) { next_ = std::move(next); return *this; }
+    Tween& setNextTween(std::shared_ptr<Tween> next) {
+        next_ = std::move(next);
+        return *this;
+    }
 
     // Starts over with a new time and transition; properties and callbacks are cleared.
     void reset(const void* targetKey, double time, Transition transition = Transition::Linear);

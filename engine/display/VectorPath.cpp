@@ -67,7 +67,8 @@ bool VectorPath::empty() const {
     return std::none_of(contours_.begin(), contours_.end(), [](const auto& c) { return c.size() >= 3; });
 }
 
-void triangulateEvenOdd(const std::vector<std::vector<Point>>& contours, std::vector<Point>& vertices, std::vector<std::uint32_t>& indices) {
+void triangulateEvenOdd(const std::vector<std::vector<Point>>& contours, std::vector<Point>& vertices,
+                        std::vector<std::uint32_t>& indices) {
     std::vector<Edge> edges = edgesOf(contours);
     if (edges.size() < 2) return;
     // Slab boundaries: every vertex height and every height where two edges cross,
@@ -90,7 +91,9 @@ void triangulateEvenOdd(const std::vector<std::vector<Point>>& contours, std::ve
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 
-    struct Cross { float top, bottom, mid; };
+    struct Cross {
+        float top, bottom, mid;
+    };
     std::vector<Cross> cross;
     std::vector<const Edge*> active;
     std::size_t next = 0;

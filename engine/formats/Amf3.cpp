@@ -38,26 +38,16 @@ constexpr std::uint32_t kMaxLength = (std::uint32_t{1} << 28) - 1;
 
 const char* markerName(std::uint8_t m) {
     switch (m) {
-        case kXmlDoc:
-            return "XML document";
-        case kDate:
-            return "date";
-        case kXml:
-            return "XML";
-        case kByteArray:
-            return "byte array";
-        case kVectorInt:
-            return "int vector";
-        case kVectorUint:
-            return "uint vector";
-        case kVectorDouble:
-            return "double vector";
-        case kVectorObject:
-            return "object vector";
-        case kDictionary:
-            return "dictionary";
-        default:
-            return "unknown";
+        case kXmlDoc: return "XML document";
+        case kDate: return "date";
+        case kXml: return "XML";
+        case kByteArray: return "byte array";
+        case kVectorInt: return "int vector";
+        case kVectorUint: return "uint vector";
+        case kVectorDouble: return "double vector";
+        case kVectorObject: return "object vector";
+        case kDictionary: return "dictionary";
+        default: return "unknown";
     }
 }
 
@@ -263,27 +253,19 @@ private:
         charge(1);
         switch (marker) {
             case kUndefined:
-            case kNull:
-                return nullptr;
-            case kFalse:
-                return false;
-            case kTrue:
-                return true;
+            case kNull: return nullptr;
+            case kFalse: return false;
+            case kTrue: return true;
             case kInteger: {
                 std::uint32_t v = readU29();
                 std::int32_t s = (v & 0x10000000) ? static_cast<std::int32_t>(v) - 0x20000000 : static_cast<std::int32_t>(v);
                 return static_cast<std::int64_t>(s);
             }
-            case kDouble:
-                return readDouble();
-            case kString:
-                return readString();
-            case kArray:
-                return readArray(at, depth);
-            case kObject:
-                return readObject(at, depth);
-            default:
-                break;
+            case kDouble: return readDouble();
+            case kString: return readString();
+            case kArray: return readArray(at, depth);
+            case kObject: return readObject(at, depth);
+            default: break;
         }
         if (marker <= kDictionary)
             fail(at, std::string("unsupported AMF3 type: ") + markerName(marker) + " (marker " + std::to_string(marker) + ")");
@@ -327,26 +309,16 @@ public:
     void write(const Value& v, int depth) {
         if (depth > maxDepth_) throw std::string("nesting deeper than " + std::to_string(maxDepth_));
         switch (v.type()) {
-            case Value::value_t::null:
-                out.push_back(kNull);
-                break;
-            case Value::value_t::boolean:
-                out.push_back(v.get<bool>() ? kTrue : kFalse);
-                break;
-            case Value::value_t::number_integer:
-                writeWhole(v.get<std::int64_t>());
-                break;
+            case Value::value_t::null: out.push_back(kNull); break;
+            case Value::value_t::boolean: out.push_back(v.get<bool>() ? kTrue : kFalse); break;
+            case Value::value_t::number_integer: writeWhole(v.get<std::int64_t>()); break;
             case Value::value_t::number_unsigned: {
                 auto u = v.get<std::uint64_t>();
-                if (u <= static_cast<std::uint64_t>(kIntMax))
-                    writeWhole(static_cast<std::int64_t>(u));
-                else
-                    writeDouble(static_cast<double>(u));
+                if (u <= static_cast<std::uint64_t>(kIntMax)) writeWhole(static_cast<std::int64_t>(u));
+                else writeDouble(static_cast<double>(u));
                 break;
             }
-            case Value::value_t::number_float:
-                writeDouble(v.get<double>());
-                break;
+            case Value::value_t::number_float: writeDouble(v.get<double>()); break;
             case Value::value_t::string:
                 out.push_back(kString);
                 writeString(v.get_ref<const std::string&>());
@@ -375,10 +347,8 @@ public:
                 out.push_back(0x01);  // end of dynamic members
                 break;
             }
-            case Value::value_t::binary:
-                throw std::string("binary values have no AMF3 form");
-            case Value::value_t::discarded:
-                throw std::string("a discarded value has no AMF3 form");
+            case Value::value_t::binary: throw std::string("binary values have no AMF3 form");
+            case Value::value_t::discarded: throw std::string("a discarded value has no AMF3 form");
         }
     }
 

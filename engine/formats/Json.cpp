@@ -68,8 +68,6 @@ JsonResult loadJsonFile(const std::string& path) {
     return parseJson(bytes, path);
 }
 
-std::string dumpJson(const Value& value, int indent) {
-    return value.dump(indent, ' ', false, Value::error_handler_t::replace);
-}
+std::string dumpJson(const Value& value, int indent) { return value.dump(indent, ' ', false, Value::error_handler_t::replace); }
 
 }  // namespace engine::formats

@@ -65,8 +65,8 @@ ParticleDisplay::ParticleDisplay(particles::ParticleConfig config, display::Text
     bool exact = true;
     blend_ = blendModeFor(c.blendSource, c.blendDestination, &exact);
     if (!exact)
-        engine::logLine("[Particles] blend functions " + std::to_string(c.blendSource) + "/" + std::to_string(c.blendDestination) +
-                        " are approximated");
+        engine::logLine("[Particles] blend functions " + std::to_string(c.blendSource) + "/" +
+                        std::to_string(c.blendDestination) + " are approximated");
     // One quad per particle: the vertex arrays grow with the pool, not per frame.
     const std::size_t pool = std::max<std::size_t>(system_.capacity(), static_cast<std::size_t>(std::max(c.maxParticles, 0)));
     vertices_.reserve(pool * 4);

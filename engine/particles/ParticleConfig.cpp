@@ -45,16 +45,22 @@ std::uint32_t glEnum(float v) { return static_cast<std::uint32_t>(std::clamp(v, 
 // Applies one element; false when its name is unknown.
 bool apply(ParticleConfig& c, const std::string& name, const pugi::xml_node& n) {
     if (name == "emittertype") c.emitterType = value(n) == 1 ? EmitterType::Radial : EmitterType::Gravity;
-    else if (name == "sourceposition") { c.sourceX = number(n, "x"); c.sourceY = number(n, "y"); }
-    else if (name == "sourcepositionvariance") { c.sourceVarianceX = number(n, "x"); c.sourceVarianceY = number(n, "y"); }
-    else if (name == "speed") c.speed = value(n);
+    else if (name == "sourceposition") {
+        c.sourceX = number(n, "x");
+        c.sourceY = number(n, "y");
+    } else if (name == "sourcepositionvariance") {
+        c.sourceVarianceX = number(n, "x");
+        c.sourceVarianceY = number(n, "y");
+    } else if (name == "speed") c.speed = value(n);
     else if (name == "speedvariance") c.speedVariance = value(n);
     else if (name == "particlelifespan") c.lifespan = value(n);
     else if (name == "particlelifespanvariance") c.lifespanVariance = value(n);
     else if (name == "angle") c.angle = value(n) * kDegrees;
     else if (name == "anglevariance") c.angleVariance = value(n) * kDegrees;
-    else if (name == "gravity") { c.gravityX = number(n, "x"); c.gravityY = number(n, "y"); }
-    else if (name == "radialacceleration") c.radialAcceleration = value(n);
+    else if (name == "gravity") {
+        c.gravityX = number(n, "x");
+        c.gravityY = number(n, "y");
+    } else if (name == "radialacceleration") c.radialAcceleration = value(n);
     else if (name == "radialaccelvariance" || name == "radialaccelerationvariance") c.radialAccelerationVariance = value(n);
     else if (name == "tangentialacceleration") c.tangentialAcceleration = value(n);
     else if (name == "tangentialaccelvariance" || name == "tangentialaccelerationvariance")
@@ -80,8 +86,7 @@ bool apply(ParticleConfig& c, const std::string& name, const pugi::xml_node& n) 
     else if (name == "maxparticles") {
         const float v = value(n);
         c.maxParticles = v <= 0 ? 0 : v >= kMaxParticlesLimit ? kMaxParticlesLimit + 1 : static_cast<int>(v);
-    }
-    else if (name == "duration") c.duration = value(n);
+    } else if (name == "duration") c.duration = value(n);
     else if (name == "blendfuncsource") c.blendSource = glEnum(value(n));
     else if (name == "blendfuncdestination") c.blendDestination = glEnum(value(n));
     else if (name == "texture") c.textureName = n.attribute("name").value();
@@ -111,7 +116,8 @@ ParticleConfigResult parsePex(std::string_view xml, std::string_view sourceName)
             logLine("[ParticleConfig] " + std::string(sourceName) + ": skipped unknown element <" + n.name() + ">");
     }
     if (c.maxParticles > kMaxParticlesLimit) {
-        logLine("[ParticleConfig] " + std::string(sourceName) + ": maxParticles limited to " + std::to_string(kMaxParticlesLimit));
+        logLine("[ParticleConfig] " + std::string(sourceName) + ": maxParticles limited to " +
+                std::to_string(kMaxParticlesLimit));
         c.maxParticles = kMaxParticlesLimit;
     }
     c.lifespan = std::max(kMinLifespan, c.lifespan);

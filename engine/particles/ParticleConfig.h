@@ -19,11 +19,11 @@ enum class EmitterType { Gravity = 0, Radial = 1 };
 
 struct ParticleConfig {
     EmitterType emitterType = EmitterType::Gravity;
-    float sourceX = 0, sourceY = 0;                  // emitter position given by the file
+    float sourceX = 0, sourceY = 0;  // emitter position given by the file
     float sourceVarianceX = 0, sourceVarianceY = 0;
     float speed = 0, speedVariance = 0;
-    float lifespan = 1, lifespanVariance = 0;        // seconds, lifespan at least 0.01
-    float angle = 0, angleVariance = 0;              // radians
+    float lifespan = 1, lifespanVariance = 0;  // seconds, lifespan at least 0.01
+    float angle = 0, angleVariance = 0;        // radians
     float gravityX = 0, gravityY = 0;
     float radialAcceleration = 0, radialAccelerationVariance = 0;
     float tangentialAcceleration = 0, tangentialAccelerationVariance = 0;
@@ -38,10 +38,10 @@ struct ParticleConfig {
     ParticleColor startColor{}, startColorVariance{0, 0, 0, 0};
     ParticleColor endColor{}, endColorVariance{0, 0, 0, 0};
     int maxParticles = 0;
-    float duration = -1;                             // seconds of emission; negative: endless
-    std::uint32_t blendSource = 0x0001;              // GL_ONE
-    std::uint32_t blendDestination = 0x0303;         // GL_ONE_MINUS_SRC_ALPHA
-    std::string textureName;                         // <texture name=...>, for reference only
+    float duration = -1;                      // seconds of emission; negative: endless
+    std::uint32_t blendSource = 0x0001;       // GL_ONE
+    std::uint32_t blendDestination = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+    std::string textureName;                  // <texture name=...>, for reference only
 
     // Particles emitted per second: max particles / lifespan.
     float emissionRate() const { return lifespan > 0 ? static_cast<float>(maxParticles) / lifespan : 0.f; }

@@ -82,8 +82,8 @@ void ParticleSystem::emit() {
     p.rotationDelta = (varied(r, c.rotationEnd, c.rotationEndVariance) - p.rotation) / p.lifespan;
     p.color = variedColor(r, c.startColor, c.startColorVariance);
     const ParticleColor end = variedColor(r, c.endColor, c.endColorVariance);
-    p.colorDelta = {(end.r - p.color.r) / p.lifespan, (end.g - p.color.g) / p.lifespan,
-                    (end.b - p.color.b) / p.lifespan, (end.a - p.color.a) / p.lifespan};
+    p.colorDelta = {(end.r - p.color.r) / p.lifespan, (end.g - p.color.g) / p.lifespan, (end.b - p.color.b) / p.lifespan,
+                    (end.a - p.color.a) / p.lifespan};
     if (c.emitterType == EmitterType::Radial) {
         p.x = emitterX_ - std::cos(p.emitRotation) * p.emitRadius;
         p.y = emitterY_ - std::sin(p.emitRotation) * p.emitRadius;
@@ -141,10 +141,16 @@ void ParticleSystem::advance(double seconds) {
         accumulator_ += emitting * static_cast<double>(config_.emissionRate());
         const std::size_t max = static_cast<std::size_t>(config_.maxParticles);
         while (accumulator_ >= 1.0) {
-            if (count_ >= max) { accumulator_ = 0; break; }
+            if (count_ >= max) {
+                accumulator_ = 0;
+                break;
+            }
             const std::size_t before = count_;
             emit();
-            if (count_ == before) { accumulator_ = 0; break; }  // a full pool that may not grow
+            if (count_ == before) {
+                accumulator_ = 0;
+                break;
+            }  // a full pool that may not grow
             accumulator_ -= 1.0;
         }
         if (emitTimeLeft_ == 0) accumulator_ = 0;

@@ -51,7 +51,7 @@ class ParticleRandom {
 public:
     explicit ParticleRandom(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed) { state_ = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull; }
-    float unit();    // [0, 1)
+    float unit();                                   // [0, 1)
     float signed1() { return unit() * 2.f - 1.f; }  // [-1, 1)
 
 private:
@@ -71,7 +71,10 @@ public:
     bool paused() const { return paused_; }
     bool emitting() const { return emitTimeLeft_ != 0; }
 
-    void setEmitterPosition(float x, float y) { emitterX_ = x; emitterY_ = y; }
+    void setEmitterPosition(float x, float y) {
+        emitterX_ = x;
+        emitterY_ = y;
+    }
     float emitterX() const { return emitterX_; }
     float emitterY() const { return emitterY_; }
 

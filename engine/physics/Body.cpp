@@ -43,7 +43,8 @@ void velocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt) {
 void positionFunc(cpBody* cpb, cpFloat dt) {
     cpVect before = cpb->p;
     cpBodyUpdatePosition(cpb, dt);
-    if (cpb->space) static_cast<World*>(cpSpaceGetUserData(cpb->space))->sweep(*static_cast<Body*>(cpBodyGetUserData(cpb)), vv(before));
+    if (cpb->space)
+        static_cast<World*>(cpSpaceGetUserData(cpb->space))->sweep(*static_cast<Body*>(cpBodyGetUserData(cpb)), vv(before));
 }
 }  // namespace
 
@@ -247,10 +248,8 @@ void Body::setWorld(World* world) {
 
 void Body::setCompound(Compound* compound) {
     if (compound == compound_) return;
-    if (compound)
-        compound->addBody(shared_from_this());
-    else
-        compound_->removeBody(*this);
+    if (compound) compound->addBody(shared_from_this());
+    else compound_->removeBody(*this);
 }
 
 Shape* Body::addShape(std::shared_ptr<Shape> shape) {
@@ -357,9 +356,11 @@ void Body::sync() {
         if (body_->space == space) {
             std::vector<Joint*> joints;
             cpBodyEachConstraint(
-                body_, [](cpBody*, cpConstraint* c, void* d) {
+                body_,
+                [](cpBody*, cpConstraint* c, void* d) {
                     static_cast<std::vector<Joint*>*>(d)->push_back(static_cast<Joint*>(c->userData));
-                }, &joints);
+                },
+                &joints);
             for (Joint* j : joints) j->bodyLeavingSpace();
             cpSpaceRemoveBody(space, body_);
         }

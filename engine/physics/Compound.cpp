@@ -67,10 +67,8 @@ void Compound::addCompound(std::shared_ptr<Compound> child) {
             return;
         }
     }
-    if (child->parent_)
-        child->parent_->removeCompound(*child);
-    else if (child->world_)
-        child->setWorld(nullptr);
+    if (child->parent_) child->parent_->removeCompound(*child);
+    else if (child->world_) child->setWorld(nullptr);
     child->parent_ = this;
     children_.push_back(child);
     if (world_) child->applyWorld(world_);

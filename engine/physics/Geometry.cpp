@@ -76,8 +76,8 @@ void clipConvex(const Outline& subject, const Outline& clip, Outline& out, Outli
 
 std::vector<Outline> marchingSquares(const ScalarField& field, const Bounds& bounds, Vec2 cellSize, int quality) {
     std::vector<Outline> result;
-    if (!field || !(cellSize.x > 0.0) || !(cellSize.y > 0.0) || !(bounds.width() > 0.0) ||
-        !(bounds.height() > 0.0) || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
+    if (!field || !(cellSize.x > 0.0) || !(cellSize.y > 0.0) || !(bounds.width() > 0.0) || !(bounds.height() > 0.0) ||
+        !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
         return result;
     const int nx = std::max(1, static_cast<int>(std::ceil(bounds.width() / cellSize.x - 1e-9)));
     const int ny = std::max(1, static_cast<int>(std::ceil(bounds.height() / cellSize.y - 1e-9)));
@@ -171,10 +171,8 @@ std::vector<Outline> marchingSquares(const ScalarField& field, const Bounds& bou
                 // Cut off the corners whose state differs from the centre's.
                 for (int k = 0; k < 4; ++k) {
                     if (in[k] == centreIn) continue;
-                    if (in[k])
-                        emit(k, (k + 3) % 4);
-                    else
-                        emit((k + 3) % 4, k);
+                    if (in[k]) emit(k, (k + 3) % 4);
+                    else emit((k + 3) % 4, k);
                 }
             }
         }
@@ -334,7 +332,7 @@ void delaunayFlips(const Outline& p, std::vector<Tri>& tris) {
             if (other == edges.end()) continue;
             int t1 = info.first, t2 = other->second.first;
             if (touched[t1] || touched[t2]) continue;
-            int c = tris[t1][info.second];        // triangle u v c
+            int c = tris[t1][info.second];           // triangle u v c
             int d = tris[t2][other->second.second];  // triangle v u d
             if (inCircle(p[u], p[v], p[c], p[d]) <= 1e-12) continue;
             // The flip to c-d is valid only when u v c d forms a convex quadrilateral.

@@ -55,8 +55,7 @@ double scalarMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, Vec2 n) {
 }
 
 // Inverse of the 2x2 effective-mass tensor of a point constraint; zero when unsolvable.
-void pointMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, double& m11, double& m12, double& m21,
-               double& m22) {
+void pointMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, double& m11, double& m12, double& m21, double& m22) {
     double ms = a->m_inv + b->m_inv;
     double k11 = ms + a->i_inv * r1.y * r1.y + b->i_inv * r2.y * r2.y;
     double k12 = -a->i_inv * r1.x * r1.y - b->i_inv * r2.x * r2.y;
@@ -167,10 +166,8 @@ void Joint::setWorld(World* world) {
 
 void Joint::setCompound(Compound* compound) {
     if (compound == compound_) return;
-    if (compound)
-        compound->addJoint(shared_from_this());
-    else
-        compound_->removeJoint(*this);
+    if (compound) compound->addJoint(shared_from_this());
+    else compound_->removeJoint(*this);
 }
 
 double Joint::impulse() const { return impulseSize(); }
@@ -292,13 +289,12 @@ void PivotJoint::solve(double) {
 
 // Distance --------------------------------------------------------------------------
 
-std::shared_ptr<DistanceJoint> DistanceJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1,
-                                                   Vec2 a2, double mn, double mx) {
+std::shared_ptr<DistanceJoint> DistanceJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2,
+                                                   double mn, double mx) {
     return std::make_shared<DistanceJoint>(std::move(b1), std::move(b2), a1, a2, mn, mx);
 }
 
-DistanceJoint::DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn,
-                             double mx)
+DistanceJoint::DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn, double mx)
     : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), min_(mn), max_(mx) {}
 
 void DistanceJoint::setAnchor1(Vec2 a) {
@@ -371,13 +367,12 @@ void DistanceJoint::solve(double) {
 
 // Line ------------------------------------------------------------------------------
 
-std::shared_ptr<LineJoint> LineJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2,
-                                           Vec2 dir, double mn, double mx) {
+std::shared_ptr<LineJoint> LineJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir,
+                                           double mn, double mx) {
     return std::make_shared<LineJoint>(std::move(b1), std::move(b2), a1, a2, dir, mn, mx);
 }
 
-LineJoint::LineJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir, double mn,
-                     double mx)
+LineJoint::LineJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir, double mn, double mx)
     : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), direction_(dir), min_(mn), max_(mx) {}
 
 void LineJoint::setAnchor1(Vec2 a) {
@@ -469,8 +464,7 @@ void LineJoint::solve(double) {
 
 // Weld ------------------------------------------------------------------------------
 
-std::shared_ptr<WeldJoint> WeldJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2,
-                                           double phase) {
+std::shared_ptr<WeldJoint> WeldJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double phase) {
     return std::make_shared<WeldJoint>(std::move(b1), std::move(b2), a1, a2, phase);
 }
 

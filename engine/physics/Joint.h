@@ -100,8 +100,7 @@ private:
 // Holds anchor1 (body 1's frame) on anchor2 (body 2's frame).
 class PivotJoint : public Joint {
 public:
-    static std::shared_ptr<PivotJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1,
-                                            Vec2 anchor2);
+    static std::shared_ptr<PivotJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1, Vec2 anchor2);
     Vec2 anchor1() const { return anchor1_; }
     Vec2 anchor2() const { return anchor2_; }
     void setAnchor1(Vec2 a);
@@ -125,8 +124,8 @@ private:
 // Keeps the distance between the anchors within [jointMin, jointMax].
 class DistanceJoint : public Joint {
 public:
-    static std::shared_ptr<DistanceJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1,
-                                               Vec2 anchor2, double jointMin, double jointMax);
+    static std::shared_ptr<DistanceJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1, Vec2 anchor2,
+                                               double jointMin, double jointMax);
     Vec2 anchor1() const { return anchor1_; }
     Vec2 anchor2() const { return anchor2_; }
     void setAnchor1(Vec2 a);
@@ -157,8 +156,8 @@ private:
 // 1's frame), between jointMin and jointMax along it.
 class LineJoint : public Joint {
 public:
-    static std::shared_ptr<LineJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1,
-                                           Vec2 anchor2, Vec2 direction, double jointMin, double jointMax);
+    static std::shared_ptr<LineJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1, Vec2 anchor2,
+                                           Vec2 direction, double jointMin, double jointMax);
     Vec2 anchor1() const { return anchor1_; }
     Vec2 anchor2() const { return anchor2_; }
     Vec2 direction() const { return direction_; }
@@ -190,8 +189,8 @@ private:
 // Holds the anchors together and the relative rotation at its value when made.
 class WeldJoint : public Joint {
 public:
-    static std::shared_ptr<WeldJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1,
-                                           Vec2 anchor2, double phase = 0.0);
+    static std::shared_ptr<WeldJoint> make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 anchor1, Vec2 anchor2,
+                                           double phase = 0.0);
     Vec2 anchor1() const { return anchor1_; }
     Vec2 anchor2() const { return anchor2_; }
     void setAnchor1(Vec2 a);

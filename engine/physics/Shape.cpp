@@ -20,9 +20,10 @@ cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
 Vec2 vv(cpVect v) { return {v.x, v.y}; }
 }  // namespace
 
-Shape::Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material,
-             std::shared_ptr<InteractionFilter> filter)
-    : kind_(kind), shape_(shape), material_(material ? std::move(material) : Material::make()),
+Shape::Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material, std::shared_ptr<InteractionFilter> filter)
+    : kind_(kind),
+      shape_(shape),
+      material_(material ? std::move(material) : Material::make()),
       filter_(filter ? std::move(filter) : InteractionFilter::make()) {
     material_->users_.insert(this);
     cpShapeSetUserData(shape_, this);
@@ -186,9 +187,7 @@ void Circle::setOffset(Vec2 offset) {
 
 double Circle::area() const { return std::numbers::pi * radius_ * radius_; }
 
-double Circle::momentAboutOrigin(double mass) const {
-    return mass * (0.5 * radius_ * radius_ + offset_.lengthSquared());
-}
+double Circle::momentAboutOrigin(double mass) const { return mass * (0.5 * radius_ * radius_ + offset_.lengthSquared()); }
 
 void Circle::translate(Vec2 offset) { setOffset(offset_ + offset); }
 
@@ -262,10 +261,9 @@ std::shared_ptr<Polygon> Polygon::box(double width, double height, std::shared_p
     return make({{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}, std::move(material), std::move(filter));
 }
 
-std::shared_ptr<Polygon> Polygon::rect(double x, double y, double width, double height,
-                                       std::shared_ptr<Material> material, std::shared_ptr<InteractionFilter> filter) {
-    return make({{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}}, std::move(material),
-                std::move(filter));
+std::shared_ptr<Polygon> Polygon::rect(double x, double y, double width, double height, std::shared_ptr<Material> material,
+                                       std::shared_ptr<InteractionFilter> filter) {
+    return make({{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}}, std::move(material), std::move(filter));
 }
 
 Polygon::Polygon(cpShape* shape, std::shared_ptr<Material> material, std::shared_ptr<InteractionFilter> filter)

@@ -73,8 +73,7 @@ public:
     double size() const;
 
 protected:
-    Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material,
-          std::shared_ptr<InteractionFilter> filter);
+    Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material, std::shared_ptr<InteractionFilter> filter);
     // Geometry was changed: applied to Chipmunk now, or after the step when it is running.
     void geometryChanged();
     virtual void applyGeometry() = 0;

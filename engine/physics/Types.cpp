@@ -114,8 +114,8 @@ void Material::densityChanged() {
 
 std::shared_ptr<InteractionFilter> InteractionFilter::make() { return std::make_shared<InteractionFilter>(); }
 
-std::shared_ptr<InteractionFilter> InteractionFilter::make(std::uint32_t cg, std::uint32_t cm, std::uint32_t sg,
-                                                           std::uint32_t sm, std::uint32_t fg, std::uint32_t fm) {
+std::shared_ptr<InteractionFilter> InteractionFilter::make(std::uint32_t cg, std::uint32_t cm, std::uint32_t sg, std::uint32_t sm,
+                                                           std::uint32_t fg, std::uint32_t fm) {
     return std::make_shared<InteractionFilter>(cg, cm, sg, sm, fg, fm);
 }
 

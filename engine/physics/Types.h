@@ -28,8 +28,16 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(double s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(double s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     constexpr double dot(Vec2 o) const { return x * o.x + y * o.y; }
@@ -110,11 +118,10 @@ public:
     static constexpr double kDefaultRollingFriction = 0.001;
 
     static std::shared_ptr<Material> make();
-    static std::shared_ptr<Material> make(double elasticity, double dynamicFriction, double staticFriction,
-                                          double density, double rollingFriction);
+    static std::shared_ptr<Material> make(double elasticity, double dynamicFriction, double staticFriction, double density,
+                                          double rollingFriction);
     Material() = default;
-    Material(double elasticity, double dynamicFriction, double staticFriction, double density,
-             double rollingFriction);
+    Material(double elasticity, double dynamicFriction, double staticFriction, double density, double rollingFriction);
     Material(const Material&) = delete;
     Material& operator=(const Material&) = delete;
     ~Material();
@@ -158,11 +165,10 @@ public:
 
     static std::shared_ptr<InteractionFilter> make();
     static std::shared_ptr<InteractionFilter> make(std::uint32_t collisionGroup, std::uint32_t collisionMask,
-                                                   std::uint32_t sensorGroup, std::uint32_t sensorMask,
-                                                   std::uint32_t fluidGroup, std::uint32_t fluidMask);
+                                                   std::uint32_t sensorGroup, std::uint32_t sensorMask, std::uint32_t fluidGroup,
+                                                   std::uint32_t fluidMask);
     InteractionFilter() = default;
-    InteractionFilter(std::uint32_t cg, std::uint32_t cm, std::uint32_t sg, std::uint32_t sm, std::uint32_t fg,
-                      std::uint32_t fm)
+    InteractionFilter(std::uint32_t cg, std::uint32_t cm, std::uint32_t sg, std::uint32_t sm, std::uint32_t fg, std::uint32_t fm)
         : collisionGroup(cg), collisionMask(cm), sensorGroup(sg), sensorMask(sm), fluidGroup(fg), fluidMask(fm) {}
     std::shared_ptr<InteractionFilter> copy() const;
 

@@ -26,7 +26,7 @@ struct PairState {
     InteractionType kind = InteractionType::Collision;
     bool interacting = false;
     std::optional<PreFlag> lasting;
-    bool accepted = false;      // collision response given this step
+    bool accepted = false;       // collision response given this step
     double rollAcc[2] = {0, 0};  // rolling-resistance impulse of the circles a and b, kept for warm starting
 };
 
@@ -172,8 +172,7 @@ std::shared_ptr<InteractionListener> InteractionListener::make(CbEvent event, In
     return std::make_shared<InteractionListener>(event, type, std::move(first), std::move(second), std::move(handler));
 }
 
-std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType first, OptionType second,
-                                               Handler handler) {
+std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType first, OptionType second, Handler handler) {
     return std::make_shared<PreListener>(type, std::move(first), std::move(second), std::move(handler));
 }
 
@@ -302,7 +301,8 @@ struct World::ListenerTable {
 };
 
 World::World(Vec2 gravity)
-    : space_(cpSpaceNew()), gravity_(gravity.finite() ? gravity : Vec2{}),
+    : space_(cpSpaceNew()),
+      gravity_(gravity.finite() ? gravity : Vec2{}),
       listeners_(std::make_unique<ListenerTable<InteractionListener>>()),
       preListeners_(std::make_unique<ListenerTable<PreListener>>()) {
     cpSpaceSetUserData(space_, this);
@@ -342,8 +342,7 @@ World::~World() {
     // freed as a whole instead, so the links into them are simply cleared.
     std::vector<cpConstraint*> constraints;
     cpSpaceEachConstraint(
-        space_, [](cpConstraint* c, void* d) { static_cast<std::vector<cpConstraint*>*>(d)->push_back(c); },
-        &constraints);
+        space_, [](cpConstraint* c, void* d) { static_cast<std::vector<cpConstraint*>*>(d)->push_back(c); }, &constraints);
     for (cpConstraint* c : constraints) {
         c->space = nullptr;
         c->next_a = c->next_b = nullptr;
@@ -523,18 +522,18 @@ void World::flush() {
     bool again = true;
     while (again) {
         while (!syncBodies_.empty() || !syncJoints_.empty()) {
-        std::vector<std::shared_ptr<Body>> bodies;
-        bodies.swap(syncBodies_);
-        for (auto& b : bodies) {
-            b->syncQueued = false;
-            b->sync();
-        }
-        std::vector<std::shared_ptr<Joint>> joints;
-        joints.swap(syncJoints_);
-        for (auto& j : joints) {
-            j->syncQueued = false;
-            j->sync();
-        }
+            std::vector<std::shared_ptr<Body>> bodies;
+            bodies.swap(syncBodies_);
+            for (auto& b : bodies) {
+                b->syncQueued = false;
+                b->sync();
+            }
+            std::vector<std::shared_ptr<Joint>> joints;
+            joints.swap(syncJoints_);
+            for (auto& j : joints) {
+                j->syncQueued = false;
+                j->sync();
+            }
         }
         // Joints whose bodies were not in the space yet.
         again = false;
@@ -682,8 +681,7 @@ bool World::onPreSolve(cpArbiter* arb) {
     InteractionType kind = kindOf(a, b);
     Body* ba = a.body();
     Body* bb = b.body();
-    bool inter = ba && bb && ba->world() == this && bb->world() == this && a.cp()->body == ba->cp() &&
-                 b.cp()->body == bb->cp();
+    bool inter = ba && bb && ba->world() == this && bb->world() == this && a.cp()->body == ba->cp() && b.cp()->body == bb->cp();
     inter = inter && filtersPass(*a.filter(), *b.filter(), kind);
     if (inter && kind != InteractionType::Sensor && !ba->isDynamic() && !bb->isDynamic()) inter = false;
     if (ps->interacting && (!inter || kind != ps->kind)) endInteraction(*ps);
@@ -872,7 +870,6 @@ void World::solverIterate() {
         if (r.otherMoves) r.other->w -= r.other->i_inv * j;
     }
 }
-
 
 // A pair that begins interacting deep inside each other (a filter or state change, a body
 // placed into another) would be pushed apart by the solver as fast as joints pull back;

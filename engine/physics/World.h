@@ -143,11 +143,10 @@ struct PreCallback {
 class InteractionListener {
 public:
     using Handler = std::function<void(const InteractionCallback&)>;
-    static std::shared_ptr<InteractionListener> make(CbEvent event, InteractionType type, OptionType first,
-                                                     OptionType second, Handler handler);
+    static std::shared_ptr<InteractionListener> make(CbEvent event, InteractionType type, OptionType first, OptionType second,
+                                                     Handler handler);
     InteractionListener(CbEvent event, InteractionType type, OptionType first, OptionType second, Handler handler)
-        : event(event), type(type), options1(std::move(first)), options2(std::move(second)),
-          handler(std::move(handler)) {}
+        : event(event), type(type), options1(std::move(first)), options2(std::move(second)), handler(std::move(handler)) {}
 
     // Read when the listener is added to a world, which files it by them.
     const CbEvent event;
@@ -165,8 +164,7 @@ class PreListener {
 public:
     // Answering nothing leaves the decision to other listeners (default: accept).
     using Handler = std::function<std::optional<PreFlag>(const PreCallback&)>;
-    static std::shared_ptr<PreListener> make(InteractionType type, OptionType first, OptionType second,
-                                             Handler handler);
+    static std::shared_ptr<PreListener> make(InteractionType type, OptionType first, OptionType second, Handler handler);
     PreListener(InteractionType type, OptionType first, OptionType second, Handler handler)
         : type(type), options1(std::move(first)), options2(std::move(second)), handler(std::move(handler)) {}
 
@@ -308,8 +306,8 @@ private:
     std::vector<std::shared_ptr<Body>> massBodies_;
     std::vector<std::weak_ptr<Joint>> waitingJoints_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
-    std::size_t staticCount_ = 0;   // shapes put into the static hash (a bound: removals are not counted)
-    std::size_t hashSizedFor_ = 0;  // the static count the hash was last sized for
+    std::size_t staticCount_ = 0;            // shapes put into the static hash (a bound: removals are not counted)
+    std::size_t hashSizedFor_ = 0;           // the static count the hash was last sized for
     double staticBounds_[4] = {0, 0, 0, 0};  // l, b, r, t of the static shapes put in
     bool staticBoundsStale_ = false;
     bool flushing_ = false;

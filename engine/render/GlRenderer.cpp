@@ -225,7 +225,8 @@ std::uint32_t GlRenderer::textureFor(const display::TextureData* data) {
     }
     glBindTexture(GL_TEXTURE_2D, h);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->pixelWidth(), data->pixelHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE, data->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->pixelWidth(), data->pixelHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 data->pixels().data());
     GLint wrap = data->options().repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -264,7 +265,8 @@ void GlRenderer::drawBatch(const display::DrawBatch& b) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertexCount * sizeof(Vertex)), b.vertices, GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indexCount * sizeof(std::uint32_t)), b.indices, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indexCount * sizeof(std::uint32_t)), b.indices,
+                 GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT, nullptr);
 }
 
@@ -284,8 +286,8 @@ void GlRenderer::renderStage(display::Stage& stage, int fbW, int fbH, display::D
     glClearColor(static_cast<float>((c >> 16) & 255) / 255.f, static_cast<float>((c >> 8) & 255) / 255.f,
                  static_cast<float>(c & 255) / 255.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(static_cast<float>(fbH) - vp.y - vp.height), static_cast<GLsizei>(vp.width),
-               static_cast<GLsizei>(vp.height));
+    glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(static_cast<float>(fbH) - vp.y - vp.height),
+               static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
     float sw = stage.stageWidth() > 0 ? stage.stageWidth() : 1, sh = stage.stageHeight() > 0 ? stage.stageHeight() : 1;
     transform_[0] = 2.f / sw;
     transform_[1] = -2.f / sh;
@@ -321,10 +323,11 @@ void GlRenderer::drawLines(const display::DebugLines& lines) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(Vertex)), lineVertices_.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineIndices_.size() * sizeof(std::uint32_t)), lineIndices_.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(Vertex)), lineVertices_.data(),
                  GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineIndices_.size() * sizeof(std::uint32_t)),
+                 lineIndices_.data(), GL_STREAM_DRAW);
     glDrawElements(GL_LINES, static_cast<GLsizei>(lineIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 

@@ -36,7 +36,8 @@ FileRead AppFiles::read(std::string_view relative) const {
     if (!path) return r;
     std::error_code ec;
     if (!fs::is_regular_file(*path, ec)) {
-        r.error = fs::exists(*path, ec) ? "cannot read '" + path->string() + "': not a file" : "missing file '" + path->string() + "'";
+        r.error =
+            fs::exists(*path, ec) ? "cannot read '" + path->string() + "': not a file" : "missing file '" + path->string() + "'";
         return r;
     }
     engine::formats::readWholeFile(path->string(), r.bytes, r.error);

@@ -30,7 +30,8 @@ public:
     const std::filesystem::path& appDir() const { return appDir_; }
 
     // The checked full path of a relative path, or nullopt with a message in error.
-    static std::optional<std::filesystem::path> resolve(const std::filesystem::path& base, std::string_view relative, std::string& error);
+    static std::optional<std::filesystem::path> resolve(const std::filesystem::path& base, std::string_view relative,
+                                                        std::string& error);
 
     // Synchronous whole-file read relative to the application directory.
     FileRead read(std::string_view relative) const;

@@ -18,9 +18,7 @@ Clock::TimerId Clock::schedule(double delay, double interval, int repeats, std::
     return id;
 }
 
-Clock::TimerId Clock::setTimeout(double delayMs, std::function<void()> fn) {
-    return schedule(delayMs, 0, 1, std::move(fn));
-}
+Clock::TimerId Clock::setTimeout(double delayMs, std::function<void()> fn) { return schedule(delayMs, 0, 1, std::move(fn)); }
 
 Clock::TimerId Clock::setInterval(double intervalMs, std::function<void()> fn, int repeatCount) {
     if (!(intervalMs >= 1)) intervalMs = 1;
@@ -34,9 +32,7 @@ void Clock::cancel(TimerId id) {
     timers_.erase(it);
 }
 
-bool Clock::pending(TimerId id) const {
-    return timers_.count(id) != 0;
-}
+bool Clock::pending(TimerId id) const { return timers_.count(id) != 0; }
 
 void Clock::advance(double ms) {
     if (!(ms > 0)) return;

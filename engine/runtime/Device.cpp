@@ -9,16 +9,11 @@ namespace engine::runtime {
 
 const char* DeviceFacts::platformCode() const {
     switch (platform) {
-        case Platform::Windows:
-            return "WIN";
-        case Platform::MacOS:
-            return "MAC";
-        case Platform::Linux:
-            return "LNX";
-        case Platform::IOS:
-            return "IOS";
-        case Platform::Android:
-            return "AND";
+        case Platform::Windows: return "WIN";
+        case Platform::MacOS: return "MAC";
+        case Platform::Linux: return "LNX";
+        case Platform::IOS: return "IOS";
+        case Platform::Android: return "AND";
     }
     return "LNX";
 }
@@ -27,9 +22,7 @@ bool DeviceFacts::isDesktop() const {
     return platform == Platform::Windows || platform == Platform::MacOS || platform == Platform::Linux;
 }
 
-std::string DeviceFacts::resolution() const {
-    return std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
-}
+std::string DeviceFacts::resolution() const { return std::to_string(screenWidth) + "x" + std::to_string(screenHeight); }
 
 DeviceFacts deviceFactsFor(Platform platform, std::string versionLabel) {
     DeviceFacts f;

@@ -20,18 +20,11 @@ nlohmann::ordered_json commandFields(const engine::ScriptCommand& c) {
         case engine::ScriptAction::Tap:
         case engine::ScriptAction::TouchDown:
         case engine::ScriptAction::TouchMove:
-        case engine::ScriptAction::TouchUp:
-            f["x"] = c.x, f["y"] = c.y;
-            break;
+        case engine::ScriptAction::TouchUp: f["x"] = c.x, f["y"] = c.y; break;
         case engine::ScriptAction::KeyDown:
-        case engine::ScriptAction::KeyUp:
-            f["keyCode"] = c.keyCode, f["ctrl"] = c.ctrl;
-            break;
-        case engine::ScriptAction::Screenshot:
-            f["path"] = c.path;
-            break;
-        default:
-            break;
+        case engine::ScriptAction::KeyUp: f["keyCode"] = c.keyCode, f["ctrl"] = c.ctrl; break;
+        case engine::ScriptAction::Screenshot: f["path"] = c.path; break;
+        default: break;
     }
     return f;
 }
@@ -65,40 +58,22 @@ void ScriptPlayer::run(Runtime& rt, const engine::ScriptCommand& c) {
             endSwipe();
             rt.touch(TouchPhase::Began, c.x, c.y);
             break;
-        case A::TouchMove:
-            rt.touch(TouchPhase::Moved, c.x, c.y);
-            break;
-        case A::TouchUp:
-            rt.touch(TouchPhase::Ended, c.x, c.y);
-            break;
-        case A::KeyDown:
-            rt.keyDown(c.keyCode, c.ctrl);
-            break;
-        case A::KeyUp:
-            rt.keyUp(c.keyCode, c.ctrl);
-            break;
+        case A::TouchMove: rt.touch(TouchPhase::Moved, c.x, c.y); break;
+        case A::TouchUp: rt.touch(TouchPhase::Ended, c.x, c.y); break;
+        case A::KeyDown: rt.keyDown(c.keyCode, c.ctrl); break;
+        case A::KeyUp: rt.keyUp(c.keyCode, c.ctrl); break;
         case A::Back:
             rt.keyDown(keys::Back);
             rt.keyUp(keys::Back);
             break;
-        case A::Suspend:
-            rt.deactivate();
-            break;
-        case A::Resume:
-            rt.activate();
-            break;
-        case A::Screenshot:
-            screenshots_.push_back(c.path);
-            break;
+        case A::Suspend: rt.deactivate(); break;
+        case A::Resume: rt.activate(); break;
+        case A::Screenshot: screenshots_.push_back(c.path); break;
         case A::Probe:
             if (probe_) probe_();
             break;
-        case A::Quit:
-            rt.exit();
-            break;
-        case A::Out:
-            rt.pointerOut();
-            break;
+        case A::Quit: rt.exit(); break;
+        case A::Out: rt.pointerOut(); break;
     }
 }
 
@@ -112,7 +87,9 @@ void ScriptPlayer::apply(Runtime& rt, long frame, double stepMs) {
             rt.touch(TouchPhase::Ended, swipe_->x2, swipe_->y2);
             swipe_.reset();
         } else {
-            auto lerp = [t](float a, float b) { return static_cast<float>(static_cast<double>(a) + static_cast<double>(b - a) * t); };
+            auto lerp = [t](float a, float b) {
+                return static_cast<float>(static_cast<double>(a) + static_cast<double>(b - a) * t);
+            };
             rt.touch(TouchPhase::Moved, lerp(swipe_->x1, swipe_->x2), lerp(swipe_->y1, swipe_->y2));
         }
     }
@@ -123,13 +100,9 @@ void ScriptPlayer::apply(Runtime& rt, long frame, double stepMs) {
     }
 }
 
-std::vector<std::string> ScriptPlayer::takeScreenshots() {
-    return std::exchange(screenshots_, {});
-}
+std::vector<std::string> ScriptPlayer::takeScreenshots() { return std::exchange(screenshots_, {}); }
 
-bool ScriptPlayer::finished() const {
-    return next_ >= commands_.size() && !swipe_;
-}
+bool ScriptPlayer::finished() const { return next_ >= commands_.size() && !swipe_; }
 
 void HeadlessDriver::beginFrame(Runtime& runtime, long frame) {
     if (script_) script_->apply(runtime, frame, frameStepMs(runtime));

@@ -154,9 +154,7 @@ StoreFileContent parseStoreFile(std::string_view bytes) {
     return c;
 }
 
-std::string storeFileText(const Value& data) {
-    return engine::formats::dumpJson(data, 2) + "\n";
-}
+std::string storeFileText(const Value& data) { return engine::formats::dumpJson(data, 2) + "\n"; }
 
 LocalStore::LocalStore(std::string name, fs::path path) : name_(std::move(name)), path_(std::move(path)), data_(Value::object()) {
     load();
@@ -183,8 +181,8 @@ void LocalStore::load() {
     if (read.outcome == Outcome::Missing) return;
     if (read.outcome == Outcome::Failed) {
         unreadable_ = true;
-        engine::logLine("[LocalStore] store '" + name_ + "' cannot be read (" + read.error + "); opened empty, kept in memory only: '" +
-                        path_.string() + "' is left untouched");
+        engine::logLine("[LocalStore] store '" + name_ + "' cannot be read (" + read.error +
+                        "); opened empty, kept in memory only: '" + path_.string() + "' is left untouched");
         return;
     }
     std::string problem = read.error;
@@ -201,8 +199,8 @@ void LocalStore::load() {
     if (ec) {
         // Still there and still bad: writing over it would lose it, so the store stays in memory.
         unreadable_ = true;
-        engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + problem + "); could not keep it aside (" + ec.message() +
-                        "); opened empty, kept in memory only");
+        engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + problem + "); could not keep it aside (" +
+                        ec.message() + "); opened empty, kept in memory only");
     } else {
         engine::logLine("[LocalStore] store '" + name_ + "' is garbled (" + problem + "); kept as '" + aside.string() +
                         "'; opened empty");
@@ -238,9 +236,7 @@ bool LocalStore::erase() {
     return true;
 }
 
-bool LocalStore::clear() {
-    return erase();
-}
+bool LocalStore::clear() { return erase(); }
 
 LocalStores::LocalStores(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
 
@@ -267,7 +263,8 @@ fs::path LocalStores::pathFor(std::string_view name) const {
 LocalStore& LocalStores::open(std::string_view name) {
     if (auto it = stores_.find(name); it != stores_.end()) return *it->second;
     fs::path path = pathFor(name);
-    if (path.empty()) engine::logLine("[LocalStore] refused store name '" + std::string(name) + "'; the store lives in memory only");
+    if (path.empty())
+        engine::logLine("[LocalStore] refused store name '" + std::string(name) + "'; the store lives in memory only");
     auto store = std::make_unique<LocalStore>(std::string(name), path);
     auto& ref = *store;
     stores_.emplace(std::string(name), std::move(store));
@@ -281,9 +278,7 @@ bool LocalStores::flushAll() {
     return ok;
 }
 
-bool LocalStores::isOpen(std::string_view name) const {
-    return stores_.find(name) != stores_.end();
-}
+bool LocalStores::isOpen(std::string_view name) const { return stores_.find(name) != stores_.end(); }
 
 void LocalStores::erase(std::string_view name) {
     if (auto it = stores_.find(name); it != stores_.end()) {

@@ -12,9 +12,7 @@ std::uint64_t splitmix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) {
-    return (x << k) | (x >> (64 - k));
-}
+std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 }  // namespace
 
@@ -38,9 +36,7 @@ std::uint64_t Random::nextBits() {
     return result;
 }
 
-double Random::next() {
-    return static_cast<double>(nextBits() >> 11) * 0x1.0p-53;
-}
+double Random::next() { return static_cast<double>(nextBits() >> 11) * 0x1.0p-53; }
 
 std::uint64_t Random::entropySeed() {
     std::random_device rd;

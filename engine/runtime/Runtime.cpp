@@ -54,19 +54,15 @@ Runtime& Runtime::current() {
     if (g_current) return *g_current;
     if (!g_default) {
         g_default = std::make_unique<Runtime>();
-        engine::logLine("[Runtime] no runtime installed; using a default one with stores in '" + g_default->stores().dataDir().string() +
-                        "'");
+        engine::logLine("[Runtime] no runtime installed; using a default one with stores in '" +
+                        g_default->stores().dataDir().string() + "'");
     }
     return *g_default;
 }
 
-bool Runtime::hasCurrent() {
-    return g_current != nullptr;
-}
+bool Runtime::hasCurrent() { return g_current != nullptr; }
 
-void Runtime::install(Runtime* runtime) {
-    g_current = runtime;
-}
+void Runtime::install(Runtime* runtime) { g_current = runtime; }
 
 bool Runtime::openLink(const std::string& url) {
     if (!allowedLink(url)) {
@@ -139,8 +135,7 @@ void Runtime::touch(TouchPhase phase, float x, float y) {
         case TouchPhase::Hover:
             if (touchDown_) phase = TouchPhase::Moved;
             break;
-        case TouchPhase::Out:
-            break;
+        case TouchPhase::Out: break;
     }
     lastTouchX_ = x, lastTouchY_ = y;
     if (phase != TouchPhase::Hover) engine::trace("touch", {{"phase", touchPhaseName(phase)}, {"x", x}, {"y", y}});
@@ -172,8 +167,6 @@ RuntimeScope::RuntimeScope(RuntimeConfig config) : runtime_(std::make_unique<Run
     Runtime::install(runtime_.get());
 }
 
-RuntimeScope::~RuntimeScope() {
-    Runtime::install(previous_);
-}
+RuntimeScope::~RuntimeScope() { Runtime::install(previous_); }
 
 }  // namespace engine::runtime

@@ -133,14 +133,8 @@ private:
 };
 
 // Shorthands on the current runtime.
-inline std::int32_t getTimer() {
-    return Runtime::current().getTimer();
-}
-inline double randomUnit() {
-    return Runtime::current().random().next();
-}
-inline const DeviceFacts& device() {
-    return Runtime::current().device();
-}
+inline std::int32_t getTimer() { return Runtime::current().getTimer(); }
+inline double randomUnit() { return Runtime::current().random().next(); }
+inline const DeviceFacts& device() { return Runtime::current().device(); }
 
 }  // namespace engine::runtime

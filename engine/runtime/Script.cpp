@@ -115,7 +115,8 @@ ScriptParseResult parseScript(std::string_view text, std::string_view sourceName
 
         ScriptCommand cmd;
         cmd.line = lineNo;
-        if (!parseInt(words[0], cmd.frame) || cmd.frame < 0) return fail("frame must be a whole number >= 0, got '" + std::string(words[0]) + "'");
+        if (!parseInt(words[0], cmd.frame) || cmd.frame < 0)
+            return fail("frame must be a whole number >= 0, got '" + std::string(words[0]) + "'");
         std::string name = lower(words[1]);
         std::vector<std::string_view> args(words.begin() + 2, words.end());
         auto needArgs = [&](std::size_t n) { return args.size() == n; };
@@ -128,10 +129,14 @@ ScriptParseResult parseScript(std::string_view text, std::string_view sourceName
 
         if (name == "tap" || name == "down" || name == "move" || name == "up") {
             if (!needArgs(2) || !floats({&cmd.x, &cmd.y})) return fail(name + " takes X Y (each within +-1000000)");
-            cmd.action = name == "tap" ? ScriptAction::Tap : name == "down" ? ScriptAction::TouchDown : name == "move" ? ScriptAction::TouchMove : ScriptAction::TouchUp;
+            cmd.action = name == "tap"    ? ScriptAction::Tap
+                         : name == "down" ? ScriptAction::TouchDown
+                         : name == "move" ? ScriptAction::TouchMove
+                                          : ScriptAction::TouchUp;
         } else if (name == "swipe" || name == "drag") {
             double ms = 0;
-            if (!needArgs(5) || !floats({&cmd.x, &cmd.y, &cmd.x2, &cmd.y2}) || !parseNumber(args[4], kMaxDurationMs, ms) || ms < 0)
+            if (!needArgs(5) || !floats({&cmd.x, &cmd.y, &cmd.x2, &cmd.y2}) || !parseNumber(args[4], kMaxDurationMs, ms) ||
+                ms < 0)
                 return fail(name + " takes X1 Y1 X2 Y2 MS (coordinates within +-1000000, MS from 0 to 3600000)");
             cmd.action = ScriptAction::Swipe;
             cmd.durationMs = static_cast<int>(ms);
@@ -163,7 +168,8 @@ ScriptParseResult parseScript(std::string_view text, std::string_view sourceName
         }
         result.commands.push_back(std::move(cmd));
     }
-    std::stable_sort(result.commands.begin(), result.commands.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    std::stable_sort(result.commands.begin(), result.commands.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
     return result;
 }
 

@@ -24,7 +24,22 @@
 
 namespace engine {
 
-enum class ScriptAction { Tap, Swipe, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Back, Suspend, Resume, Screenshot, Probe, Quit, Out };
+enum class ScriptAction {
+    Tap,
+    Swipe,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    KeyDown,
+    KeyUp,
+    Back,
+    Suspend,
+    Resume,
+    Screenshot,
+    Probe,
+    Quit,
+    Out
+};
 
 struct ScriptCommand {
     int frame = 0;

@@ -65,33 +65,21 @@ int runtimeKeyCode(std::int32_t sdlKey) {
     if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return 'A' + (sdlKey - SDLK_a);
     if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return '0' + (sdlKey - SDLK_0);
     switch (sdlKey) {
-        case SDLK_SPACE:
-            return keys::Space;
-        case SDLK_BACKSLASH:
-            return keys::Backslash;
-        case SDLK_ESCAPE:
-            return keys::Back;
-        case SDLK_AC_BACK:
-            return keys::Back;
+        case SDLK_SPACE: return keys::Space;
+        case SDLK_BACKSLASH: return keys::Backslash;
+        case SDLK_ESCAPE: return keys::Back;
+        case SDLK_AC_BACK: return keys::Back;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return keys::Enter;
-        case SDLK_LEFT:
-            return keys::Left;
-        case SDLK_UP:
-            return keys::Up;
-        case SDLK_RIGHT:
-            return keys::Right;
-        case SDLK_DOWN:
-            return keys::Down;
+        case SDLK_KP_ENTER: return keys::Enter;
+        case SDLK_LEFT: return keys::Left;
+        case SDLK_UP: return keys::Up;
+        case SDLK_RIGHT: return keys::Right;
+        case SDLK_DOWN: return keys::Down;
         case SDLK_LCTRL:
-        case SDLK_RCTRL:
-            return 17;
+        case SDLK_RCTRL: return 17;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-            return 16;
-        default:
-            return 0;
+        case SDLK_RSHIFT: return 16;
+        default: return 0;
     }
 }
 
@@ -129,24 +117,15 @@ void SdlDriver::handleEvent(Runtime& rt, const SDL_Event& ev) {
     };
     float x = 0, y = 0;
     switch (ev.type) {
-        case SDL_QUIT:
-            rt.exit();
-            break;
+        case SDL_QUIT: rt.exit(); break;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    rt.deactivate();
-                    break;
+                case SDL_WINDOWEVENT_MINIMIZED: rt.deactivate(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    rt.activate();
-                    break;
-                case SDL_WINDOWEVENT_LEAVE:
-                    rt.pointerOut();
-                    break;
-                default:
-                    break;
+                case SDL_WINDOWEVENT_RESTORED: rt.activate(); break;
+                case SDL_WINDOWEVENT_LEAVE: rt.pointerOut(); break;
+                default: break;
             }
             updateStageSize(rt);
             break;
@@ -175,8 +154,7 @@ void SdlDriver::handleEvent(Runtime& rt, const SDL_Event& ev) {
             toStage(ev.button.x, ev.button.y, x, y);
             rt.touch(TouchPhase::Ended, x, y);
             break;
-        default:
-            break;  // finger events arrive as mouse events too: one touch stream
+        default: break;  // finger events arrive as mouse events too: one touch stream
     }
 }
 
@@ -191,9 +169,7 @@ void SdlDriver::beginFrame(Runtime& runtime, long frame) {
     if (script_) script_->apply(runtime, frame, pendingStepMs_);
 }
 
-double SdlDriver::frameStepMs(const Runtime&) {
-    return pendingStepMs_;
-}
+double SdlDriver::frameStepMs(const Runtime&) { return pendingStepMs_; }
 
 void SdlDriver::endFrame(const Runtime& runtime) {
     const Uint64 freq = SDL_GetPerformanceFrequency();

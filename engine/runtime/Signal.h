@@ -40,8 +40,7 @@ public:
 
     // Handles grow with each add, so the entries stay sorted by handle.
     void remove(int handle) {
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), handle,
-                                   [](const Entry& e, int h) { return e.handle < h; });
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), handle, [](const Entry& e, int h) { return e.handle < h; });
         if (it == entries_.end() || it->handle != handle || it->removed) return;
         it->removed = true;
         --live_;
@@ -67,8 +66,9 @@ public:
             explicit Depth(Signal& sig) : s(sig) { ++s.depth_; }
             ~Depth() {
                 if (--s.depth_ == 0 && s.entries_.size() != s.live_)
-                    s.entries_.erase(std::remove_if(s.entries_.begin(), s.entries_.end(), [](const Entry& e) { return e.removed; }),
-                                     s.entries_.end());
+                    s.entries_.erase(
+                        std::remove_if(s.entries_.begin(), s.entries_.end(), [](const Entry& e) { return e.removed; }),
+                        s.entries_.end());
             }
         } depth(*this);
         const std::size_t end = entries_.size();

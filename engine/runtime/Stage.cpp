@@ -6,28 +6,20 @@ namespace engine::runtime {
 
 const char* appEventName(AppEvent e) {
     switch (e) {
-        case AppEvent::Activate:
-            return "activate";
-        case AppEvent::Deactivate:
-            return "deactivate";
-        case AppEvent::Exit:
-            return "exit";
+        case AppEvent::Activate: return "activate";
+        case AppEvent::Deactivate: return "deactivate";
+        case AppEvent::Exit: return "exit";
     }
     return "?";
 }
 
 const char* touchPhaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began:
-            return "began";
-        case TouchPhase::Moved:
-            return "moved";
-        case TouchPhase::Ended:
-            return "ended";
-        case TouchPhase::Out:
-            return "out";
-        case TouchPhase::Hover:
-            return "hover";
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Out: return "out";
+        case TouchPhase::Hover: return "hover";
     }
     return "?";
 }

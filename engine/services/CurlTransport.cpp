@@ -28,10 +28,8 @@ bool isNetworkError(CURLcode code) {
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:
         case CURLE_PARTIAL_FILE:
-        case CURLE_SSL_CONNECT_ERROR:
-            return true;
-        default:
-            return false;
+        case CURLE_SSL_CONNECT_ERROR: return true;
+        default: return false;
     }
 }
 

@@ -16,7 +16,9 @@ namespace {
 
 constexpr const char* kLog = "event tracking: ";
 
-std::string dumpJson(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace); }
+std::string dumpJson(const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -54,9 +56,9 @@ EventTrackingSettings loadEventTrackingSettings(const std::filesystem::path& dat
                 if (it == t->end()) return;
                 long long v = 0;
                 if (it->is_number_unsigned())
-                    v = static_cast<long long>(std::min<unsigned long long>(it->get<unsigned long long>(), static_cast<unsigned long long>(hi)));
-                else if (it->is_number_integer())
-                    v = it->get<long long>();
+                    v = static_cast<long long>(
+                        std::min<unsigned long long>(it->get<unsigned long long>(), static_cast<unsigned long long>(hi)));
+                else if (it->is_number_integer()) v = it->get<long long>();
                 else if (it->is_number_float() && std::isfinite(it->get<double>()))
                     v = static_cast<long long>(std::clamp(it->get<double>(), static_cast<double>(lo), static_cast<double>(hi)));
                 else {
@@ -124,7 +126,8 @@ void EventTrackingClient::track(const std::string& name, const nlohmann::json& p
             for (auto it = properties.begin(); it != properties.end(); ++it) props[it.key()] = it.value();
         props["distinct_id"] = distinctId_;
         props["token"] = settings_.token;
-        props["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        props["time"] =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
         nlohmann::ordered_json body = nlohmann::ordered_json::object();
         body["event"] = name;
         body["properties"] = std::move(props);

@@ -7,12 +7,12 @@
 namespace engine::services {
 
 struct EventTrackingSettings {
-    std::string endpoint;  // http:// or https:// URL; empty: events are dropped
-    std::string token;     // the project token
-    long timeoutMs = 5000;         // per request
-    std::size_t maxQueue = 100;    // events waiting to be sent
-    int maxRetries = 2;            // extra attempts after a network error
-    long retryBaseMs = 1000;       // back-off before the first retry, doubling after
+    std::string endpoint;        // http:// or https:// URL; empty: events are dropped
+    std::string token;           // the project token
+    long timeoutMs = 5000;       // per request
+    std::size_t maxQueue = 100;  // events waiting to be sent
+    int maxRetries = 2;          // extra attempts after a network error
+    long retryBaseMs = 1000;     // back-off before the first retry, doubling after
 };
 
 // The settings file name in the data folder.

@@ -17,8 +17,8 @@ bool AnimationStateData::setMix(std::string_view from, std::string_view to, floa
     const Animation* a = data_->findAnimation(from);
     const Animation* b = data_->findAnimation(to);
     if (!a || !b) {
-        logLine("[AnimationState] " + data_->name + ": no mix between unknown animations \"" + std::string(from) +
-                "\" and \"" + std::string(to) + "\"");
+        logLine("[AnimationState] " + data_->name + ": no mix between unknown animations \"" + std::string(from) + "\" and \"" +
+                std::string(to) + "\"");
         return false;
     }
     mixes_[{a, b}] = std::max(0.f, duration);

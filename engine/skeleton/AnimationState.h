@@ -63,10 +63,10 @@ struct TrackEntry {
     int trackIndex = 0;
     const Animation* animation = nullptr;
     bool loop = false;
-    float delay = 0;        // seconds left before it starts playing
-    float trackTime = 0;    // seconds played
-    float timeScale = 1;    // speed factor of this entry
-    float alpha = 1;        // weight
+    float delay = 0;      // seconds left before it starts playing
+    float trackTime = 0;  // seconds played
+    float timeScale = 1;  // speed factor of this entry
+    float alpha = 1;      // weight
     float mixDuration = 0;
     float mixTime = 0;
     TrackListener onStart, onEnd, onComplete, onEvent;

@@ -25,8 +25,7 @@ public:
 
 class AtlasAttachmentLoader : public AttachmentLoader {
 public:
-    AtlasAttachmentLoader(const RegionProvider* atlas, std::string prefix)
-        : atlas_(atlas), prefix_(std::move(prefix)) {}
+    AtlasAttachmentLoader(const RegionProvider* atlas, std::string prefix) : atlas_(atlas), prefix_(std::move(prefix)) {}
 
     static std::string joinRegionName(std::string_view prefix, std::string_view path);
 

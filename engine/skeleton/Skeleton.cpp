@@ -85,8 +85,7 @@ void Skeleton::setSlotsToSetupPose() {
         Slot& s = slots_[i];
         drawOrder_[i] = &s;
         s.color = s.data->color;
-        s.setAttachment(s.data->attachmentName.empty() ? nullptr
-                                                       : getAttachment(static_cast<int>(i), s.data->attachmentName));
+        s.setAttachment(s.data->attachmentName.empty() ? nullptr : getAttachment(static_cast<int>(i), s.data->attachmentName));
         s.deform.clear();
     }
 }

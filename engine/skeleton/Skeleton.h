@@ -68,7 +68,10 @@ public:
     Slot* findSlot(std::string_view name);
     Bone* rootBone() { return bones_.empty() ? nullptr : &bones_[0]; }
 
-    void setToSetupPose() { setBonesToSetupPose(); setSlotsToSetupPose(); }
+    void setToSetupPose() {
+        setBonesToSetupPose();
+        setSlotsToSetupPose();
+    }
     void setBonesToSetupPose();
     // Colours, setup attachments (through the current skin, then the default
     // skin) and the setup draw order.

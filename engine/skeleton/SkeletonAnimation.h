@@ -26,7 +26,7 @@ public:
     const DrawList& buildDrawList();
 
     float playbackRate = 1;
-    bool meshes = true;             // mesh rendering on or off
+    bool meshes = true;                // mesh rendering on or off
     SkeletonFilter* filter = nullptr;  // tint hook; not owned
 
 private:

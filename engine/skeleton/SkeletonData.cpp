@@ -239,8 +239,7 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float time, float alpha) const
     auto& order = skeleton.drawOrder();
     auto& slots = skeleton.slots();
     const auto& keyed = orders[static_cast<std::size_t>(i)];
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = &slots[keyed.empty() ? k : static_cast<std::size_t>(keyed[k])];
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = &slots[keyed.empty() ? k : static_cast<std::size_t>(keyed[k])];
 }
 
 void DeformTimeline::apply(Skeleton& skeleton, float time, float alpha) const {

@@ -46,8 +46,8 @@ struct Attachment {
     virtual ~Attachment() = default;
     AttachmentType type = AttachmentType::Region;
     std::string name;
-    std::string path;                      // region name below the loader's prefix
-    std::optional<TextureRegion> region;   // none when the picture was not found
+    std::string path;                     // region name below the loader's prefix
+    std::optional<TextureRegion> region;  // none when the picture was not found
     Color color{};
 };
 
@@ -55,7 +55,7 @@ struct RegionAttachment : Attachment {
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
     float offsets[8] = {};  // corners in the bone's frame: BL, TL, TR, BR (x, y each)
     float uvs[8] = {};
-    void update();          // computes offsets and uvs from the fields and the region
+    void update();  // computes offsets and uvs from the fields and the region
 };
 
 struct MeshAttachment : Attachment {
@@ -63,8 +63,8 @@ struct MeshAttachment : Attachment {
     // Weighted: per vertex, a bone count n, then n times (bone index, x, y, weight).
     bool weighted = false;
     std::vector<float> vertices;
-    std::vector<int> bones;        // weighted only: n, then n bone indices, per vertex
-    std::vector<float> weights;    // weighted only: (x, y, weight) per bone entry
+    std::vector<int> bones;      // weighted only: n, then n bone indices, per vertex
+    std::vector<float> weights;  // weighted only: (x, y, weight) per bone entry
     int vertexCount = 0;
     std::vector<float> regionUVs;  // 0..1 within the picture
     std::vector<float> uvs;        // in the texture, from regionUVs and the region
@@ -119,7 +119,7 @@ struct Event {
 struct Curve {
     enum class Kind : std::uint8_t { Linear, Stepped, Bezier } kind = Kind::Linear;
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;  // normalised control points
-    float apply(float t) const;                 // t in [0, 1] → eased fraction
+    float apply(float t) const;                // t in [0, 1] → eased fraction
 };
 
 class Skeleton;

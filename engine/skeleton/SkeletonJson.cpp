@@ -183,8 +183,7 @@ std::shared_ptr<SkeletonData> Reader::read(const json& root) {
         }
     }
     for (const auto& [key, value] : root.items()) {
-        if (key != "skeleton" && key != "bones" && key != "slots" && key != "skins" && key != "events" &&
-            key != "animations")
+        if (key != "skeleton" && key != "bones" && key != "slots" && key != "skins" && key != "events" && key != "animations")
             skip("\"" + key + "\"");
     }
     if (const json* bones = member(root, "bones")) readBones(array(*bones, "\"bones\""));
@@ -317,8 +316,8 @@ std::shared_ptr<Attachment> Reader::readAttachment(const json& a, const std::str
     if (loader_) {
         result->region = loader_->resolve(result->path);
         if (!result->region)
-            logLine("[SkeletonJson] " + name_ + ": no region \"" + loader_->regionName(result->path) +
-                    "\" for attachment \"" + attName + "\"; it is not drawn");
+            logLine("[SkeletonJson] " + name_ + ": no region \"" + loader_->regionName(result->path) + "\" for attachment \"" +
+                    attName + "\"; it is not drawn");
     }
     if (result->type == AttachmentType::Region) static_cast<RegionAttachment&>(*result).update();
     else static_cast<MeshAttachment&>(*result).updateUVs();
@@ -357,13 +356,15 @@ void Reader::readMesh(MeshAttachment& m, const json& a) {
         for (std::size_t vtx = 0; vtx < count; ++vtx) {
             if (i >= vertices.size()) fail("a weighted mesh ends early");
             const float nf = vertices[i++];
-            if (nf < 1 || nf > static_cast<float>(boneCount) || nf != std::floor(nf)) fail("a weighted mesh has a bad bone count");
+            if (nf < 1 || nf > static_cast<float>(boneCount) || nf != std::floor(nf))
+                fail("a weighted mesh has a bad bone count");
             const int n = static_cast<int>(nf);
             m.bones.push_back(n);
             for (int k = 0; k < n; ++k) {
                 if (i + 4 > vertices.size()) fail("a weighted mesh ends early");
                 const float bf = vertices[i];
-                if (bf < 0 || bf >= static_cast<float>(boneCount) || bf != std::floor(bf)) fail("a weighted mesh names a bad bone");
+                if (bf < 0 || bf >= static_cast<float>(boneCount) || bf != std::floor(bf))
+                    fail("a weighted mesh names a bad bone");
                 m.bones.push_back(static_cast<int>(bf));
                 m.weights.push_back(vertices[i + 1] * scale_);
                 m.weights.push_back(vertices[i + 2] * scale_);

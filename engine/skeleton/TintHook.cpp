@@ -55,8 +55,8 @@ ProgramHandle SkeletonProgramCache::program(const SkeletonFilter* filter) {
     return p;
 }
 
-void drawWithFilter(const DrawList& list, SkeletonFilter* filter, SkeletonProgramCache& programs,
-                    FilterContext& context, const std::function<void(const DrawItem&, ProgramHandle)>& submit) {
+void drawWithFilter(const DrawList& list, SkeletonFilter* filter, SkeletonProgramCache& programs, FilterContext& context,
+                    const std::function<void(const DrawItem&, ProgramHandle)>& submit) {
     for (const DrawItem& item : list.items) {
         const ProgramHandle p = programs.program(filter);
         if (filter) {

@@ -85,7 +85,7 @@ private:
 
 // Draws a list through the hook: per item the program of the filter, then
 // prepareContext with the item's texture, then submit.
-void drawWithFilter(const DrawList& list, SkeletonFilter* filter, SkeletonProgramCache& programs,
-                    FilterContext& context, const std::function<void(const DrawItem&, ProgramHandle)>& submit);
+void drawWithFilter(const DrawList& list, SkeletonFilter* filter, SkeletonProgramCache& programs, FilterContext& context,
+                    const std::function<void(const DrawItem&, ProgramHandle)>& submit);
 
 }  // namespace engine::skeleton

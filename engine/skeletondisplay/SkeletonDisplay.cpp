@@ -29,8 +29,7 @@ display::BlendMode blendOf(skeleton::BlendMode mode, display::BlendMode inherite
 }  // namespace
 
 SkeletonDisplay::SkeletonDisplay(std::shared_ptr<const skeleton::SkeletonData> data, display::TextureAtlasPtr atlas,
-                                 skeleton::SkeletonFilter* filter,
-                                 std::shared_ptr<const skeleton::AnimationStateData> stateData)
+                                 skeleton::SkeletonFilter* filter, std::shared_ptr<const skeleton::AnimationStateData> stateData)
     : anim_(std::move(data), std::move(stateData)), program_(filter) {
     addAtlas(atlas);
     anim_.skeleton().setToSetupPose();

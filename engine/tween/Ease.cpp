@@ -11,8 +11,14 @@ constexpr double kBack = 1.70158;
 double bounceOut(double t) {
     constexpr double n = 7.5625, d = 2.75;
     if (t < 1 / d) return n * t * t;
-    if (t < 2 / d) { t -= 1.5 / d; return n * t * t + 0.75; }
-    if (t < 2.5 / d) { t -= 2.25 / d; return n * t * t + 0.9375; }
+    if (t < 2 / d) {
+        t -= 1.5 / d;
+        return n * t * t + 0.75;
+    }
+    if (t < 2.5 / d) {
+        t -= 2.25 / d;
+        return n * t * t + 0.9375;
+    }
     t -= 2.625 / d;
     return n * t * t + 0.984375;
 }
@@ -26,14 +32,27 @@ double elasticOut(double t) {
 
 double elasticIn(double t) { return 1 - elasticOut(1 - t); }
 
-struct Named { Ease ease; const char* name; };
+struct Named {
+    Ease ease;
+    const char* name;
+};
 constexpr Named kNames[] = {
     {Ease::Linear, "linear"},
-    {Ease::QuadIn, "quadIn"}, {Ease::QuadOut, "quadOut"}, {Ease::QuadInOut, "quadInOut"},
-    {Ease::CubicIn, "cubicIn"}, {Ease::CubicOut, "cubicOut"}, {Ease::CubicInOut, "cubicInOut"},
-    {Ease::BackIn, "backIn"}, {Ease::BackOut, "backOut"}, {Ease::BackInOut, "backInOut"},
-    {Ease::ElasticIn, "elasticIn"}, {Ease::ElasticOut, "elasticOut"}, {Ease::ElasticInOut, "elasticInOut"},
-    {Ease::BounceIn, "bounceIn"}, {Ease::BounceOut, "bounceOut"}, {Ease::BounceInOut, "bounceInOut"},
+    {Ease::QuadIn, "quadIn"},
+    {Ease::QuadOut, "quadOut"},
+    {Ease::QuadInOut, "quadInOut"},
+    {Ease::CubicIn, "cubicIn"},
+    {Ease::CubicOut, "cubicOut"},
+    {Ease::CubicInOut, "cubicInOut"},
+    {Ease::BackIn, "backIn"},
+    {Ease::BackOut, "backOut"},
+    {Ease::BackInOut, "backInOut"},
+    {Ease::ElasticIn, "elasticIn"},
+    {Ease::ElasticOut, "elasticOut"},
+    {Ease::ElasticInOut, "elasticInOut"},
+    {Ease::BounceIn, "bounceIn"},
+    {Ease::BounceOut, "bounceOut"},
+    {Ease::BounceInOut, "bounceInOut"},
 };
 
 }  // namespace
@@ -47,28 +66,35 @@ double applyEase(Ease ease, double t) {
         case Ease::QuadOut: return t * (2 - t);
         case Ease::QuadInOut: return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
         case Ease::CubicIn: return t * t * t;
-        case Ease::CubicOut: { const double u = 1 - t; return 1 - u * u * u; }
+        case Ease::CubicOut: {
+            const double u = 1 - t;
+            return 1 - u * u * u;
+        }
         case Ease::CubicInOut: {
             if (t < 0.5) return 4 * t * t * t;
             const double u = 1 - t;
             return 1 - 4 * u * u * u;
         }
         case Ease::BackIn: return t * t * ((kBack + 1) * t - kBack);
-        case Ease::BackOut: { const double u = t - 1; return u * u * ((kBack + 1) * u + kBack) + 1; }
+        case Ease::BackOut: {
+            const double u = t - 1;
+            return u * u * ((kBack + 1) * u + kBack) + 1;
+        }
         case Ease::BackInOut: {
             constexpr double s = kBack * 1.525;
-            if (t < 0.5) { const double u = 2 * t; return 0.5 * u * u * ((s + 1) * u - s); }
+            if (t < 0.5) {
+                const double u = 2 * t;
+                return 0.5 * u * u * ((s + 1) * u - s);
+            }
             const double u = 2 * t - 2;
             return 0.5 * (u * u * ((s + 1) * u + s) + 2);
         }
         case Ease::ElasticIn: return elasticIn(t);
         case Ease::ElasticOut: return elasticOut(t);
-        case Ease::ElasticInOut:
-            return t < 0.5 ? 0.5 * elasticIn(2 * t) : 0.5 + 0.5 * elasticOut(2 * t - 1);
+        case Ease::ElasticInOut: return t < 0.5 ? 0.5 * elasticIn(2 * t) : 0.5 + 0.5 * elasticOut(2 * t - 1);
         case Ease::BounceIn: return 1 - bounceOut(1 - t);
         case Ease::BounceOut: return bounceOut(t);
-        case Ease::BounceInOut:
-            return t < 0.5 ? 0.5 * (1 - bounceOut(1 - 2 * t)) : 0.5 + 0.5 * bounceOut(2 * t - 1);
+        case Ease::BounceInOut: return t < 0.5 ? 0.5 * (1 - bounceOut(1 - 2 * t)) : 0.5 + 0.5 * bounceOut(2 * t - 1);
     }
     return t;
 }

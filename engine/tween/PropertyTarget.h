@@ -22,7 +22,7 @@ namespace engine::tween {
 class PropertyTarget {
 public:
     PropertyTarget() = default;
-    PropertyTarget(const PropertyTarget&) {}  // a copy is a target of its own
+    PropertyTarget(const PropertyTarget&) {}                            // a copy is a target of its own
     PropertyTarget& operator=(const PropertyTarget&) { return *this; }  // keeps its own identity
     virtual ~PropertyTarget() = default;
 
@@ -41,9 +41,7 @@ private:
 
 // The key tweens of a target are found by: the address of the whole object, the
 // same address a pointer to that object converted to `const void*` gives.
-inline const void* tweenKey(const PropertyTarget* target) {
-    return target ? dynamic_cast<const void*>(target) : nullptr;
-}
+inline const void* tweenKey(const PropertyTarget* target) { return target ? dynamic_cast<const void*>(target) : nullptr; }
 
 // A plain record of named numbers; `value` is the common single field.
 class Record : public PropertyTarget {
@@ -74,7 +72,11 @@ public:
     bool setProperty(std::string_view name, double value) override;
 
 private:
-    struct Field { std::string name; double* d = nullptr; float* f = nullptr; };
+    struct Field {
+        std::string name;
+        double* d = nullptr;
+        float* f = nullptr;
+    };
     const Field* find(std::string_view name) const;
     std::vector<Field> fields_;
 };

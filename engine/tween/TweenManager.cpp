@@ -64,7 +64,10 @@ void writeProperty(PropertyTarget& t, const std::string& name, double v) {
 
 double lookup(const PropertyValues& values, const std::string& name, bool& found) {
     for (const auto& [n, v] : values)
-        if (n == name) { found = true; return v; }
+        if (n == name) {
+            found = true;
+            return v;
+        }
     found = false;
     return 0;
 }
@@ -172,8 +175,8 @@ Chain& Chain::to(PropertyTarget& target, double duration, PropertyValues values,
     return to(std::vector<PropertyTarget*>{&target}, duration, std::move(values), ease, std::move(onComplete));
 }
 
-Chain& Chain::to(const std::vector<PropertyTarget*>& targets, double duration, PropertyValues values,
-                 std::optional<Ease> ease, std::function<void()> onComplete) {
+Chain& Chain::to(const std::vector<PropertyTarget*>& targets, double duration, PropertyValues values, std::optional<Ease> ease,
+                 std::function<void()> onComplete) {
     steps_.push_back({targets, std::move(values), std::max(0.0, duration), ease, std::move(onComplete)});
     return *this;
 }
@@ -267,9 +270,7 @@ void TweenManager::killByKey(const void* key, bool applyEnd) {
     if (!advancing_) compact();
 }
 
-void TweenManager::killTweensOf(const PropertyTarget* target, bool applyEnd) {
-    killByKey(tweenKey(target), applyEnd);
-}
+void TweenManager::killTweensOf(const PropertyTarget* target, bool applyEnd) { killByKey(tweenKey(target), applyEnd); }
 
 void TweenManager::killTweensOf(const void* holder, bool applyEnd) { killByKey(holder, applyEnd); }
 
@@ -324,13 +325,19 @@ void TweenManager::advance(double seconds) {
 void TweenManager::step(TweenState& t, double dt) {
     double remaining = dt;
     if (t.delay > 0) {
-        if (remaining < t.delay) { t.delay -= remaining; return; }
+        if (remaining < t.delay) {
+            t.delay -= remaining;
+            return;
+        }
         remaining -= t.delay;
         t.delay = 0;
     }
     if (!t.begun) {
         t.begun = true;
-        if (t.onStart) { t.onStart(); if (t.dead) return; }
+        if (t.onStart) {
+            t.onStart();
+            if (t.dead) return;
+        }
     }
     while (t.current < t.steps.size()) {
         Step& s = t.steps[t.current];
@@ -346,8 +353,14 @@ void TweenManager::step(TweenState& t, double dt) {
         s.time = s.duration;
         writeStep(s, 1, true);
         ++t.current;
-        if (!s.targets.empty() && t.onUpdate) { t.onUpdate(); if (t.dead) return; }
-        if (s.onComplete) { s.onComplete(); if (t.dead) return; }
+        if (!s.targets.empty() && t.onUpdate) {
+            t.onUpdate();
+            if (t.dead) return;
+        }
+        if (s.onComplete) {
+            s.onComplete();
+            if (t.dead) return;
+        }
         if (t.paused) return;  // paused from a step callback
     }
     t.dead = true;

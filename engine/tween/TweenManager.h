@@ -35,20 +35,22 @@
 namespace engine::tween {
 
 class TweenManager;
-namespace detail { struct TweenState; }
+namespace detail {
+struct TweenState;
+}
 
 // End (or start) values: {{"x", 100}, {"alpha", 0}}.
 using PropertyValues = std::vector<std::pair<std::string, double>>;
 
 struct TweenVars {
     PropertyValues to{};
-    PropertyValues from{};          // explicit start values; others start where they stand
-    double delay = 0;               // seconds before the tween begins
-    std::optional<Ease> ease{};     // the manager's default when empty
-    std::function<void()> onStart{};  // once, when the tween begins
-    std::function<void()> onUpdate{}; // after every write
+    PropertyValues from{};             // explicit start values; others start where they stand
+    double delay = 0;                  // seconds before the tween begins
+    std::optional<Ease> ease{};        // the manager's default when empty
+    std::function<void()> onStart{};   // once, when the tween begins
+    std::function<void()> onUpdate{};  // after every write
     std::function<void()> onComplete{};
-    bool paused = false;            // create stopped; start() runs it
+    bool paused = false;  // create stopped; start() runs it
 };
 
 // A weak handle: every operation is safe after the tween has ended or was killed.
@@ -80,8 +82,8 @@ public:
               std::function<void()> onComplete = {});
     Chain& to(const std::vector<PropertyTarget*>& targets, double duration, PropertyValues values,
               std::optional<Ease> ease = std::nullopt, std::function<void()> onComplete = {});
-    Chain& wait(double seconds);              // a step without targets
-    Chain& call(std::function<void()> fn);    // a zero-length step that calls fn
+    Chain& wait(double seconds);            // a step without targets
+    Chain& call(std::function<void()> fn);  // a zero-length step that calls fn
     // Options of the whole chain: delay, onStart, onUpdate, onComplete, paused.
     TweenHandle start(TweenVars options = {});
 

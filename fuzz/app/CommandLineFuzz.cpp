@@ -10,10 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args(1);
     for (std::size_t i = 0; i < size && args.size() < 64; ++i) {
-        if (data[i] == '\n')
-            args.emplace_back();
-        else
-            args.back().push_back(static_cast<char>(data[i]));
+        if (data[i] == '\n') args.emplace_back();
+        else args.back().push_back(static_cast<char>(data[i]));
     }
     auto r = app::parseCommandLine(args);
     if (r.ok()) {

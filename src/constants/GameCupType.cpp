@@ -8,18 +8,16 @@
 
 namespace tristate {
 
-int GameCupType::getNowCupType(const ConfigModel& config, std::string_view levelID, std::string_view gameModeType,
-                               double time) {
+int GameCupType::getNowCupType(const ConfigModel& config, std::string_view levelID, std::string_view gameModeType, double time) {
     const bool normal = gameModeType == GameModeType::NORMAL;
     const bool firefly = gameModeType == GameModeType::SMALL_LIGHT;
     if (!normal && !firefly) return NONE;
-    const BaseVO::Json* cups =
-        normal ? config.getNormalGameCupConfig(levelID) : config.getSmallLightGameCupConfig(levelID);
+    const BaseVO::Json* cups = normal ? config.getNormalGameCupConfig(levelID) : config.getSmallLightGameCupConfig(levelID);
     if (!cups) return NONE;
     for (int cup = GOLD; cup >= BRONZE; --cup) {
         auto it = cups->find(std::to_string(cup));
         if (it == cups->end() || it->is_null()) continue;  // a missing threshold meets nothing
-        const double threshold = js::toNumber(*it);  // NaN meets nothing
+        const double threshold = js::toNumber(*it);        // NaN meets nothing
         if (normal ? threshold >= time : threshold <= time) return cup;
     }
     return NONE;

@@ -51,8 +51,8 @@ SoundLoadGroup loadGroupOf(std::string_view name) {
 }
 
 std::string_view groupOf(std::string_view name) {
-    static constexpr std::string_view kMusic[] = {SoundsName::SOUND_INTRO, SoundsName::IN_MENU,    SoundsName::IN_GAME,
-                                                  SoundsName::CLOUD_IDLE,  SoundsName::ICE_IDLE,   SoundsName::ANGRY_BLOB,
+    static constexpr std::string_view kMusic[] = {SoundsName::SOUND_INTRO, SoundsName::IN_MENU,  SoundsName::IN_GAME,
+                                                  SoundsName::CLOUD_IDLE,  SoundsName::ICE_IDLE, SoundsName::ANGRY_BLOB,
                                                   SoundsName::WIN_ONE,     SoundsName::WIN_LOOP};
     return std::find(std::begin(kMusic), std::end(kMusic), name) != std::end(kMusic) ? SoundsName::MUSIC_GROUP
                                                                                      : SoundsName::SOUNDS_GROUP;

@@ -63,8 +63,7 @@ std::any toEventArg(A&& a) {
     using D = std::decay_t<A>;
     if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*> || std::is_same_v<D, std::string_view>)
         return std::string(a);
-    else
-        return D(std::forward<A>(a));
+    else return D(std::forward<A>(a));
 }
 }  // namespace detail
 

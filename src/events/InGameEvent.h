@@ -10,7 +10,7 @@ namespace tristate {
 
 struct InGameEvent {
     static constexpr std::string_view COLLECT_ANY_ATOM = "collectAnyAtom";
-    static constexpr std::string_view TRIGGER_STEP = "triggerStep";            // argument: the box's name
+    static constexpr std::string_view TRIGGER_STEP = "triggerStep";  // argument: the box's name
     static constexpr std::string_view BEGIN_TRIGGER_STEP = "beginTriggerStep";
     static constexpr std::string_view END_TRIGGER_STEP = "endTriggerStep";
     static constexpr std::string_view ANGRY_TRIGGER_STEP = "angryTriggerStep";  // argument: the box's name

@@ -12,15 +12,13 @@ using engine::display::TouchEvent;
 using engine::display::TouchPhase;
 
 namespace {
-std::int32_t clockNow() {
-    return engine::runtime::Runtime::hasCurrent() ? engine::runtime::getTimer() : 0;
-}
+std::int32_t clockNow() { return engine::runtime::Runtime::hasCurrent() ? engine::runtime::getTimer() : 0; }
 }  // namespace
 
 Listener::Listener(std::shared_ptr<engine::display::DisplayObject> target) : _target(target) {
     if (target)
-        _touchListener = target->addEventListener(engine::display::events::kTouch,
-                                                  [this](engine::display::Event& e) { onTouch(e); });
+        _touchListener =
+            target->addEventListener(engine::display::events::kTouch, [this](engine::display::Event& e) { onTouch(e); });
 }
 
 Listener::~Listener() { dispose(); }
@@ -67,8 +65,7 @@ void Listener::onTouch(engine::display::Event& event) {
         case TouchPhase::Ended:
             if (!_isEndTouch) endGesture();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -98,24 +95,20 @@ void Listener::endGesture() {
                 if (dy >= kMinDist && dy <= kMaxDist) send(ListenerEvent::SWIPE_UP);
                 if (-dy >= kMinDist && -dy <= kMaxDist) send(ListenerEvent::SWIPE_DOWN);
             }
-            const bool longWanted = hasEventListener(ListenerEvent::LONG_SWIPE_LEFT) ||
-                                    hasEventListener(ListenerEvent::LONG_SWIPE_RIGHT) ||
-                                    hasEventListener(ListenerEvent::LONG_SWIPE_UP) ||
-                                    hasEventListener(ListenerEvent::LONG_SWIPE_DOWN);
+            const bool longWanted =
+                hasEventListener(ListenerEvent::LONG_SWIPE_LEFT) || hasEventListener(ListenerEvent::LONG_SWIPE_RIGHT) ||
+                hasEventListener(ListenerEvent::LONG_SWIPE_UP) || hasEventListener(ListenerEvent::LONG_SWIPE_DOWN);
             if (longWanted && (std::abs(dx) >= kMinDist || std::abs(dy) >= kMinDist)) {
                 const double scale = (NEW_MAX - NEW_MIN) / (kMaxLongDist - kMinLongDist);
                 const double sx = NEW_MIN + scale * (std::abs(dx) - kMinLongDist);
                 const double sy = NEW_MIN + scale * (std::abs(dy) - kMinLongDist);
                 constexpr double kPi = 3.14159265358979323846;
                 // The diagonals in screen axes: 3/4 pi (lower left) and 1/4 pi (lower right).
-                if (std::abs(angle - 0.75 * kPi) <= kOffsetUpAngle)
-                    send(ListenerEvent::LONG_SWIPE_LEFT_UP, sx);
-                else if (std::abs(angle - 0.25 * kPi) <= kOffsetUpAngle)
-                    send(ListenerEvent::LONG_SWIPE_RIGHT_UP, sx);
+                if (std::abs(angle - 0.75 * kPi) <= kOffsetUpAngle) send(ListenerEvent::LONG_SWIPE_LEFT_UP, sx);
+                else if (std::abs(angle - 0.25 * kPi) <= kOffsetUpAngle) send(ListenerEvent::LONG_SWIPE_RIGHT_UP, sx);
                 else if (std::abs(dx) > std::abs(dy))
                     send(dx > 0 ? ListenerEvent::LONG_SWIPE_LEFT : ListenerEvent::LONG_SWIPE_RIGHT, sx);
-                else
-                    send(dy > 0 ? ListenerEvent::LONG_SWIPE_UP : ListenerEvent::LONG_SWIPE_DOWN, sy);
+                else send(dy > 0 ? ListenerEvent::LONG_SWIPE_UP : ListenerEvent::LONG_SWIPE_DOWN, sy);
             }
         }
     }

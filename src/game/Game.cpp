@@ -66,9 +66,7 @@ namespace {
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-void logTime(const std::string& label, double ms) {
-    engine::logLine(">> [Game] [Time] " + label + ": " + std::to_string(ms));
-}
+void logTime(const std::string& label, double ms) { engine::logLine(">> [Game] [Time] " + label + ": " + std::to_string(ms)); }
 
 display::Framework* framework() { return display::Framework::current(); }
 double clockTime() { return framework() ? framework()->juggler().elapsedTime() : 0; }
@@ -175,9 +173,7 @@ Game::Game(std::string gameModeType, bool needLoadBaseAsset, bool needLoadMainAs
     gameSession_.setModType(gameModeType_);
     nowGameTime = lastGameTime = startGameTime = 0;
     elapsedTime = 0;
-    nlohmann::json open = {{"page", "Game"},
-                           {"mod", GameSession::getModType(gameModeType_)},
-                           {"level", toInt(Options::levelID)}};
+    nlohmann::json open = {{"page", "Game"}, {"mod", GameSession::getModType(gameModeType_)}, {"level", toInt(Options::levelID)}};
     if (Options::progressModel) open["currentLevel"] = toInt(Options::progressModel->currentLevel());
     if (Options::resoursesModel) {
         open["currentEnergy"] = Options::resoursesModel->energy();
@@ -228,8 +224,7 @@ void Game::onBaseLevelAssetInit() {
     if (!document || !(document->width > 0) || !(document->height > 0) || !std::isfinite(document->width) ||
         !std::isfinite(document->height)) {
         engine::logLine("[Game] level " + Options::levelID + ": " +
-                        (xml ? "the level document is unusable (no svg root or no positive size)"
-                             : "no level document") +
+                        (xml ? "the level document is unusable (no svg root or no positive size)" : "no level document") +
                         "; the level map opens");
         engine::trace("levelMissing", {{"level", Options::levelID}, {"mode", gameModeType_}});
         Options::inGame = false;
@@ -247,10 +242,8 @@ void Game::onBaseLevelAssetInit() {
     prevArt_ = Options::artNameID.value_or("");
 
     const auto& metadata = Options::svgFormat->metadata;
-    if (metadata && metadata->description)
-        Options::applyLevelDescription(*metadata->description);
-    else
-        Options::applyLevelDescription(nullptr);
+    if (metadata && metadata->description) Options::applyLevelDescription(*metadata->description);
+    else Options::applyLevelDescription(nullptr);
 
     const auto* config = Options::configModel.get();
     gameModeManager_->setStartTime(config ? config->getLevelSmallLightTime(Options::levelID) : 5);
@@ -334,8 +327,8 @@ void Game::nextInCacheRebuild(bool built) {
         }
         level = std::to_string(id + 1);
     }
-    engine::trace("cacheRebuild", {{"level", Options::levelID}, {"mode", gameModeType_}, {"built", built},
-                                   {"next", level}, {"nextMode", mode}});
+    engine::trace("cacheRebuild",
+                  {{"level", Options::levelID}, {"mode", gameModeType_}, {"built", built}, {"next", level}, {"nextMode", mode}});
     Options::inGame = false;
     StartClass::changeLevel(level, mode, false, true, true, true);
 }
@@ -359,18 +352,18 @@ void Game::buildLayers() {
     sources.loadFinished = [] {
         if (StartClass::startLoadManager) StartClass::startLoadManager->remove();
     };
-    builder_ = std::make_unique<LevelBuilder>(
-        Options::svgFormat,
-        LevelBuilder::Settings{Options::levelID, gameModeType_, Options::artNameID.value_or(""),
-                               AssetsStorage::appDir().string()},
-        std::move(sources));
+    builder_ =
+        std::make_unique<LevelBuilder>(Options::svgFormat,
+                                       LevelBuilder::Settings{Options::levelID, gameModeType_, Options::artNameID.value_or(""),
+                                                              AssetsStorage::appDir().string()},
+                                       std::move(sources));
     builder_->buildStrokes([](const std::string& label, double ms) { logTime(label, ms); });
     builder_->buildFills(SVGGraphicsLayer::Raster::Off);
-    SVGStrokeLayer** strokeSlots[] = {&Options::svgGrassStrokeLayer,     &Options::svgGrassStrokeLayerBack,
-                                      &Options::svgGrassStroke2Layer,    &Options::svgGrassStroke2LayerBack,
-                                      &Options::svgBarkStrokeLayer,      &Options::svgBarkStrokeBgLayer,
+    SVGStrokeLayer** strokeSlots[] = {&Options::svgGrassStrokeLayer,      &Options::svgGrassStrokeLayerBack,
+                                      &Options::svgGrassStroke2Layer,     &Options::svgGrassStroke2LayerBack,
+                                      &Options::svgBarkStrokeLayer,       &Options::svgBarkStrokeBgLayer,
                                       &Options::svgDirtyDeathStrokeLayer, &Options::svgIceStrokeLayer,
-                                      &Options::svgIceStrokeLayerBack,   &Options::svgIceStrokeLayerFront};
+                                      &Options::svgIceStrokeLayerBack,    &Options::svgIceStrokeLayerFront};
     const char* strokeNames[] = {"svgGrassStrokeLayer",      "svgGrassStrokeLayerBack", "svgGrassStroke2Layer",
                                  "svgGrassStroke2LayerBack", "svgBarkStrokeLayer",      "svgBarkStrokeBgLayer",
                                  "svgDirtyDeathStrokeLayer", "svgIceStrokeLayer",       "svgIceStrokeLayerBack",
@@ -425,8 +418,8 @@ void Game::buildWorld() {
     Options::atomCollectArr.clear();
 
     // Screen background (fixed) and the parallax picture above it.
-    auto bgTexture = AssetsStorage::manager ? AssetsStorage::manager->getTexture(Options::bgGameTexture + "BgGameTexture")
-                                            : nullptr;
+    auto bgTexture =
+        AssetsStorage::manager ? AssetsStorage::manager->getTexture(Options::bgGameTexture + "BgGameTexture") : nullptr;
     if (bgTexture) {
         screenBg_ = std::make_shared<display::Image>(bgTexture);
         const bool tall = Main::height() > Main::width();
@@ -517,7 +510,8 @@ void Game::initObjects() {
             Options::waterBoy = c.hero.get();
         });
         step("waterBoyTermometr", [&] { Options::waterBoyTermometr = c.hero ? c.hero->termometr.get() : nullptr; });
-        step("angryWaterBoyLayer", [&] { Options::angryWaterBoyLayer = (c.angryWaterBoy = std::make_unique<AngryWaterBoyLayer>()).get(); });
+        step("angryWaterBoyLayer",
+             [&] { Options::angryWaterBoyLayer = (c.angryWaterBoy = std::make_unique<AngryWaterBoyLayer>()).get(); });
         step("tilesGroups", [&] { buildTilesGroups(); });
         step("magnetBodyLayer", [&] {
             Options::magnetBodyLayer = (c.magnetBody = std::make_unique<MagnetBodyLayer>()).get();
@@ -566,7 +560,8 @@ void Game::initControls() {
     joystick_->addEventListener(Joystick::TO_WATER, [](display::Event& e) { onToWater(e.data()); });
     if (joystick_->visual) {
         if (Options::noNeedUI) joystick_->visual->setAlpha(0);
-        if (Options::joystickID != "gyroscope" && TouchManager::touchSprite) TouchManager::touchSprite->addChild(joystick_->visual);
+        if (Options::joystickID != "gyroscope" && TouchManager::touchSprite)
+            TouchManager::touchSprite->addChild(joystick_->visual);
     }
     if (debugOverlay_) game_->addChild(debugOverlay_);  // above the world layers
     lastPhysicsTime_ = clockTime();
@@ -614,9 +609,11 @@ void Game::startSequence() {
                 if (inst_) inst_->startAnimation();
             });
         } else {
-            levelDelayCall([] {
-                if (inst_) inst_->startAnimation();
-            }, 0.5);
+            levelDelayCall(
+                [] {
+                    if (inst_) inst_->startAnimation();
+                },
+                0.5);
         }
     }
 }
@@ -736,8 +733,7 @@ void Game::updateGraphics(physics::Body& body) {
     if (!graphic || !*graphic) return;
     (*graphic)->setX(float(body.position().x));
     (*graphic)->setY(float(body.position().y));
-    if (body.userData().value<bool>("withRotation", false))
-        (*graphic)->setRotation(float(MathUtil::round(body.rotation(), 3)));
+    if (body.userData().value<bool>("withRotation", false)) (*graphic)->setRotation(float(MathUtil::round(body.rotation(), 3)));
 }
 
 void Game::updateGraphicsForBodyIterator(const std::vector<physics::Body*>& bodies) {
@@ -808,10 +804,8 @@ void Game::updateHeroCenterPosition() {
         centre = hero->heroCenterPosition;
     }
     worldCenterPosition = {Main::halfW() - centre.x, Main::halfH() - centre.y};
-    if (!Options::cameraToHero && Options::scroller)
-        screenPosition = {Options::scroller->posX(), Options::scroller->posY()};
-    else if (Options::cameraToHero)
-        screenPosition = worldCenterPosition;
+    if (!Options::cameraToHero && Options::scroller) screenPosition = {Options::scroller->posX(), Options::scroller->posY()};
+    else if (Options::cameraToHero) screenPosition = worldCenterPosition;
     monitorCenterPosition = {Main::halfW(), Main::halfH()};
     if (screenPosition.x > 0) {
         monitorCenterPosition.x -= screenPosition.x;
@@ -884,10 +878,9 @@ void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rul
             const double a = record.contains("a") && record["a"].is_number() ? record["a"].get<double>() : t;
             record["a"] = lowerIsBetter ? std::min(a, double(t)) : std::max(a, double(t));
         }
-        const int cup = Options::configModel
-                            ? GameCupType::getNowCupType(*Options::configModel, level, modes.gameModeType(),
-                                                         record["a"].get<double>())
-                            : 0;
+        const int cup = Options::configModel ? GameCupType::getNowCupType(*Options::configModel, level, modes.gameModeType(),
+                                                                          record["a"].get<double>())
+                                             : 0;
         if (!record.contains("cup") || !record["cup"].is_number() || record["cup"].get<int>() < cup) record["cup"] = cup;
         save(record);
     };
@@ -915,8 +908,10 @@ void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rul
             const bool full = modes.smallLightCount() >= modes.smallLightMaxCount();
             auto stored = levels->getSmallLightGameResult(level);
             const bool hasStored = stored.is_object();
-            const int storedCount = hasStored && stored.contains("count") && stored["count"].is_number() ? stored["count"].get<int>() : 0;
-            const bool storedStar = hasStored && stored.contains("star") && stored["star"].is_boolean() && stored["star"].get<bool>();
+            const int storedCount =
+                hasStored && stored.contains("count") && stored["count"].is_number() ? stored["count"].get<int>() : 0;
+            const bool storedStar =
+                hasStored && stored.contains("star") && stored["star"].is_boolean() && stored["star"].get<bool>();
             if (!hasStored || storedCount < count || (!storedStar && full)) {
                 engine::formats::Value record = hasStored ? stored : engine::formats::Value::object();
                 record["star"] = full;
@@ -1044,7 +1039,8 @@ void Game::onMenuTap(bool fromButton) {
         if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->pauseAll();
         if (AssetsStorage::musicManager) AssetsStorage::musicManager->pauseAll();
     }
-    if (fromButton && AssetsStorage::soundsManager) AssetsStorage::soundsManager->playFx("Click 1.1", float(tableVolume("Click 1.1")));
+    if (fromButton && AssetsStorage::soundsManager)
+        AssetsStorage::soundsManager->playFx("Click 1.1", float(tableVolume("Click 1.1")));
 }
 
 void Game::hideHintsAndTutorial() {
@@ -1060,8 +1056,8 @@ void Game::removePauseWindow() {
 
 void Game::onRestartGame(const std::string& gameModeType) {
     const std::string mode = !gameModeType.empty() ? gameModeType
-                             : gameModeManager_     ? gameModeManager_->gameModeType()
-                                                    : std::string(GameModeType::NORMAL);
+                             : gameModeManager_    ? gameModeManager_->gameModeType()
+                                                   : std::string(GameModeType::NORMAL);
     StartClass::changeLevel(Options::levelID, mode, false, true, false, false);
 }
 
@@ -1089,8 +1085,9 @@ void Game::changeLoop(const std::string& loopName) {
     // the first time starts from its beginning).
     const double position = m.bgSoundNow ? m.bgSoundNow->position() : 0;
     if (m.bgSoundNow) m.bgSoundNow->fadeTo(0, engine::audio::SoundInstance::kDefaultFadeMs, true);
-    std::shared_ptr<engine::audio::SoundInstance>* target =
-        loopName == "Ice Idle" ? &m.bgSoundIce : loopName == "Cloud Idle" ? &m.bgSoundGas : &m.bgSound;
+    std::shared_ptr<engine::audio::SoundInstance>* target = loopName == "Ice Idle"     ? &m.bgSoundIce
+                                                            : loopName == "Cloud Idle" ? &m.bgSoundGas
+                                                                                       : &m.bgSound;
     const std::string name = loopName.empty() ? std::string("InGame") : loopName;
     if (!*target) {
         *target = AssetsStorage::musicManager->playLoop(name, 0);
@@ -1109,10 +1106,12 @@ void Game::changeVolumeBgSound(double volumeCoef, double duration) {
     auto& m = g->music_;
     if (m.volumeTween) fw->juggler().remove(m.volumeTween.get());
     m.volumeTween = std::make_shared<display::Tween>(&m.loopVolume, duration);
-    m.volumeTween->animate([g] { return g->music_.loopVolume; }, [g](double v) {
-        g->music_.loopVolume = v;
-        if (g->music_.bgSoundNow) g->music_.bgSoundNow->setVolume(float(v));
-    }, m.baseVolume * volumeCoef);
+    m.volumeTween->animate([g] { return g->music_.loopVolume; },
+                           [g](double v) {
+                               g->music_.loopVolume = v;
+                               if (g->music_.bgSoundNow) g->music_.bgSoundNow->setVolume(float(v));
+                           },
+                           m.baseVolume * volumeCoef);
     fw->juggler().add(m.volumeTween);
 }
 
@@ -1165,7 +1164,9 @@ nlohmann::ordered_json Game::probe() {
     p["result"] = gameSession_.result;
     if (inst_) {
         const auto& m = inst_->music_;
-        p["music"] = {{"loop", m.loopName}, {"volume", m.loopVolume}, {"base", m.baseVolume},
+        p["music"] = {{"loop", m.loopName},
+                      {"volume", m.loopVolume},
+                      {"base", m.baseVolume},
                       {"position", m.bgSoundNow ? m.bgSoundNow->position() : 0.0}};
     }
     // The hero: centre, velocity, aggregate state, thermometer value, big and shown flags.

@@ -76,14 +76,32 @@ public:
 
     // The world layers, bottom to top.
     enum Layer {
-        ObjectsBack, Bg, StartSeed, ObjectsInFloor, FloorL, SensorBack, Sunshine, RayImage, DirtyDeath, FloorFront,
-        ObjectsAhead, ObjectsAnim, Sensor, Tutorial, Hint, Particle, WaterBoys, Sponge, Objects, SensorFront, SomeAll,
+        ObjectsBack,
+        Bg,
+        StartSeed,
+        ObjectsInFloor,
+        FloorL,
+        SensorBack,
+        Sunshine,
+        RayImage,
+        DirtyDeath,
+        FloorFront,
+        ObjectsAhead,
+        ObjectsAnim,
+        Sensor,
+        Tutorial,
+        Hint,
+        Particle,
+        WaterBoys,
+        Sponge,
+        Objects,
+        SensorFront,
+        SomeAll,
         LayerCount
     };
 
     // Throws std::runtime_error("Game is init") when a level exists.
-    explicit Game(std::string gameModeType = "NormalGameMode", bool needLoadBaseAsset = true,
-                  bool needLoadMainAsset = true);
+    explicit Game(std::string gameModeType = "NormalGameMode", bool needLoadBaseAsset = true, bool needLoadMainAsset = true);
     ~Game() override;
     // Second phase (the level needs its own shared pointer): the asset chain. With both
     // groups present the whole build and the immediate start run inside this call.

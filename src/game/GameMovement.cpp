@@ -65,8 +65,7 @@ void Game::onJoystickListener(const std::string& type, const std::any& data) {
     } else {
         if (const auto* move = std::any_cast<Joystick::Move>(&data))
             waterBoyMove(type, *hero, move->speed, move->withImpulse, true);
-        else
-            waterBoyMove(type, *hero, data.has_value() ? Joystick::moveSpeedOf(data) : 0, true, true);
+        else waterBoyMove(type, *hero, data.has_value() ? Joystick::moveSpeedOf(data) : 0, true, true);
         movingRight = type == Joystick::RIGHT;
         movingLeft = type == Joystick::LEFT;
     }
@@ -98,7 +97,7 @@ void Game::doJoystickJump(WaterBoy& droplet, double angle) {
         const physics::Vec2 dir = droplet.isBig() ? physics::Vec2{0, -JUMP_BIG_COEF} : physics::Vec2{0, -JUMP_COEF};
         const double a = Options::mainJoystick && Options::mainJoystick->waterWay() == "left"    ? -130
                          : Options::mainJoystick && Options::mainJoystick->waterWay() == "right" ? -50
-                                                                                                  : -90;
+                                                                                                 : -90;
         const double len = std::hypot(dir.x, dir.y), rad = a * M_PI / 180;
         Options::applyVelocityToWaterBoy(&droplet, {len * std::cos(rad), len * std::sin(rad)});
         return;
@@ -142,10 +141,8 @@ void Game::doJoystickJump(WaterBoy& droplet, double angle) {
 
 void Game::bodyMove(physics::Body& body, double step, double cap) {
     auto v = body.velocity();
-    if (step > 0)
-        v.x = std::min(std::max(v.x, 0.0) + step, cap);
-    else if (step < 0)
-        v.x = std::max(std::min(v.x, 0.0) + step, cap);
+    if (step > 0) v.x = std::min(std::max(v.x, 0.0) + step, cap);
+    else if (step < 0) v.x = std::max(std::min(v.x, 0.0) + step, cap);
     body.setVelocity(v);
 }
 

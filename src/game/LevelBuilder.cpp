@@ -28,9 +28,8 @@ void LevelBuilder::buildStrokes(const StepTimer& timer) {
     for (const auto& def : strokeLayerDefs()) {
         const auto t0 = std::chrono::steady_clock::now();
         strokes_.emplace_back(def.slot, std::make_unique<SVGStrokeLayer>(
-                                            document_, strokePicture, def.label,
-                                            strokeTexture(def, settings_.artSet, night), def.sensorKind, def.spacing,
-                                            def.pictureOffset, def.pictures));
+                                            document_, strokePicture, def.label, strokeTexture(def, settings_.artSet, night),
+                                            def.sensorKind, def.spacing, def.pictureOffset, def.pictures));
         if (timer) {
             const std::string label = std::string(def.label) == "DirtyDeathStroke" ? "DirtDeathStroke" : def.label;
             timer(label, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -61,8 +60,8 @@ void LevelBuilder::buildFills(SVGGraphicsLayer::Raster raster) {
         {"svgDirtyDeathLayer", "DirtyDeath", "DirtyDeath"},
     };
     for (const auto& row : rows)
-        fills_.emplace_back(row.slot, std::make_unique<SVGGraphicsLayer>(document_, fillTexture, row.label,
-                                                                         row.texture, "", 0, raster));
+        fills_.emplace_back(row.slot,
+                            std::make_unique<SVGGraphicsLayer>(document_, fillTexture, row.label, row.texture, "", 0, raster));
     connectDrawing();
 }
 
@@ -109,10 +108,13 @@ bool LevelBuilder::buildFloor(const FloorWorldLayers& layers, const std::functio
     c.world = layers;
     c.drawing = drawing_;
     bool called = false;
-    floor_ = BaseObject::create<Floor>(c, [&called, &onBuilt] {
-        called = true;
-        if (onBuilt) onBuilt();
-    }, "Floor");
+    floor_ = BaseObject::create<Floor>(
+        c,
+        [&called, &onBuilt] {
+            called = true;
+            if (onBuilt) onBuilt();
+        },
+        "Floor");
     return called;
 }
 

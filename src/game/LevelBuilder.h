@@ -34,8 +34,7 @@ public:
         std::function<engine::display::TexturePtr(const std::string& name)> texture;
         // The floor's looping animations and stone wheels; empty: from the asset store's
         // skeleton data (FloorSkeletons), which yields none while no asset queue exists.
-        std::function<engine::display::DisplayObjectPtr(const std::string& animId, const std::string& animName)>
-            loopAnimation;
+        std::function<engine::display::DisplayObjectPtr(const std::string& animId, const std::string& animName)> loopAnimation;
         std::function<std::shared_ptr<WheelAnimator>()> wheelAnimator;
         std::function<void()> loadStarted, loadFinished;
     };

@@ -22,10 +22,10 @@ using engine::display::TexturePtr;
 LevelGeometry::LevelGeometry(Settings settings)
     : settings_(std::move(settings)), assets_(settings_.packDir), world_(std::make_shared<DisplayObjectContainer>()) {
     // The world layers, bottom to top.
-    DisplayObjectContainer** order[] = {&layers_.bgLayer,         &layers_.objectsBackLayer, &layers_.floorLayer,
-                                        &layers_.spongeLayer,     &layers_.objectsInFloorLayer,
-                                        &layers_.floorFrontLayer, &layers_.dirtyDeathLayer,  &layers_.objectsLayer,
-                                        &layers_.objectsAnimLayer, &layers_.objectsAheadLayer};
+    DisplayObjectContainer** order[] = {&layers_.bgLayer,          &layers_.objectsBackLayer,    &layers_.floorLayer,
+                                        &layers_.spongeLayer,      &layers_.objectsInFloorLayer, &layers_.floorFrontLayer,
+                                        &layers_.dirtyDeathLayer,  &layers_.objectsLayer,        &layers_.objectsAnimLayer,
+                                        &layers_.objectsAheadLayer};
     for (auto** slot : order) {
         auto layer = std::make_shared<DisplayObjectContainer>();
         world_->addChild(layer);
@@ -114,8 +114,7 @@ LevelBuilder& LevelGeometry::builder() {
         sources.loopAnimation = &FloorSkeletons::loopAnimation;
         sources.wheelAnimator = &FloorSkeletons::wheelAnimator;
         builder_ = std::make_unique<LevelBuilder>(
-            document_.get(),
-            LevelBuilder::Settings{settings_.levelId, settings_.gameMode, settings_.artSet, settings_.packDir},
+            document_.get(), LevelBuilder::Settings{settings_.levelId, settings_.gameMode, settings_.artSet, settings_.packDir},
             std::move(sources));
     }
     return *builder_;
@@ -146,12 +145,8 @@ engine::formats::Value LevelGeometry::traceFloorPhysic() const {
     return builder_ ? builder_->traceFloorPhysic(width(), height()) : engine::formats::Value();
 }
 
-SVGGraphicsLayer* LevelGeometry::fill(const std::string& label) const {
-    return builder_ ? builder_->fill(label) : nullptr;
-}
+SVGGraphicsLayer* LevelGeometry::fill(const std::string& label) const { return builder_ ? builder_->fill(label) : nullptr; }
 
-SVGStrokeLayer* LevelGeometry::stroke(const std::string& label) const {
-    return builder_ ? builder_->stroke(label) : nullptr;
-}
+SVGStrokeLayer* LevelGeometry::stroke(const std::string& label) const { return builder_ ? builder_->stroke(label) : nullptr; }
 
 }  // namespace tristate

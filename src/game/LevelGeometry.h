@@ -26,7 +26,7 @@ class SVGStrokeLayer;
 class LevelGeometry {
 public:
     struct Settings {
-        std::string packDir;                      // holds assets/
+        std::string packDir;  // holds assets/
         std::string levelId = "1";
         std::string gameMode = "NormalGameMode";  // "BoostersGameMode" reads the "_boosters" documents
         std::string artSet;                       // "", "Cave", "Lab"
@@ -59,7 +59,9 @@ public:
     // The floor physic file's content traced from the drawn terrain (buildLayers(On)).
     engine::formats::Value traceFloorPhysic() const;
     // Fill textures the drawn layers asked for and the pack did not have.
-    std::vector<std::string> missingFillTextures() const { return builder_ ? builder_->missingFillTextures() : std::vector<std::string>{}; }
+    std::vector<std::string> missingFillTextures() const {
+        return builder_ ? builder_->missingFillTextures() : std::vector<std::string>{};
+    }
 
     const std::string& error() const { return error_; }
     const SVGFormat* document() const { return document_.get(); }

@@ -31,8 +31,8 @@ void StartLevelEffect::start321Go() {
 
 void StartLevelEffect::startText(const char* text, double delay) {
     auto* fw = engine::display::Framework::current();
-    auto field = std::make_shared<engine::display::TextField>(float(Main::width()), float(Main::height()), text, "Bomba",
-                                                              350.f, 0xFFFFFF);
+    auto field =
+        std::make_shared<engine::display::TextField>(float(Main::width()), float(Main::height()), text, "Bomba", 350.f, 0xFFFFFF);
     field->setTouchable(false);
     field->setPivotX(float(Main::width() / 2));
     field->setPivotY(float(Main::height() / 2));

@@ -14,7 +14,7 @@
 namespace engine::display {
 class Tween;
 class TextField;
-}
+}  // namespace engine::display
 
 namespace tristate {
 
@@ -23,8 +23,8 @@ public:
     static constexpr double TIME_ONE_TWEEN = 1;
     static constexpr double TIME_COMPLETE_TWEEN = 3;
 
-    static std::shared_ptr<StartLevelEffect> getStartLevelEffect(std::function<void()> onComplete = nullptr,
-                                                                 bool autoAdd = true, bool autoStart = true);
+    static std::shared_ptr<StartLevelEffect> getStartLevelEffect(std::function<void()> onComplete = nullptr, bool autoAdd = true,
+                                                                 bool autoStart = true);
     void start321Go();
     void dispose() override;
 

@@ -35,14 +35,14 @@ void WorldScroller::initTouch() {
                 if (!touch) return;
                 std::vector<TouchPoint> points;
                 for (const auto& t : touch->touches())
-                    points.push_back({static_cast<double>(t.globalX), static_cast<double>(t.globalY), t.phase == engine::display::TouchPhase::Moved,
+                    points.push_back({static_cast<double>(t.globalX), static_cast<double>(t.globalY),
+                                      t.phase == engine::display::TouchPhase::Moved,
                                       t.phase == engine::display::TouchPhase::Ended});
                 onTouch(points);
             });
     if (desktopBuild() && engine::runtime::Runtime::hasCurrent())
-        keyHandle_ = engine::runtime::Runtime::current().stage().key.add([this](engine::runtime::KeyEvent& e) {
-            onKey(e.phase == engine::runtime::KeyPhase::Down, e.ctrl);
-        });
+        keyHandle_ = engine::runtime::Runtime::current().stage().key.add(
+            [this](engine::runtime::KeyEvent& e) { onKey(e.phase == engine::runtime::KeyPhase::Down, e.ctrl); });
 }
 
 void WorldScroller::onKey(bool down, bool ctrl) {

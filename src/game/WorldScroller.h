@@ -16,7 +16,7 @@
 namespace engine::display {
 class Tween;
 class TouchEvent;
-}
+}  // namespace engine::display
 
 namespace tristate {
 

@@ -46,8 +46,7 @@ void EventStatisticManager::addDispatcherFunction(const EventCallback& callback)
 }
 
 void EventStatisticManager::removeDispatcherFunction(const EventCallback& callback) {
-    auto it = std::find_if(subscribers_.begin(), subscribers_.end(),
-                           [&](const Entry& e) { return e.callback == callback; });
+    auto it = std::find_if(subscribers_.begin(), subscribers_.end(), [&](const Entry& e) { return e.callback == callback; });
     if (it != subscribers_.end()) subscribers_.erase(it);
 }
 

@@ -2,8 +2,7 @@
 
 namespace tristate {
 
-engine::formats::Value FloorPhysicManager::getPolygonArr(
-    const std::vector<std::shared_ptr<engine::physics::Shape>>& shapes) {
+engine::formats::Value FloorPhysicManager::getPolygonArr(const std::vector<std::shared_ptr<engine::physics::Shape>>& shapes) {
     using engine::formats::Value;
     Value result = Value::array();
     for (const auto& shape : shapes) {

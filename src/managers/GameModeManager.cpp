@@ -26,9 +26,7 @@ std::string GameModeManager::getFloorBgName(std::string_view artSet) const {
     return nightArt(artSet) ? "FloorBgNight" : "FloorBg";
 }
 
-std::string GameModeManager::getWoodBgName(std::string_view artSet) const {
-    return nightArt(artSet) ? "WoodBgNight" : "WoodBg";
-}
+std::string GameModeManager::getWoodBgName(std::string_view artSet) const { return nightArt(artSet) ? "WoodBgNight" : "WoodBg"; }
 
 std::string GameModeManager::getBarkStrokeBgName(std::string_view texture, std::string_view artSet) const {
     return std::string(texture) + (nightArt(artSet) ? "Night" : "");
@@ -39,10 +37,8 @@ std::string GameModeManager::getBgGameTextureName(std::string_view bgSet) const 
 }
 
 void GameModeManager::setStartTime(double seconds) {
-    if (isSmallLightType())
-        startTime_ = seconds;
-    else if (isNormalType())
-        startTime_ = 0;
+    if (isSmallLightType()) startTime_ = seconds;
+    else if (isNormalType()) startTime_ = 0;
 }
 
 std::string GameModeManager::startTimeText() const {

@@ -6,8 +6,7 @@
 
 namespace tristate {
 
-LoadManager::LoadManager(int startCount)
-    : count_(startCount), dispatcher_(std::make_shared<SimpleEventDispatcher>()) {}
+LoadManager::LoadManager(int startCount) : count_(startCount), dispatcher_(std::make_shared<SimpleEventDispatcher>()) {}
 
 void LoadManager::start(int startCount) {
     if (playing_) {

@@ -55,8 +55,7 @@ void LocalizationManager::setData(const Json& value, std::string_view baseLangua
     if (value.is_object()) {
         document_ = value;
     } else {
-        if (!value.is_null())
-            engine::logLine("[LocalizationManager] localisation document is not an object; no texts loaded");
+        if (!value.is_null()) engine::logLine("[LocalizationManager] localisation document is not an object; no texts loaded");
         document_ = Json::object();
     }
     dispatchEventWith(UPDATE);

@@ -55,8 +55,7 @@ public:
     std::string getTextByLanguage(std::string_view key, std::string_view lang, const A&... args) const {
         return getTextByLanguageArgs(key, lang, {argText(args)...});
     }
-    std::string getTextByLanguageArgs(std::string_view key, std::string_view lang,
-                                      const std::vector<std::string>& args) const;
+    std::string getTextByLanguageArgs(std::string_view key, std::string_view lang, const std::vector<std::string>& args) const;
 
     const Json& document() const { return document_; }
 

@@ -27,8 +27,8 @@ VolumeManager::Table* tableByName(std::string_view name) {
 double baseVolume(std::string_view name) {
     using S = SoundsName;
     if (name == S::IN_GAME || name == S::ATOM) return 0.5;
-    for (std::string_view silent : {S::BOUNCE_1_1, S::BOUNCE_1_2, S::BOUNCE_1_3, S::GRASS_1_1, S::GRASS_1_2, S::GRASS_1_3,
-                                    S::ICE_SLIDE, S::BUG_STEP_1})
+    for (std::string_view silent :
+         {S::BOUNCE_1_1, S::BOUNCE_1_2, S::BOUNCE_1_3, S::GRASS_1_1, S::GRASS_1_2, S::GRASS_1_3, S::ICE_SLIDE, S::BUG_STEP_1})
         if (name == silent) return 0;
     if (name == S::JUMP_02) return 4;
     for (std::string_view drop : {S::DROP_01, S::DROP_02, S::DROP_03, S::DROP_04, S::DROP_05, S::DROP_06})

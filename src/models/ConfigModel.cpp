@@ -93,8 +93,7 @@ std::string_view ConfigModel::embeddedDocument() { return embeddedConfigDocument
 BaseVO::Json ConfigModel::parseDocument(std::string_view text) {
     auto parsed = engine::formats::parseJson(text, "config.json");
     if (!parsed.ok()) {
-        engine::logLine("[ConfigModel] the configuration document is not valid JSON (" + parsed.error +
-                        "); using the defaults");
+        engine::logLine("[ConfigModel] the configuration document is not valid JSON (" + parsed.error + "); using the defaults");
         return Json::object();
     }
     Json doc = std::move(parsed.value);

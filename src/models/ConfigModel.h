@@ -33,13 +33,13 @@ public:
     Json levelsParam = Json::object();  // level id -> level entry
 
     // Level queries; an id without an entry gives the fallback.
-    std::string getLevelArtName(std::string_view levelID) const;                 // "" ("", "Cave" or "Lab")
-    const Json* getNormalGameCupConfig(std::string_view levelID) const;          // null
-    const Json* getSmallLightGameCupConfig(std::string_view levelID) const;      // null
-    bool hasLevelSmallLight(std::string_view levelID) const;                     // false
-    bool hasLevelBoosters(std::string_view levelID) const;                       // false; writes debug lines
-    double getLevelSmallLightTime(std::string_view levelID) const;               // 5 (rounded down)
-    int getLevelSmallLightCount(std::string_view levelID) const;                 // -1
+    std::string getLevelArtName(std::string_view levelID) const;             // "" ("", "Cave" or "Lab")
+    const Json* getNormalGameCupConfig(std::string_view levelID) const;      // null
+    const Json* getSmallLightGameCupConfig(std::string_view levelID) const;  // null
+    bool hasLevelSmallLight(std::string_view levelID) const;                 // false
+    bool hasLevelBoosters(std::string_view levelID) const;                   // false; writes debug lines
+    double getLevelSmallLightTime(std::string_view levelID) const;           // 5 (rounded down)
+    int getLevelSmallLightCount(std::string_view levelID) const;             // -1
 
     // The two banners used when the document has none.
     static Json defaultBanners();

@@ -63,9 +63,7 @@ Value LevelsModel::getNormalGameResult(std::string_view levelID) const { return 
 Value LevelsModel::getSmallLightGameResult(std::string_view levelID) const {
     return getPart(levelID, SMALL_LIGHT_GAME_PARAM_NAME);
 }
-Value LevelsModel::getNormalGameCupResult(std::string_view levelID) const {
-    return getPart(levelID, NORMAL_GAME_CUP_PARAM_NAME);
-}
+Value LevelsModel::getNormalGameCupResult(std::string_view levelID) const { return getPart(levelID, NORMAL_GAME_CUP_PARAM_NAME); }
 Value LevelsModel::getSmallLightGameCupResult(std::string_view levelID) const {
     return getPart(levelID, SMALL_LIGHT_GAME_CUP_PARAM_NAME);
 }
@@ -111,8 +109,6 @@ int LevelsModel::frontier() const { return ProgressModel(stores()).currentLevelI
 
 bool LevelsModel::isLock(std::string_view levelID) const { return isLockAt(levelID, frontier()); }
 
-bool LevelsModel::isLockAt(std::string_view levelID, int frontierLevel) {
-    return js::textToNumber(levelID) > frontierLevel;
-}
+bool LevelsModel::isLockAt(std::string_view levelID, int frontierLevel) { return js::textToNumber(levelID) > frontierLevel; }
 
 }  // namespace tristate

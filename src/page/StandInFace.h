@@ -11,8 +11,8 @@
 
 namespace tristate {
 
-inline std::shared_ptr<engine::display::Sprite> makeStandInFace(const std::string& name, float width, float height, float fontSize,
-                                                                std::uint32_t backdrop) {
+inline std::shared_ptr<engine::display::Sprite> makeStandInFace(const std::string& name, float width, float height,
+                                                                float fontSize, std::uint32_t backdrop) {
     auto face = engine::display::makeSprite();
     auto quad = std::make_shared<engine::display::Quad>(width, height, backdrop);
     quad->setName("backdrop");

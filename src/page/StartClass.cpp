@@ -57,9 +57,7 @@ void nextFrame(const void* holder, std::function<void()> fn) {
     engine::tween::TweenManager::shared().delayedCall(holder, 0, std::move(fn));
 }
 
-std::string currentLevel() {
-    return Options::progressModel ? Options::progressModel->currentLevel() : std::string("firstRun");
-}
+std::string currentLevel() { return Options::progressModel ? Options::progressModel->currentLevel() : std::string("firstRun"); }
 
 void refuse(const std::string& operation, const std::string& why) {
     engine::logLine("[StartClass] " + operation + ": " + why + "; the open screen stays");
@@ -179,10 +177,8 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
     } else if (dynamic_cast<LoadMainAssetsCommand*>(&command)) {
         if (!Options::configModel) Options::configModel = std::make_shared<ConfigModel>();
         if (AssetsStorage::manager) {
-            if (auto config = AssetsStorage::manager->getObject("config"))
-                Options::configModel->setData(*config);
-            else
-                engine::logLine("[StartClass] the main assets hold no \"config\"; the configuration stays at its defaults");
+            if (auto config = AssetsStorage::manager->getObject("config")) Options::configModel->setData(*config);
+            else engine::logLine("[StartClass] the main assets hold no \"config\"; the configuration stays at its defaults");
         }
         Menu::MAX_LVL_COUNT = MAX_LEVELS;
         setCommand(std::make_shared<InitManagersCommand>(), true);
@@ -190,10 +186,8 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
         auto& localization = LocalizationManager::getInctance();
         Options::localization = std::shared_ptr<LocalizationManager>(&localization, [](LocalizationManager*) {});
         auto data = AssetsStorage::manager ? AssetsStorage::manager->getObject("localization") : nullptr;
-        if (data)
-            localization.setData(*data, LocalizationManager::LANGUAGE_EN);
-        else
-            engine::logLine("[StartClass] the main assets hold no \"localization\"; texts show their keys");
+        if (data) localization.setData(*data, LocalizationManager::LANGUAGE_EN);
+        else engine::logLine("[StartClass] the main assets hold no \"localization\"; texts show their keys");
         if (!directLevel_.empty()) {
             if (level == "firstRun" && Options::progressModel) Options::progressModel->saveCurrentLevel("1");
             if (directRebuild_) Options::isResetLevels = true;
@@ -298,8 +292,8 @@ void StartClass::openLevelInMenu(const std::string& levelID) {
     nextFrame(&g_navigationHolder, [] { openMenu(); });
 }
 
-void StartClass::changeLevel(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu,
-                             bool needCloseLevel, bool withDisposeBaseAsset, bool withDisposeMainAsset) {
+void StartClass::changeLevel(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu, bool needCloseLevel,
+                             bool withDisposeBaseAsset, bool withDisposeMainAsset) {
     traceNavigation("changeLevel", {{"level", levelID}, {"mode", gameModeType}});
     Options::inGame = false;
     LoadingScreen::show();
@@ -324,9 +318,8 @@ void StartClass::runLevelChange(const std::string& levelID, const std::string& g
         Options::levelID = levelID;
         Options::chapterID.reset();
         if (Options::progressModel) Options::progressModel->saveCurrentPosition(levelID);
-        engine::tween::TweenManager::shared().delayedCall(&g_navigationHolder, LEVEL_DELAY, [=] {
-            createGame(gameModeType, withDisposeBaseAsset, withDisposeMainAsset);
-        });
+        engine::tween::TweenManager::shared().delayedCall(
+            &g_navigationHolder, LEVEL_DELAY, [=] { createGame(gameModeType, withDisposeBaseAsset, withDisposeMainAsset); });
     } else {
         engine::logLine("[StartClass] level " + levelID + " is locked; the level map opens");
         traceNavigation("levelLocked", {{"level", levelID}});
@@ -376,9 +369,9 @@ void StartClass::startIntroReplay() {
         return;
     }
     counter->dispatcher()->addEventListener(LoadManager::COMPLETE, EventCallback([counter, start] {
-        if (counter->dispatcher()) counter->dispatcher()->removeEventListeners();
-        start();
-    }));
+                                                if (counter->dispatcher()) counter->dispatcher()->removeEventListeners();
+                                                start();
+                                            }));
     counter->start(1);
     AssetsStorage::initIntroScreen();
 }
@@ -421,8 +414,8 @@ void StartClass::closeLevel(bool withDisposeBaseAsset, bool withDisposeMainAsset
 }
 
 void StartClass::changeToMenu() {
-    for (int i = 0; display::DisplayObject* s :
-                        std::initializer_list<display::DisplayObject*>{touchQuad.get(), touchRightQuad.get(), touchSprite.get(), touchWebSprite.get()})
+    for (int i = 0; display::DisplayObject * s : std::initializer_list<display::DisplayObject*>{
+                        touchQuad.get(), touchRightQuad.get(), touchSprite.get(), touchWebSprite.get()})
         if (s && s->parent() == this) setChildIndex(s, i++);
 }
 
@@ -430,8 +423,8 @@ void StartClass::changeToGame() {
     if (!container || container->parent() != this) return;
     // container first, then the surfaces directly above it, under windows.
     setChildIndex(container.get(), 0);
-    for (int i = 1; display::DisplayObject* s :
-                        std::initializer_list<display::DisplayObject*>{touchQuad.get(), touchRightQuad.get(), touchWebSprite.get(), touchSprite.get()})
+    for (int i = 1; display::DisplayObject * s : std::initializer_list<display::DisplayObject*>{
+                        touchQuad.get(), touchRightQuad.get(), touchWebSprite.get(), touchSprite.get()})
         if (s && s->parent() == this) setChildIndex(s, i++);
 }
 
@@ -451,7 +444,8 @@ std::string StartClass::onBackKey() {
     else if (Options::winWindow && Options::winWindow->isOpen()) Options::winWindow->onHome(), action = "WinWindow.onHome";
     else if (Options::startWindow && Options::startWindow->isOpen())
         Options::startWindow->onBackButtonTriggered(), action = "StartWindow.onBackButtonTriggered";
-    else if (Options::inGame && pause && pause->isOpen()) pause->onResumeButtonTriggered(), action = "PauseWindow.onResumeButtonTriggered";
+    else if (Options::inGame && pause && pause->isOpen())
+        pause->onResumeButtonTriggered(), action = "PauseWindow.onResumeButtonTriggered";
     else if (Options::inGame && !pause && Game::inst()) Game::inst()->onMenuTap(), action = "Game.onMenuTap";
     else if (!Options::inGame && g_menu) openGlobalMenu(), action = "openGlobalMenu";
     else if (!Options::inGame && !g_menu && g_globalMenu) {

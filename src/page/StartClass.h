@@ -32,8 +32,8 @@ class Game;
 
 class StartClass : public SpriteController {
 public:
-    static constexpr double CHAIN_DELAY = 2.0;       // seconds from init() to the first command
-    static constexpr double LEVEL_DELAY = 0.25;      // seconds from the level change to createGame
+    static constexpr double CHAIN_DELAY = 2.0;   // seconds from init() to the first command
+    static constexpr double LEVEL_DELAY = 0.25;  // seconds from the level change to createGame
     static constexpr int MAX_LEVELS = 80;
     static constexpr const char* VERSION_TEXT = "v. 1.0.0.0";
 

@@ -73,8 +73,9 @@ void AnalyticsManager::logEvent(const std::string& eventName, const nlohmann::js
     } else {
         log("\tanalytics == null");
     }
-    engine::trace("analytics",
-                  nlohmann::ordered_json{{"name", eventName}, {"parameters", parameters}, {"timed", isTimed}, {"forwarded", forwarded}});
+    engine::trace(
+        "analytics",
+        nlohmann::ordered_json{{"name", eventName}, {"parameters", parameters}, {"timed", isTimed}, {"forwarded", forwarded}});
 }
 
 void AnalyticsManager::logError(const std::string& name, const std::string& message) {

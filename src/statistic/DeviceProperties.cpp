@@ -10,10 +10,8 @@ std::string reportedOs(const engine::runtime::DeviceFacts& device) {
 }
 
 nlohmann::json deviceProperties(const engine::runtime::DeviceFacts& device) {
-    return nlohmann::json{{"os", reportedOs(device)},
-                          {"osVersion", device.os},
-                          {"osLang", device.language},
-                          {"resolution", device.resolution()}};
+    return nlohmann::json{
+        {"os", reportedOs(device)}, {"osVersion", device.os}, {"osLang", device.language}, {"resolution", device.resolution()}};
 }
 
 }  // namespace tristate

@@ -39,8 +39,8 @@ void stopPolling() {
 
 }  // namespace
 
-void EventTrackingManager::init(const std::string& deviceId, engine::services::EventTrackingSettings settings, ClientFactory factory,
-                                engine::services::HttpTransportFactory transport) {
+void EventTrackingManager::init(const std::string& deviceId, engine::services::EventTrackingSettings settings,
+                                ClientFactory factory, engine::services::HttpTransportFactory transport) {
     auto& s = state();
     stopPolling();
     s.client.reset();

@@ -30,8 +30,8 @@ public:
     // events are dropped), identifies it and registers the device facts.
     // `factory` replaces the client's construction (tests); an error in it or
     // in the client is logged and leaves the holder without a client.
-    static void init(const std::string& deviceId, engine::services::EventTrackingSettings settings, ClientFactory factory = nullptr,
-                     engine::services::HttpTransportFactory transport = nullptr);
+    static void init(const std::string& deviceId, engine::services::EventTrackingSettings settings,
+                     ClientFactory factory = nullptr, engine::services::HttpTransportFactory transport = nullptr);
 
     // The client; null before init() or when its creation failed.
     static engine::services::EventTrackingClient* client();

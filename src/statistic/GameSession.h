@@ -12,9 +12,9 @@ namespace tristate {
 class GameSession {
 public:
     std::string level = "0";
-    int time = 0;             // whole seconds on the level clock
+    int time = 0;  // whole seconds on the level clock
     int atoms = 0;
-    std::string result;       // "win", "lose", or empty while the level runs
+    std::string result;             // "win", "lose", or empty while the level runs
     std::string restart = "false";  // neither changed nor sent
     std::string hints = "false";
     int currentStars = 0;

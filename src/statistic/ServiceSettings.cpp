@@ -28,7 +28,8 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& dataDir) {
     using engine::runtime::RegularFileRead;
     ServiceSettings s;
     std::filesystem::path file = dataDir / engine::services::kServicesSettingsFile;
-    auto read = dataDir.empty() ? RegularFileRead{RegularFileRead::Outcome::Missing, {}, {}} : engine::runtime::readRegularFile(file);
+    auto read =
+        dataDir.empty() ? RegularFileRead{RegularFileRead::Outcome::Missing, {}, {}} : engine::runtime::readRegularFile(file);
     if (read.ok()) {
         // The parser's message may quote the file, and the file holds the keys: a fixed line only.
         auto parsed = engine::formats::parseJson(read.bytes, engine::services::kServicesSettingsFile);

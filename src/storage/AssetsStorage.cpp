@@ -98,7 +98,6 @@ engine::display::AssetQueue& AssetsStorage::queue() {
     return *manager;
 }
 
-
 void AssetsStorage::enqueueAtlas(const std::string& path) { enqueueAtlas(path + ".atf", path + ".xml"); }
 
 void AssetsStorage::enqueueAtlas(const std::string& texturePath, const std::string& xmlPath) {
@@ -112,7 +111,9 @@ void AssetsStorage::removeFont(const std::string& name) {
     queue().removeTexture(name);
 }
 
-void AssetsStorage::startQueue() { queue().loadQueue([](double progress) { onProgressManager(progress); }); }
+void AssetsStorage::startQueue() {
+    queue().loadQueue([](double progress) { onProgressManager(progress); });
+}
 
 void AssetsStorage::loadQueueManager() {
     if (manager) startQueue();
@@ -159,11 +160,13 @@ void AssetsStorage::onProgressManager(double progress) {
     if (progress == 1 && wiring().loadManager) wiring().loadManager->remove();
 }
 
-engine::display::TexturePtr AssetsStorage::getTextureFromAtlasOfManager(std::string_view textureName, std::string_view atlasName) {
+engine::display::TexturePtr AssetsStorage::getTextureFromAtlasOfManager(std::string_view textureName,
+                                                                        std::string_view atlasName) {
     if (!manager) return nullptr;
     auto atlas = queue().getTextureAtlas(atlasName);
     if (!atlas) {
-        engine::logLine("[AssetsStorage] atlas \"" + std::string(atlasName) + "\" is not loaded (asked for \"" + std::string(textureName) + "\")");
+        engine::logLine("[AssetsStorage] atlas \"" + std::string(atlasName) + "\" is not loaded (asked for \"" +
+                        std::string(textureName) + "\")");
         return nullptr;
     }
     return atlas->getTexture(textureName);
@@ -453,8 +456,8 @@ void AssetsStorage::removeJsonCount(const std::string& path) {
 bool AssetsStorage::isThisJsonCountZero(const std::string& path) { return !skeletonJsonCountDictionary.count(path); }
 
 std::shared_ptr<engine::skeleton::SkeletonData> AssetsStorage::getSkeletonData(const std::string& path,
-                                                                              const std::optional<std::string>& pathAtlasTexture,
-                                                                              const std::string& pathUrl) {
+                                                                               const std::optional<std::string>& pathAtlasTexture,
+                                                                               const std::string& pathUrl) {
     std::string atlasName = pathAtlasTexture.value_or(path);
     auto cached = skeletonJsonDictionary.find(path);
     if (cached == skeletonJsonDictionary.end()) {

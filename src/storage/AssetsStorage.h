@@ -153,9 +153,9 @@ public:
     // else the bundle entry of its JSON name; null when neither exists. The atlas
     // is pathAtlasTexture, or path when none is given; pathUrl is the region-name
     // prefix. Every call counts one hold of path, also when it returns null.
-    static std::shared_ptr<engine::skeleton::SkeletonData> getSkeletonData(const std::string& path,
-                                                                          const std::optional<std::string>& pathAtlasTexture = std::nullopt,
-                                                                          const std::string& pathUrl = "");
+    static std::shared_ptr<engine::skeleton::SkeletonData> getSkeletonData(
+        const std::string& path, const std::optional<std::string>& pathAtlasTexture = std::nullopt,
+        const std::string& pathUrl = "");
     // Releases one hold; the last one drops the name's reader. Empty or unheld names do nothing.
     static void removeSkeletonJson(const std::string& path);
     static std::map<std::string, std::shared_ptr<SkeletonReader>> skeletonJsonDictionary;

@@ -41,8 +41,7 @@ Line* Line::setxy(double p1X, double p1Y, double p2X, double p2Y) {
 }
 
 std::string Line::toString() const {
-    return "[Line]: " + (p1 ? p1->toString() : std::string("null")) + "; " +
-           (p2 ? p2->toString() : std::string("null"));
+    return "[Line]: " + (p1 ? p1->toString() : std::string("null")) + "; " + (p2 ? p2->toString() : std::string("null"));
 }
 
 double Line::getLength(const P* a, const P* b) { return P::distance(a, b); }

@@ -40,9 +40,7 @@ PWithR* PWithR::clone() const { return getPWithR(x, y, r); }
 
 bool PWithR::equals(const PWithR* p) const { return p && x == p->x && y == p->y && r == p->r; }
 
-std::string PWithR::toString() const {
-    return "[PWithR]: " + numberToText(x) + "; " + numberToText(y) + "; " + numberToText(r);
-}
+std::string PWithR::toString() const { return "[PWithR]: " + numberToText(x) + "; " + numberToText(y) + "; " + numberToText(r); }
 
 void PWithRList::truncate(std::size_t n) {
     while (items_.size() > n) {

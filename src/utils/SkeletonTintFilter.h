@@ -23,8 +23,7 @@ public:
 
     int ID() const override { return _id; }
     std::string getFilterCode() const override { return _active ? _fragmentProgramCode : std::string(); }
-    void prepareContext(engine::skeleton::FilterContext& context,
-                        const engine::skeleton::FilterTexture& texture) override;
+    void prepareContext(engine::skeleton::FilterContext& context, const engine::skeleton::FilterTexture& texture) override;
     bool active() const override { return _active; }
     void setActive(bool on) override;
     void dispose();

@@ -10,8 +10,8 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_FALSE(d.options.headless);
     EXPECT_FALSE(d.options.demo);  // the game's own start-up by default
 
-    auto r = app::parseCommandLine({"--assets", "/a", "--data", "/d", "--headless", "--frames", "30", "--seed", "42", "--script", "s.txt",
-                                    "--trace", "t.jsonl", "--screenshot", "o.png", "--portrait", "--demo"});
+    auto r = app::parseCommandLine({"--assets", "/a", "--data", "/d", "--headless", "--frames", "30", "--seed", "42", "--script",
+                                    "s.txt", "--trace", "t.jsonl", "--screenshot", "o.png", "--portrait", "--demo"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.assetsDir, "/a");
     EXPECT_EQ(r.options.dataDir, "/d");

@@ -74,4 +74,3 @@ TEST_F(DemoSceneGl, DrawsFromTheSamplePack) {
         }
     EXPECT_GT(whiteish, 50);
 }
-

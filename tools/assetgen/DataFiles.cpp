@@ -26,8 +26,8 @@ bool writeBytes(const fs::path& path, const void* data, std::size_t size, std::s
     return true;
 }
 
-bool writeAmfValue(const nlohmann::json& value, const std::string& path, const fs::path& outDir, std::vector<std::string>& written,
-                   std::string& error) {
+bool writeAmfValue(const nlohmann::json& value, const std::string& path, const fs::path& outDir,
+                   std::vector<std::string>& written, std::string& error) {
     auto encoded = engine::formats::encodeAmf3(engine::formats::Value(value));
     if (!encoded.ok()) {
         error = "'" + path + "': " + encoded.error;
@@ -108,8 +108,8 @@ json makeAttachment(const std::string& path, const std::vector<std::string>& rin
         triangles.push_back(k);
         triangles.push_back(k % n + 1);
     }
-    return {{"type", "mesh"}, {"path", path}, {"uvs", uvs}, {"vertices", vertices}, {"triangles", triangles},
-            {"hull", n + 1}, {"width", 64}, {"height", 64}};
+    return {{"type", "mesh"},         {"path", path},  {"uvs", uvs},  {"vertices", vertices},
+            {"triangles", triangles}, {"hull", n + 1}, {"width", 64}, {"height", 64}};
 }
 
 // Keyframes of one animation: the root turns a little (unless the code drives
@@ -123,8 +123,10 @@ json makeAnimation(double duration, bool keyRoot, bool ringMotion, const json& b
     if (ringMotion)
         for (std::size_t k = 1; k <= ringCount; ++k) {
             const double x = bones[k]["x"].get<double>() * 0.1, y = bones[k]["y"].get<double>() * 0.1;
-            anim["bones"][bones[k]["name"].get<std::string>()]["translate"] = json::array(
-                {{{"time", 0}, {"x", 0}, {"y", 0}}, {{"time", duration / 2}, {"x", x}, {"y", y}}, {{"time", duration}, {"x", 0}, {"y", 0}}});
+            anim["bones"][bones[k]["name"].get<std::string>()]["translate"] =
+                json::array({{{"time", 0}, {"x", 0}, {"y", 0}},
+                             {{"time", duration / 2}, {"x", x}, {"y", y}},
+                             {{"time", duration}, {"x", 0}, {"y", 0}}});
         }
     return anim;
 }
@@ -232,7 +234,8 @@ bool generateAmf(const nlohmann::json& entry, const fs::path& outDir, std::vecto
     return writeAmfValue(entry["value"], path, outDir, written, error);
 }
 
-bool generateSkeletonBundle(const nlohmann::json& entry, const fs::path& outDir, std::vector<std::string>& written, std::string& error) {
+bool generateSkeletonBundle(const nlohmann::json& entry, const fs::path& outDir, std::vector<std::string>& written,
+                            std::string& error) {
     std::string path = entry.value("path", "");
     const auto common = entry.value("animations", nlohmann::json::array());
     const auto skeletons = entry.value("skeletons", nlohmann::json::object());
@@ -251,7 +254,8 @@ bool generateSkeletonBundle(const nlohmann::json& entry, const fs::path& outDir,
     return writeAmfValue(bundle, path, outDir, written, error);
 }
 
-bool generateSkeletonFile(const nlohmann::json& entry, const fs::path& outDir, std::vector<std::string>& written, std::string& error) {
+bool generateSkeletonFile(const nlohmann::json& entry, const fs::path& outDir, std::vector<std::string>& written,
+                          std::string& error) {
     std::string path = entry.value("path", "");
     if (path.empty()) {
         error = "skeleton files need a path";

@@ -33,7 +33,8 @@ namespace assetgen {
 // The skeleton JSON document for one spec, with the common animations added.
 nlohmann::json makeSkeleton(const nlohmann::json& spec, const nlohmann::json& commonAnimations, std::string& error);
 
-bool generateAmf(const nlohmann::json& entry, const std::filesystem::path& outDir, std::vector<std::string>& written, std::string& error);
+bool generateAmf(const nlohmann::json& entry, const std::filesystem::path& outDir, std::vector<std::string>& written,
+                 std::string& error);
 bool generateSkeletonBundle(const nlohmann::json& entry, const std::filesystem::path& outDir, std::vector<std::string>& written,
                             std::string& error);
 bool generateSkeletonFile(const nlohmann::json& entry, const std::filesystem::path& outDir, std::vector<std::string>& written,

@@ -76,8 +76,10 @@ bool bakeFont(const FontSpec& spec, std::string& error) {
         error = "cannot write '" + spec.outBase + ".fnt'";
         return false;
     }
-    out << "info face=\"" << spec.face << "\" size=" << spec.size << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n";
-    out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << page << " scaleH=" << page << " pages=1 packed=0\n";
+    out << "info face=\"" << spec.face << "\" size=" << spec.size
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n";
+    out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << page << " scaleH=" << page
+        << " pages=1 packed=0\n";
     out << "page id=0 file=\"" << pngName << "\"\n";
     out << "chars count=" << cps.size() << "\n";
     for (std::size_t i = 0; i < cps.size(); ++i) {
@@ -94,7 +96,8 @@ bool bakeFont(const FontSpec& spec, std::string& error) {
             int k = stbtt_GetCodepointKernAdvance(&info, a, b);
             int amount = static_cast<int>(std::lround(k * scale));
             if (amount != 0)
-                kernings.push_back("kerning first=" + std::to_string(a) + " second=" + std::to_string(b) + " amount=" + std::to_string(amount));
+                kernings.push_back("kerning first=" + std::to_string(a) + " second=" + std::to_string(b) +
+                                   " amount=" + std::to_string(amount));
         }
     }
     out << "kernings count=" << kernings.size() << "\n";

@@ -6,10 +6,10 @@
 namespace assetgen {
 
 struct FontSpec {
-    std::string face;      // name the game registers the font under
-    std::string ttfPath;   // TrueType source
-    int size = 32;         // pixel height
-    std::string outBase;   // output path without extension: writes .fnt and .png
+    std::string face;     // name the game registers the font under
+    std::string ttfPath;  // TrueType source
+    int size = 32;        // pixel height
+    std::string outBase;  // output path without extension: writes .fnt and .png
 };
 
 // Code points baked into every font: printable ASCII, Latin-1 letters and Cyrillic.

@@ -23,7 +23,10 @@ Rgba colorField(const nlohmann::json& j, const char* key, Rgba fallback, std::st
     return c;
 }
 
-Rgba darker(Rgba c) { return {static_cast<std::uint8_t>(c.r * 0.6), static_cast<std::uint8_t>(c.g * 0.6), static_cast<std::uint8_t>(c.b * 0.6), c.a}; }
+Rgba darker(Rgba c) {
+    return {static_cast<std::uint8_t>(c.r * 0.6), static_cast<std::uint8_t>(c.g * 0.6), static_cast<std::uint8_t>(c.b * 0.6),
+            c.a};
+}
 
 std::string xmlEscape(const std::string& s) {
     std::string out;
@@ -67,7 +70,8 @@ bool drawRegion(Canvas& canvas, int x, int y, int w, int h, const nlohmann::json
     } else if (shape == "pattern") {
         Rgba second = colorField(spec, "color2", darker(fill), error);
         if (!error.empty()) return false;
-        canvas.fillPattern(x, y, w, h, spec.value("pattern", "checker"), fill, second, spec.value("cell", 8), spec.value("seed", 1u));
+        canvas.fillPattern(x, y, w, h, spec.value("pattern", "checker"), fill, second, spec.value("cell", 8),
+                           spec.value("seed", 1u));
     } else if (shape == "clear") {
         // fully transparent region
     } else {
@@ -131,7 +135,8 @@ bool generateAtlas(const nlohmann::json& atlas, const fs::path& outDir, const st
     }
     Canvas canvas(page.width, page.height);
     for (std::size_t i = 0; i < regions.size(); ++i)
-        if (!drawRegion(canvas, rects[i].x, rects[i].y, rects[i].w, rects[i].h, regions[i].spec, regions[i].label, labelFont, error)) {
+        if (!drawRegion(canvas, rects[i].x, rects[i].y, rects[i].w, rects[i].h, regions[i].spec, regions[i].label, labelFont,
+                        error)) {
             error = "atlas '" + path + "', region '" + regions[i].name + "': " + error;
             return false;
         }
@@ -146,8 +151,8 @@ bool generateAtlas(const nlohmann::json& atlas, const fs::path& outDir, const st
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" << xmlEscape(imageName) << "\">\n";
     for (std::size_t i = 0; i < regions.size(); ++i)
-        xml << "  <SubTexture name=\"" << xmlEscape(regions[i].name) << "\" x=\"" << rects[i].x << "\" y=\"" << rects[i].y << "\" width=\""
-            << rects[i].w << "\" height=\"" << rects[i].h << "\"/>\n";
+        xml << "  <SubTexture name=\"" << xmlEscape(regions[i].name) << "\" x=\"" << rects[i].x << "\" y=\"" << rects[i].y
+            << "\" width=\"" << rects[i].w << "\" height=\"" << rects[i].h << "\"/>\n";
     xml << "</TextureAtlas>\n";
     fs::path xmlFile = outDir / "assets" / (xmlPath + ".xml");
     if (!writeText(xmlFile, xml.str())) {
@@ -209,7 +214,8 @@ GenerateResult generatePack(const fs::path& srcDir, const fs::path& outDir) {
         }
         std::string error;
         for (const auto& atlas : manifest.value("atlases", nlohmann::json::array()))
-            if (!generateAtlas(atlas, outDir, labelFont, result.written, error)) return fail(m.filename().string() + ": " + error);
+            if (!generateAtlas(atlas, outDir, labelFont, result.written, error))
+                return fail(m.filename().string() + ": " + error);
         for (const auto& t : manifest.value("textures", nlohmann::json::array())) {
             std::string path = t.value("path", "");
             int w = t.value("w", 0), h = t.value("h", 0);

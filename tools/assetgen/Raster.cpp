@@ -21,11 +21,13 @@ bool parseColor(const std::string& text, Rgba& out) {
         if (end != byte.c_str() + 2) return false;
         v[i / 2] = static_cast<unsigned>(n);
     }
-    out = {static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]), static_cast<std::uint8_t>(v[2]), static_cast<std::uint8_t>(v[3])};
+    out = {static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]), static_cast<std::uint8_t>(v[2]),
+           static_cast<std::uint8_t>(v[3])};
     return true;
 }
 
-Canvas::Canvas(int width, int height) : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 4, 0) {}
+Canvas::Canvas(int width, int height)
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 4, 0) {}
 
 Rgba Canvas::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
@@ -40,7 +42,9 @@ void Canvas::blend(int x, int y, Rgba c, float coverage) {
     float da = p[3] / 255.0f;
     float oa = sa + da * (1 - sa);
     if (oa <= 0) return;
-    auto mix = [&](std::uint8_t s, std::uint8_t d) { return static_cast<std::uint8_t>(std::lround((s * sa + d * da * (1 - sa)) / oa)); };
+    auto mix = [&](std::uint8_t s, std::uint8_t d) {
+        return static_cast<std::uint8_t>(std::lround((s * sa + d * da * (1 - sa)) / oa));
+    };
     p[0] = mix(c.r, p[0]);
     p[1] = mix(c.g, p[1]);
     p[2] = mix(c.b, p[2]);

@@ -61,7 +61,8 @@ bool writeMp3(const std::filesystem::path& path, const std::vector<short>& sampl
     }
     std::vector<unsigned char> out(samples.size() * 5 / 4 + 7200 + 7200);
     std::vector<short> input = samples;  // LAME takes non-const buffers
-    int n = lame_encode_buffer(lame.get(), input.data(), input.data(), static_cast<int>(input.size()), out.data(), static_cast<int>(out.size()));
+    int n = lame_encode_buffer(lame.get(), input.data(), input.data(), static_cast<int>(input.size()), out.data(),
+                               static_cast<int>(out.size()));
     if (n < 0) {
         error = "MP3 encoding failed";
         return false;
@@ -82,7 +83,8 @@ bool writeMp3(const std::filesystem::path& path, const std::vector<short>& sampl
     return true;
 }
 
-bool generateSound(const nlohmann::json& sound, const std::filesystem::path& outDir, std::vector<std::string>& written, std::string& error) {
+bool generateSound(const nlohmann::json& sound, const std::filesystem::path& outDir, std::vector<std::string>& written,
+                   std::string& error) {
     std::string path = sound.value("path", "");
     if (path.empty() || path.find("..") != std::string::npos) {
         error = "a sound needs a pack-relative path";

@@ -23,6 +23,7 @@ std::vector<short> synthesiseSound(const nlohmann::json& sound, int rate, std::s
 bool writeMp3(const std::filesystem::path& path, const std::vector<short>& samples, int rate, std::string& error);
 
 // Renders one manifest entry into outDir/assets/<path>.mp3.
-bool generateSound(const nlohmann::json& sound, const std::filesystem::path& outDir, std::vector<std::string>& written, std::string& error);
+bool generateSound(const nlohmann::json& sound, const std::filesystem::path& outDir, std::vector<std::string>& written,
+                   std::string& error);
 
 }  // namespace assetgen

@@ -45,7 +45,8 @@ void BM_FrameWithPlayingInstances(benchmark::State& state) {
     lib.sounds().load(kLoop, "Loop");
     lib.waitForLoads();
     std::vector<SoundInstancePtr> playing;
-    for (int i = 0; i < state.range(0); ++i) playing.emplace_back(lib.sounds().playLoop("Loop", 1, i * 10.0))->fadeFrom(0, 1, 1e9, false);
+    for (int i = 0; i < state.range(0); ++i)
+        playing.emplace_back(lib.sounds().playLoop("Loop", 1, i * 10.0))->fadeFrom(0, 1, 1e9, false);
     for (auto _ : state) lib.advance(1000.0 / 30);
 }
 BENCHMARK(BM_FrameWithPlayingInstances)->Arg(8)->Arg(64)->Arg(256);

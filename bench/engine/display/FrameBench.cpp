@@ -149,9 +149,8 @@ BENCHMARK(BM_AssetQueueSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // 48 pictures of 512 x 512 noise (slow to decode) through the queue: the longest
 // step with 8 files a step and no budget (arg 0) or with the default budget (arg 1).
 void BM_AssetQueueHeavyPictures(benchmark::State& state) {
-    std::vector<std::uint8_t> png = testpng::make(512, 512, [](int x, int y) {
-        return static_cast<std::uint32_t>((x * 7919 + y * 104729) * 2654435761u) | 0xFFu;
-    });
+    std::vector<std::uint8_t> png = testpng::make(
+        512, 512, [](int x, int y) { return static_cast<std::uint32_t>((x * 7919 + y * 104729) * 2654435761u) | 0xFFu; });
     double longest = 0;
     long steps = 0;
     for (auto _ : state) {

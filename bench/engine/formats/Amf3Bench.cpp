@@ -21,8 +21,7 @@ const std::vector<std::uint8_t>& floorCache() {
                 for (int v = 0; v < n; ++v) {
                     if (next() % 4 == 0)
                         polygon.push_back(Value::array({static_cast<int>(next() % 4000), static_cast<int>(next() % 2000)}));
-                    else
-                        polygon.push_back(Value::array({(next() % 400000) / 100.0, (next() % 200000) / 100.0}));
+                    else polygon.push_back(Value::array({(next() % 400000) / 100.0, (next() % 200000) / 100.0}));
                 }
                 polygons.push_back(std::move(polygon));
             }

@@ -72,10 +72,8 @@ struct LayerScene {
         world.add(compound);
         for (int i = 0; i < 100; ++i) {
             auto b = Body::make(BodyType::Dynamic, mixedPosition(i));
-            if (i % 2)
-                b->addShape(Circle::make(12));
-            else
-                b->addShape(Polygon::box(24, 24));
+            if (i % 2) b->addShape(Circle::make(12));
+            else b->addShape(Polygon::box(24, 24));
             world.add(b);
         }
     }
@@ -201,9 +199,9 @@ struct ListenerScene : LayerScene {
         const InteractionType kinds[3] = {InteractionType::Sensor, InteractionType::Collision, InteractionType::Fluid};
         for (int i = 0; i < Listeners; ++i) {
             bool hears = i % (Listeners / 8) == 0;
-            world.addListener(InteractionListener::make(
-                events[i % 3], hears ? InteractionType::Collision : kinds[(i / 3) % 3], {waterType},
-                {hears ? floorType : CbType::create()}, [this](const InteractionCallback&) { ++heard; }));
+            world.addListener(InteractionListener::make(events[i % 3], hears ? InteractionType::Collision : kinds[(i / 3) % 3],
+                                                        {waterType}, {hears ? floorType : CbType::create()},
+                                                        [this](const InteractionCallback&) { ++heard; }));
         }
     }
 };
@@ -245,9 +243,8 @@ void BM_StaticFloorInsertion(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
-    state.counters["us_per_polygon"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["us_per_polygon"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StaticFloorInsertion)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
@@ -263,9 +260,8 @@ void BM_WorldTeardown(benchmark::State& state) {
         state.ResumeTiming();
         scene.reset();
     }
-    state.counters["us_per_polygon"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["us_per_polygon"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WorldTeardown)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
@@ -327,10 +323,8 @@ void BM_FluidStepAllocations(benchmark::State& state) {
     world.add(pool);
     for (int i = 0; i < 20; ++i) {
         auto b = Body::make(BodyType::Dynamic, {-300.0 + i * 30.0, 20.0 + (i % 3) * 40.0});
-        if (i % 2)
-            b->addShape(Circle::make(10));
-        else
-            b->addShape(Polygon::box(20, 20));
+        if (i % 2) b->addShape(Circle::make(10));
+        else b->addShape(Polygon::box(20, 20));
         world.add(b);
     }
     for (int i = 0; i < 20; ++i) world.step(kStep);
@@ -367,9 +361,8 @@ void BM_StaticFloorInsertionRawInOrder(benchmark::State& state) {
         cpSpaceFree(space);
         state.ResumeTiming();
     }
-    state.counters["us_per_polygon"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["us_per_polygon"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StaticFloorInsertionRawInOrder)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
 

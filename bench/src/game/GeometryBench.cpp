@@ -56,7 +56,8 @@ std::string fillDocument(int paths) {
         "width=\"4000\" height=\"2000\"><g inkscape:label=\"Floor\">";
     for (int i = 0; i < paths; ++i) {
         const int x = (i * 37) % 3800, y = (i * 53) % 1800;
-        s += "<path d=\"M " + std::to_string(x) + " " + std::to_string(y) + " c 40,-30 80,-30 120,0 l 0,80 "
+        s += "<path d=\"M " + std::to_string(x) + " " + std::to_string(y) +
+             " c 40,-30 80,-30 120,0 l 0,80 "
              "c -40,30 -80,30 -120,0 z\"/>";
     }
     return s + "</g></svg>";

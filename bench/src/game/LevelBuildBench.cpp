@@ -31,9 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+double ms(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double, std::milli>(to - from).count(); }
 
 // One level geometry build per iteration from the pack, with the first physics step.
 void buildLevel(benchmark::State& state, const std::string& pack) {
@@ -159,7 +157,8 @@ void BM_GameBuildSampleLevel2(benchmark::State& state) {
     for (auto _ : state) {
         Game::onRestartGame();
         if (!run.until([] { return Game::inst() == nullptr; }, 5) ||
-            !run.until([] { return Game::inst() && Game::inst()->built() && Game::inst()->buildTimes().contains("firstStep"); }, 30)) {
+            !run.until([] { return Game::inst() && Game::inst()->built() && Game::inst()->buildTimes().contains("firstStep"); },
+                       30)) {
             state.SkipWithError("the level did not rebuild");
             break;
         }

@@ -62,9 +62,8 @@ struct LevelRun {
         return pred();
     }
     bool untilBuilt() {
-        return until([] {
-            return tristate::Game::inst() && tristate::Game::inst()->built() && !tristate::LoadingScreen::isShown();
-        });
+        return until(
+            [] { return tristate::Game::inst() && tristate::Game::inst()->built() && !tristate::LoadingScreen::isShown(); });
     }
 };
 

@@ -19,9 +19,9 @@ namespace {
 // A level of the size the largest real ones reach: every layer label the game
 // reads, a few hundred elements each, curves along the strokes.
 std::string generateLevel(int elementsPerLayer) {
-    static const char* labels[] = {"Floor", "FloorFront", "Wood", "Bg", "Sponge", "DirtyDeath", "Grass", "Grass2",
-                                   "Bark", "BarkBg", "Ice", "IceBack", "DirtyDeathStroke", "Objects", "Atom",
-                                   "SpiderNet", "Sun", "Puzzles", "TutorialTrigger", "HintStep1"};
+    static const char* labels[] = {"Floor",  "FloorFront", "Wood",   "Bg",      "Sponge",          "DirtyDeath",       "Grass",
+                                   "Grass2", "Bark",       "BarkBg", "Ice",     "IceBack",         "DirtyDeathStroke", "Objects",
+                                   "Atom",   "SpiderNet",  "Sun",    "Puzzles", "TutorialTrigger", "HintStep1"};
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> coord(0, 4000);
     auto num = [&] { return std::to_string(static_cast<int>(coord(rng) * 100) / 100.0); };
@@ -48,13 +48,10 @@ std::string generateLevel(int elementsPerLayer) {
                          ",\"type\":\"web\"}</desc><title>r" + std::to_string(i) + "</title></rect>\n";
                     break;
                 case 2:
-                    s += "<image sodipodi:absref=\"C:\\art\\objects\\stone" + std::to_string(i) +
-                         ".png\" x=\"" + num() + "\" y=\"" + num() + "\" width=\"64\" height=\"64\" transform=\"matrix(-1 0 0 1 " +
-                         num() + " 0)\"/>\n";
+                    s += "<image sodipodi:absref=\"C:\\art\\objects\\stone" + std::to_string(i) + ".png\" x=\"" + num() +
+                         "\" y=\"" + num() + "\" width=\"64\" height=\"64\" transform=\"matrix(-1 0 0 1 " + num() + " 0)\"/>\n";
                     break;
-                default:
-                    s += "<circle cx=\"" + num() + "\" cy=\"" + num() + "\" r=\"12\"/>\n";
-                    break;
+                default: s += "<circle cx=\"" + num() + "\" cy=\"" + num() + "\" r=\"12\"/>\n"; break;
             }
         }
         s += "</g>\n";

@@ -35,10 +35,8 @@ const fs::path& appDir() {
         fs::remove_all(d);
         for (const auto& entry : fs::recursive_directory_iterator(pack)) {
             fs::path to = d / fs::relative(entry.path(), pack);
-            if (entry.is_directory())
-                fs::create_directories(to);
-            else
-                fs::create_symlink(entry.path(), to);
+            if (entry.is_directory()) fs::create_directories(to);
+            else fs::create_symlink(entry.path(), to);
         }
         for (const char* file : kReplaced) fs::remove(d / file);
         return d;
@@ -65,10 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The other file keeps its sample content.
     const int which = data[0] & 1;
     write(app / kReplaced[which], reinterpret_cast<const char*>(data + 1), size - 1);
-    if (which == 0)
-        write(app / kReplaced[1], original[0].data(), original[0].size());
-    else
-        write(app / kReplaced[0], "{}", 2);
+    if (which == 0) write(app / kReplaced[1], original[0].data(), original[0].size());
+    else write(app / kReplaced[0], "{}", 2);
 
     const fs::path dataDir = app.parent_path() / (app.filename().string() + "_data");
     fs::remove_all(dataDir);

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto tracking = engine::services::loadEventTrackingSettings(dir);
     for (const auto& line : log.lines())
         if (line.find("SECRET") != std::string::npos) __builtin_trap();
-    if (tracking.timeoutMs <= 0 || tracking.maxQueue == 0 || tracking.maxRetries < 0 || tracking.retryBaseMs < 0) __builtin_trap();
+    if (tracking.timeoutMs <= 0 || tracking.maxQueue == 0 || tracking.maxRetries < 0 || tracking.retryBaseMs < 0)
+        __builtin_trap();
     (void)services;
     return 0;
 }

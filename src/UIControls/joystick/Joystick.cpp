@@ -31,12 +31,10 @@ double Joystick::moveSpeedOf(const std::any& data) {
 
 Joystick::Joystick(std::shared_ptr<engine::display::DisplayObject> target,
                    std::shared_ptr<engine::display::DisplayObject> secondTarget)
-    : visual(std::make_shared<engine::display::DisplayObjectContainer>()), _target(target),
-      _secondTarget(secondTarget) {
+    : visual(std::make_shared<engine::display::DisplayObjectContainer>()), _target(target), _secondTarget(secondTarget) {
     if (isDesktop())
-        _keyHandle = engine::runtime::Runtime::current().stage().key.add([this](engine::runtime::KeyEvent& e) {
-            onKey(e.keyCode, e.phase == engine::runtime::KeyPhase::Down);
-        });
+        _keyHandle = engine::runtime::Runtime::current().stage().key.add(
+            [this](engine::runtime::KeyEvent& e) { onKey(e.keyCode, e.phase == engine::runtime::KeyPhase::Down); });
 }
 
 Joystick::~Joystick() { dispose(); }
@@ -96,10 +94,8 @@ void Joystick::onSwipe(double angle, double length, double time) {
     const double band = v <= SPEED_1 ? 0.4 : (v <= SPEED_2 ? 0.7 : 1.0);
     const bool water = !Options::waterBoyTermometr || Options::waterBoyTermometr->isWater();
     const char* type = classify(b, water);
-    if (type == DOUBLE)
-        raiseDouble(b);  // upward (b < pi) or downward
-    else
-        raise(type, band);
+    if (type == DOUBLE) raiseDouble(b);  // upward (b < pi) or downward
+    else raise(type, band);
 }
 
 const char* Joystick::classify(double b, bool water) {

@@ -9,7 +9,9 @@ template <class T>
 class SideMenu : public StandInWindow {
 public:
     explicit SideMenu(const char* name) : StandInWindow(name) { inst = this; }
-    ~SideMenu() override { if (inst == this) inst = nullptr; }
+    ~SideMenu() override {
+        if (inst == this) inst = nullptr;
+    }
     void close() {
         if (inst == this) inst = nullptr;
         closeWindow();
@@ -20,16 +22,40 @@ public:
     inline static SideMenu* inst = nullptr;
 };
 
-class PlayPuzzlePage : public SideMenu<PlayPuzzlePage> { public: PlayPuzzlePage() : SideMenu("PlayPuzzlePage") {} };
-class PuzzleMenu : public SideMenu<PuzzleMenu> { public: PuzzleMenu() : SideMenu("PuzzleMenu") {} };
-class AboutUsMenu : public SideMenu<AboutUsMenu> { public: AboutUsMenu() : SideMenu("AboutUsMenu") {} };
-class SettingsMenu : public SideMenu<SettingsMenu> { public: SettingsMenu() : SideMenu("SettingsMenu") {} };
-class CrossPromoMenu : public SideMenu<CrossPromoMenu> { public: CrossPromoMenu() : SideMenu("CrossPromoMenu") {} };
-class BlockerWindow : public SideMenu<BlockerWindow> { public: BlockerWindow() : SideMenu("BlockerWindow") {} };
+class PlayPuzzlePage : public SideMenu<PlayPuzzlePage> {
+public:
+    PlayPuzzlePage() : SideMenu("PlayPuzzlePage") {}
+};
+class PuzzleMenu : public SideMenu<PuzzleMenu> {
+public:
+    PuzzleMenu() : SideMenu("PuzzleMenu") {}
+};
+class AboutUsMenu : public SideMenu<AboutUsMenu> {
+public:
+    AboutUsMenu() : SideMenu("AboutUsMenu") {}
+};
+class SettingsMenu : public SideMenu<SettingsMenu> {
+public:
+    SettingsMenu() : SideMenu("SettingsMenu") {}
+};
+class CrossPromoMenu : public SideMenu<CrossPromoMenu> {
+public:
+    CrossPromoMenu() : SideMenu("CrossPromoMenu") {}
+};
+class BlockerWindow : public SideMenu<BlockerWindow> {
+public:
+    BlockerWindow() : SideMenu("BlockerWindow") {}
+};
 // close() from the back key does not run the callback it was given.
-class RateUsMenu : public SideMenu<RateUsMenu> { public: RateUsMenu() : SideMenu("RateUsMenu") {} };
+class RateUsMenu : public SideMenu<RateUsMenu> {
+public:
+    RateUsMenu() : SideMenu("RateUsMenu") {}
+};
 
 // The debug panel (stand-in): shows its name on top of everything.
-class CheatPanel : public StandInWindow { public: CheatPanel() : StandInWindow("CheatPanel") {} };
+class CheatPanel : public StandInWindow {
+public:
+    CheatPanel() : StandInWindow("CheatPanel") {}
+};
 
 }  // namespace tristate

@@ -8,7 +8,9 @@ namespace tristate {
 class WinWindow : public StandInWindow {
 public:
     WinWindow() : StandInWindow("WinWindow") {}
-    ~WinWindow() override { if (Options::winWindow == this) Options::winWindow = nullptr; }
+    ~WinWindow() override {
+        if (Options::winWindow == this) Options::winWindow = nullptr;
+    }
     // Back to the level map.
     void onHome();
 };
@@ -16,7 +18,9 @@ public:
 class LoseWindow : public StandInWindow {
 public:
     LoseWindow() : StandInWindow("LoseWindow") {}
-    ~LoseWindow() override { if (Options::loseWindow == this) Options::loseWindow = nullptr; }
+    ~LoseWindow() override {
+        if (Options::loseWindow == this) Options::loseWindow = nullptr;
+    }
     // Back to the level map.
     void onHome();
 };
@@ -24,7 +28,9 @@ public:
 class PauseWindow : public StandInWindow {
 public:
     PauseWindow() : StandInWindow("PauseWindow") {}
-    ~PauseWindow() override { if (Options::pauseWindow == this) Options::pauseWindow = nullptr; }
+    ~PauseWindow() override {
+        if (Options::pauseWindow == this) Options::pauseWindow = nullptr;
+    }
     // The level resumes.
     void onResumeButtonTriggered();
     // Leaves the level for the map (the attempt counts as lost).

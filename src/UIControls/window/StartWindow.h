@@ -11,7 +11,9 @@ namespace tristate {
 class StartWindow : public StandInWindow {
 public:
     explicit StartWindow(std::string levelID) : StandInWindow("StartWindow"), levelID_(std::move(levelID)) {}
-    ~StartWindow() override { if (Options::startWindow == this) Options::startWindow = nullptr; }
+    ~StartWindow() override {
+        if (Options::startWindow == this) Options::startWindow = nullptr;
+    }
     void show() { traceOpen(); }
     // The level from this window: the map closed, both asset groups loaded.
     void play();

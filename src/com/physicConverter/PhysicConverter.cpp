@@ -18,8 +18,8 @@ PhysicConverter::PhysicConverter(std::unique_ptr<engine::display::Bitmap> bitmap
 void PhysicConverter::initWithPhysics(std::unique_ptr<engine::display::Bitmap> bitmap) {
     BitmapDataIso field(std::move(bitmap), 128);
     if (field.bounds().width() > 0 && field.bounds().height() > 0) {
-        auto outlines = engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); },
-                                                         field.bounds(), {8, 8}, 4);
+        auto outlines =
+            engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); }, field.bounds(), {8, 8}, 4);
         resultArr = parsePhysicsResult(outlines);
     }
     field.dispose();
@@ -52,8 +52,8 @@ PhysicConverter PhysicConverter::traceAlternative(std::unique_ptr<engine::displa
 void PhysicConverter::initBayazit(std::unique_ptr<engine::display::Bitmap> bitmap) {
     BitmapDataIso field(std::move(bitmap), 1);
     if (field.bounds().width() > 0 && field.bounds().height() > 0) {
-        auto outlines = engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); },
-                                                         field.bounds(), {1, 1}, 4);
+        auto outlines =
+            engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); }, field.bounds(), {1, 1}, 4);
         for (const auto& outline : outlines) {
             auto simplified = engine::physics::simplify(outline, 1.5);
             if (simplified.size() < 3) continue;
@@ -84,8 +84,8 @@ engine::formats::Value PhysicConverter::toTemplate() const {
     return t;
 }
 
-std::optional<engine::formats::Value> PhysicConverter::applyConvert(const Value* physicTemplate, double width,
-                                                                   double height, const Matrix& matrix) {
+std::optional<engine::formats::Value> PhysicConverter::applyConvert(const Value* physicTemplate, double width, double height,
+                                                                    const Matrix& matrix) {
     if (!physicTemplate || !physicTemplate->is_object()) return std::nullopt;
     auto number = [&](const char* key) {
         auto it = physicTemplate->find(key);

@@ -24,8 +24,7 @@ public:
 
     // The fitted copy of a template {w, h, a} for a target width, height and transform,
     // or nothing when no template is given.
-    static std::optional<Value> applyConvert(const Value* physicTemplate, double width, double height,
-                                             const Matrix& matrix);
+    static std::optional<Value> applyConvert(const Value* physicTemplate, double width, double height, const Matrix& matrix);
     // Simplifies and decomposes each outline into convex polygons, written as a polygon array.
     static Value parsePhysicsResult(const std::vector<engine::physics::Outline>& outlines);
 

@@ -9,8 +9,7 @@ namespace tristate {
 
 std::string BaseUtility::getNameClass(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                    std::free);
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     if (status != 0 || !readable) return type.name();
     return readable.get();
 }

@@ -31,8 +31,7 @@ void removeCompound(engine::physics::Compound& compound) {
 }
 }  // namespace
 
-BaseObject::BaseObject(std::string path, Vec2 position, bool animate, Vec2 offset, MaterialPtr material,
-                       CompoundPtr compound)
+BaseObject::BaseObject(std::string path, Vec2 position, bool animate, Vec2 offset, MaterialPtr material, CompoundPtr compound)
     : _position(position),
       _animate(animate),
       _offset(offset),

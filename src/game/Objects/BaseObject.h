@@ -32,8 +32,8 @@ public:
         return object;
     }
 
-    BaseObject(std::string path = "", Vec2 position = {}, bool animate = false, Vec2 offset = {},
-               MaterialPtr material = nullptr, CompoundPtr compound = nullptr);
+    BaseObject(std::string path = "", Vec2 position = {}, bool animate = false, Vec2 offset = {}, MaterialPtr material = nullptr,
+               CompoundPtr compound = nullptr);
     ~BaseObject() override;
 
     // Runs initGraphics, initBody, initCompound (once). create() calls it.

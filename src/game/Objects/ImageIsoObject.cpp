@@ -29,21 +29,20 @@ bool readVertex(const engine::formats::Value& vertex, engine::physics::Vec2& out
 // an invisible slab at the level's corner: they are dropped with a log line.
 bool finiteTranslation(engine::physics::Vec2 t) {
     if (std::isfinite(t.x) && std::isfinite(t.y)) return true;
-    engine::logLine("[ImageIsoObject] dropped the shapes of an object whose translation is not finite (" +
-                    numberToText(t.x) + ", " + numberToText(t.y) + ")");
+    engine::logLine("[ImageIsoObject] dropped the shapes of an object whose translation is not finite (" + numberToText(t.x) +
+                    ", " + numberToText(t.y) + ")");
     return false;
 }
 }  // namespace
 
-ImageIsoObject::ImageIsoObject(std::string path, engine::physics::Vec2 position, bool animate, engine::physics::Vec2 offset, MaterialPtr material,
-                               CompoundPtr compound, int quality)
-    : BaseObject(std::move(path), position, animate, offset,
-                 material ? std::move(material) : MaterialType::BASE_ISO_MATERIAL, std::move(compound)),
+ImageIsoObject::ImageIsoObject(std::string path, engine::physics::Vec2 position, bool animate, engine::physics::Vec2 offset,
+                               MaterialPtr material, CompoundPtr compound, int quality)
+    : BaseObject(std::move(path), position, animate, offset, material ? std::move(material) : MaterialType::BASE_ISO_MATERIAL,
+                 std::move(compound)),
       _quality(quality) {}
 
 ImageIsoObject::ShapeList ImageIsoObject::createShapeListWithAmf(const Value& polygons, Vec2 translation,
-                                                                 const MaterialPtr& material,
-                                                                 const FilterPtr& filter) {
+                                                                 const MaterialPtr& material, const FilterPtr& filter) {
     ShapeList list;
     if (!polygons.is_array()) return list;
     if (!finiteTranslation(translation)) return list;
@@ -64,16 +63,15 @@ ImageIsoObject::ShapeList ImageIsoObject::createShapeListWithAmf(const Value& po
 }
 
 ImageIsoObject::ShapeList ImageIsoObject::createShapeListIsoImageObject(const BitmapDataIso& field,
-                                                                        const engine::physics::Bounds& bounds,
-                                                                        Vec2 translation, const MaterialPtr& material,
-                                                                        Vec2 granularity, int quality,
-                                                                        double simplification,
+                                                                        const engine::physics::Bounds& bounds, Vec2 translation,
+                                                                        const MaterialPtr& material, Vec2 granularity,
+                                                                        int quality, double simplification,
                                                                         const FilterPtr& filter) {
     ShapeList list;
     if (bounds.width() <= 0 || bounds.height() <= 0 || granularity.x <= 0 || granularity.y <= 0) return list;
     if (!finiteTranslation(translation)) return list;
-    auto outlines = engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); },
-                                                     bounds, granularity, quality);
+    auto outlines =
+        engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); }, bounds, granularity, quality);
     for (const auto& outline : outlines) {
         auto simplified = engine::physics::simplify(outline, simplification);
         if (simplified.size() < 3) continue;
@@ -90,16 +88,15 @@ ImageIsoObject::ShapeList ImageIsoObject::createShapeListIsoImageObject(const Bi
 engine::formats::Value ImageIsoObject::getShapesWithBitmapData(std::unique_ptr<engine::display::Bitmap> bitmap,
                                                                Vec2 translation) {
     BitmapDataIso field(std::move(bitmap), 128);
-    ShapeList shapes =
-        createShapeListIsoImageObject(field, field.bounds(), translation, nullptr, {8, 8}, 4, 5, nullptr);
+    ShapeList shapes = createShapeListIsoImageObject(field, field.bounds(), translation, nullptr, {8, 8}, 4, 5, nullptr);
     Value result = FloorPhysicManager::getPolygonArr(shapes);
     field.dispose();
     shapes.clear();
     return result;
 }
 
-void ImageIsoObject::addShapesToBodyWithAmf(const Value& polygons, Vec2 translation, InGameObject* placed,
-                                            std::string_view kind, const FilterPtr& filter) {
+void ImageIsoObject::addShapesToBodyWithAmf(const Value& polygons, Vec2 translation, InGameObject* placed, std::string_view kind,
+                                            const FilterPtr& filter) {
     if (!_body) return;
     ShapeList solid;
     if (kind == FloorPhysicType::FLOOR || kind == FloorPhysicType::SPONGE) {
@@ -123,10 +120,8 @@ void ImageIsoObject::addShapesToBodyWithAmf(const Value& polygons, Vec2 translat
         }
     }
     if (placed) {
-        if (placed->canDestroy)
-            placed->shapeList = std::move(solid);
-        else
-            placed->shapeList.clear();
+        if (placed->canDestroy) placed->shapeList = std::move(solid);
+        else placed->shapeList.clear();
     }
 }
 
@@ -159,10 +154,8 @@ void ImageIsoObject::updateCentreMass() {
 }
 
 void ImageIsoObject::updatePosition() {
-    if (_compound)
-        updateCompoundPosition();
-    else
-        updateBodyPosition();
+    if (_compound) updateCompoundPosition();
+    else updateBodyPosition();
     updateGraphicsPosition();
 }
 

@@ -27,8 +27,8 @@ public:
 
     // One polygon shape per polygon of at least three vertices, in order, moved by the
     // translation within the body's frame.
-    static ShapeList createShapeListWithAmf(const Value& polygons, Vec2 translation = {},
-                                            const MaterialPtr& material = nullptr, const FilterPtr& filter = nullptr);
+    static ShapeList createShapeListWithAmf(const Value& polygons, Vec2 translation = {}, const MaterialPtr& material = nullptr,
+                                            const FilterPtr& filter = nullptr);
 
     // Traces the field inside bounds into convex polygon shapes: marching squares, then
     // simplification and convex decomposition (Delaunay refinement on) of each outline.

@@ -51,10 +51,9 @@ void AngryWaterBoy::dispose() {
 }
 
 void AngryWaterBoy::initTermometr() {
-    termometr = std::make_unique<WaterTermometr>(health, BaseTermometr::TO_WATER_AFTER_GAS / health,
-                                                 BaseTermometr::TO_WATER_AFTER_ICE / health,
-                                                 BaseTermometr::TO_WATER_AFTER_GAS_MAX / health,
-                                                 BaseTermometr::TO_WATER_AFTER_ICE_MAX / health);
+    termometr = std::make_unique<WaterTermometr>(
+        health, BaseTermometr::TO_WATER_AFTER_GAS / health, BaseTermometr::TO_WATER_AFTER_ICE / health,
+        BaseTermometr::TO_WATER_AFTER_GAS_MAX / health, BaseTermometr::TO_WATER_AFTER_ICE_MAX / health);
     termometr->addEventListener(WaterTermometr::CHANGE_STATE, [this](auto&) { changeStateTemperature(); });
 }
 

@@ -23,8 +23,7 @@ public:
     // The radius factor of ring ball j: 1 on the upper half, down to 0.85 at ball 6.
     static double ringFactor(int j);
 
-    static std::shared_ptr<AngryWaterBoy> make(double x = 0, double y = 0, double offsetMovingR = 0,
-                                               double offsetMovingL = 0);
+    static std::shared_ptr<AngryWaterBoy> make(double x = 0, double y = 0, double offsetMovingR = 0, double offsetMovingL = 0);
     ~AngryWaterBoy() override;
 
     double firstSpeedCoef() const { return _firstSpeedCoef; }

@@ -19,13 +19,13 @@ void DropSkeleton::build(const std::string& dataName, SkeletonTintFilter* filter
     stateData->setMix("cloud_end_divide", "cloud_start_divide", 0.1f);
     display_ = std::make_shared<engine::skeletondisplay::SkeletonDisplay>(data, atlas, filter, stateData);
     display_->setMeshRendering(true);
-    completeListener_ = display_->state().addListener(TrackEventType::Complete,
-                                                      [this](engine::skeleton::TrackEntry& entry, const engine::skeleton::Event*) {
-                                                          if (entry.trackIndex != 0 || !onComplete_) return;
-                                                          auto fn = std::move(onComplete_);
-                                                          onComplete_ = nullptr;
-                                                          fn();
-                                                      });
+    completeListener_ = display_->state().addListener(
+        TrackEventType::Complete, [this](engine::skeleton::TrackEntry& entry, const engine::skeleton::Event*) {
+            if (entry.trackIndex != 0 || !onComplete_) return;
+            auto fn = std::move(onComplete_);
+            onComplete_ = nullptr;
+            fn();
+        });
 }
 
 void DropSkeleton::release(const std::string& dataName) {
@@ -74,8 +74,7 @@ void DropSkeleton::setTint(bool on) {
 
 void DropSkeleton::setRootRotation(double degrees) {
     bones_[0].rotation = degrees;
-    if (display_ && !display_->skeleton().bones().empty())
-        display_->skeleton().bones()[0].rotation = static_cast<float>(degrees);
+    if (display_ && !display_->skeleton().bones().empty()) display_->skeleton().bones()[0].rotation = static_cast<float>(degrees);
 }
 
 void DropSkeleton::setBone(int k, double x, double y) {

@@ -52,7 +52,8 @@ void FaceHero::init() {
     update(_givenPrefix);
     if (_played.empty()) changeState();
     setPivotY(5);
-    HeroLevel::pauseAdd(this, [this] { onPauseAnim(); }, [this] { onResumeAnim(); });
+    HeroLevel::pauseAdd(
+        this, [this] { onPauseAnim(); }, [this] { onResumeAnim(); });
 }
 
 bool FaceHero::isNoNewIdle() const { return !isIdleName(_nowState); }
@@ -189,8 +190,7 @@ void FaceHero::updateBoil() {
         _faceInFront = !relaxing;
         if (_face.hasPicture()) setChildIndex(_face.display().get(), relaxing ? 0 : numChildren() - 1);
     }
-    if (_isDie || _boilCount == 0 || _termometr->valueIsWater() || _termometr->valueIsIce() ||
-        _termometr->valueIsGas())
+    if (_isDie || _boilCount == 0 || _termometr->valueIsWater() || _termometr->valueIsIce() || _termometr->valueIsGas())
         clearBoils();
     if (_isDie || n == _boilCount) return;
     if (n < _boilCount) {

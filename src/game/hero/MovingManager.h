@@ -25,8 +25,7 @@ public:
     static constexpr double STOP_TIME = 1.5;
 
     // owner: the droplet that patrols (its firstSpeedCoef is given as speedCoef).
-    explicit MovingManager(WaterBoy* owner = nullptr, double offsetMovingR = 0, double offsetMovingL = 0,
-                           double speedCoef = 1);
+    explicit MovingManager(WaterBoy* owner = nullptr, double offsetMovingR = 0, double offsetMovingL = 0, double speedCoef = 1);
     ~MovingManager() override;
 
     bool needMoving() const { return _offsetMovingR != 0 || _offsetMovingL != 0; }

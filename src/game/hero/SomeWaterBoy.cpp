@@ -26,8 +26,10 @@ void SomeWaterBoy::initPhysic() {
         const double angle = ringAngle(j);
         const SinCos& sc = angleSinCosArr().at(angle);
         const engine::physics::Vec2 p{s.x + JOINT_OFFSET * sc.cos, s.y + JOINT_OFFSET * sc.sin};
-        auto ball = engine::physics::Body::make(j == 0 ? engine::physics::BodyType::Static : engine::physics::BodyType::Dynamic, p);
-        auto c = engine::physics::Circle::make(BASE_BALL_RADIUS, {}, HeroLevel::WATER_MATERIAL(), CollisionFilterType::WATER_BALLS_FILTER);
+        auto ball =
+            engine::physics::Body::make(j == 0 ? engine::physics::BodyType::Static : engine::physics::BodyType::Dynamic, p);
+        auto c = engine::physics::Circle::make(BASE_BALL_RADIUS, {}, HeroLevel::WATER_MATERIAL(),
+                                               CollisionFilterType::WATER_BALLS_FILTER);
         c->cbTypes().add(EnumCbType::FLOOR_TYPE);
         c->userData().set("type", std::string(SOME_WATER_BOY));
         ball->addShape(c);
@@ -44,8 +46,8 @@ void SomeWaterBoy::initPhysic() {
                                                               {4, {JOINT_FREQUENCY_4, JOINT_DISTANCE_4}}};
     for (const auto& [step, fd] : sets)
         for (int i = 0; i < BALL_COUNT; ++i)
-            getDistanceJoint(ring[static_cast<std::size_t>(i)], ring[static_cast<std::size_t>((i + step) % BALL_COUNT)],
-                             fd.first, fd.second);
+            getDistanceJoint(ring[static_cast<std::size_t>(i)], ring[static_cast<std::size_t>((i + step) % BALL_COUNT)], fd.first,
+                             fd.second);
     if (Options::space) ballCompound->setWorld(Options::space);
     // The balls carry no "canUse": the pivots keep their tuning, the balls get the water material.
     updateFrequency(TermometrState::WATER);

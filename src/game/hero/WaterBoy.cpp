@@ -54,9 +54,7 @@ engine::physics::Vec2 polar(double length, double degrees) {
     return {length * std::cos(r), length * std::sin(r)};
 }
 
-double randomUnit() {
-    return engine::runtime::Runtime::hasCurrent() ? engine::runtime::randomUnit() : 0.5;
-}
+double randomUnit() { return engine::runtime::Runtime::hasCurrent() ? engine::runtime::randomUnit() : 0.5; }
 
 engine::display::Juggler* frameworkClock() {
     auto* f = engine::display::Framework::current();
@@ -134,7 +132,8 @@ void WaterBoy::construct(std::optional<engine::physics::Vec2> start) {
         initSensorListener();
         initOther();
     }
-    HeroLevel::pauseAdd(this, [this] { onPauseAnim(); }, [this] { onResumeAnim(); });
+    HeroLevel::pauseAdd(
+        this, [this] { onPauseAnim(); }, [this] { onResumeAnim(); });
 }
 
 void WaterBoy::initPosition(std::optional<engine::physics::Vec2> start) {
@@ -162,10 +161,9 @@ void WaterBoy::placeAtStart(std::optional<engine::physics::Vec2> start) {
 }
 
 void WaterBoy::initTermometr() {
-    termometr = std::make_unique<WaterTermometr>(health, BaseTermometr::TO_WATER_AFTER_GAS / health,
-                                                 BaseTermometr::TO_WATER_AFTER_ICE / health,
-                                                 BaseTermometr::TO_WATER_AFTER_GAS_MAX / health,
-                                                 BaseTermometr::TO_WATER_AFTER_ICE_MAX / health);
+    termometr = std::make_unique<WaterTermometr>(
+        health, BaseTermometr::TO_WATER_AFTER_GAS / health, BaseTermometr::TO_WATER_AFTER_ICE / health,
+        BaseTermometr::TO_WATER_AFTER_GAS_MAX / health, BaseTermometr::TO_WATER_AFTER_ICE_MAX / health);
     termometr->debugTrace = true;
     termometr->addEventListener(WaterTermometr::CHANGE_STATE, [this](auto&) { changeStateTemperature(); });
     bigWaterTermometr = std::make_unique<BaseTermometr>(5);
@@ -225,7 +223,8 @@ void WaterBoy::initSkeleton() {
 }
 
 void WaterBoy::initFace() {
-    _faceHero = std::make_shared<FaceHero>(this, termometr.get(), isAngry(), isAngry() ? std::optional<std::string>("WATER_ANGRY") : std::nullopt);
+    _faceHero = std::make_shared<FaceHero>(this, termometr.get(), isAngry(),
+                                           isAngry() ? std::optional<std::string>("WATER_ANGRY") : std::nullopt);
     _faceHero->init();
 }
 
@@ -233,8 +232,8 @@ void WaterBoy::initLensFlare() { _lensFlare = std::make_shared<LensFlare>(); }
 
 void WaterBoy::addBallSensor(engine::physics::Vec2 s) {
     ballSensor = Body::make(BodyType::Dynamic, s);
-    auto circle = Circle::make(MAIN_BALL_RADIUS, {}, engine::physics::Material::make(0, 1, 2, 1, 0.001),
-                               CollisionFilterType::WATER_FILTER);
+    auto circle =
+        Circle::make(MAIN_BALL_RADIUS, {}, engine::physics::Material::make(0, 1, 2, 1, 0.001), CollisionFilterType::WATER_FILTER);
     circle->setSensorEnabled(true);
     circle->cbTypes().add(EnumCbType::LIGHT_TYPE);
     circle->cbTypes().add(EnumCbType::WATER_TYPE);
@@ -242,9 +241,8 @@ void WaterBoy::addBallSensor(engine::physics::Vec2 s) {
     circle->userData().set("waterBoy", static_cast<PushingDroplet*>(this));
     ballSensor->addShape(circle);
     ballSensor->userData().set("type", std::string(typeId()));
-    if (_lensFlare) ballSensor->userData().set("lensFlare", std::function<void(double)>([this](double v) {
-                                                   updateLensFlare(v);
-                                               }));
+    if (_lensFlare)
+        ballSensor->userData().set("lensFlare", std::function<void(double)>([this](double v) { updateLensFlare(v); }));
     _angleWater = ballSensor->rotation();
     ballCompound->addBody(ballSensor);
     ballSensorGravMass = ballSensor->gravMass();
@@ -270,8 +268,8 @@ void WaterBoy::initPhysic() {
     collisionSensor->setAllowRotation(false);
     auto box = Polygon::rect(-COLLISION_SENSOR_WIDTH / 2, -7.5, COLLISION_SENSOR_WIDTH, COLLISION_SENSOR_HEIGHT);
     auto dot = Circle::make(4, {0, -7.5});
-    for (engine::physics::Shape* shape : {static_cast<engine::physics::Shape*>(box.get()),
-                                          static_cast<engine::physics::Shape*>(dot.get())}) {
+    for (engine::physics::Shape* shape :
+         {static_cast<engine::physics::Shape*>(box.get()), static_cast<engine::physics::Shape*>(dot.get())}) {
         shape->setSensorEnabled(true);
         shape->cbTypes().add(EnumCbType::COLLISION_SENSOR_TYPE);
         shape->userData().set("thisQuantity", _thisQuantity);
@@ -428,8 +426,7 @@ void WaterBoy::changeStateTemperature() {
             if (auto* j = Options::mainJoystick) {
                 if (state == TermometrState::WATER) j->toJump();
                 else j->toWater();
-                j->setSwipeListenerEndLength(state == TermometrState::ICE ? Joystick::END_LENGTH_FROM_ICE
-                                                                          : Joystick::END_LENGTH);
+                j->setSwipeListenerEndLength(state == TermometrState::ICE ? Joystick::END_LENGTH_FROM_ICE : Joystick::END_LENGTH);
             }
         }
         setBallFilter(state == TermometrState::WATER ? CollisionFilterType::WATER_BALLS_FILTER
@@ -489,8 +486,9 @@ void WaterBoy::updateFrequency(int state) {
         };
         tweens.to(jointTarget, 0.4, std::move(vars));
         joint->setActive(!ice || j % 2 == 0);
-        const engine::physics::Vec2 target = gas ? engine::physics::Vec2{ud.value<double>("nextOffsetX", 0), ud.value<double>("nextOffsetY", 0)}
-                                : engine::physics::Vec2{ud.value<double>("startOffsetX", 0), ud.value<double>("startOffsetY", 0)};
+        const engine::physics::Vec2 target =
+            gas ? engine::physics::Vec2{ud.value<double>("nextOffsetX", 0), ud.value<double>("nextOffsetY", 0)}
+                : engine::physics::Vec2{ud.value<double>("startOffsetX", 0), ud.value<double>("startOffsetY", 0)};
         const engine::physics::Vec2 anchor = joint->anchor1();
         if (anchor.x != target.x && anchor.y != target.y) {
             tweens.killTweensOf(&anchorTarget);
@@ -674,37 +672,33 @@ void WaterBoy::doDie() {
 
 // ---- contacts ------------------------------------------------------------------------------
 
-bool WaterBoy::mine(const engine::physics::Interactor& interactor) const {
-    return ownerIdOf(interactor) == _thisQuantity;
-}
+bool WaterBoy::mine(const engine::physics::Interactor& interactor) const { return ownerIdOf(interactor) == _thisQuantity; }
 
 void WaterBoy::initCollisions() { buildTrackers(EnumCbType::COLLISION_SENSOR_TYPE, EnumCbType::WATER_TYPE); }
 
 void WaterBoy::buildTrackers(engine::physics::CbType groundType, engine::physics::CbType borderType) {
     const int id = _thisQuantity;
-    collisionWaterVsFloor = std::make_unique<CollisionWaterVs>(
-        id, groundType, EnumCbType::FLOOR_TYPE,
-        std::string(CollisionWaterEvent::BEGIN_WATER_VS_FLOOR), std::string(CollisionWaterEvent::END_WATER_VS_FLOOR));
-    collisionWaterVsSpiderNet = std::make_unique<CollisionWaterVs>(
-        id, groundType, EnumCbType::TRAMPOLINE_TYPE,
-        std::string(CollisionWaterEvent::BEGIN_WATER_VS_WEB), std::string(CollisionWaterEvent::END_WATER_VS_WEB));
-    collisionWaterVsSponge = std::make_unique<CollisionWaterVs>(
-        id, groundType, EnumCbType::SPONGE_TYPE,
-        std::string(CollisionWaterEvent::BEGIN_WATER_VS_SPONGE), std::string(CollisionWaterEvent::END_WATER_VS_SPONGE));
+    collisionWaterVsFloor = std::make_unique<CollisionWaterVs>(id, groundType, EnumCbType::FLOOR_TYPE,
+                                                               std::string(CollisionWaterEvent::BEGIN_WATER_VS_FLOOR),
+                                                               std::string(CollisionWaterEvent::END_WATER_VS_FLOOR));
+    collisionWaterVsSpiderNet = std::make_unique<CollisionWaterVs>(id, groundType, EnumCbType::TRAMPOLINE_TYPE,
+                                                                   std::string(CollisionWaterEvent::BEGIN_WATER_VS_WEB),
+                                                                   std::string(CollisionWaterEvent::END_WATER_VS_WEB));
+    collisionWaterVsSponge = std::make_unique<CollisionWaterVs>(id, groundType, EnumCbType::SPONGE_TYPE,
+                                                                std::string(CollisionWaterEvent::BEGIN_WATER_VS_SPONGE),
+                                                                std::string(CollisionWaterEvent::END_WATER_VS_SPONGE));
     collisionWaterVsBorder = std::make_unique<CollisionWaterVs>(
-        id, borderType, EnumCbType::LEVEL_BORDER_TYPE,
-        std::string(CollisionWaterEvent::BEGIN_WATER_VS_BORDER), std::string(CollisionWaterEvent::END_WATER_VS_BORDER),
-        -1, InteractionType::Any);
+        id, borderType, EnumCbType::LEVEL_BORDER_TYPE, std::string(CollisionWaterEvent::BEGIN_WATER_VS_BORDER),
+        std::string(CollisionWaterEvent::END_WATER_VS_BORDER), -1, InteractionType::Any);
     for (auto* t : {collisionWaterVsFloor.get(), collisionWaterVsSpiderNet.get()}) {
         t->addEventListener(t == collisionWaterVsFloor.get() ? CollisionWaterEvent::BEGIN_WATER_VS_FLOOR
                                                              : CollisionWaterEvent::BEGIN_WATER_VS_WEB,
                             [this](auto&) { onCollisionWaterBoyBegin(); });
-        t->addEventListener(t == collisionWaterVsFloor.get() ? CollisionWaterEvent::END_WATER_VS_FLOOR
-                                                             : CollisionWaterEvent::END_WATER_VS_WEB,
-                            [this](auto&) { onCollisionWaterBoyEnd(); });
+        t->addEventListener(
+            t == collisionWaterVsFloor.get() ? CollisionWaterEvent::END_WATER_VS_FLOOR : CollisionWaterEvent::END_WATER_VS_WEB,
+            [this](auto&) { onCollisionWaterBoyEnd(); });
     }
-    collisionWaterVsBorder->addEventListener(CollisionWaterEvent::BEGIN_WATER_VS_BORDER,
-                                             [this](auto&) { onBorderBegin(); });
+    collisionWaterVsBorder->addEventListener(CollisionWaterEvent::BEGIN_WATER_VS_BORDER, [this](auto&) { onBorderBegin(); });
     collisionGasVsFloor = std::make_unique<CollisionObject>(
         id, InteractionType::Sensor, engine::physics::OptionType{EnumCbType::COLLISION_GAS_SENSOR_TYPE},
         engine::physics::OptionType{EnumCbType::FLOOR_TYPE},
@@ -725,8 +719,7 @@ void WaterBoy::initCollisionsListener() {
         _listeners.push_back(l);
         if (Options::space) Options::space->addListener(l);
     };
-    add(CbEvent::Ongoing, InteractionType::Sensor, EnumCbType::IN_GAME_OBJECT_TYPE,
-        &WaterBoy::inGameObjectSensorOngoing);
+    add(CbEvent::Ongoing, InteractionType::Sensor, EnumCbType::IN_GAME_OBJECT_TYPE, &WaterBoy::inGameObjectSensorOngoing);
     add(CbEvent::Begin, InteractionType::Collision, EnumCbType::ANGRY_WATER_TYPE, &WaterBoy::withAngryBegin);
     add(CbEvent::Ongoing, InteractionType::Collision, EnumCbType::ANGRY_WATER_TYPE, &WaterBoy::withAngryOngoing);
     add(CbEvent::End, InteractionType::Collision, EnumCbType::ANGRY_WATER_TYPE, &WaterBoy::withAngryEnd);
@@ -734,14 +727,13 @@ void WaterBoy::initCollisionsListener() {
 
 void WaterBoy::initSensorListener() {
     const engine::physics::OptionType ground{EnumCbType::FLOOR_TYPE, EnumCbType::TRAMPOLINE_TYPE};
-    auto begin = InteractionListener::make(CbEvent::Begin, InteractionType::Sensor,
-                                           {EnumCbType::COLLISION_SENSOR_TYPE}, ground,
+    auto begin = InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, {EnumCbType::COLLISION_SENSOR_TYPE}, ground,
                                            [this](const InteractionCallback& cb) {
                                                if (!mine(cb.int1)) return;
                                                if (++_aroundQuantity == 1) setIsCollision(true);
                                            });
-    auto end = InteractionListener::make(CbEvent::End, InteractionType::Sensor, {EnumCbType::COLLISION_SENSOR_TYPE},
-                                         ground, [this](const InteractionCallback& cb) {
+    auto end = InteractionListener::make(CbEvent::End, InteractionType::Sensor, {EnumCbType::COLLISION_SENSOR_TYPE}, ground,
+                                         [this](const InteractionCallback& cb) {
                                              if (!mine(cb.int1)) return;
                                              if (--_aroundQuantity <= 0) setIsCollision(false);
                                          });
@@ -879,8 +871,7 @@ void WaterBoy::updateWaterBoy() {
     if (_lensFlare) _lensFlare->setPosition(x, y);
     if (_particleSystemCloud) _particleSystemCloud->setEmitterPosition(x, y);
     if (_faceHero)
-        _faceHero->setPosition(static_cast<float>(offsetFaceCenterPos.x * 0.5),
-                               static_cast<float>(offsetFaceCenterPos.y * 0.5));
+        _faceHero->setPosition(static_cast<float>(offsetFaceCenterPos.x * 0.5), static_cast<float>(offsetFaceCenterPos.y * 0.5));
     updateFaceMoving();
     updateFaceJoy();
     if (_gasRise) {
@@ -939,10 +930,8 @@ void WaterBoy::updateStopBody(bool needOnGrav) {
     };
     if (Options::isOnGrav || needOnGrav) {
         bool resetDue = false, stopDue = false;
-        if (_isStopBody && ((Options::isOnGrav && Options::isTurnDo) || needOnGrav) && (_isMove || !onGround))
-            resetDue = true;
-        if (!_isStopBody && _tempHeroPos.length() <= 0.5 && termometr && !termometr->isGas() && onGround)
-            stopDue = true;
+        if (_isStopBody && ((Options::isOnGrav && Options::isTurnDo) || needOnGrav) && (_isMove || !onGround)) resetDue = true;
+        if (!_isStopBody && _tempHeroPos.length() <= 0.5 && termometr && !termometr->isGas() && onGround) stopDue = true;
         if (stopDue) doStopBody();
         else if (resetDue) reset();
     } else if (_isStopBody && Options::isTurnDo) {
@@ -1059,8 +1048,8 @@ void WaterBoy::dispose() {
     _disposed = true;
     HeroLevel::pauseRemove(this);
     auto& tweens = TweenManager::shared();
-    for (auto* t : {&_gasRiseTween, &_impulseTween, &_toBigWaterTween, &_tweenSound, &_dieTween, &_dieDelay,
-                    &_showTween, &_faceShowTween, &_endMoveTween, &_endScaleTween})
+    for (auto* t : {&_gasRiseTween, &_impulseTween, &_toBigWaterTween, &_tweenSound, &_dieTween, &_dieDelay, &_showTween,
+                    &_faceShowTween, &_endMoveTween, &_endScaleTween})
         t->stop();
     tweens.killTweensOf(static_cast<const void*>(this));
     tweens.killTweensOf(&_skeletonScaleTarget);

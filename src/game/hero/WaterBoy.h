@@ -231,8 +231,8 @@ protected:
     // A soft line joint from the centre to a ball along the unit vector at the ball's ring
     // angle (-16.5 to +5.5 px), ignoring collisions, kept by the compound only.
     void addLineJoint(const BodyPtr& ball, engine::physics::Vec2 ballPosition, const SinCos& direction);
-    std::shared_ptr<engine::physics::DistanceJoint> getDistanceJoint(const BodyPtr& b1, const BodyPtr& b2,
-                                                                     double frequency, double distance);
+    std::shared_ptr<engine::physics::DistanceJoint> getDistanceJoint(const BodyPtr& b1, const BodyPtr& b2, double frequency,
+                                                                     double distance);
     void setBallFilter(const std::shared_ptr<engine::physics::InteractionFilter>& filter);
 
     // The floor, web and sponge trackers with groundType as their first type, the
@@ -269,7 +269,6 @@ private:
     inline static std::map<double, SinCos> ANGLE_SIN_COS;
 
 protected:  // the state the enemy and hanging droplets build and read
-
     bool _isDie = false, _isMove = false, _needAnticipate = false, _webBounceMe = false, _isCollision = false;
     bool _isStopBody = true, _needStopBody = false, _needResetBody = false;
     double _defaultGravMass = -1;

@@ -20,9 +20,7 @@ const engine::formats::Value* at(const engine::formats::Value& params, const cha
 }
 }  // namespace
 
-const SVGLayer* find(std::string_view label) {
-    return Options::svgFormat ? Options::svgFormat->getLayerByName(label) : nullptr;
-}
+const SVGLayer* find(std::string_view label) { return Options::svgFormat ? Options::svgFormat->getLayerByName(label) : nullptr; }
 
 const SVGLayer* findWithSuffix(std::string_view label, std::string_view suffix) {
     if (!suffix.empty())
@@ -94,9 +92,7 @@ double strictNumber(const engine::formats::Value& params, const char* key) {
 }
 
 // Numbers become text by the level reader's one rule, so ids match across layers.
-std::optional<std::string> text(const engine::formats::Value& params, const char* key) {
-    return SVGParams::text(params, key);
-}
+std::optional<std::string> text(const engine::formats::Value& params, const char* key) { return SVGParams::text(params, key); }
 
 Corner rectCorner(const SVGRect& rect) {
     const Matrix& m = rect.allTransform();

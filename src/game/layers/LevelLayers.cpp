@@ -123,8 +123,7 @@ void SoundHeadLayer::disposeHeadSoundCollider(const std::string& id) {
 BigWaterLayer::BigWaterLayer() {
     eachRectModel("BigWater", true, [&](const RectModelNew& m, const SVGGraphic& e) {
         someArr.push_back({fromModel(m, e), layers::valueOrDefault(e.params, "delay", 0.25),
-                           layers::valueOrDefault(e.params, "yPower", 400),
-                           layers::valueOrDefault(e.params, "xPower", 75)});
+                           layers::valueOrDefault(e.params, "yPower", 400), layers::valueOrDefault(e.params, "xPower", 75)});
     });
 }
 
@@ -148,8 +147,8 @@ NPCLayer::NPCLayer() {
 
 GeyserLayer::GeyserLayer() {
     eachRectModel("Geyser", false, [&](const RectModelNew& m, const SVGGraphic& e) {
-        someArr.push_back({fromModel(m, e), layers::valueOrDefault(e.params, "speed", 1000),
-                           layers::valueOrDefault(e.params, "auto", 0)});
+        someArr.push_back(
+            {fromModel(m, e), layers::valueOrDefault(e.params, "speed", 1000), layers::valueOrDefault(e.params, "auto", 0)});
     });
 }
 
@@ -440,8 +439,8 @@ HOPointLayer::HOPointLayer() {
             const SVGRect* rect = asRect(*layer->paths[p]);
             if (!rect) continue;
             if (p >= 3) {
-                engine::logLine("[HOPointLayer] the atom layer has more than three elements; element " +
-                                std::to_string(p + 1) + " is ignored");
+                engine::logLine("[HOPointLayer] the atom layer has more than three elements; element " + std::to_string(p + 1) +
+                                " is ignored");
                 continue;
             }
             someArr.push_back({kLetters[p], false, false, false, layers::rectCorner(*rect)});

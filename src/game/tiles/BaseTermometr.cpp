@@ -10,11 +10,16 @@ namespace tristate {
 using engine::tween::TweenManager;
 
 BaseTermometr::BaseTermometr(int max, double up, double down, double upAfterMax, double downAfterMax)
-    : _maxHealth(max), _oneUpTickDuration(up), _oneDownTickDuration(down),
-      _oneUpTickDurationAfterMax(upAfterMax), _oneDownTickDurationAfterMax(downAfterMax), _oneTickDuration(up),
+    : _maxHealth(max),
+      _oneUpTickDuration(up),
+      _oneDownTickDuration(down),
+      _oneUpTickDurationAfterMax(upAfterMax),
+      _oneDownTickDurationAfterMax(downAfterMax),
+      _oneTickDuration(up),
       _thisQuantity(++TERMOMETR_QUANTITY) {
     _valueTarget.bind("nowValueHealth", &nowValueHealth);
-    HeroLevel::pauseAdd(this, [this] { onPauseAnim(); }, [this] { onResumeAnim(); });
+    HeroLevel::pauseAdd(
+        this, [this] { onPauseAnim(); }, [this] { onResumeAnim(); });
 }
 
 BaseTermometr::~BaseTermometr() { dispose(); }

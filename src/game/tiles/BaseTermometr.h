@@ -25,8 +25,7 @@ public:
     static constexpr double TO_WATER_AFTER_GAS_MAX = 8;
     static constexpr double TO_WATER_AFTER_ICE_MAX = 6;
 
-    explicit BaseTermometr(int max = 1, double up = 0.5, double down = 0.5, double upAfterMax = 0.5,
-                           double downAfterMax = 0.5);
+    explicit BaseTermometr(int max = 1, double up = 0.5, double down = 0.5, double upAfterMax = 0.5, double downAfterMax = 0.5);
     ~BaseTermometr() override;
 
     void addTick();

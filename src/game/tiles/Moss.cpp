@@ -9,15 +9,12 @@ namespace {
 bool g_fixedLookWarned = false;
 }
 
-Moss::Moss(std::string sensorType, const std::string& stateType, const PWithR* pWithR,
-           std::optional<std::string> tileState)
+Moss::Moss(std::string sensorType, const std::string& stateType, const PWithR* pWithR, std::optional<std::string> tileState)
     : _sensorType(std::move(sensorType)), _tileState(std::move(tileState)) {
     setTouchable(false);
     if (pWithR) _x = pWithR->x, _y = pWithR->y, _r = pWithR->r;
-    if (_tileState)
-        setTileState(*_tileState);
-    else
-        changeState(stateType);
+    if (_tileState) setTileState(*_tileState);
+    else changeState(stateType);
     _nowSmokeState = SMOKE_NULL;
 }
 
@@ -64,12 +61,9 @@ void Moss::startSmoke() {
         warnFixedLook("smoke");
         return;
     }
-    if (_nowSmokeState == SMOKE_NULL)
-        changeSmokeState(SMOKE_START);
-    else if (_nowSmokeState == SMOKE_IDLE)
-        _nextSmokeState = SMOKE_IDLE;
-    else if (_nowSmokeState == SMOKE_END)
-        _nextSmokeState = SMOKE_START;
+    if (_nowSmokeState == SMOKE_NULL) changeSmokeState(SMOKE_START);
+    else if (_nowSmokeState == SMOKE_IDLE) _nextSmokeState = SMOKE_IDLE;
+    else if (_nowSmokeState == SMOKE_END) _nextSmokeState = SMOKE_START;
 }
 
 void Moss::changeSmokeState(const std::string& stateType) {

@@ -25,9 +25,18 @@ namespace physics = engine::physics;
 
 TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* tilesGroup, double width, double height,
                            bool startWithActive, bool autoActive, bool needPhysic, std::optional<std::string> tileState)
-    : sensorType(type), _cbType(type == UP ? EnumCbType::GAS_TYPE : EnumCbType::ICE_TYPE), _param(param), _active(type != UP), _startWithActive(startWithActive),
-      _autoActive(autoActive), _needPhysic(needPhysic), _tileState(std::move(tileState)), _tilesGroup(tilesGroup),
-      _width(width), _height(height), _thisQuantity(++ALL_THIS_QUANTITY) {
+    : sensorType(type),
+      _cbType(type == UP ? EnumCbType::GAS_TYPE : EnumCbType::ICE_TYPE),
+      _param(param),
+      _active(type != UP),
+      _startWithActive(startWithActive),
+      _autoActive(autoActive),
+      _needPhysic(needPhysic),
+      _tileState(std::move(tileState)),
+      _tilesGroup(tilesGroup),
+      _width(width),
+      _height(height),
+      _thisQuantity(++ALL_THIS_QUANTITY) {
     physics::World* world = Options::space;
     if (_needPhysic) {
         if (world) {
@@ -35,20 +44,20 @@ TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* t
             balls.add(EnumCbType::WATER_TYPE);
             balls.add(EnumCbType::ANGRY_WATER_TYPE);
             tile.add(_cbType);
-            _sensorBeginListener = physics::InteractionListener::make(
-                physics::CbEvent::Begin, physics::InteractionType::Sensor, balls, tile,
-                [this](const physics::InteractionCallback& cb) { onSensor(cb, true); });
-            _sensorEndListener = physics::InteractionListener::make(
-                physics::CbEvent::End, physics::InteractionType::Sensor, balls, tile,
-                [this](const physics::InteractionCallback& cb) { onSensor(cb, false); });
+            _sensorBeginListener =
+                physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, balls, tile,
+                                                   [this](const physics::InteractionCallback& cb) { onSensor(cb, true); });
+            _sensorEndListener =
+                physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Sensor, balls, tile,
+                                                   [this](const physics::InteractionCallback& cb) { onSensor(cb, false); });
             world->addListener(_sensorBeginListener);
             world->addListener(_sensorEndListener);
         }
         termometr = std::make_unique<BaseTermometr>(1, 1.6, 0.4);
         termometr->addEventListener(BaseTermometr::TICK, [this](engine::display::Event&) { onTick(); });
     }
-    const std::string start = _tileState ? "" : (isFire() ? (_startWithActive ? Moss::IDLE : Moss::AFTER_ACTIVE)
-                                                         : Moss::AFTER_ACTIVE);
+    const std::string start =
+        _tileState ? "" : (isFire() ? (_startWithActive ? Moss::IDLE : Moss::AFTER_ACTIVE) : Moss::AFTER_ACTIVE);
     moss = std::make_shared<Moss>(sensorType, start, _param, _tileState);
     if (isFire() && !_tileState) moss->onCanFire = [this] { onCanFire(); };
     updateLayer();
@@ -97,10 +106,8 @@ void TileOfSensor::onSensor(const physics::InteractionCallback& cb, bool begin) 
     WaterBoy* droplet = WaterBoy::fromUserData(cb.shape1->userData());
     if (!droplet) return;
     WaterTermometr* meter = droplet->termometr.get();
-    if (begin)
-        dropletBallIn(droplet, droplet->thisQuantity(), meter);
-    else
-        {
+    if (begin) dropletBallIn(droplet, droplet->thisQuantity(), meter);
+    else {
         const auto* kind = cb.shape1->userData().get<std::string>("type");
         dropletBallOut(droplet, droplet->thisQuantity(), meter, kind && *kind == WaterBoy::ANGRY_WATER_BOY);
     }
@@ -110,10 +117,8 @@ void TileOfSensor::dropletBallIn(WaterBoy*, int q, WaterTermometr* meter) {
     if (_disposed) return;
     if (++_bodyQuantityDic[q] != 1) return;
     if (_active) {
-        if (isFire())
-            beginTileActiveFire(meter);
-        else
-            beginTileActiveIce(meter, true);
+        if (isFire()) beginTileActiveFire(meter);
+        else beginTileActiveIce(meter, true);
     } else {
         cancelTimer();
     }
@@ -126,12 +131,9 @@ void TileOfSensor::dropletBallOut(WaterBoy*, int q, WaterTermometr* meter, bool 
     if (--it->second != 0) return;
     if (_tilesGroup && meter) _tilesGroup->removeDownActive(meter->thisQuantity(), false, isFire() ? nullptr : meter);
     cancelTimer();
-    if (leftNeighbor && leftNeighbor->active())
-        leftNeighbor->updateNeighbor(this);
-    else if (rightNeighbor && rightNeighbor->active())
-        rightNeighbor->updateNeighbor(this);
-    else if (_autoActive && canFireTouch())
-        startAutoTimer();
+    if (leftNeighbor && leftNeighbor->active()) leftNeighbor->updateNeighbor(this);
+    else if (rightNeighbor && rightNeighbor->active()) rightNeighbor->updateNeighbor(this);
+    else if (_autoActive && canFireTouch()) startAutoTimer();
     if (!isAngry && isFire() && moss && moss->nowState() == Moss::AFTER_ACTIVE) waterMoss();
 }
 
@@ -156,10 +158,8 @@ void TileOfSensor::beginTileActiveIce(WaterTermometr* t, bool isMeltNextNeighbor
         if (moss) moss->changeState(Moss::TO_IDLE);
         if (isMeltNextNeighbor) {
             if (t->inIceTile > 0) t->inIceTile -= 1;
-            if (leftNeighbor && leftNeighbor->active())
-                leftNeighbor->beginTileActiveIce(t, false);
-            else if (rightNeighbor && rightNeighbor->active())
-                rightNeighbor->beginTileActiveIce(t, false);
+            if (leftNeighbor && leftNeighbor->active()) leftNeighbor->beginTileActiveIce(t, false);
+            else if (rightNeighbor && rightNeighbor->active()) rightNeighbor->beginTileActiveIce(t, false);
         }
     }
     cancelTimer();
@@ -174,20 +174,15 @@ void TileOfSensor::beginTileActiveIce(WaterTermometr* t, bool isMeltNextNeighbor
 
 void TileOfSensor::onCanFire() {
     if (_disposed) return;
-    if (leftNeighbor && leftNeighbor->active())
-        leftNeighbor->updateNeighbor(this);
-    else if (rightNeighbor && rightNeighbor->active())
-        rightNeighbor->updateNeighbor(this);
-    else if (_autoActive && !_active)
-        startAutoTimer();
+    if (leftNeighbor && leftNeighbor->active()) leftNeighbor->updateNeighbor(this);
+    else if (rightNeighbor && rightNeighbor->active()) rightNeighbor->updateNeighbor(this);
+    else if (_autoActive && !_active) startAutoTimer();
 }
 
 void TileOfSensor::updateNeighbor(TileOfSensor* neighbor) {
     if (!_active || !neighbor) return;
-    if (isFire())
-        neighbor->fireTouch(FIRE_TIME_TO_ACTIVE);
-    else
-        neighbor->iceTouch(ICE_TIME_TO_ACTIVE);
+    if (isFire()) neighbor->fireTouch(FIRE_TIME_TO_ACTIVE);
+    else neighbor->iceTouch(ICE_TIME_TO_ACTIVE);
 }
 
 void TileOfSensor::fireTouch(double d) {
@@ -218,25 +213,19 @@ void TileOfSensor::touch(double d, bool up) {
     const bool activates = up;  // fire ignites, ice freezes; a fire touch on ice melts
     auto end = [this, activates] {
         if (_disposed) return;
-        if (activates)
-            doActive();
-        else
-            doDeActive();
+        if (activates) doActive();
+        else doDeActive();
     };
     auto startTick = [this, up] {
         if (_disposed || !termometr) return;
-        if (up)
-            termometr->addTick();
-        else
-            termometr->removeTick();
+        if (up) termometr->addTick();
+        else termometr->removeTick();
     };
     _slot = true;
     const bool stopped = Options::inPause;
     _tween = TweenManager::shared().delayedCall(&_tweenObj, d, std::move(end), stopped);
-    if (stopped)
-        _tweenStartTick = std::move(startTick);
-    else
-        startTick();
+    if (stopped) _tweenStartTick = std::move(startTick);
+    else startTick();
 }
 
 void TileOfSensor::cancelTimer() {
@@ -257,9 +246,12 @@ void TileOfSensor::startAutoTimer() {
     const double d = isFire() ? Options::TIME_TO_ACTIVATE_FIRE_SENSOR : Options::TIME_TO_ACTIVATE_ICE_SENSOR;
     if (isFire() && moss) moss->startSmoke();
     _slot = true;
-    _tween = TweenManager::shared().delayedCall(&_tweenObj, d, [this] {
-        if (!_disposed) doActive();
-    }, Options::inPause);
+    _tween = TweenManager::shared().delayedCall(
+        &_tweenObj, d,
+        [this] {
+            if (!_disposed) doActive();
+        },
+        Options::inPause);
 }
 
 void TileOfSensor::doActive() {
@@ -268,10 +260,8 @@ void TileOfSensor::doActive() {
     if (moss) moss->changeState(Moss::ACTIVE);
     for (TileOfSensor* n : {leftNeighbor, rightNeighbor}) {
         if (!n) continue;
-        if (isFire())
-            n->fireTouch(FIRE_TIME_TO_ACTIVE);
-        else
-            n->iceTouch(ICE_TIME_TO_ACTIVE);
+        if (isFire()) n->fireTouch(FIRE_TIME_TO_ACTIVE);
+        else n->iceTouch(ICE_TIME_TO_ACTIVE);
     }
     _tween.stop();
 }
@@ -288,14 +278,12 @@ void TileOfSensor::doDeActive() {
 void TileOfSensor::setActive(bool value) {
     _active = value;
     if (_tilesGroup) {
-        if (value)
-            _tilesGroup->activeOneTile();
-        else
-            _tilesGroup->deActiveOneTile();
+        if (value) _tilesGroup->activeOneTile();
+        else _tilesGroup->deActiveOneTile();
     }
     if (Options::eventStatisticManager) {
-        const char* name = isFire() ? (value ? "upTileActive" : "upTileDeActive")
-                                    : (value ? "downTileActive" : "downTileDeActive");
+        const char* name =
+            isFire() ? (value ? "upTileActive" : "upTileDeActive") : (value ? "downTileActive" : "downTileDeActive");
         Options::eventStatisticManager->dispatchEventStatistic(name);
     }
 }
@@ -303,12 +291,9 @@ void TileOfSensor::setActive(bool value) {
 void TileOfSensor::updateLayer() {
     if (!_tilesGroup || !moss) return;
     engine::display::DisplayObjectContainer* layer = nullptr;
-    if (_tilesGroup->layerName == LAYER_BACK)
-        layer = Game::sensorLayerBack();
-    else if (_tilesGroup->layerName == LAYER_FRONT)
-        layer = Game::sensorLayerFront();
-    else
-        layer = Game::sensorLayer();
+    if (_tilesGroup->layerName == LAYER_BACK) layer = Game::sensorLayerBack();
+    else if (_tilesGroup->layerName == LAYER_FRONT) layer = Game::sensorLayerFront();
+    else layer = Game::sensorLayer();
     moss->removeFromParent();
     if (layer) layer->addChild(moss);
 }

@@ -43,8 +43,8 @@ public:
     static void setDefault() { ALL_THIS_QUANTITY = 0; }
     static void resetStatics() { setDefault(); }
 
-    TileOfSensor(const std::string& sensorType, PWithR* param, TilesGroup* tilesGroup, double width = 1,
-                 double height = 1, bool startWithActive = false, bool autoActive = false, bool needPhysic = true,
+    TileOfSensor(const std::string& sensorType, PWithR* param, TilesGroup* tilesGroup, double width = 1, double height = 1,
+                 bool startWithActive = false, bool autoActive = false, bool needPhysic = true,
                  std::optional<std::string> tileState = std::nullopt);
     ~TileOfSensor();
     TileOfSensor(const TileOfSensor&) = delete;
@@ -97,7 +97,7 @@ private:
     TilesGroup* _tilesGroup;
     double _width, _height;
     std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener, _sensorEndListener;
-    int _tweenObj = 0;  // the timer target
+    int _tweenObj = 0;   // the timer target
     bool _slot = false;  // a timer was started and not cancelled (an ended one keeps it)
     engine::tween::TweenHandle _tween;
     std::function<void()> _tweenStartTick;  // the start tick of a timer created stopped

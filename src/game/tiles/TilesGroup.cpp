@@ -15,17 +15,20 @@ namespace tristate {
 using engine::tween::TweenManager;
 
 TilesGroup::TilesGroup(std::string layer, std::string type, SharedPWithRList tileVec, double width, double height,
-                       bool startWithActive, const std::vector<int>& eternal, std::optional<std::string> destroy,
-                       bool needPhysic, std::optional<std::string> tileState)
-    : destroyId(std::move(destroy)), layerName(std::move(layer)), sensorType(std::move(type)),
-      _tileVec(std::move(tileVec)), _needPhysic(needPhysic), _tileState(std::move(tileState)),
+                       bool startWithActive, const std::vector<int>& eternal, std::optional<std::string> destroy, bool needPhysic,
+                       std::optional<std::string> tileState)
+    : destroyId(std::move(destroy)),
+      layerName(std::move(layer)),
+      sensorType(std::move(type)),
+      _tileVec(std::move(tileVec)),
+      _needPhysic(needPhysic),
+      _tileState(std::move(tileState)),
       _thisQuantity(++ALL_THIS_QUANTITY) {
     _countTiles = _tileVec ? int(_tileVec->size()) : 0;
     for (int i = 0; i < _countTiles; ++i) {
         const bool isEternal = std::find(eternal.begin(), eternal.end(), i + 1) != eternal.end();
-        _tilesOfSensorArr.push_back(std::make_unique<TileOfSensor>(sensorType, (*_tileVec)[std::size_t(i)], this,
-                                                                   width, height, startWithActive, isEternal,
-                                                                   _needPhysic, _tileState));
+        _tilesOfSensorArr.push_back(std::make_unique<TileOfSensor>(sensorType, (*_tileVec)[std::size_t(i)], this, width, height,
+                                                                   startWithActive, isEternal, _needPhysic, _tileState));
     }
     for (std::size_t i = 1; i < _tilesOfSensorArr.size(); ++i) {
         _tilesOfSensorArr[i]->leftNeighbor = _tilesOfSensorArr[i - 1].get();
@@ -46,8 +49,8 @@ TilesGroup::~TilesGroup() { dispose(); }
 std::unique_ptr<TilesGroup> TilesGroup::fromRow(const StrokeSensorRow& row) {
     if (row.kind != TileOfSensor::UP && row.kind != TileOfSensor::DOWN) return nullptr;
     const auto& p = row.params;
-    return std::make_unique<TilesGroup>(row.displayLayer, row.kind, row.tiles, row.width, row.height,
-                                        p.startWithActive, p.eternal, p.destroyId, !p.noPhysic, p.tileState);
+    return std::make_unique<TilesGroup>(row.displayLayer, row.kind, row.tiles, row.width, row.height, p.startWithActive,
+                                        p.eternal, p.destroyId, !p.noPhysic, p.tileState);
 }
 
 bool TilesGroup::coolingTimer(int k) const { return _downTermometrArr.count(k) != 0; }
@@ -100,9 +103,12 @@ void TilesGroup::addToDownActive(WaterTermometr* t, bool isBeginTileActive) {
     }
     if (_downTermometrArr.count(k) || (isBeginTileActive && g) || t->inIceTile <= 0) return;
     const bool stopped = Options::inPause;
-    _downTermometrArr[k] = TweenManager::shared().delayedCall(&_timerKey, TileOfSensor::IN_ICE_TICK_TIME, [this, t] {
-        if (!_disposed) addToDownActive(t, false);
-    }, stopped);
+    _downTermometrArr[k] = TweenManager::shared().delayedCall(
+        &_timerKey, TileOfSensor::IN_ICE_TICK_TIME,
+        [this, t] {
+            if (!_disposed) addToDownActive(t, false);
+        },
+        stopped);
     if (stopped) _downTimerStopped[k] = true;
 }
 

@@ -31,8 +31,8 @@ public:
     static void setDefault() { ALL_THIS_QUANTITY = 0; }
     static void resetStatics() { setDefault(); }
 
-    TilesGroup(std::string layerName, std::string sensorType, SharedPWithRList tileVec, double width = 1,
-               double height = 1, bool startWithActive = false, const std::vector<int>& eternal = {},
+    TilesGroup(std::string layerName, std::string sensorType, SharedPWithRList tileVec, double width = 1, double height = 1,
+               bool startWithActive = false, const std::vector<int>& eternal = {},
                std::optional<std::string> destroyId = std::nullopt, bool needPhysic = true,
                std::optional<std::string> tileState = std::nullopt);
     ~TilesGroup();

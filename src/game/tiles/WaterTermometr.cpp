@@ -33,12 +33,9 @@ void WaterTermometr::changeHealth(bool isChangeState) {
     if (debugTrace) engine::logLine("changeHealth: " + std::to_string(nowHealth));
     _currentStateValue = 1 + static_cast<double>(nowHealth) / _maxHealth;
     int candidate;
-    if (isChangeMainCurrentState())
-        candidate = static_cast<int>(_currentStateValue);
-    else if (isToGas() || isToIce())
-        candidate = TermometrState::WATER;
-    else
-        candidate = _currentState;
+    if (isChangeMainCurrentState()) candidate = static_cast<int>(_currentStateValue);
+    else if (isToGas() || isToIce()) candidate = TermometrState::WATER;
+    else candidate = _currentState;
     if (!inSpiderNet || isChangeState) {
         _currentState = _nextState != -1 ? _nextState : candidate;
         _nextState = -1;

@@ -18,8 +18,7 @@ public:
     // Threshold of the back-to-water tests: max / (max + 1) of the last meter built.
     inline static double TO_WATER = 6.0 / 7.0;
 
-    explicit WaterTermometr(int max = 1, double up = 0.5, double down = 0.5, double upAfterMax = 0.5,
-                            double downAfterMax = 0.5);
+    explicit WaterTermometr(int max = 1, double up = 0.5, double down = 0.5, double upAfterMax = 0.5, double downAfterMax = 0.5);
 
     void changeHealth(bool isChangeState = false) override;
 

@@ -12,8 +12,7 @@ using engine::display::TouchPhase;
 StationaryTouch::StationaryTouch(std::shared_ptr<engine::display::DisplayObject> target, int sensitivity)
     : _target(target), _sensitivity(sensitivity) {
     if (target)
-        _listener = target->addEventListener(engine::display::events::kTouch,
-                                             [this](engine::display::Event& e) { onTouch(e); });
+        _listener = target->addEventListener(engine::display::events::kTouch, [this](engine::display::Event& e) { onTouch(e); });
 }
 
 StationaryTouch::~StationaryTouch() { destroy(); }

@@ -35,15 +35,11 @@ void BaseVO::bindFields(const Json& data) {
                 } else if constexpr (std::is_same_v<T, std::string*>) {
                     *target = js::toText(value);
                 } else if constexpr (std::is_same_v<T, ArrayField>) {
-                    if (value.is_array())
-                        *target.value = value;
-                    else
-                        engine::logLine("[" + std::string(recordName()) + "] \"" + key + "\" is not an array; kept");
+                    if (value.is_array()) *target.value = value;
+                    else engine::logLine("[" + std::string(recordName()) + "] \"" + key + "\" is not an array; kept");
                 } else if constexpr (std::is_same_v<T, ObjectField>) {
-                    if (value.is_object())
-                        *target.value = value;
-                    else
-                        engine::logLine("[" + std::string(recordName()) + "] \"" + key + "\" is not an object; kept");
+                    if (value.is_object()) *target.value = value;
+                    else engine::logLine("[" + std::string(recordName()) + "] \"" + key + "\" is not an object; kept");
                 } else {
                     target->setData(value);
                 }

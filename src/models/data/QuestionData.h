@@ -19,11 +19,7 @@ public:
 
 protected:
     std::vector<Field> fields() override {
-        return {{"id", &id},
-                {"index", &index},
-                {"question", &question},
-                {"answer", &answer},
-                {"answers", ArrayField{&answers}}};
+        return {{"id", &id}, {"index", &index}, {"question", &question}, {"answer", &answer}, {"answers", ArrayField{&answers}}};
     }
     std::string_view recordName() const override { return "QuestionData"; }
 };

@@ -57,7 +57,8 @@ void GroupLoadCommand::stopWaiting() {
 void GroupLoadCommand::destroy() {
     stopWaiting();
     auto counter = StartClass::startLoadManager;
-    if (listener_ && counter && counter->dispatcher()) counter->dispatcher()->removeEventListener(LoadManager::COMPLETE, listener_);
+    if (listener_ && counter && counter->dispatcher())
+        counter->dispatcher()->removeEventListener(LoadManager::COMPLETE, listener_);
     listener_ = EventCallback();
     onComplete_ = nullptr;
 }

@@ -50,7 +50,8 @@ void InitManagersCommand::execute() {
 void ShowFirstRunIntroScreenCommand::execute() {
     traceStart();
     LoadingScreen::show();
-    if (Options::configModel && Options::resoursesModel) Options::resoursesModel->setEnergy(Options::configModel->game.startEnergy);
+    if (Options::configModel && Options::resoursesModel)
+        Options::resoursesModel->setEnergy(Options::configModel->game.startEnergy);
     waitForGroup("the intro group", &AssetsStorage::initIntroScreen, [this] {
         intro_ = std::make_shared<IntroScene>([this] { onIntroEnd(); });
         if (StartClass::container) StartClass::container->addChild(intro_);
@@ -68,8 +69,6 @@ void ShowFirstRunIntroScreenCommand::onIntroEnd() {
     onCompleted();
 }
 
-void ShowFirstRunIntroScreenCommand::destroy() {
-    GroupLoadCommand::destroy();
-}
+void ShowFirstRunIntroScreenCommand::destroy() { GroupLoadCommand::destroy(); }
 
 }  // namespace tristate

@@ -16,7 +16,8 @@ public:
     void open() { StandInScreen::open(); }
     void skip() { end(); }
     void dispose() override {
-        if (timer_ && engine::display::Framework::current()) engine::display::Framework::current()->juggler().remove(timer_.get());
+        if (timer_ && engine::display::Framework::current())
+            engine::display::Framework::current()->juggler().remove(timer_.get());
         timer_.reset();
         onEnd_ = nullptr;
         StandInScreen::dispose();

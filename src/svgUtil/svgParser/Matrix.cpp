@@ -37,8 +37,8 @@ void Matrix::rotate(double q) {
 Vec2 Matrix::transformPoint(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
 
 std::string Matrix::toString() const {
-    return "(a=" + numberToText(a) + ", b=" + numberToText(b) + ", c=" + numberToText(c) + ", d=" +
-           numberToText(d) + ", tx=" + numberToText(tx) + ", ty=" + numberToText(ty) + ")";
+    return "(a=" + numberToText(a) + ", b=" + numberToText(b) + ", c=" + numberToText(c) + ", d=" + numberToText(d) +
+           ", tx=" + numberToText(tx) + ", ty=" + numberToText(ty) + ")";
 }
 
 }  // namespace tristate

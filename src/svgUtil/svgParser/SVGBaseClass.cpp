@@ -51,8 +51,7 @@ void SVGBaseClass::parseSVG(const pugi::xml_node& node, const Matrix* parent) {
 }
 
 void SVGBaseClass::parseAttributes(const pugi::xml_node& node) {
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        setAttribute(localName(a.name()), a.value());
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) setAttribute(localName(a.name()), a.value());
 }
 
 bool SVGBaseClass::setAttribute(std::string_view name, const char* value) {

@@ -15,8 +15,7 @@ SVGReadResult SVGFormat::fromText(std::string_view text) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default);
     if (!parsed) {
-        out.error = std::string("not an XML document: ") + parsed.description() + " at offset " +
-                    std::to_string(parsed.offset);
+        out.error = std::string("not an XML document: ") + parsed.description() + " at offset " + std::to_string(parsed.offset);
     } else if (localName(doc.document_element().name()) != "svg") {
         out.error = "the document has no root svg element";
     }

@@ -131,10 +131,8 @@ void addRun(SVGPathCommandList& out, char letter, const std::vector<double>& n) 
         case 'S':
         case 's':
         case 'A':
-        case 'a':
-            return;  // curves the levels do not use: dropped with their numbers
-        default:
-        {
+        case 'a': return;  // curves the levels do not use: dropped with their numbers
+        default: {
             std::string line = "Invalid PathCommand type: ";
             line.push_back(letter);
             engine::logLine(line);

@@ -13,15 +13,15 @@ double cubic(double t, double a1, double c1, double c2, double a2) {
 
 }  // namespace
 
-BezierSegment* BezierSegment::getBezierSegment(double a1x, double a1y, double a2x, double a2y, double c1x,
-                                               double c1y, double c2x, double c2y) {
+BezierSegment* BezierSegment::getBezierSegment(double a1x, double a1y, double a2x, double a2y, double c1x, double c1y, double c2x,
+                                               double c2y) {
     BezierSegment* s = poolOf<BezierSegment>().take();
     s->disposed_ = false;
     return s->setac(a1x, a1y, a2x, a2y, c1x, c1y, c2x, c2y);
 }
 
-BezierSegment* BezierSegment::setac(double na1x, double na1y, double na2x, double na2y, double nc1x, double nc1y,
-                                    double nc2x, double nc2y) {
+BezierSegment* BezierSegment::setac(double na1x, double na1y, double na2x, double na2y, double nc1x, double nc1y, double nc2x,
+                                    double nc2y) {
     a1x = na1x;
     a1y = na1y;
     a2x = na2x;

@@ -17,10 +17,10 @@ public:
     double c2x = 0, c2y = 0;
 
     // The anchors first, then the control points.
-    static BezierSegment* getBezierSegment(double a1x, double a1y, double a2x, double a2y, double c1x, double c1y,
-                                           double c2x, double c2y);
-    BezierSegment* setac(double a1x = 0, double a1y = 0, double a2x = 0, double a2y = 0, double c1x = 0,
-                         double c1y = 0, double c2x = 0, double c2y = 0);
+    static BezierSegment* getBezierSegment(double a1x, double a1y, double a2x, double a2y, double c1x, double c1y, double c2x,
+                                           double c2y);
+    BezierSegment* setac(double a1x = 0, double a1y = 0, double a2x = 0, double a2y = 0, double c1x = 0, double c1y = 0,
+                         double c2x = 0, double c2y = 0);
 
     // The point at 0 <= t <= 1, as a pooled point or as its coordinates.
     P* getP(double t) const;

@@ -9,9 +9,8 @@
 
 namespace tristate {
 
-std::unique_ptr<RectModelNew> RectModelNew::getRectModelNew(std::string name, double x, double y, double width,
-                                                            double height, double rotation, double scaleX,
-                                                            double scaleY) {
+std::unique_ptr<RectModelNew> RectModelNew::getRectModelNew(std::string name, double x, double y, double width, double height,
+                                                            double rotation, double scaleX, double scaleY) {
     std::unique_ptr<RectModelNew> m(new RectModelNew());
     m->setParam(std::move(name), x, y, width, height, rotation, scaleX, scaleY);
     ++allCount_;
@@ -23,8 +22,7 @@ const std::vector<RectModelNew*>& RectModelNew::pull() {
     return empty;
 }
 
-RectModelNew* RectModelNew::setParam(std::string n, double nx, double ny, double w, double h, double r, double sx,
-                                     double sy) {
+RectModelNew* RectModelNew::setParam(std::string n, double nx, double ny, double w, double h, double r, double sx, double sy) {
     name = std::move(n);
     x = nx;
     y = ny;
@@ -44,13 +42,9 @@ RectModelNew* RectModelNew::parseSVGGraphics(const SVGGraphic& element) {
     return this;
 }
 
-RectModelNew* RectModelNew::parseRect(const SVGRect& r) {
-    return parseParam(r.x, r.y, r.width, r.height, r.allTransform());
-}
+RectModelNew* RectModelNew::parseRect(const SVGRect& r) { return parseParam(r.x, r.y, r.width, r.height, r.allTransform()); }
 
-RectModelNew* RectModelNew::parseCircle(const SVGCircle& c) {
-    return parseParam(c.cx, c.cy, 2 * c.r, 2 * c.r, c.allTransform());
-}
+RectModelNew* RectModelNew::parseCircle(const SVGCircle& c) { return parseParam(c.cx, c.cy, 2 * c.r, 2 * c.r, c.allTransform()); }
 
 RectModelNew* RectModelNew::parseEllipse(const SVGEllipse& e) {
     return parseParam(e.cx, e.cy, 2 * e.rx, 2 * e.ry, e.allTransform());
@@ -97,8 +91,8 @@ RectModelNew* RectModelNew::doNoDispose() {
 }
 
 std::string RectModelNew::toString() const {
-    return "[RectModelNew] name:" + name + " x:" + numberToText(x) + " y:" + numberToText(y) +
-           " width:" + numberToText(width) + " height:" + numberToText(height) + " rotation:" + numberToText(rotation);
+    return "[RectModelNew] name:" + name + " x:" + numberToText(x) + " y:" + numberToText(y) + " width:" + numberToText(width) +
+           " height:" + numberToText(height) + " rotation:" + numberToText(rotation);
 }
 
 }  // namespace tristate

@@ -27,15 +27,15 @@ public:
     double scaleY = 1;
 
     // A new model; models are never reused, so the free list stays empty.
-    static std::unique_ptr<RectModelNew> getRectModelNew(std::string name, double x = 0, double y = 0,
-                                                         double width = 0, double height = 0, double rotation = 0,
-                                                         double scaleX = 1, double scaleY = 1);
+    static std::unique_ptr<RectModelNew> getRectModelNew(std::string name, double x = 0, double y = 0, double width = 0,
+                                                         double height = 0, double rotation = 0, double scaleX = 1,
+                                                         double scaleY = 1);
     ~RectModelNew() = default;
     RectModelNew(const RectModelNew&) = delete;
     RectModelNew& operator=(const RectModelNew&) = delete;
 
-    RectModelNew* setParam(std::string name, double x = 0, double y = 0, double width = 0, double height = 0,
-                           double rotation = 0, double scaleX = 1, double scaleY = 1);
+    RectModelNew* setParam(std::string name, double x = 0, double y = 0, double width = 0, double height = 0, double rotation = 0,
+                           double scaleX = 1, double scaleY = 1);
     // A rect or image, a circle or an ellipse; any other element leaves the model as it is.
     RectModelNew* parseSVGGraphics(const SVGGraphic& element);
     RectModelNew* parseRect(const SVGRect& rect);

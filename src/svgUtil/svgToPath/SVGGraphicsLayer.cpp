@@ -22,9 +22,8 @@ bool desktopPlatform() {
 }
 }  // namespace
 
-SVGGraphicsLayer::SVGGraphicsLayer(const SVGFormat* document, TextureSource textures, std::string label,
-                                   std::string fillTexture, std::string strokeTexture, double strokeWidth,
-                                   Raster raster)
+SVGGraphicsLayer::SVGGraphicsLayer(const SVGFormat* document, TextureSource textures, std::string label, std::string fillTexture,
+                                   std::string strokeTexture, double strokeWidth, Raster raster)
     : document_(document),
       textures_(std::move(textures)),
       label_(std::move(label)),
@@ -117,10 +116,8 @@ void SVGGraphicsLayer::drawElement(const SVGGraphic& element, double tx, double 
                     raster = &sprite_.fills_.back();
                 }
             }
-            if (strokeTexture && strokeWidth_ > 0)
-                shape_->lineTexture(float(strokeWidth_), strokeTexture);
-            else
-                shape_->lineStyle(0);
+            if (strokeTexture && strokeWidth_ > 0) shape_->lineTexture(float(strokeWidth_), strokeTexture);
+            else shape_->lineStyle(0);
         }
         if (!move && letter != 'Z' && letter != 'z') {
             first = false;
@@ -151,8 +148,8 @@ void SVGGraphicsLayer::drawElement(const SVGGraphic& element, double tx, double 
             case 'C':
             case 'c': {
                 const auto* c = static_cast<const SVGCurveToCubicCommand*>(command.get());
-                const float c1x = float(c->x1 + ox), c1y = float(c->y1 + oy), c2x = float(c->x2 + ox),
-                            c2y = float(c->y2 + oy), ex = float(c->x + ox), ey = float(c->y + oy);
+                const float c1x = float(c->x1 + ox), c1y = float(c->y1 + oy), c2x = float(c->x2 + ox), c2y = float(c->y2 + oy),
+                            ex = float(c->x + ox), ey = float(c->y + oy);
                 shape_->cubicCurveTo(c1x, c1y, c2x, c2y, ex, ey);
                 if (raster) raster->cubicCurveTo(c1x, c1y, c2x, c2y, ex, ey);
                 penX = double(ex), penY = double(ey);

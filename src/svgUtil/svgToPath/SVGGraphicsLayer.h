@@ -48,9 +48,8 @@ public:
     enum class Raster { Auto, On, Off };  // Auto: on for the desktop platforms
 
     // The document and the texture source must outlive the layer (a redraw reads them).
-    SVGGraphicsLayer(const SVGFormat* document, TextureSource textures, std::string label,
-                     std::string fillTexture = "", std::string strokeTexture = "", double strokeWidth = 0,
-                     Raster raster = Raster::Auto);
+    SVGGraphicsLayer(const SVGFormat* document, TextureSource textures, std::string label, std::string fillTexture = "",
+                     std::string strokeTexture = "", double strokeWidth = 0, Raster raster = Raster::Auto);
     ~SVGGraphicsLayer();
     SVGGraphicsLayer(const SVGGraphicsLayer&) = delete;
     SVGGraphicsLayer& operator=(const SVGGraphicsLayer&) = delete;

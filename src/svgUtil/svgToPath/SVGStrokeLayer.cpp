@@ -5,8 +5,8 @@
 namespace tristate {
 
 SVGStrokeLayer::SVGStrokeLayer(const SVGFormat* document, const TextureSource& textures, std::string label,
-                               std::string strokeTexture, std::string sensorKind, double tileSpacing,
-                               double pictureOffset, bool pictures)
+                               std::string strokeTexture, std::string sensorKind, double tileSpacing, double pictureOffset,
+                               bool pictures)
     : geometry_(std::move(label), tileSpacing),
       strokeTexture_(std::move(strokeTexture)),
       sensorKind_(std::move(sensorKind)),

@@ -21,9 +21,8 @@ public:
 
     // Reads and samples the layer at once; with pictures it fills `stroke` with the
     // picture "moss/stroke/" + strokeTexture at every tile.
-    SVGStrokeLayer(const SVGFormat* document, const TextureSource& textures, std::string label,
-                   std::string strokeTexture = "", std::string sensorKind = "", double tileSpacing = 1,
-                   double pictureOffset = 0, bool pictures = false);
+    SVGStrokeLayer(const SVGFormat* document, const TextureSource& textures, std::string label, std::string strokeTexture = "",
+                   std::string sensorKind = "", double tileSpacing = 1, double pictureOffset = 0, bool pictures = false);
     ~SVGStrokeLayer();
     SVGStrokeLayer(const SVGStrokeLayer&) = delete;
     SVGStrokeLayer& operator=(const SVGStrokeLayer&) = delete;

@@ -89,17 +89,11 @@ void StrokeLayerGeometry::readElement(const SVGGraphic& element, double tx, doub
                 break;
             }
             case 'L':
-            case 'l':
-                pen.lineTo(move->x + ox, move->y + oy);
-                break;
+            case 'l': pen.lineTo(move->x + ox, move->y + oy); break;
             case 'H':
-            case 'h':
-                pen.lineTo(move->x + ox, pen.penPosY);
-                break;
+            case 'h': pen.lineTo(move->x + ox, pen.penPosY); break;
             case 'V':
-            case 'v':
-                pen.lineTo(pen.penPosX, move->y + oy);
-                break;
+            case 'v': pen.lineTo(pen.penPosX, move->y + oy); break;
             case 'C':
             case 'c': {
                 const auto* curve = static_cast<const SVGCurveToCubicCommand*>(command.get());
@@ -114,13 +108,11 @@ void StrokeLayerGeometry::readElement(const SVGGraphic& element, double tx, doub
                     current = sub.get();
                     subPaths.push_back(std::move(sub));
                 }
-                current->addSegment(
-                    BezierSegment::getBezierSegment(pen.penPosX, pen.penPosY, ex, ey, c1x, c1y, c2x, c2y));
+                current->addSegment(BezierSegment::getBezierSegment(pen.penPosX, pen.penPosY, ex, ey, c1x, c1y, c2x, c2y));
                 pen.cubicCurveTo(c1x, c1y, c2x, c2y, ex, ey);
                 break;
             }
-            default:
-                break;  // Z and the object commands of rects, images, circles and ellipses
+            default: break;  // Z and the object commands of rects, images, circles and ellipses
         }
         firstCommand = false;
     }
@@ -135,8 +127,7 @@ std::vector<StrokeTilePlacement> StrokeLayerGeometry::tilePlacements() const {
     return out;
 }
 
-std::vector<StrokeSensorRow> StrokeLayerGeometry::sensorRows(const std::string& kind,
-                                                             const std::string& displayLayer) const {
+std::vector<StrokeSensorRow> StrokeLayerGeometry::sensorRows(const std::string& kind, const std::string& displayLayer) const {
     std::vector<StrokeSensorRow> rows;
     const bool dirty = kind == "dirty";
     if (!dirty && kind != "fire" && kind != "ice") return rows;

@@ -34,7 +34,8 @@ inline std::string wavBytes(int ms, int rate = 8000) {
     put16(s, 16);
     s += "data";
     put32(s, frames * 2);
-    for (std::uint32_t i = 0; i < frames; ++i) put16(s, static_cast<std::uint16_t>(static_cast<std::int16_t>(2000 * std::sin(i * 0.3))));
+    for (std::uint32_t i = 0; i < frames; ++i)
+        put16(s, static_cast<std::uint16_t>(static_cast<std::int16_t>(2000 * std::sin(i * 0.3))));
     return s;
 }
 

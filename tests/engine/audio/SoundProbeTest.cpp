@@ -50,7 +50,8 @@ TEST(SoundProbe, ReadsLengthsOfEachFormat) {
     } cases[] = {
         {"wav", soundtest::wavBytes(250), "wav", 250},
         {"mp3", mp3Bytes(10, false), "mp3", 10 * 1152 * 1000.0 / 44100},
-        {"mp3 behind ID3 with a cut-off last frame", mp3Bytes(5, true) + std::string("\xFF\xFB\x90\x44", 4), "mp3", 5 * 1152 * 1000.0 / 44100},
+        {"mp3 behind ID3 with a cut-off last frame", mp3Bytes(5, true) + std::string("\xFF\xFB\x90\x44", 4), "mp3",
+         5 * 1152 * 1000.0 / 44100},
         {"ogg", oggBytes(22050), "ogg", 1000},
     };
     for (const auto& c : cases) {
@@ -73,7 +74,8 @@ TEST(SoundProbe, RefusesBrokenFiles) {
         {"wav without data", wav.substr(0, 36), "without a data chunk"},
         {"wav header only", wav.substr(0, 44), "without samples"},
         {"riff not wave", "RIFF\x04\x00\x00\x00JUNK", "not a WAVE file"},
-        {"chunk size that wraps around", std::string("RIFF\x2c\x46\x00\x2cWAVEfmt\x03\xf7\xff\xff\xff\xff\xff\xff\xd3", 24), "without a data chunk"},
+        {"chunk size that wraps around", std::string("RIFF\x2c\x46\x00\x2cWAVEfmt\x03\xf7\xff\xff\xff\xff\xff\xff\xd3", 24),
+         "without a data chunk"},
         {"mp3 sync without frames", std::string("\xFF\xFF\xFF\xFF", 4), "no MPEG audio frames"},
         {"ID3 tag only", std::string("ID3\x03\x00\x00\x00\x00\x00\x00", 10), "no MPEG audio frames"},
         {"ogg not vorbis", oggPage(2, 0, std::string(20, 'x')), "not Vorbis"},

@@ -8,8 +8,9 @@ using namespace engine::display;
 namespace {
 // A monospaced test font: every glyph 10 wide, advance 10, line height 20, size 20.
 std::string textFont() {
-    std::string s = "info face=\"Mono\" size=20 bold=0\ncommon lineHeight=20 base=16 scaleW=128 scaleH=128 pages=1\n"
-                    "page id=0 file=\"mono.png\"\nchars count=5\n";
+    std::string s =
+        "info face=\"Mono\" size=20 bold=0\ncommon lineHeight=20 base=16 scaleW=128 scaleH=128 pages=1\n"
+        "page id=0 file=\"mono.png\"\nchars count=5\n";
     int x = 0;
     for (int id : {'A', 'B', 'V', ' ', '?'}) {
         s += "char id=" + std::to_string(id) + " x=" + std::to_string(x) + " y=0 width=" + (id == ' ' ? "0" : "10") +
@@ -72,9 +73,8 @@ TEST_F(FontFixture, AlignmentWrappingAndScaling) {
         float firstX, firstY;
     };
     // "AB" is 20 wide and 20 high in a 100 x 60 box; glyphs sit 2 below their line top.
-    const Case cases[] = {{HAlign::Left, VAlign::Top, 0, 2},
-                          {HAlign::Center, VAlign::Center, 40, 22},
-                          {HAlign::Right, VAlign::Bottom, 80, 42}};
+    const Case cases[] = {
+        {HAlign::Left, VAlign::Top, 0, 2}, {HAlign::Center, VAlign::Center, 40, 22}, {HAlign::Right, VAlign::Bottom, 80, 42}};
     for (const auto& c : cases) {
         TextLayoutOptions o;
         o.width = 100, o.height = 60, o.hAlign = c.h, o.vAlign = c.v;

@@ -157,7 +157,7 @@ TEST(Events, BubbleAndSnapshotDuringDispatch) {
     ListenerId second = 0;
     child->addEventListener("ping", [&](Event&) {
         order.push_back("child1");
-        child->removeEventListener("ping", second);  // removed during the dispatch: not called
+        child->removeEventListener("ping", second);                                 // removed during the dispatch: not called
         child->addEventListener("ping", [&](Event&) { order.push_back("late"); });  // added: not called now
     });
     second = child->addEventListener("ping", [&](Event&) { order.push_back("child2"); });

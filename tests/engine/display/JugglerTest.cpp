@@ -32,10 +32,11 @@ TEST(Tween, InterpolatesWithDelayTransitionAndCallbacks) {
 }
 
 TEST(Tween, TransitionsStartAtZeroAndEndAtOne) {
-    for (auto t : {Transition::Linear, Transition::EaseInQuad, Transition::EaseOutQuad, Transition::EaseInOutQuad, Transition::EaseIn,
-                   Transition::EaseOut, Transition::EaseInOut, Transition::EaseInBack, Transition::EaseOutBack, Transition::EaseInOutBack,
-                   Transition::EaseInElastic, Transition::EaseOutElastic, Transition::EaseInOutElastic, Transition::EaseInBounce,
-                   Transition::EaseOutBounce, Transition::EaseInOutBounce}) {
+    for (auto t :
+         {Transition::Linear, Transition::EaseInQuad, Transition::EaseOutQuad, Transition::EaseInOutQuad, Transition::EaseIn,
+          Transition::EaseOut, Transition::EaseInOut, Transition::EaseInBack, Transition::EaseOutBack, Transition::EaseInOutBack,
+          Transition::EaseInElastic, Transition::EaseOutElastic, Transition::EaseInOutElastic, Transition::EaseInBounce,
+          Transition::EaseOutBounce, Transition::EaseInOutBounce}) {
         EXPECT_NEAR(applyTransition(t, 0), 0, 1e-9) << static_cast<int>(t);
         EXPECT_NEAR(applyTransition(t, 1), 1, 1e-9) << static_cast<int>(t);
     }
@@ -166,7 +167,12 @@ TEST(Juggler, AFailingStepIsLoggedAndTheOthersAdvance) {
 
 TEST(Framework, ClockStopsWhileStoppedAndRootIsCreatedOnce) {
     int built = 0;
-    Framework fw([&] { ++built; return makeSprite(); }, 1024, 640);
+    Framework fw(
+        [&] {
+            ++built;
+            return makeSprite();
+        },
+        1024, 640);
     EXPECT_EQ(Framework::current(), &fw);
     DisplayObjectPtr seen;
     fw.addEventListener(events::kRootCreated, [&](Event& e) { seen = std::any_cast<DisplayObjectPtr>(e.data()); });
@@ -194,7 +200,7 @@ TEST(Framework, ClockStopsWhileStoppedAndRootIsCreatedOnce) {
     q->addEventListener(events::kTouch, [&](Event&) { ++touched; });
     fw.handleWindowTouch(TouchPhase::Began, 1100, 700);  // stage (550, 350)
     fw.handleWindowTouch(TouchPhase::Ended, 1100, 700);
-    fw.handleWindowTouch(TouchPhase::Began, 550, 350);   // stage (275, 175): outside
+    fw.handleWindowTouch(TouchPhase::Began, 550, 350);  // stage (275, 175): outside
     EXPECT_EQ(touched, 2);
     int restored = 0;
     fw.addEventListener(events::kContext3DCreate, [&](Event&) { ++restored; });

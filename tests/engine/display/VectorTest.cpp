@@ -34,13 +34,14 @@ TEST(VectorPath, EvenOddTriangulationCoversTheRightArea) {
     const Case cases[] = {
         {"square", [](VectorPath& p) { rect(p, 0, 0, 10, 10); }, 100},
         {"square with a hole", [](VectorPath& p) { rect(p, 0, 0, 10, 10), rect(p, 2, 2, 4, 4); }, 84},
-        {"two overlapping squares: the overlap is a hole", [](VectorPath& p) { rect(p, 0, 0, 10, 10), rect(p, 5, 0, 10, 10); }, 100},
-        {"self-crossing bow tie",
+        {"two overlapping squares: the overlap is a hole", [](VectorPath& p) { rect(p, 0, 0, 10, 10), rect(p, 5, 0, 10, 10); },
+         100},
+        {"self-crossing bow tie", [](VectorPath& p) { p.moveTo(0, 0), p.lineTo(10, 10), p.lineTo(10, 0), p.lineTo(0, 10); }, 50},
+        {"concave L",
          [](VectorPath& p) {
-             p.moveTo(0, 0), p.lineTo(10, 10), p.lineTo(10, 0), p.lineTo(0, 10);
+             p.moveTo(0, 0), p.lineTo(10, 0), p.lineTo(10, 2), p.lineTo(2, 2), p.lineTo(2, 10), p.lineTo(0, 10);
          },
-         50},
-        {"concave L", [](VectorPath& p) { p.moveTo(0, 0), p.lineTo(10, 0), p.lineTo(10, 2), p.lineTo(2, 2), p.lineTo(2, 10), p.lineTo(0, 10); }, 36},
+         36},
         {"degenerate line", [](VectorPath& p) { p.moveTo(0, 0), p.lineTo(10, 10); }, 0},
     };
     for (const auto& c : cases) {
@@ -108,7 +109,7 @@ TEST(Canvas, EachPolygonIsFilledOnItsOwn) {
     c.beginFill(0xFF0000, 0.5f);
     c.drawPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     c.drawPolygon({{5, 5}, {15, 5}, {15, 15}});  // overlaps: no hole
-    c.drawPolygon({{0, 0}, {1, 1}});            // too few points
+    c.drawPolygon({{0, 0}, {1, 1}});             // too few points
     c.endFill();
     c.drawPolygon({{0, 0}, {10, 0}, {10, 10}});  // no fill: nothing
     EXPECT_EQ(c.numChildren(), 2);
@@ -128,10 +129,10 @@ TEST(Bitmap, FilledPathEdgeReadsAndTexture) {
     b.fillPath(p, 0xACACAC, 10, 0);
     EXPECT_EQ(b.getPixel32(12, 2), 0xFFACACACu);
     EXPECT_EQ(b.getPixel32(17, 5), 0xFFACACACu);
-    EXPECT_EQ(b.getPixel32(18, 5), 0u);      // right edge excluded
-    EXPECT_EQ(b.getPixel32(14, 3), 0u);      // inside the hole
+    EXPECT_EQ(b.getPixel32(18, 5), 0u);  // right edge excluded
+    EXPECT_EQ(b.getPixel32(14, 3), 0u);  // inside the hole
     EXPECT_EQ(b.alphaAt(12, 1), 0);
-    EXPECT_EQ(b.getPixel32(-1, 5), 0u);      // past the edges: 0
+    EXPECT_EQ(b.getPixel32(-1, 5), 0u);  // past the edges: 0
     EXPECT_EQ(b.getPixel32(20, 5), 0u);
     EXPECT_EQ(b.getPixel32(5, 10), 0u);
     // A path reaching beyond the bitmap is clipped.

@@ -15,9 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-engine::formats::Amf3DecodeResult decode(const Bytes& b, const Amf3Limits& limits = {}) {
-    return decodeAmf3(b, limits);
-}
+engine::formats::Amf3DecodeResult decode(const Bytes& b, const Amf3Limits& limits = {}) { return decodeAmf3(b, limits); }
 
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;

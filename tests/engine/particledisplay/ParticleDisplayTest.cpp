@@ -36,9 +36,9 @@ TEST(ParticleBlend, GlFactorPairsMapOntoRendererModes) {
         BlendMode mode;
         bool exact;
     } cases[] = {
-        {1, 0x0303, BlendMode::Normal, true},      {0x0302, 0x0303, BlendMode::Normal, true},
-        {0x0302, 1, BlendMode::Add, true},         {1, 1, BlendMode::Add, false},
-        {1, 0, BlendMode::None, true},             {0x0306, 0, BlendMode::Normal, false},  // multiply
+        {1, 0x0303, BlendMode::Normal, true}, {0x0302, 0x0303, BlendMode::Normal, true},
+        {0x0302, 1, BlendMode::Add, true},    {1, 1, BlendMode::Add, false},
+        {1, 0, BlendMode::None, true},        {0x0306, 0, BlendMode::Normal, false},  // multiply
     };
     for (const auto& c : cases) {
         bool exact = !c.exact;

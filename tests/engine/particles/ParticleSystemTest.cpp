@@ -29,7 +29,10 @@ protected:
 TEST_F(ParticleSystemTest, EmissionCountsFollowTheRateAndTheSeed) {
     ParticleSystem a(baseConfig(100, 2), 7), b(baseConfig(100, 2), 7), c(baseConfig(100, 2), 8);
     for (auto* s : {&a, &b, &c}) s->start();
-    struct Mark { int frame; std::size_t alive; };
+    struct Mark {
+        int frame;
+        std::size_t alive;
+    };
     const Mark marks[] = {{1, 5}, {10, 50}, {19, 95}, {20, 100}, {30, 100}};  // 50 per second, lifespan 2 s
     int frame = 0;
     for (const auto& m : marks) {

@@ -84,20 +84,19 @@ TEST(Body, ChangesFromCallbacksAreDeferredSafely) {
     world.add(floor);
     world.add(ball);
     std::shared_ptr<Body> spawned;
-    world.addListener(InteractionListener::make(
-        CbEvent::Begin, InteractionType::Collision, {ballType}, {CbType::ANY_SHAPE},
-        [&](const InteractionCallback& cb) {
-            auto* c = cb.int1.shape->asCircle();
-            c->setRadius(10);
-            EXPECT_EQ(c->radius(), 10);
-            cb.int2.body->setType(BodyType::Kinematic);
-            cb.int2.shape->setMaterial(Material::make(0.5, 1, 2, 3, 0));
-            spawned = Body::make(BodyType::Dynamic, {0, -100});
-            spawned->addShape(Polygon::box(4, 4));
-            world.add(spawned);
-            floor->addShape(Polygon::rect(-100, 20, 200, 20));
-            world.add(Compound::make());
-        }));
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {ballType}, {CbType::ANY_SHAPE},
+                                                [&](const InteractionCallback& cb) {
+                                                    auto* c = cb.int1.shape->asCircle();
+                                                    c->setRadius(10);
+                                                    EXPECT_EQ(c->radius(), 10);
+                                                    cb.int2.body->setType(BodyType::Kinematic);
+                                                    cb.int2.shape->setMaterial(Material::make(0.5, 1, 2, 3, 0));
+                                                    spawned = Body::make(BodyType::Dynamic, {0, -100});
+                                                    spawned->addShape(Polygon::box(4, 4));
+                                                    world.add(spawned);
+                                                    floor->addShape(Polygon::rect(-100, 20, 200, 20));
+                                                    world.add(Compound::make());
+                                                }));
     world.step(kStep);
     ASSERT_TRUE(spawned);
     EXPECT_EQ(floor->type(), BodyType::Kinematic);

@@ -38,8 +38,9 @@ struct Droplet {
 
     explicit Droplet(Vec2 at) {
         centre = Body::make(BodyType::Dynamic, at);
-        centre->addShape(Circle::make(kCentreRadius, {}, Material::make(0, 1, 2, 1, Material::kDefaultRollingFriction),
-                                      waterCentreFilter()))
+        centre
+            ->addShape(Circle::make(kCentreRadius, {}, Material::make(0, 1, 2, 1, Material::kDefaultRollingFriction),
+                                    waterCentreFilter()))
             ->setSensorEnabled(true);
         compound->addBody(centre);
         for (int j = 0; j < 12; ++j) {

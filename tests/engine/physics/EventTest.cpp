@@ -106,9 +106,8 @@ TEST(Events, CallbacksMayRemoveBodiesAndAddListeners) {
             // Remove the other ball and this ball's shape's body from the world; add a listener.
             cb.int1.body->setWorld(nullptr);
             EXPECT_EQ(cb.int1.body->world(), nullptr);
-            s.world.addListener(InteractionListener::make(
-                CbEvent::Begin, InteractionType::Collision, {s.ballType}, {s.floorType},
-                [&](const InteractionCallback&) { ++lateBegins; }));
+            s.world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {s.ballType}, {s.floorType},
+                                                          [&](const InteractionCallback&) { ++lateBegins; }));
             throw std::runtime_error("handler failure");
         }));
     engine::setLogEcho(false);
@@ -142,8 +141,8 @@ TEST(Events, CompoundLeavesAsOneAndEndsItsPairs) {
     EXPECT_EQ(s.log, (std::vector<std::string>{"begin collision"}));
     s.log.clear();
     int ends = 0;
-    s.world.addListener(InteractionListener::make(CbEvent::End, InteractionType::Collision, {s.ballType},
-                                                  {s.floorType}, [&](const InteractionCallback&) { ++ends; }));
+    s.world.addListener(InteractionListener::make(CbEvent::End, InteractionType::Collision, {s.ballType}, {s.floorType},
+                                                  [&](const InteractionCallback&) { ++ends; }));
     compound->setWorld(nullptr);
     EXPECT_EQ(ends, 2);
     EXPECT_EQ(a->world(), nullptr);

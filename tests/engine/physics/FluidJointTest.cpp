@@ -237,10 +237,10 @@ TEST(Fluid, CircleOverlapIsExact) {
     };
     const double r = 10, full = std::numbers::pi * r * r;
     const Case cases[] = {
-        {{0, 50}, full, 50},                                 // fully under
-        {{0, 0}, full / 2, 4 * r / (3 * std::numbers::pi)},  // half: the half-disc centroid
-        {{0, -20}, 0.0, 0.0},                                // above the surface
-        {{100, 50}, full / 2, 50},                           // half across the side wall
+        {{0, 50}, full, 50},                                   // fully under
+        {{0, 0}, full / 2, 4 * r / (3 * std::numbers::pi)},    // half: the half-disc centroid
+        {{0, -20}, 0.0, 0.0},                                  // above the surface
+        {{100, 50}, full / 2, 50},                             // half across the side wall
         {{100, 0}, full / 4, 4 * r / (3 * std::numbers::pi)},  // a quarter at the corner
     };
     for (const Case& c : cases) {

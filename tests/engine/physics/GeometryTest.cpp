@@ -56,10 +56,10 @@ TEST(Geometry, FieldFilledToTheBoundsStillCloses) {
 
 TEST(Geometry, ConvexDecompositionCoversConcavePolygonsExactly) {
     const Outline shapes[] = {
-        {{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 40}, {0, 40}},                         // L
-        {{0, 0}, {10, 8}, {20, 0}, {20, 20}, {10, 12}, {0, 20}},                          // bow tie-ish
-        {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}},     // U
-        {{0, 0}, {0, 40}, {10, 40}, {10, 10}, {40, 10}, {40, 0}},                         // L clockwise
+        {{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 40}, {0, 40}},                      // L
+        {{0, 0}, {10, 8}, {20, 0}, {20, 20}, {10, 12}, {0, 20}},                       // bow tie-ish
+        {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}},  // U
+        {{0, 0}, {0, 40}, {10, 40}, {10, 10}, {40, 10}, {40, 0}},                      // L clockwise
     };
     for (const Outline& p : shapes) {
         for (bool delaunay : {false, true}) {
@@ -96,9 +96,7 @@ TEST(ConvexHull, OutputBufferHasTheSpareSlotChipmunkReads) {
     auto* mem = static_cast<char*>(::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(mem, MAP_FAILED);
     ASSERT_EQ(::mprotect(mem + page, page, PROT_NONE), 0);
-    auto atPageEnd = [&](std::size_t slots) {
-        return std::span<cpVect>(reinterpret_cast<cpVect*>(mem + page) - slots, slots);
-    };
+    auto atPageEnd = [&](std::size_t slots) { return std::span<cpVect>(reinterpret_cast<cpVect*>(mem + page) - slots, slots); };
     struct Case {
         const char* what;
         std::vector<cpVect> points;

@@ -48,8 +48,7 @@ std::string interactionOf(const Case& c) {
     world.add(box);
     world.add(ball);
     std::string seen = "none";
-    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Any, {CbType::ANY_SHAPE},
-                                                {CbType::ANY_SHAPE},
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Any, {CbType::ANY_SHAPE}, {CbType::ANY_SHAPE},
                                                 [&](const InteractionCallback& cb) { seen = name(cb.type); }));
     world.step(kStep);
     return seen;
@@ -67,13 +66,11 @@ TEST(InteractionRule, FiltersDecideByKind) {
         {"drop passes the border group", bigWater, Role::Solid, borderFilter, Role::Solid, "none"},
         {"drop lands on the floor", bigWater, Role::Solid, floorFilter, Role::Solid, "collision"},
         {"ball senses a tile sensor", waterBalls, Role::Solid, tileSensorIn, Role::Sensor, "sensor"},
-        {"centre sensor misses a default sensor", waterSensor, Role::Sensor, InteractionFilter::make, Role::Sensor,
-         "none"},
+        {"centre sensor misses a default sensor", waterSensor, Role::Sensor, InteractionFilter::make, Role::Sensor, "none"},
         {"sensor pair wins over the fluid pair", waterBalls, Role::Sensor, spongeFilter, Role::Fluid, "sensor"},
-        {"default filters collide", InteractionFilter::make, Role::Solid, InteractionFilter::make, Role::Solid,
-         "collision"},
-        {"group 0 meets nothing", [] { return InteractionFilter::make(0, kAll, 0, kAll, 0, kAll); }, Role::Solid,
-         floorFilter, Role::Solid, "none"},
+        {"default filters collide", InteractionFilter::make, Role::Solid, InteractionFilter::make, Role::Solid, "collision"},
+        {"group 0 meets nothing", [] { return InteractionFilter::make(0, kAll, 0, kAll, 0, kAll); }, Role::Solid, floorFilter,
+         Role::Solid, "none"},
     };
     for (const Case& c : cases) EXPECT_EQ(interactionOf(c), c.expected) << c.name;
 }
@@ -91,8 +88,7 @@ TEST(InteractionRule, FilterChangeEndsThePairNextStep) {
     world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {CbType::ANY_BODY},
                                                 {CbType::ANY_BODY},
                                                 [&](const InteractionCallback& cb) { events.push_back(cb.event); }));
-    world.addListener(InteractionListener::make(CbEvent::End, InteractionType::Collision, {CbType::ANY_BODY},
-                                                {CbType::ANY_BODY},
+    world.addListener(InteractionListener::make(CbEvent::End, InteractionType::Collision, {CbType::ANY_BODY}, {CbType::ANY_BODY},
                                                 [&](const InteractionCallback& cb) { events.push_back(cb.event); }));
     world.step(kStep);
     ASSERT_EQ(events, std::vector<CbEvent>{CbEvent::Begin});
@@ -136,12 +132,10 @@ TEST(InteractionRule, MatchesAsShapeOrBodyInListenerOrder) {
         };
     };
     // The ball first although Chipmunk may hand the pair either way round.
-    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {ballType}, {floorType},
-                                                record("A")));
-    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {floorType}, {bodyTag},
-                                                record("B")));
-    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, {floorType}, {bodyTag},
-                                                record("C")));
+    world.addListener(
+        InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {ballType}, {floorType}, record("A")));
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {floorType}, {bodyTag}, record("B")));
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, {floorType}, {bodyTag}, record("C")));
     world.step(kStep);
     EXPECT_EQ(seen, (std::vector<std::string>{"A shape ball shape", "B shape floor body"}));
 }
@@ -195,8 +189,8 @@ TEST(InteractionRule, JointIgnoreStopsItsBodiesInteracting) {
     world.add(b);
     world.add(joint);
     int begins = 0;
-    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Any, {CbType::ANY_BODY},
-                                                {CbType::ANY_BODY}, [&](const InteractionCallback&) { ++begins; }));
+    world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Any, {CbType::ANY_BODY}, {CbType::ANY_BODY},
+                                                [&](const InteractionCallback&) { ++begins; }));
     for (int i = 0; i < 5; ++i) world.step(kStep);
     EXPECT_EQ(begins, 0);
     joint->setIgnore(false);
@@ -223,8 +217,8 @@ TEST(InteractionRule, ManyListenersHeardInTheOrderAdded) {
     for (int i = 0; i < 300; ++i)
         objects.push_back(add("object", CbEvent::Begin, InteractionType::Collision, {ballType}, {CbType::create()}));
     std::shared_ptr<InteractionListener> late;
-    auto wild = InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {CbType::ANY_SHAPE},
-                                          {CbType::ANY_BODY}, [&](const InteractionCallback&) {
+    auto wild = InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {CbType::ANY_SHAPE}, {CbType::ANY_BODY},
+                                          [&](const InteractionCallback&) {
                                               seen.push_back("wild");
                                               world.removeListener(*late);
                                           });

@@ -53,9 +53,9 @@ struct RendererFixture : testsupport::GlFixture {
     }
 };
 
-#define EXPECT_RGB(px, R, G, B)          \
-    do {                                 \
-        Rgb p_ = (px);                   \
+#define EXPECT_RGB(px, R, G, B)             \
+    do {                                    \
+        Rgb p_ = (px);                      \
         EXPECT_NEAR(p_.r, R, 3) << "red";   \
         EXPECT_NEAR(p_.g, G, 3) << "green"; \
         EXPECT_NEAR(p_.b, B, 3) << "blue";  \
@@ -92,7 +92,8 @@ TEST_F(RendererFixture, SceneOfAtlasTintFillTextAndSnippetPrograms) {
     // A repeating 2 x 1 texture (white, black) across a fill from x 0 to 40.
     TextureOptions repeat;
     repeat.repeat = true;
-    auto stripes = Texture::fromImageBytes(testpng::make(2, 1, [](int x, int) { return x == 0 ? 0xFFFFFFFFu : 0x000000FFu; }), repeat);
+    auto stripes =
+        Texture::fromImageBytes(testpng::make(2, 1, [](int x, int) { return x == 0 ? 0xFFFFFFFFu : 0x000000FFu; }), repeat);
     auto fill = std::make_shared<Shape>();
     fill->beginTextureFill(stripes);
     fill->moveTo(0, 20), fill->lineTo(40, 20), fill->lineTo(40, 30), fill->lineTo(0, 30);
@@ -150,7 +151,7 @@ TEST_F(RendererFixture, SceneOfAtlasTintFillTextAndSnippetPrograms) {
     EXPECT_RGB(at(1, 25), 0, 0, 0);
     EXPECT_RGB(at(36, 25), 255, 255, 255);
     EXPECT_RGB(at(37, 25), 0, 0, 0);
-    EXPECT_RGB(at(50, 25), 0, 0, 0);  // beyond the fill
+    EXPECT_RGB(at(50, 25), 0, 0, 0);     // beyond the fill
     EXPECT_RGB(at(67, 4), 255, 255, 0);  // the first glyph
     EXPECT_RGB(at(72, 4), 0, 0, 0);      // the gap between the glyphs
     EXPECT_RGB(at(76, 4), 255, 255, 0);

@@ -67,7 +67,8 @@ TEST(LocalStore, GarbledFilesOpenEmptyAndAreKeptAside) {
     const std::string good = R"({"currentLevel": "12", "nested": {"a": [1, 2, 3]}})";
     std::vector<std::pair<std::string, std::string>> cases = {
         {"empty file", ""}, {"garbage", "\x01\x02garbage\xff"}, {"not an object", "[1, 2]"}, {"a bare value", "\"text\""}};
-    for (std::size_t cut : {1u, 10u, 25u, 40u, 49u}) cases.push_back({"truncated at " + std::to_string(cut), good.substr(0, cut)});
+    for (std::size_t cut : {1u, 10u, 25u, 40u, 49u})
+        cases.push_back({"truncated at " + std::to_string(cut), good.substr(0, cut)});
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         TempDir dir;
@@ -191,7 +192,7 @@ TEST(LocalStore, UnreadableStoreIsNeverOverwritten) {
     Quiet quiet;
     struct Case {
         const char* what;
-        std::function<bool(const fs::path&)> make;   // false: the case cannot run here
+        std::function<bool(const fs::path&)> make;    // false: the case cannot run here
         std::function<bool(const fs::path&)> intact;  // the player's file is still there, unchanged
     };
     const std::string progress = R"({"currentLevel": "5"})";

@@ -235,9 +235,10 @@ TEST_F(RuntimeTest, ScriptPlayerDrivesTouchesKeysAndFocus) {
         for (auto& s : player.takeScreenshots()) shots.push_back(s);
     };
     EXPECT_EQ(rt::runFrameLoop(runtime, driver, loop), 7);  // the unprevented back key ends the run after frame 6
-    EXPECT_EQ(sink.events, (std::vector<std::string>{"began 5,6", "ended 5,6", "began 0,0", "moved 30,10", "moved 60,20", "moved 90,30",
-                                                     "ended 90,30", "out 90,30"}));
-    EXPECT_EQ(other, (std::vector<std::string>{"down 65 ctrl", "deactivate", "activate", "down 16777238", "up 16777238", "exit"}));
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"began 5,6", "ended 5,6", "began 0,0", "moved 30,10", "moved 60,20",
+                                                     "moved 90,30", "ended 90,30", "out 90,30"}));
+    EXPECT_EQ(other,
+              (std::vector<std::string>{"down 65 ctrl", "deactivate", "activate", "down 16777238", "up 16777238", "exit"}));
     EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
     EXPECT_FALSE(player.finished());  // frame 9 never came
 }

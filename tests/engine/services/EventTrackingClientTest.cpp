@@ -54,9 +54,11 @@ TEST(EventTrackingClient, RetriesANetworkErrorOnceThenSendsAndDropsWhatTheTransp
     engine::LogCapture log;
     auto transport = std::make_unique<ScriptedTransport>();
     auto* t = transport.get();
-    t->outcomes = {{Kind::NetworkError, 0, "timed out"}, {Kind::Answered, 200, ""},  // retried, then sent
-                   {Kind::Failed, 0, "bad option"},                                   // not retried
-                   {Kind::NetworkError, 0, "down"}, {Kind::NetworkError, 0, "down"}};  // retries spent
+    t->outcomes = {{Kind::NetworkError, 0, "timed out"},
+                   {Kind::Answered, 200, ""},        // retried, then sent
+                   {Kind::Failed, 0, "bad option"},  // not retried
+                   {Kind::NetworkError, 0, "down"},
+                   {Kind::NetworkError, 0, "down"}};  // retries spent
     EventTrackingClient client(settings(), std::move(transport));
     ASSERT_TRUE(client.enabled());
     client.track("a");

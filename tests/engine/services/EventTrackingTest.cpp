@@ -206,9 +206,9 @@ TEST_F(EventTrackingTest, ABrokenSettingsFileNeverPutsItsContentInTheLog) {
     const std::string secret = "SECRET-d41d8cd98f";
     const std::string head = R"({"eventTracking": {"endpoint": "http://127.0.0.1:9/e", "token": ")";
     const std::string cases[] = {
-        head + secret + "\x01\"}}",                 // a control character inside the token
-        head + secret,                              // cut off inside the token
-        head + secret + R"(" "timeoutMs": 1}})",    // a missing comma right after it
+        head + secret + "\x01\"}}",                                               // a control character inside the token
+        head + secret,                                                            // cut off inside the token
+        head + secret + R"(" "timeoutMs": 1}})",                                  // a missing comma right after it
         R"({"eventTracking": {"token": [")" + secret + R"("], "endpoint": 5}})",  // wrong types
     };
     for (const auto& text : cases) {

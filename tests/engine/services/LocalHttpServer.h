@@ -100,7 +100,8 @@ private:
                 requests_.push_back(r);
             }
             if (ok && status_ != 0) {
-                std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+                std::string answer =
+                    "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
                 ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
                 ::close(fd);
             } else {

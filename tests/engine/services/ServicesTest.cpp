@@ -22,7 +22,10 @@ TEST(DesktopServices, AreUnsupportedButFullyCallable) {
     auto notifications = createNotificationService();
     EXPECT_FALSE(notifications->supported());
     notifications->setListener([](NotificationEvent, const std::string&) { FAIL() << "no reports on the desktop"; });
-    notifications->setup({true, {{"INVITE_CATEGORY", {{"Accept", "ACCEPT_IDENTIFIER", false, true, ""}, {"Delete", "DELETE_IDENTIFIER", true, false, ""}}}}});
+    notifications->setup(
+        {true,
+         {{"INVITE_CATEGORY",
+           {{"Accept", "ACCEPT_IDENTIFIER", false, true, ""}, {"Delete", "DELETE_IDENTIFIER", true, false, ""}}}}});
     notifications->requestPermission();
     notifications->schedule("Title", "Body", 86400);
     EXPECT_EQ(notifications->scheduledCount(), 0);

@@ -97,9 +97,9 @@ TEST_F(AnimationStateTest, EventsAndCompletionFireOncePerLoopOnTime) {
     auto entry = state.setAnimation(0, "wave", true);
     entry->onComplete = [&](TrackEntry&, const Event*) { ++ownCompletes; };
     for (int i = 0; i < 24; ++i) state.update(0.125f);  // 3 s, exact binary steps
-    const std::vector<std::string> expected = {
-        "start:wave@0.000",        "event:wave/step@0.500", "complete:wave@1.000", "event:wave/step@1.500",
-        "complete:wave@2.000",     "event:wave/step@2.500", "complete:wave@3.000"};
+    const std::vector<std::string> expected = {"start:wave@0.000",      "event:wave/step@0.500", "complete:wave@1.000",
+                                               "event:wave/step@1.500", "complete:wave@2.000",   "event:wave/step@2.500",
+                                               "complete:wave@3.000"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(ownCompletes, 3);
 
@@ -126,8 +126,8 @@ TEST_F(AnimationStateTest, QueuedAnimationsDelaysAndSpeeds) {
     state.update(0.5f);
     EXPECT_EQ(state.getCurrent(0), queued);
     EXPECT_NEAR(queued->trackTime, 0.25f, 1e-5);
-    EXPECT_EQ(log, (std::vector<std::string>{"start:wave@0.000", "event:wave/step@0.750", "complete:wave@1.250",
-                                             "end:wave@1.250", "start:lift@0.250"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start:wave@0.000", "event:wave/step@0.750", "complete:wave@1.250", "end:wave@1.250",
+                                             "start:lift@0.250"}));
 
     // Track 1 with a delay; the state's and the entry's time scales multiply.
     auto layered = state.addAnimation(1, "wave", false, 0.5f);
@@ -135,7 +135,7 @@ TEST_F(AnimationStateTest, QueuedAnimationsDelaysAndSpeeds) {
     layered->timeScale = 0.5f;
     state.update(0.125f);  // 0.125 of the 0.5 s delay
     EXPECT_FLOAT_EQ(layered->trackTime, 0);
-    state.update(0.5f);    // the remaining 0.375, then 0.125 played
+    state.update(0.5f);  // the remaining 0.375, then 0.125 played
     EXPECT_NEAR(layered->trackTime, 0.125f, 1e-5);
     EXPECT_NEAR(queued->trackTime, 0.25f + 1.25f, 1e-5);
 

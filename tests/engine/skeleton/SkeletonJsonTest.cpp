@@ -65,7 +65,10 @@ TEST(SkeletonJson, RegionNamesJoinThePrefix) {
 }
 
 TEST(SkeletonJson, MalformedDocumentsAreErrors) {
-    struct Case { const char* json; const char* fragment; };
+    struct Case {
+        const char* json;
+        const char* fragment;
+    };
     const Case cases[] = {
         {"{", "not a JSON document"},
         {"[1, 2]", "is not an object"},
@@ -85,13 +88,17 @@ TEST(SkeletonJson, MalformedDocumentsAreErrors) {
             {"type": "mesh", "uvs": [0, 0, 1], "vertices": [], "triangles": []}}}}})",
          "odd number of uvs"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate":
-            [{"time": 1, "angle": 0}, {"time": 0.5, "angle": 1}]}}}}})", "out of time order"},
+            [{"time": 1, "angle": 0}, {"time": 0.5, "angle": 1}]}}}}})",
+         "out of time order"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate":
-            [{"time": 0, "angle": 0, "curve": [0.1, 0.2]}]}}}}})", "four numbers"},
+            [{"time": 0, "angle": 0, "curve": [0.1, 0.2]}]}}}}})",
+         "four numbers"},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "animations": {"x":
-            {"drawOrder": [{"offsets": [{"slot": "s", "offset": 3}]}]}}})", "out of range"},
+            {"drawOrder": [{"offsets": [{"slot": "s", "offset": 3}]}]}}})",
+         "out of range"},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "animations": {"x":
-            {"drawOrder": [{"offsets": [{"slot": "s", "offset": 1e30}]}]}}})", "out of range"},
+            {"drawOrder": [{"offsets": [{"slot": "s", "offset": 1e30}]}]}}})",
+         "out of range"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"nobody": {}}}}})", "unknown bone"},
         {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "nesting deeper than 64 levels"},
     };
@@ -116,22 +123,26 @@ TEST(SkeletonJson, UnsupportedPartsAreSkippedWithALogLine) {
     QuietLog log;
     auto r = SkeletonJson(nullptr).readText(json, "odd");
     ASSERT_TRUE(r.ok()) << r.error;
-    for (const char* line : {"skipped \"ik\"", "skipped transform \"noScale\" of bone \"a\"",
-                             "type \"clipping\"", "\"wobble\" timeline of bone \"a\"", "\"ik\" timelines of animation \"x\""})
+    for (const char* line : {"skipped \"ik\"", "skipped transform \"noScale\" of bone \"a\"", "type \"clipping\"",
+                             "\"wobble\" timeline of bone \"a\"", "\"ik\" timelines of animation \"x\""})
         EXPECT_TRUE(log.capture.contains(line)) << line;
     EXPECT_EQ(r.data->findAnimation("x")->timelines.size(), 1u);
 }
 
 TEST(SkeletonJson, CurvesAreReadByTheFormatVersion) {
     // Each document keys a rotation from 0 to 100 over one second.
-    struct Case { const char* version; const char* key0; float atHalf; };
+    struct Case {
+        const char* version;
+        const char* key0;
+        float atHalf;
+    };
     const Case cases[] = {
         {"3.8.99", R"("angle": 0)", 50},
         {"3.8.99", R"("angle": 0, "curve": "stepped")", 0},
         {"3.8.99", R"("angle": 0, "curve": 0.25, "c2": 0.25, "c3": 0.75, "c4": 0.75)", 50},
         {"3.6.53", R"("angle": 0, "curve": [0.25, 0.25, 0.75, 0.75])", 50},
-        {"3.6.53", R"("angle": 0, "curve": [0.5, 0, 1, 0.5])", 16.0f},  // eases in
-        {"4.0.64", R"("value": 0, "curve": [0.25, 25, 0.75, 75])", 50},   // time and value units
+        {"3.6.53", R"("angle": 0, "curve": [0.5, 0, 1, 0.5])", 16.0f},   // eases in
+        {"4.0.64", R"("value": 0, "curve": [0.25, 25, 0.75, 75])", 50},  // time and value units
     };
     for (const auto& c : cases) {
         const std::string angle = std::string(c.version).starts_with("4") ? "value" : "angle";

@@ -73,7 +73,7 @@ TEST_F(SkeletonPoseTest, DrawListHoldsRegionAndWeightedMesh) {
     ASSERT_TRUE(list.bounds(minX, minY, maxX, maxY));
     EXPECT_NEAR(minX, -10, 1e-4);  // the mesh's root-bound corners reach -10
     EXPECT_NEAR(minY, -10, 1e-4);
-    EXPECT_NEAR(maxY, 35, 1e-4);   // the hand's top corners: local y 10 → world 20 + 15
+    EXPECT_NEAR(maxY, 35, 1e-4);  // the hand's top corners: local y 10 → world 20 + 15
 
     // Mesh rendering off, and a slot whose colour alpha is zero, leave items out.
     buildDrawList(sk, list, {.meshes = false});

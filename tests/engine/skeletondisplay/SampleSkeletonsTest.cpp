@@ -27,7 +27,8 @@ protected:
     static void SetUpTestSuite() {
         engine::setLogEcho(false);
         queue_ = new engine::display::AssetQueue(std::string(TRISTATE_SAMPLE_ASSETS) + "/assets");
-        for (const char* atlas : {"animation/someAll/SomeAll", "img/tutorial/Tutorial", "animation/animationObjects/AnimationObjects"}) {
+        for (const char* atlas :
+             {"animation/someAll/SomeAll", "img/tutorial/Tutorial", "animation/animationObjects/AnimationObjects"}) {
             queue_->enqueue(std::string(atlas) + ".xml");
             queue_->enqueue(std::string(atlas) + ".png");
         }
@@ -42,7 +43,8 @@ protected:
     }
 
     // Reads one skeleton of the bundle with its pictures from atlas + prefix.
-    std::shared_ptr<s::SkeletonData> read(const std::string& json, const char* atlas, const char* prefix, engine::LogCapture& log) {
+    std::shared_ptr<s::SkeletonData> read(const std::string& json, const char* atlas, const char* prefix,
+                                          engine::LogCapture& log) {
         providers_.push_back(std::make_unique<QueueRegionProvider>(*queue_, atlas));
         loaders_.push_back(std::make_unique<s::AtlasAttachmentLoader>(providers_.back().get(), prefix));
         s::SkeletonJson reader(loaders_.back().get());
@@ -84,26 +86,48 @@ TEST_F(SampleSkeletons, NamesTheGamePlaysExistWithPictures) {
         boil.insert(boil.end(), n.begin(), n.end());
     const std::vector<std::string> windowAnims = {"appear", "idle", "star_appear", "idle_star", "disable", "disable_star"};
     const std::vector<Case> cases = {
-        {"drop_body_v2", "SomeAll", "dropGraphics", {"animation", "animation_GAS", "cloud_start_divide", "cloud_divided", "cloud_end_divide"},
+        {"drop_body_v2",
+         "SomeAll",
+         "dropGraphics",
+         {"animation", "animation_GAS", "cloud_start_divide", "cloud_divided", "cloud_end_divide"},
          {"WATER", "ICE", "GAS", "WATER_BLACK", "ICE_BLACK", "GAS_BLACK"}},
-        {"drop_face", "SomeAll", "dropGraphics",
-         {"idle_1", "idle_2", "idle_3", "frozen_idle_1", "frozen_idle_2", "frozen_idle_3", "cloud_idle_1", "cloud_idle_2", "cloud_idle_3",
-          "boil_idle_1", "boil_idle_2", "boil_idle_3", "anticipate", "joy", "Side_idle_l", "Side_idle_r", "Turn_to_black"},
+        {"drop_face",
+         "SomeAll",
+         "dropGraphics",
+         {"idle_1", "idle_2", "idle_3", "frozen_idle_1", "frozen_idle_2", "frozen_idle_3", "cloud_idle_1", "cloud_idle_2",
+          "cloud_idle_3", "boil_idle_1", "boil_idle_2", "boil_idle_3", "anticipate", "joy", "Side_idle_l", "Side_idle_r",
+          "Turn_to_black"},
          {"default"}},
-        {"drop_face_black", "SomeAll", "dropGraphics",
+        {"drop_face_black",
+         "SomeAll",
+         "dropGraphics",
          {"WATER_ANGRY_idle1", "WATER_ANGRY_idle2", "WATER_ANGRY_baffled", "WATER_ANGRY_divide_start", "WATER_ANGRY_divide_idle",
           "WATER_ANGRY_divide_end", "Turn_to_black"},
          {"default"}},
         {"boil", "SomeAll", "dropGraphics", boil, {"default"}},
-        {"web_swipe", "SomeAll", "moss/webSmall", {"default", "break", "none", "restore", "jump", "jump2"}, {"web1_swipe", "web2_swipe"}},
-        {"Bug", "SomeAll", "bug", {"idle0", "idle1", "idle2", "getout3", "aggresive_left", "scared_Left", "run_Left", "fly"}, {"default"}},
+        {"web_swipe",
+         "SomeAll",
+         "moss/webSmall",
+         {"default", "break", "none", "restore", "jump", "jump2"},
+         {"web1_swipe", "web2_swipe"}},
+        {"Bug",
+         "SomeAll",
+         "bug",
+         {"idle0", "idle1", "idle2", "getout3", "aggresive_left", "scared_Left", "run_Left", "fly"},
+         {"default"}},
         {"eternal_geyser_steam", "AnimationObjects", "", {"steam_start", "steam_idle", "steam_end"}, {"default"}},
         {"seed_flower", "SomeAll", "seedMoleculasWindow/seed", {"start", "idle", "end"}, {"default"}},
         {"seed_portal", "SomeAll", "seedMoleculasWindow/seed", {"start", "end"}, {"default"}},
         {"lens_flare_seed", "SomeAll", "seedMoleculasWindow/seed", {"start", "end"}, {"default"}},
-        {"moleculas_anim", "SomeAll", "seedMoleculasWindow/moleculas", {"idle_active", "appear", "joy", "joy_idle", "lonely_sigh", "lonely_idle"},
+        {"moleculas_anim",
+         "SomeAll",
+         "seedMoleculasWindow/moleculas",
+         {"idle_active", "appear", "joy", "joy_idle", "lonely_sigh", "lonely_idle"},
          {"default"}},
-        {"molecula_o", "SomeAll", "seedMoleculasWindow/moleculas", {"idle_active", "appear", "joy", "joy_idle", "lonely_sigh", "lonely_idle"},
+        {"molecula_o",
+         "SomeAll",
+         "seedMoleculasWindow/moleculas",
+         {"idle_active", "appear", "joy", "joy_idle", "lonely_sigh", "lonely_idle"},
          {"default"}},
         {"Tovrel_atom_pick2", "SomeAll", "seedMoleculasWindow/atomBg", {"animation"}, {"default"}},
         {"bulb_form_15", "SomeAll", "bulbDestroy", {"bulb_form_12", "bulb_form_13", "bulb_form_14"}, {"default"}},

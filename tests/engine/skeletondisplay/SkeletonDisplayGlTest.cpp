@@ -41,12 +41,12 @@ struct GlFixture : testsupport::GlFixture {
     SpritePtr root;
 };
 
-#define EXPECT_RGB(px, R, G, B, tol)             \
-    do {                                         \
-        Rgb p_ = (px);                           \
-        EXPECT_NEAR(p_.r, R, tol) << "red";      \
-        EXPECT_NEAR(p_.g, G, tol) << "green";    \
-        EXPECT_NEAR(p_.b, B, tol) << "blue";     \
+#define EXPECT_RGB(px, R, G, B, tol)          \
+    do {                                      \
+        Rgb p_ = (px);                        \
+        EXPECT_NEAR(p_.r, R, tol) << "red";   \
+        EXPECT_NEAR(p_.g, G, tol) << "green"; \
+        EXPECT_NEAR(p_.b, B, tol) << "blue";  \
     } while (0)
 
 }  // namespace
@@ -57,9 +57,9 @@ TEST_F(GlFixture, SkeletonRegionAndMeshAtKnownPixels) {
     sk->setPosition(40, 40);
     root->addChild(sk);
     draw();
-    EXPECT_RGB(at(28, 30), 255, 0, 0, 2);   // region centred 10 above the origin
-    EXPECT_RGB(at(28, 45), 0, 0, 128, 2);   // nothing below it
-    EXPECT_RGB(at(52, 40), 0, 255, 0, 2);   // mesh
+    EXPECT_RGB(at(28, 30), 255, 0, 0, 2);  // region centred 10 above the origin
+    EXPECT_RGB(at(28, 45), 0, 0, 128, 2);  // nothing below it
+    EXPECT_RGB(at(52, 40), 0, 255, 0, 2);  // mesh
     EXPECT_EQ(renderer->lastDrawCalls(), 1);
 
     sk->setScaleX(-1);  // mirrored
@@ -114,9 +114,9 @@ TEST_F(GlFixture, TintedSkeletonThroughTheProgramHook) {
     };
     draw();
     expectAt(0);
-    EXPECT_RGB(at(18, 0), 35.5, 63.5, 63.75, 3);   // w = 0.25
+    EXPECT_RGB(at(18, 0), 35.5, 63.5, 63.75, 3);  // w = 0.25
     expectAt(16);
-    EXPECT_RGB(at(18, 16), 71, 127, 127.5, 3);     // w = 0.5: half tint, half texture
+    EXPECT_RGB(at(18, 16), 71, 127, 127.5, 3);  // w = 0.5: half tint, half texture
     expectAt(40);
     expectAt(63);
     EXPECT_RGB(at(42, 8), 0, 0, 128, 2);  // transparent texels take no tint
@@ -171,7 +171,6 @@ TEST_F(GlFixture, ParticlesDrawAsOneBatchWithTheFilesBlendFunctions) {
     EXPECT_RGB(at(70, 70), 255, 0, 128, 2);  // added onto the background
     EXPECT_RGB(at(35, 45), 0, 0, 128, 2);
     EXPECT_EQ(renderer->lastDrawCalls(), 3);  // one per system (their blend modes differ in turn)
-
 }
 
 // The sample pack's droplet body as a player sees it: the state skin's picture

@@ -108,7 +108,8 @@ TEST(AtlasRegions, TrimmedRegionsSitInsideTheirFrame) {
     auto data = testskel::read(nlohmann::json::parse(R"({
       "skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}],
       "slots": [{"name": "a", "bone": "root", "attachment": "trim"}],
-      "skins": [{"name": "default", "attachments": {"a": {"trim": {"width": 24, "height": 20}}}}]})"), atlas);
+      "skins": [{"name": "default", "attachments": {"a": {"trim": {"width": 24, "height": 20}}}}]})"),
+                               atlas);
     ASSERT_TRUE(data);
     s::Skeleton sk(data);
     sk.setToSetupPose();
@@ -182,7 +183,7 @@ TEST(SkeletonDisplay, FlipsYBatchesBySlotStateAndSwitchesMeshesOff) {
     batches = paint(sk);
     std::size_t verts = 0;
     for (const auto& bt : batches) verts += bt.vertices.size();
-    EXPECT_EQ(verts, 8u);  // two regions, no mesh
+    EXPECT_EQ(verts, 8u);                                   // two regions, no mesh
     EXPECT_FLOAT_EQ(sk.bounds(nullptr).right(), 100 + 32);  // the additive square at x 30 ± 2
 }
 
@@ -204,7 +205,7 @@ TEST(SkeletonDisplay, RunsOnTheFrameworkClockAndOffItAndLeavesItWhenDisposed) {
     fw.stop();
     fw.advanceTime(0.3);
     EXPECT_NEAR(armX(), 5, 1e-4);  // the clock stands
-    sk->advanceTime(0.25);          // by hand
+    sk->advanceTime(0.25);         // by hand
     EXPECT_NEAR(armX(), 7.5, 1e-4);
     sk->setPlaybackRate(2);
     sk->advanceTime(0.1);
@@ -257,7 +258,7 @@ TEST(SkeletonDisplay, TweensOfTheTweenClockRunWhileTheFrameworkIsStopped) {
         tweens.advance(0.1);
     }
     EXPECT_NEAR(sk->skeleton().findBone("arm")->worldX, 0, 1e-4);  // framework clock stood
-    EXPECT_GT(sk->x(), 0);                                          // the tween moved on
+    EXPECT_GT(sk->x(), 0);                                         // the tween moved on
     EXPECT_LT(sk->x(), 100);
     tweens.advance(0.6);
     EXPECT_DOUBLE_EQ(sk->x(), 100);

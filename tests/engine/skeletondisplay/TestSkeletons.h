@@ -37,7 +37,7 @@ inline d::TextureAtlasPtr makeAtlas() {
     };
     fill(0, 0, 16, 16, 0xFF0000);
     fill(16, 0, 16, 16, 0x00FF00);
-    fill(32, 0, 8, 8, 0x0000FF);   // the picture's left half lies along the stored top
+    fill(32, 0, 8, 8, 0x0000FF);  // the picture's left half lies along the stored top
     fill(32, 8, 8, 8, 0xFFFF00);
     fill(48, 0, 16, 64, 0x000000);
     fill(0, 32, 8, 8, 0x0000FF);

@@ -28,10 +28,13 @@ protected:
 TEST_F(TweenTest, DelayThenStartValuesOnStartUpdatesAndExactEnd) {
     Sprite s;
     std::vector<std::string> calls;
-    tweens.to(s, 1.0, {.to = {{"x", 100}}, .delay = 0.5, .ease = Ease::Linear,
-                       .onStart = [&] { calls.push_back("start x=" + std::to_string(int(s.x))); },
-                       .onUpdate = [&] { calls.push_back("update"); },
-                       .onComplete = [&] { calls.push_back("complete"); }});
+    tweens.to(s, 1.0,
+              {.to = {{"x", 100}},
+               .delay = 0.5,
+               .ease = Ease::Linear,
+               .onStart = [&] { calls.push_back("start x=" + std::to_string(int(s.x))); },
+               .onUpdate = [&] { calls.push_back("update"); },
+               .onComplete = [&] { calls.push_back("complete"); }});
     tweens.advance(0.4);
     EXPECT_TRUE(calls.empty());
     s.x = 20;  // the start value is read when the delay is over, not at creation
@@ -76,7 +79,7 @@ TEST_F(TweenTest, KillByTargetLeavesOthersAndCanApplyEndValues) {
     EXPECT_FALSE(tweens.isTweening(a));
     EXPECT_TRUE(tweens.isTweening(b));
     tweens.advance(0.25);
-    EXPECT_NEAR(a.x, 25, 1e-9);      // left where it was
+    EXPECT_NEAR(a.x, 25, 1e-9);  // left where it was
     EXPECT_NEAR(a.alpha, 0.75, 1e-9);
     EXPECT_NEAR(b.x, 50, 1e-9);
     EXPECT_EQ(holderCalls, 1);
@@ -217,7 +220,7 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateAndTargetsMayDie) {
     EXPECT_TRUE(log.contains("[Tween] the target has no property \"missing\""));
     EXPECT_NEAR(a.x, 50, 1e-9);
     EXPECT_DOUBLE_EQ(volume.value(), 1);
-    b.reset();              // destroyed while its tween runs: no longer written
+    b.reset();  // destroyed while its tween runs: no longer written
     tweens.advance(1.0);
     EXPECT_DOUBLE_EQ(volume.value(), 0);
     EXPECT_EQ(later, 1);

@@ -15,17 +15,14 @@ TEST(JsValue, TextToNumber) {
         const char* text;
         double expected;
     } cases[] = {
-        {"30", 30},       {" 75 ", 75},     {"", 0},         {"   ", 0},    {"0.5", 0.5}, {".5", 0.5},
-        {"5.", 5},        {"-2.5e1", -25},  {"+3", 3},       {"0x1F", 31}, {"1e999", inf}, {"-Infinity", -inf},
-        {"12abc", nan},   {"abc", nan},     {"1e", nan},     {"0x", nan},  {"--1", nan}, {"1 2", nan},
-        {"inf", nan},     {"nan", nan},
+        {"30", 30},      {" 75 ", 75}, {"", 0},      {"   ", 0},     {"0.5", 0.5},        {".5", 0.5},    {"5.", 5},
+        {"-2.5e1", -25}, {"+3", 3},    {"0x1F", 31}, {"1e999", inf}, {"-Infinity", -inf}, {"12abc", nan}, {"abc", nan},
+        {"1e", nan},     {"0x", nan},  {"--1", nan}, {"1 2", nan},   {"inf", nan},        {"nan", nan},
     };
     for (const auto& c : cases) {
         const double got = js::textToNumber(c.text);
-        if (std::isnan(c.expected))
-            EXPECT_TRUE(std::isnan(got)) << '"' << c.text << '"';
-        else
-            EXPECT_EQ(got, c.expected) << '"' << c.text << '"';
+        if (std::isnan(c.expected)) EXPECT_TRUE(std::isnan(got)) << '"' << c.text << '"';
+        else EXPECT_EQ(got, c.expected) << '"' << c.text << '"';
     }
 }
 
@@ -42,9 +39,18 @@ TEST(JsValue, NumberToTextIsShortest) {
     struct Case {
         double value;
         const char* text;
-    } cases[] = {{7, "7"},           {7.5, "7.5"},     {-0.25, "-0.25"}, {0.1, "0.1"},   {1e21, "1e+21"},
-                 {1e20, "100000000000000000000"},      {1e-7, "1e-7"},   {0.000001, "0.000001"},
-                 {1.5e-10, "1.5e-10"}, {0, "0"},       {-0.0, "0"},      {123456.789, "123456.789"}};
+    } cases[] = {{7, "7"},
+                 {7.5, "7.5"},
+                 {-0.25, "-0.25"},
+                 {0.1, "0.1"},
+                 {1e21, "1e+21"},
+                 {1e20, "100000000000000000000"},
+                 {1e-7, "1e-7"},
+                 {0.000001, "0.000001"},
+                 {1.5e-10, "1.5e-10"},
+                 {0, "0"},
+                 {-0.0, "0"},
+                 {123456.789, "123456.789"}};
     for (const auto& c : cases) EXPECT_EQ(js::numberToText(c.value), c.text) << c.value;
     EXPECT_EQ(js::numberToText(std::nan("")), "NaN");
     EXPECT_EQ(js::numberToText(-std::numeric_limits<double>::infinity()), "-Infinity");

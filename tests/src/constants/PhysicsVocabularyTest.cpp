@@ -33,7 +33,8 @@ TEST(PhysicsVocabulary, InteractionRuleBetweenLevelFilters) {
     const Case cases[] = {
         {"liquid balls pass the solid sponge", F::WATER_BALLS_FILTER, F::SPONGE_COLLISION_FILTER, Kind::Collision, false},
         {"liquid balls are slowed by the sponge fluid", F::WATER_BALLS_FILTER, F::SPONGE_COLLISION_FILTER, Kind::Fluid, true},
-        {"ice or gas balls rest on the sponge", F::WATER_BALLS_FILTER_NO_WATER, F::SPONGE_COLLISION_FILTER, Kind::Collision, true},
+        {"ice or gas balls rest on the sponge", F::WATER_BALLS_FILTER_NO_WATER, F::SPONGE_COLLISION_FILTER, Kind::Collision,
+         true},
         {"liquid balls stand on the floor", F::WATER_BALLS_FILTER, F::FLOOR_COLLISION_FILTER, Kind::Collision, true},
         {"rotating objects pass the floor", F::SPIDER_WEB_FILTER, F::FLOOR_COLLISION_FILTER, Kind::Collision, false},
         {"rotating objects hit droplets", F::SPIDER_WEB_FILTER, F::WATER_BALLS_FILTER, Kind::Collision, true},
@@ -71,9 +72,12 @@ TEST(PhysicsVocabulary, EnemyBallSensorFilterIsItsOwnRecord) {
 }
 
 TEST(PhysicsVocabulary, CallbackTypesAreDistinctAndMaterialsHoldTheirValues) {
-    const std::set<std::uint32_t> ids{EnumCbType::ALL_TYPE.id(),   EnumCbType::FLOOR_TYPE.id(),
-                                      EnumCbType::WATER_TYPE.id(), EnumCbType::PUZZLE_PART_TYPE.id(),
-                                      EnumCbType::STONE_WHEEL.id(), engine::physics::CbType::ANY_BODY.id(),
+    const std::set<std::uint32_t> ids{EnumCbType::ALL_TYPE.id(),
+                                      EnumCbType::FLOOR_TYPE.id(),
+                                      EnumCbType::WATER_TYPE.id(),
+                                      EnumCbType::PUZZLE_PART_TYPE.id(),
+                                      EnumCbType::STONE_WHEEL.id(),
+                                      engine::physics::CbType::ANY_BODY.id(),
                                       engine::physics::CbType::ANY_SHAPE.id()};
     EXPECT_EQ(ids.size(), 7u);
     const auto& small = *MaterialType::DYNAMIC_SMALL_WATER_MATERIAL;

@@ -7,10 +7,10 @@
 #include "events/BaseEventDispatcher.h"
 
 using tristate::BaseEventDispatcher;
-using tristate::EventArgs;
-using tristate::EventCallback;
 using tristate::eventArg;
 using tristate::eventArgOr;
+using tristate::EventArgs;
+using tristate::EventCallback;
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST(BaseEventDispatcher, ListenerChangesDuringADispatch) {
     self = EventCallback([&](const EventArgs&) {
         r.calls.push_back("self");
         d.removeEventListener("e", self);  // removes itself
-        d.addEventListener("e", late);      // waits for the next dispatch
+        d.addEventListener("e", late);     // waits for the next dispatch
     });
     d.addEventListener("e", a);
     d.addEventListener("e", b);

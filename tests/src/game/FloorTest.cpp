@@ -72,9 +72,7 @@ protected:
         world.clear();
         LevelPhysics::resetStatics();
     }
-    void writeCache(const std::string& bytes) {
-        std::ofstream(dir / "assets/floorAMF/level3.amf", std::ios::binary) << bytes;
-    }
+    void writeCache(const std::string& bytes) { std::ofstream(dir / "assets/floorAMF/level3.amf", std::ios::binary) << bytes; }
     void build(bool rewrite = false, SVGGraphicsLayer* fill = nullptr, SVGGraphicsLayer* sponge = nullptr) {
         FloorContext c;
         c.rewritePhysicFile = rewrite;
@@ -230,8 +228,8 @@ TEST(FloorTrace, DocumentSizesBeyondTheLimitsAreRefused) {
         bool traced;
     };
     const double inf = std::numeric_limits<double>::infinity();
-    const Case cases[] = {{64, 32, true}, {3e9, 100, false}, {60000, 60000, false}, {16384, 8192, false},
-                          {100, inf, false}, {16384, 16, true}};
+    const Case cases[] = {{64, 32, true},       {3e9, 100, false}, {60000, 60000, false},
+                          {16384, 8192, false}, {100, inf, false}, {16384, 16, true}};
     for (const Case& c : cases) {
         engine::LogCapture log;
         const Value content = Floor::traceFloorPhysic({}, c.w, c.h);

@@ -28,17 +28,15 @@ struct PackCopy : testsupport::TempDir {
     };
     Run floorgen() const {
         const fs::path err = path / "stderr.txt";
-        const std::string cmd = std::string(FLOORGEN_BINARY) + " --pack '" + path.string() + "' >/dev/null 2>'" +
-                                err.string() + "'";
+        const std::string cmd =
+            std::string(FLOORGEN_BINARY) + " --pack '" + path.string() + "' >/dev/null 2>'" + err.string() + "'";
         const int status = std::system(cmd.c_str());
         std::ifstream in(err);
         std::stringstream text;
         text << in.rdbuf();
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
     }
-    void garble(const fs::path& file) const {
-        std::ofstream(path / file, std::ios::binary | std::ios::trunc) << "not a picture";
-    }
+    void garble(const fs::path& file) const { std::ofstream(path / file, std::ios::binary | std::ios::trunc) << "not a picture"; }
 };
 
 TEST(Floorgen, TracesEveryLevelOfAGoodPack) {

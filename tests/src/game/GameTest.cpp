@@ -64,7 +64,8 @@ struct LevelRun {
     std::unique_ptr<engine::audio::SoundLibrary> sound;
     std::unique_ptr<Main> main;
 
-    LevelRun(const fs::path& data, const std::string& level, const std::string& mode, const fs::path& pack = TRISTATE_SAMPLE_ASSETS) {
+    LevelRun(const fs::path& data, const std::string& level, const std::string& mode,
+             const fs::path& pack = TRISTATE_SAMPLE_ASSETS) {
         // The progress frontier lies at level 4, so the sample levels are open.
         std::ofstream(data / "Tovrel/offline/progress.json") << R"({"currentLevel": "4"})";
         rt::RuntimeConfig config;
@@ -379,8 +380,8 @@ TEST_F(GameTest, CameraOffsetIsClampedAndWrittenBackToTheScroller) {
     struct Case {
         double x, y, wantX, wantY;
     };
-    for (const Case c : {Case{200, 300, 0, 0}, Case{-1e6, -1e6, Game::offsetWidth, Game::offsetHeight},
-                         Case{-100, -50, -100, -50}}) {
+    for (const Case c :
+         {Case{200, 300, 0, 0}, Case{-1e6, -1e6, Game::offsetWidth, Game::offsetHeight}, Case{-100, -50, -100, -50}}) {
         Options::scroller->setPosX(c.x);
         Options::scroller->setPosY(c.y);
         run.frames(1);
@@ -491,7 +492,8 @@ TEST_F(GameTest, SwipesRunAndJumpTheDropletByTheMovementRules) {
     WaterBoy& hero = *Options::waterBoy;
     ASSERT_TRUE(run.until([&] { return hero.isShown(); }, 200));
     run.frames(45);  // resting on the grass
-    ASSERT_TRUE(hero.collisionWaterVsFloor && (hero.collisionWaterVsFloor->isCollision || hero.collisionWaterVsFloor->canCollision));
+    ASSERT_TRUE(hero.collisionWaterVsFloor &&
+                (hero.collisionWaterVsFloor->isCollision || hero.collisionWaterVsFloor->canCollision));
     EXPECT_FALSE(Options::isTurnDo);
     // A swipe run to the right on the ground: every body at exactly 750, and the clock starts.
     Game::onJoystickListener("right", 1.0);

@@ -170,8 +170,8 @@ TEST(SkeletonWheelAnimator, RunsOnceThenRepeatsOnlyWhileAsked) {
     engine::skeleton::SkeletonJson reader(nullptr);
     auto read = reader.readText(json, "StoneWheel");
     ASSERT_TRUE(read.ok()) << read.error;
-    auto animation = std::make_shared<engine::skeleton::SkeletonAnimation>(
-        read.data, SkeletonWheelAnimator::stateData(read.data));
+    auto animation =
+        std::make_shared<engine::skeleton::SkeletonAnimation>(read.data, SkeletonWheelAnimator::stateData(read.data));
     auto animator = std::make_shared<SkeletonWheelAnimator>(animation);
     int completed = 0;
     bool again = true;

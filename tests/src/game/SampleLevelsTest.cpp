@@ -45,8 +45,8 @@ TEST_P(SampleLevels, DocumentCacheAndBuild) {
         EXPECT_GT(level.fill(label)->polygonCount(), 0) << label;
     }
     // Every stroke layer has tiles; the picture layers have a picture at each.
-    for (const char* label : {"Grass", "GrassBack", "Grass2", "Grass2Back", "Bark", "BarkBg", "Ice", "IceBack",
-                              "IceFront", "DirtyDeathStroke"}) {
+    for (const char* label :
+         {"Grass", "GrassBack", "Grass2", "Grass2Back", "Bark", "BarkBg", "Ice", "IceBack", "IceFront", "DirtyDeathStroke"}) {
         ASSERT_TRUE(level.stroke(label)) << label;
         const auto tiles = level.stroke(label)->geometry().tilePlacements();
         EXPECT_FALSE(tiles.empty()) << label;

@@ -19,13 +19,16 @@ namespace {
 using engine::formats::Value;
 
 // A 100 × 50 template: one triangle and one degenerate two-vertex polygon.
-Value makeTemplate() {
-    return Value::parse(R"({"w":100,"h":50,"a":[[[10,5],[90,5],[10,45]],[[0,0],[1,1]]]})");
-}
+Value makeTemplate() { return Value::parse(R"({"w":100,"h":50,"a":[[[10,5],[90,5],[10,45]],[[0,0],[1,1]]]})"); }
 
 Matrix matrix(double a, double b, double c, double d, double tx = 0, double ty = 0) {
     Matrix m;
-    m.a = a; m.b = b; m.c = c; m.d = d; m.tx = tx; m.ty = ty;
+    m.a = a;
+    m.b = b;
+    m.c = c;
+    m.d = d;
+    m.tx = tx;
+    m.ty = ty;
     return m;
 }
 
@@ -67,9 +70,8 @@ protected:
     void SetUp() override {
         LevelPhysics::setSpace(&world);
         table["tree"] = makeTemplate();
-        LevelPhysics::setPhysicTableSource([this](const std::string& name) -> const Value* {
-            return name == "PhysicObjectsData" ? &table : nullptr;
-        });
+        LevelPhysics::setPhysicTableSource(
+            [this](const std::string& name) -> const Value* { return name == "PhysicObjectsData" ? &table : nullptr; });
         floor = BaseObject::create<TestFloor>();
     }
     void TearDown() override {
@@ -117,8 +119,8 @@ TEST_F(PlacedShapes, FloorKindsBuildSolidAndFluidShapes) {
         std::string_view kind;
         std::size_t solid, fluid;
     };
-    for (const Case& c : {Case{FloorPhysicType::FLOOR, 2, 0}, Case{FloorPhysicType::SPONGE, 2, 2},
-                          Case{FloorPhysicType::DIRTY_DEATH, 0, 2}}) {
+    for (const Case& c :
+         {Case{FloorPhysicType::FLOOR, 2, 0}, Case{FloorPhysicType::SPONGE, 2, 2}, Case{FloorPhysicType::DIRTY_DEATH, 0, 2}}) {
         floor->body()->clearShapes();
         InGameObject placed;
         placed.canDestroy = true;
@@ -127,8 +129,8 @@ TEST_F(PlacedShapes, FloorKindsBuildSolidAndFluidShapes) {
         for (auto& s : floor->body()->shapes()) {
             if (s->fluidEnabled()) {
                 ++fluid;
-                EXPECT_TRUE(s->cbTypes().has(c.kind == FloorPhysicType::SPONGE ? EnumCbType::SPONGE_TYPE
-                                                                                : EnumCbType::DIRTY_DEATH_TYPE));
+                EXPECT_TRUE(
+                    s->cbTypes().has(c.kind == FloorPhysicType::SPONGE ? EnumCbType::SPONGE_TYPE : EnumCbType::DIRTY_DEATH_TYPE));
                 EXPECT_DOUBLE_EQ(s->viscosity(), c.kind == FloorPhysicType::SPONGE ? 30 : 10);
             } else {
                 ++solid;

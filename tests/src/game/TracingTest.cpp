@@ -35,11 +35,11 @@ TEST(BitmapDataIso, FieldValues) {
         double x, y, expected;
     };
     const Case cases[] = {
-        {0, 0, -127},       // opaque pixel's own point
-        {1, 0, 128},        // transparent
-        {2, 0, 0},          // alpha 128: on the outline
-        {0.5, 0, 0.5},      // halfway between opaque and transparent
-        {3, 1, -127},       // last pixel
+        {0, 0, -127},                    // opaque pixel's own point
+        {1, 0, 128},                     // transparent
+        {2, 0, 0},                       // alpha 128: on the outline
+        {0.5, 0, 0.5},                   // halfway between opaque and transparent
+        {3, 1, -127},                    // last pixel
         {3.498, 1, -127 + 0.498 * 255},  // past the right edge reads transparent
     };
     for (const Case& c : cases) EXPECT_NEAR(field.iso(c.x, c.y), c.expected, 1e-9) << c.x << "," << c.y;

@@ -41,14 +41,10 @@ TEST(GameModeManager, ClockTextsAndTheCountdownPerMode) {
         int remaining;
     };
     const Case cases[] = {
-        {"NormalGameMode", 0, "00:00", false, 0},
-        {"NormalGameMode", 61.9, "01:01", false, 0},
-        {"NormalGameMode", 3725, "01:02:05", false, 0},
-        {"SmallLightGameMode", 0, "01:15", false, 75},
-        {"SmallLightGameMode", 64.4, "00:11", false, 10},
-        {"SmallLightGameMode", 74.2, "00:01", false, 0},
-        {"SmallLightGameMode", 75.0, "00:00", true, 0},
-        {"BoostersGameMode", 10, "no", false, 0},
+        {"NormalGameMode", 0, "00:00", false, 0},         {"NormalGameMode", 61.9, "01:01", false, 0},
+        {"NormalGameMode", 3725, "01:02:05", false, 0},   {"SmallLightGameMode", 0, "01:15", false, 75},
+        {"SmallLightGameMode", 64.4, "00:11", false, 10}, {"SmallLightGameMode", 74.2, "00:01", false, 0},
+        {"SmallLightGameMode", 75.0, "00:00", true, 0},   {"BoostersGameMode", 10, "no", false, 0},
     };
     for (const auto& c : cases) {
         GameModeManager modes(c.mode);

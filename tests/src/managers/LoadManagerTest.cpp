@@ -17,7 +17,9 @@ protected:
     void TearDown() override { engine::setLogEcho(true); }
 
     // Counts "complete" on the manager's dispatcher.
-    EventCallback counter(int& completes) { return EventCallback([&completes] { ++completes; }); }
+    EventCallback counter(int& completes) {
+        return EventCallback([&completes] { ++completes; });
+    }
 };
 
 }  // namespace
@@ -34,10 +36,9 @@ TEST_F(LoadManagerTest, CompletesOnceWhenTheCountReturnsToZero) {
     m.remove();
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(m.isPlaying());
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[LoadManager] Start loader (allCount: 1)",
-                                                      "[LoadManager] Add count", "[LoadManager] Remove (allCount: 1)",
-                                                      "[LoadManager] Remove (allCount: 0)",
-                                                      "[LoadManager] Complete loader"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[LoadManager] Start loader (allCount: 1)", "[LoadManager] Add count",
+                                                     "[LoadManager] Remove (allCount: 1)", "[LoadManager] Remove (allCount: 0)",
+                                                     "[LoadManager] Complete loader"}));
     // Idle again: moving the count does not complete anything.
     m.add();
     m.remove();

@@ -63,10 +63,9 @@ TEST_F(LocalizationTest, PlaceholdersAndLineBreaks) {
 
 TEST_F(LocalizationTest, EveryKeyHasEnglishAndRussianTexts) {
     const Json doc = sampleDocument();
-    for (const char* key : {"level_text", "lose_title", "awesome", "collect_3_atoms", "collect_small_light",
-                            "rate_us_title", "version", "about_as_eula", "about_as_p_policy",
-                            "about_us_menu_description", "coming_soon", "more_pelzo_games",
-                            "notifications_came_back", "no_blocker_window_title"})
+    for (const char* key : {"level_text", "lose_title", "awesome", "collect_3_atoms", "collect_small_light", "rate_us_title",
+                            "version", "about_as_eula", "about_as_p_policy", "about_us_menu_description", "coming_soon",
+                            "more_pelzo_games", "notifications_came_back", "no_blocker_window_title"})
         ASSERT_TRUE(doc.contains(key)) << key;
     for (const auto& [key, texts] : doc.items()) {
         EXPECT_TRUE(texts.contains("en") && texts["en"].is_string()) << key;

@@ -166,7 +166,8 @@ TEST(ServiceAdapters, ShareLogsInFirstAndNeverLogsTheSettings) {
     }
 
     // A failing service factory is ignored.
-    FBManager failing(kAppId, kStorePage, []() -> std::unique_ptr<services::SocialService> { throw std::runtime_error("no sdk"); });
+    FBManager failing(kAppId, kStorePage,
+                      []() -> std::unique_ptr<services::SocialService> { throw std::runtime_error("no sdk"); });
     EXPECT_NO_THROW(failing.init());
     EXPECT_EQ(failing.service(), nullptr);
 }

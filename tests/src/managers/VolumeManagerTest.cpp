@@ -34,10 +34,9 @@ TEST_F(VolumeManagerTest, LooksUpArtSetThenMainTable) {
         const char* art;
         double volume;
     } cases[] = {
-        {"InGame", "", 0.5},    {"InGame", "Lab", 1}, {"InGame", "Cave", 1}, {"Jump02", "Lab", 4},
-        {"Atom", "", 0.5},      {"Bounce 1.2", "", 0}, {"Bug Step 1", "", 0}, {"Drop04", "", 0.7},
-        {"t101", "", 2},        {"t201", "", 2},       {"t102", "", 1},       {"Intro", "", 1},
-        {"InMenu", "", 1},      {"Drop Hints 20", "", 1}, {"Win Loop", "Cave", 1},
+        {"InGame", "", 0.5},   {"InGame", "Lab", 1},  {"InGame", "Cave", 1}, {"Jump02", "Lab", 4},     {"Atom", "", 0.5},
+        {"Bounce 1.2", "", 0}, {"Bug Step 1", "", 0}, {"Drop04", "", 0.7},   {"t101", "", 2},          {"t201", "", 2},
+        {"t102", "", 1},       {"Intro", "", 1},      {"InMenu", "", 1},     {"Drop Hints 20", "", 1}, {"Win Loop", "Cave", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(VolumeManager::getVolume(c.name, c.art), c.volume) << c.name << "/" << c.art;
     EXPECT_EQ(VolumeManager::bgSoundsVolume().size(), 92u);

@@ -19,9 +19,7 @@ std::string sourceDocument() {
 }
 }  // namespace
 
-TEST(ConfigDocument, IsCompiledInFromTheAssetSources) {
-    EXPECT_EQ(ConfigModel::embeddedDocument(), sourceDocument());
-}
+TEST(ConfigDocument, IsCompiledInFromTheAssetSources) { EXPECT_EQ(ConfigModel::embeddedDocument(), sourceDocument()); }
 
 TEST(ConfigDocument, DescribesEightyLevelsAndNoGates) {
     ConfigModel c;

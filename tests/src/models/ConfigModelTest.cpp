@@ -119,11 +119,11 @@ TEST_F(ConfigModelTest, CupRule) {
         double time;
         int cup;
     } cases[] = {
-        {"1", "NormalGameMode", 18, 3},     {"1", "NormalGameMode", 20, 3},     {"1", "NormalGameMode", 22, 2},
-        {"1", "NormalGameMode", 30, 1},     {"1", "NormalGameMode", 31, 0},     {"6", "SmallLightGameMode", 35, 3},
-        {"6", "SmallLightGameMode", 20, 2}, {"6", "SmallLightGameMode", 9, 0},  {"6", "SmallLightGameMode", 10, 1},
-        {"3", "NormalGameMode", 10, 1},     // only cup 1 configured: missing thresholds meet nothing
-        {"1", "SmallLightGameMode", 50, 0}, // no firefly thresholds
+        {"1", "NormalGameMode", 18, 3},     {"1", "NormalGameMode", 20, 3},    {"1", "NormalGameMode", 22, 2},
+        {"1", "NormalGameMode", 30, 1},     {"1", "NormalGameMode", 31, 0},    {"6", "SmallLightGameMode", 35, 3},
+        {"6", "SmallLightGameMode", 20, 2}, {"6", "SmallLightGameMode", 9, 0}, {"6", "SmallLightGameMode", 10, 1},
+        {"3", "NormalGameMode", 10, 1},      // only cup 1 configured: missing thresholds meet nothing
+        {"1", "SmallLightGameMode", 50, 0},  // no firefly thresholds
         {"1", "BoostersGameMode", 1, 0},    {"99", "NormalGameMode", 1, 0},
     };
     for (const auto& c2 : cases)

@@ -29,16 +29,26 @@ TEST_F(MigrationTest, StoredVersionsTable) {
         bool logged;
     };
     const std::vector<Case> cases = {
-        {"version 0 arrays become records", 0, {{"3", {"H", "O"}}, {"4", Value::array()}},
-         {{"3", {{"normal", {"H", "O"}}}}, {"4", {{"normal", Value::array()}}}}, true},
-        {"version 0 non-array values", 0, {{"5", "HO"}, {"6", 3}}, {{"5", {{"normal", nullptr}}}, {"6", {{"normal", nullptr}}}}, true},
+        {"version 0 arrays become records",
+         0,
+         {{"3", {"H", "O"}}, {"4", Value::array()}},
+         {{"3", {{"normal", {"H", "O"}}}}, {"4", {{"normal", Value::array()}}}},
+         true},
+        {"version 0 non-array values",
+         0,
+         {{"5", "HO"}, {"6", 3}},
+         {{"5", {{"normal", nullptr}}}, {"6", {{"normal", nullptr}}}},
+         true},
         {"version 1 is only marked", 1, {{"3", {"H"}}}, {{"3", {"H"}}}, true},
         {"version 2 is current", 2, {{"3", kCurrentRecord}}, {{"3", kCurrentRecord}}, false},
         {"a negative version is set to 2", -1, {{"3", {"H"}}}, {{"3", {"H"}}}, false},
         // The debug panel's reset drops the version store and keeps the device
         // id; records stored after it are already current and must survive.
-        {"reset version store", nullptr, {{"1", kCurrentRecord}, {"2", {"O"}}},
-         {{"1", kCurrentRecord}, {"2", {{"normal", {"O"}}}}}, true},
+        {"reset version store",
+         nullptr,
+         {{"1", kCurrentRecord}, {"2", {"O"}}},
+         {{"1", kCurrentRecord}, {"2", {{"normal", {"O"}}}}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

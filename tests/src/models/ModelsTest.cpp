@@ -44,21 +44,35 @@ TEST_F(ModelsTest, DefaultsAndWriteOnRead) {
     };
     const std::vector<Case> cases = {
         {"dataVersion", [&] { return Value(version.dataVersion()); }, 0, VersionModel::OFFLINE_VERSION, "dataVersion", 0},
-        {"deviceId", [] { return Value(Options::deviceModel->deviceId().has_value()); }, false, DeviceModel::MY_DEVICE, "id", nullptr},
-        {"currentLevel", [] { return Value(Options::progressModel->currentLevel()); }, "firstRun", ProgressModel::OFFLINE_PROGRESS, "currentLevel", nullptr},
-        {"currentLevelInt", [] { return Value(Options::progressModel->currentLevelInt()); }, 0, ProgressModel::OFFLINE_PROGRESS, "currentLevel", nullptr},
-        {"currentPosition", [] { return Value(Options::progressModel->currentPosition()); }, "1", ProgressModel::OFFLINE_PROGRESS, "currentPosition", nullptr},
-        {"game result", [] { return Options::levelsModel->getGameResult("3"); }, nullptr, LevelsModel::OFFLINE_LEVELS, "3", nullptr},
-        {"gate state", [] { return Value(Options::blockerModel->getStateBlocker("7")); }, "locked", BlockerModel::OFFLINE_BLOCKERS, "7", "locked"},
-        {"puzzle", [&] { return puzzles.getPuzzle("100"); }, Value::object(), PuzzleModel::OFFLINE_PUZZLE, "100", Value::object()},
-        {"numAssembledParts", [&] { return Value(puzzles.numAssembledParts()); }, 0, PuzzleModel::OFFLINE_PUZZLE, "numAssembledParts", 0},
-        {"playing", [&] { return puzzles.getPlaying(); }, Value::object(), PuzzleModel::OFFLINE_PUZZLE, "playing", Value::object()},
-        {"musicVolume", [] { return Value(Options::settingsModel->musicVolume()); }, 1.0, SettingsModel::SETTINGS_PATH, "musicVolume", "1"},
-        {"soundsVolume", [] { return Value(Options::settingsModel->soundsVolume()); }, 1.0, SettingsModel::SETTINGS_PATH, "soundsVolume", "1"},
-        {"isNeedRateUs", [] { return Value(Options::settingsModel->isNeedRateUs()); }, true, SettingsModel::SETTINGS_PATH, "isNeedRateUs", true},
-        {"isWinFireflies", [] { return Value(Options::infoModel->isWinFireflies()); }, false, InfoModel::OFFLINE_INFO, "isWinFireflies", false},
+        {"deviceId", [] { return Value(Options::deviceModel->deviceId().has_value()); }, false, DeviceModel::MY_DEVICE, "id",
+         nullptr},
+        {"currentLevel", [] { return Value(Options::progressModel->currentLevel()); }, "firstRun",
+         ProgressModel::OFFLINE_PROGRESS, "currentLevel", nullptr},
+        {"currentLevelInt", [] { return Value(Options::progressModel->currentLevelInt()); }, 0, ProgressModel::OFFLINE_PROGRESS,
+         "currentLevel", nullptr},
+        {"currentPosition", [] { return Value(Options::progressModel->currentPosition()); }, "1", ProgressModel::OFFLINE_PROGRESS,
+         "currentPosition", nullptr},
+        {"game result", [] { return Options::levelsModel->getGameResult("3"); }, nullptr, LevelsModel::OFFLINE_LEVELS, "3",
+         nullptr},
+        {"gate state", [] { return Value(Options::blockerModel->getStateBlocker("7")); }, "locked",
+         BlockerModel::OFFLINE_BLOCKERS, "7", "locked"},
+        {"puzzle", [&] { return puzzles.getPuzzle("100"); }, Value::object(), PuzzleModel::OFFLINE_PUZZLE, "100",
+         Value::object()},
+        {"numAssembledParts", [&] { return Value(puzzles.numAssembledParts()); }, 0, PuzzleModel::OFFLINE_PUZZLE,
+         "numAssembledParts", 0},
+        {"playing", [&] { return puzzles.getPlaying(); }, Value::object(), PuzzleModel::OFFLINE_PUZZLE, "playing",
+         Value::object()},
+        {"musicVolume", [] { return Value(Options::settingsModel->musicVolume()); }, 1.0, SettingsModel::SETTINGS_PATH,
+         "musicVolume", "1"},
+        {"soundsVolume", [] { return Value(Options::settingsModel->soundsVolume()); }, 1.0, SettingsModel::SETTINGS_PATH,
+         "soundsVolume", "1"},
+        {"isNeedRateUs", [] { return Value(Options::settingsModel->isNeedRateUs()); }, true, SettingsModel::SETTINGS_PATH,
+         "isNeedRateUs", true},
+        {"isWinFireflies", [] { return Value(Options::infoModel->isWinFireflies()); }, false, InfoModel::OFFLINE_INFO,
+         "isWinFireflies", false},
         {"energy", [] { return Value(Options::resoursesModel->energy()); }, 30, ResoursesModel::OFFLINE_RESOURSES, "energy", 30},
-        {"crystals", [] { return Value(Options::resoursesModel->crystals()); }, 5, ResoursesModel::OFFLINE_RESOURSES, "crystals", 5},
+        {"crystals", [] { return Value(Options::resoursesModel->crystals()); }, 5, ResoursesModel::OFFLINE_RESOURSES, "crystals",
+         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,8 +158,7 @@ TEST_F(ModelsTest, ProgressAdvancesOnlyFromTheFrontier) {
         const char* after;
     };
     const Case cases[] = {
-        {"9", "5", "9"},   {"9", "9", "10"}, {"80", "80", "80"}, {"79", "79", "80"},
-        {"9", "x", "9"},   {"firstRun", "1", "2"},
+        {"9", "5", "9"}, {"9", "9", "10"}, {"80", "80", "80"}, {"79", "79", "80"}, {"9", "x", "9"}, {"firstRun", "1", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.frontier) + " won " + c.won);
@@ -171,8 +184,9 @@ TEST_F(ModelsTest, LevelResultsStarsAndTotals) {
     EXPECT_EQ(changed, (std::vector<std::string>{"1", "1", "1", "2", "2", "5"}));
 
     // Parts saved separately end in one record.
-    EXPECT_EQ(onDisk(LevelsModel::OFFLINE_LEVELS)["1"],
-              (Value{{"normal", {"H", "O", "H"}}, {"smallLight", {{"star", true}, {"count", 4}}}, {"normalCup", {{"a", 12.5}, {"cup", 3}}}}));
+    EXPECT_EQ(onDisk(LevelsModel::OFFLINE_LEVELS)["1"], (Value{{"normal", {"H", "O", "H"}},
+                                                               {"smallLight", {{"star", true}, {"count", 4}}},
+                                                               {"normalCup", {{"a", 12.5}, {"cup", 3}}}}));
     EXPECT_TRUE(levels.getSmallLightGameCupResult("1").is_null());
     EXPECT_TRUE(levels.getNormalGameResult("9").is_null());
 
@@ -218,7 +232,6 @@ TEST_F(ModelsTest, CrystalsRaiseTheirEvent) {
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(Options::resoursesModel->crystals(), 9);
 }
-
 
 // A store nested deeper than any reader accepts is valid JSON but garbled for
 // the game: it is kept aside, the model starts from its defaults with one log

@@ -213,13 +213,22 @@ TEST_F(ReleaseTest, JointRemovalClearsBodiesCompoundWorldAndTweens) {
         std::function<void(ph::Joint*)> remove;
     };
     const std::vector<Case> cases{
-        {"pivot", [&] { return ph::PivotJoint::make(ball, other, {0, -10}, {0, 10}); },
+        {"pivot",
+         [&] {
+             return ph::PivotJoint::make(ball, other, {0, -10}, {0, 10});
+         },
          [](ph::Joint* j) { Options::removePivotJoint(static_cast<ph::PivotJoint*>(j)); }},
         {"distance", [&] { return ph::DistanceJoint::make(ball, other, {}, {}, 24, 24); },
          [](ph::Joint* j) { Options::removeDistanceJoint(static_cast<ph::DistanceJoint*>(j)); }},
-        {"line", [&] { return ph::LineJoint::make(ball, other, {}, {}, {0, 1}, -16.5, 5.5); },
+        {"line",
+         [&] {
+             return ph::LineJoint::make(ball, other, {}, {}, {0, 1}, -16.5, 5.5);
+         },
          [](ph::Joint* j) { Options::removeLineJoint(static_cast<ph::LineJoint*>(j)); }},
-        {"weld", [&] { return ph::WeldJoint::make(ball, other, {}, {0, 24}); },
+        {"weld",
+         [&] {
+             return ph::WeldJoint::make(ball, other, {}, {0, 24});
+         },
          [](ph::Joint* j) { Options::removeWeldJoint(static_cast<ph::WeldJoint*>(j)); }},
     };
     auto& tweens = TweenManager::shared();
@@ -471,8 +480,8 @@ TEST_F(DisplayReleaseTest, ApplyTransformPlacesPictureAndAnimation) {
 
 // A skeleton of the display list is released with its own animation state.
 TEST_F(DisplayReleaseTest, SkeletonDisplayReleasesItsOwnState) {
-    auto read = engine::skeleton::SkeletonJson(nullptr).readText(
-        R"({"bones": [{"name": "root"}], "animations": {"idle": {}}})", "release");
+    auto read = engine::skeleton::SkeletonJson(nullptr).readText(R"({"bones": [{"name": "root"}], "animations": {"idle": {}}})",
+                                                                 "release");
     ASSERT_TRUE(read.ok()) << read.error;
     auto sk = std::make_shared<engine::skeletondisplay::SkeletonDisplay>(read.data, nullptr);
     layer->addChild(sk);

@@ -67,9 +67,27 @@ TEST_F(OptionsTest, LevelDescription) {
     };
     const std::vector<Case> cases = {
         {"no description", nullptr, "green", 1, 1, -200, -40},
-        {"texts are read as numbers", {{"TIME_TO_ACTIVATE_FIRE_SENSOR", "0.5"}, {"BG_TEXTURE", "cave"}}, "cave", 0.5, 1, -200, -40},
-        {"the number 0 is no value", {{"TIME_TO_ACTIVATE_FIRE_SENSOR", 0}, {"TIME_TO_ACTIVATE_ICE_SENSOR", "0"}}, "green", 1, 0, -200, -40},
-        {"vectors and empties", {{"START_VELOCITY_VEC_GAS_Y", -150}, {"FORCE_VEC_GAS_Y", ""}, {"BG_TEXTURE", false}}, "green", 1, 1, -150, -40},
+        {"texts are read as numbers",
+         {{"TIME_TO_ACTIVATE_FIRE_SENSOR", "0.5"}, {"BG_TEXTURE", "cave"}},
+         "cave",
+         0.5,
+         1,
+         -200,
+         -40},
+        {"the number 0 is no value",
+         {{"TIME_TO_ACTIVATE_FIRE_SENSOR", 0}, {"TIME_TO_ACTIVATE_ICE_SENSOR", "0"}},
+         "green",
+         1,
+         0,
+         -200,
+         -40},
+        {"vectors and empties",
+         {{"START_VELOCITY_VEC_GAS_Y", -150}, {"FORCE_VEC_GAS_Y", ""}, {"BG_TEXTURE", false}},
+         "green",
+         1,
+         1,
+         -150,
+         -40},
         {"a text with no number", {{"TIME_TO_ACTIVATE_ICE_SENSOR", "soon"}}, "green", 1, 1, -200, -40},
     };
     for (const auto& c : cases) {
@@ -90,8 +108,8 @@ TEST_F(OptionsTest, TextsAndTimes) {
     Options::levelID = "level";
     EXPECT_EQ(Options::nextLevel(), "1");
 
-    const std::map<double, std::string> times = {{0, "00:00"}, {59, "00:59"}, {65, "01:05"}, {3600, "01:00:00"},
-                                                 {3605, "01:00:05"}, {-5, "00:00"}};
+    const std::map<double, std::string> times = {{0, "00:00"},       {59, "00:59"},      {65, "01:05"},
+                                                 {3600, "01:00:00"}, {3605, "01:00:05"}, {-5, "00:00"}};
     for (const auto& [seconds, text] : times) EXPECT_EQ(Options::convertToHHMMSS(seconds), text) << seconds;
     EXPECT_EQ(Options::doubleDigitFormat(7u), "07");
     EXPECT_EQ(Options::doubleDigitFormat(10u), "10");
@@ -104,15 +122,24 @@ TEST_F(OptionsTest, DocumentValueRules) {
     struct Case {
         Value value;
         bool trueParam;
-        double orDefault;  // with default 1
+        double orDefault;           // with default 1
         std::string orDefaultText;  // with default "d"
     };
     const std::vector<Case> cases = {
-        {true, true, kNoNumber, "true"},        {"true", true, kNoNumber, "true"},  {1, true, 1, "1"},
-        {"yes", true, kNoNumber, "yes"},        {false, false, 1, "d"},       {"false", false, kNoNumber, "false"},
-        {0, false, 1, "d"},               {"", false, 1, "d"},          {nullptr, false, 1, "d"},
-        {"2.5", true, 2.5, "2.5"},        {"0", true, 0, "0"},          {" 2.5px", true, 2.5, " 2.5px"},
-        {"-.5e1x", true, -5, "-.5e1x"},   {3.25, true, 3.25, "3.25"},
+        {true, true, kNoNumber, "true"},
+        {"true", true, kNoNumber, "true"},
+        {1, true, 1, "1"},
+        {"yes", true, kNoNumber, "yes"},
+        {false, false, 1, "d"},
+        {"false", false, kNoNumber, "false"},
+        {0, false, 1, "d"},
+        {"", false, 1, "d"},
+        {nullptr, false, 1, "d"},
+        {"2.5", true, 2.5, "2.5"},
+        {"0", true, 0, "0"},
+        {" 2.5px", true, 2.5, " 2.5px"},
+        {"-.5e1x", true, -5, "-.5e1x"},
+        {3.25, true, 3.25, "3.25"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.dump());

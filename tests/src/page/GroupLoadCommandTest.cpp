@@ -18,7 +18,8 @@ namespace {
 class WaitingCommand : public GroupLoadCommand {
 public:
     void execute() override {
-        waitForGroup("the test group", [] {}, [this] { onCompleted(); });
+        waitForGroup(
+            "the test group", [] {}, [this] { onCompleted(); });
     }
 };
 

@@ -93,7 +93,8 @@ protected:
     Folder folder;
 };
 
-const std::string kChain = "InitLoadingScreenCommand\nLoadMainAssetsCommand\nInitManagersCommand\nShowFirstRunIntroScreenCommand\n";
+const std::string kChain =
+    "InitLoadingScreenCommand\nLoadMainAssetsCommand\nInitManagersCommand\nShowFirstRunIntroScreenCommand\n";
 
 // Runs a first start until level 1 is in play, then leaves the folder as an old one.
 void playFirstRun(const fs::path& data) {
@@ -118,8 +119,10 @@ TEST_F(StartupTest, FirstRunGoesThroughTheIntroIntoLevelOne) {
     run.frames(58);
     EXPECT_EQ(StartClass::startLoadManager, nullptr);
     // The first-run intro plays with the overlay hidden; the chain waits for it.
-    ASSERT_TRUE(run.until([] { return StartClass::inst() && Options::localization && LoadingScreen::isShown() == false &&
-                                      Main::logText.find("InitManagersCommand") != std::string::npos; }));
+    ASSERT_TRUE(run.until([] {
+        return StartClass::inst() && Options::localization && LoadingScreen::isShown() == false &&
+               Main::logText.find("InitManagersCommand") != std::string::npos;
+    }));
     EXPECT_EQ(Main::logText, "InitLoadingScreenCommand\nLoadMainAssetsCommand\nInitManagersCommand\n");
     EXPECT_EQ(StartClass::globalMenu(), nullptr);
     // Its end: overlay up, the stored level "1" before the level exists, then level 1 of the normal mode.

@@ -37,7 +37,9 @@ public:
         calls_.push_back("event " + name + " " + parameters.dump() + (timed ? " timed" : "") +
                          (AnalyticsManager::isStarted() ? "" : " (before start)"));
     }
-    void logError(const std::string& name, const std::string& message) override { calls_.push_back("error " + name + " " + message); }
+    void logError(const std::string& name, const std::string& message) override {
+        calls_.push_back("error " + name + " " + message);
+    }
 
 private:
     std::vector<std::string>& calls_;
@@ -87,9 +89,11 @@ TEST_F(AnalyticsTest, SupportedServiceStartsInOrderAndForwardsEvents) {
     std::vector<std::string> calls;
     AnalyticsManager::init("device-7", kKey1, kKey2, std::make_unique<SpyAnalytics>(calls));
     // "registor" goes out although the start-up is not yet marked complete.
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         std::string("init ") + kKey1 + " " + kKey2, "logging on", "crash reports on", "user device-7", "start session",
-                         R"(event registor {"os":"Android","osLang":"de","osVersion":"Android 13","resolution":"1920x1080"} (before start))"}));
+    EXPECT_EQ(
+        calls,
+        (std::vector<std::string>{
+            std::string("init ") + kKey1 + " " + kKey2, "logging on", "crash reports on", "user device-7", "start session",
+            R"(event registor {"os":"Android","osLang":"de","osVersion":"Android 13","resolution":"1920x1080"} (before start))"}));
     EXPECT_TRUE(AnalyticsManager::isStarted());
     EXPECT_TRUE(log.contains("[AnalyticsManager] version: 9.1"));
 

@@ -72,10 +72,10 @@ TEST_F(EventTrackingTest, IdentifiesRegistersAndTracksTheLevelEndWithoutLeakingT
 TEST_F(EventTrackingTest, AFailingClientNeverStopsTheStartUp) {
     engine::runtime::RuntimeScope runtime;
     engine::LogCapture log;
-    EXPECT_NO_THROW(EventTrackingManager::init("device-1", {}, [](engine::services::EventTrackingSettings)
-                                                   -> std::unique_ptr<engine::services::EventTrackingClient> {
-        throw std::runtime_error("no network stack");
-    }));
+    EXPECT_NO_THROW(EventTrackingManager::init(
+        "device-1", {}, [](engine::services::EventTrackingSettings) -> std::unique_ptr<engine::services::EventTrackingClient> {
+            throw std::runtime_error("no network stack");
+        }));
     EXPECT_EQ(EventTrackingManager::client(), nullptr);
     EXPECT_TRUE(log.contains("the event-tracking client could not be created (no network stack)"));
     EventTrackingManager::track("gameSession", {{"level", "1"}});

@@ -8,9 +8,15 @@ namespace {
 
 TEST(GameSessionTest, ObjectAndTextForms) {
     GameSession session;
-    EXPECT_EQ(session.object(), (engine::formats::Value{{"level", "0"},   {"result", ""},      {"time", 0},
-                                                        {"remainingTime", 0}, {"atoms", 0},    {"hints", "false"},
-                                                        {"currentStars", 0}, {"mod", "normal"}, {"fireFlies", 0}}));
+    EXPECT_EQ(session.object(), (engine::formats::Value{{"level", "0"},
+                                                        {"result", ""},
+                                                        {"time", 0},
+                                                        {"remainingTime", 0},
+                                                        {"atoms", 0},
+                                                        {"hints", "false"},
+                                                        {"currentStars", 0},
+                                                        {"mod", "normal"},
+                                                        {"fireFlies", 0}}));
     session.level = "12";
     session.result = "win";
     session.fireFlies = 4;

@@ -110,10 +110,11 @@ TEST_F(AssetsStorageTest, EveryGroupLoadsFromTheSamplePackWithoutAMissingFile) {
     EXPECT_EQ(badLines(log), std::vector<std::string>{});
 
     auto& m = *AssetsStorage::manager;
-    for (const char* atlas : {"LoadingScreen", "SomeAll", "MainMenu", "Panels", "Panels_2", "SoundHead", "Tutorial", "Scene1_3_4_5",
-                              "Scene5_l2", "GlobalMenu", "BgMenu1_4", "BgMenu5_8", "SettingsMenu", "AboutUsMenu", "Blocker",
-                              "CrossPromoMenu", "PuzzleMenu", "puzzle_preview0", "puzzle_preview1", "AnimationObjects", "Objects",
-                              "ObjectsCave", "ObjectsLab", "ObjectsLab2"})
+    for (const char* atlas :
+         {"LoadingScreen",   "SomeAll",          "MainMenu",  "Panels",         "Panels_2",   "SoundHead",
+          "Tutorial",        "Scene1_3_4_5",     "Scene5_l2", "GlobalMenu",     "BgMenu1_4",  "BgMenu5_8",
+          "SettingsMenu",    "AboutUsMenu",      "Blocker",   "CrossPromoMenu", "PuzzleMenu", "puzzle_preview0",
+          "puzzle_preview1", "AnimationObjects", "Objects",   "ObjectsCave",    "ObjectsLab", "ObjectsLab2"})
         EXPECT_TRUE(hasAtlas(atlas)) << atlas;
     for (const char* font : {"Gretoon", "Bomba", "BoomBoom", "OrbelineR7"}) EXPECT_NE(m.getBitmapFont(font), nullptr) << font;
     for (const char* xml : {"SVGMenu", "cloud"}) EXPECT_NE(m.getXml(xml), nullptr) << xml;
@@ -132,8 +133,8 @@ TEST_F(AssetsStorageTest, EveryGroupLoadsFromTheSamplePackWithoutAMissingFile) {
             EXPECT_TRUE(tmpl.contains("w") && tmpl.contains("h") && tmpl["a"].is_array()) << table << " " << name;
     }
     for (const auto& e : AssetsStorage::skeletonTable()) {
-        auto data = AssetsStorage::getSkeletonData(std::string(e.name),
-                                                   e.atlas.empty() ? std::nullopt : std::optional<std::string>(e.atlas), std::string(e.prefix));
+        auto data = AssetsStorage::getSkeletonData(
+            std::string(e.name), e.atlas.empty() ? std::nullopt : std::optional<std::string>(e.atlas), std::string(e.prefix));
         EXPECT_NE(data, nullptr) << e.name;
         AssetsStorage::removeSkeletonJson(std::string(e.name));
     }
@@ -201,17 +202,46 @@ TEST_F(AssetsStorageTest, EachReleaseRemovesWhatItsLoadAdded) {
         std::vector<std::string> sounds;
     };
     const std::vector<Pair> pairs = {
-        {"intro", [] { AssetsStorage::initIntroScreen(); }, [] { AssetsStorage::disposeIntroScreen(); },
-         {"Scene1_3_4_5", "Scene2", "Scene3_l2", "Scene4_l2_5_l3", "Scene5_l2"}, {"Intro"}},
-        {"title screen", [] { AssetsStorage::initGlobalMenuAsset(); }, [] { AssetsStorage::disposeGlobalMenuAsset(); }, {"GlobalMenu"}, {"InMenu"}},
-        {"level map", [] { AssetsStorage::initMenuAsset(); }, [] { AssetsStorage::disposeMenuAsset(); }, {"BgMenu1_4", "BgMenu5_8"}, {"InMenu"}},
-        {"settings", [] { AssetsStorage::initSettingsMenuAsset(); }, [] { AssetsStorage::disposeSettingsMenuAsset(); }, {"SettingsMenu"}, {}},
-        {"about", [] { AssetsStorage::initAboutUsMenuAsset(); }, [] { AssetsStorage::disposeAboutUsMenuAsset(); }, {"AboutUsMenu"}, {}},
-        {"cross-promotion", [] { AssetsStorage::initCrossPromoAsset(); }, [] { AssetsStorage::disposeCrossPromoMenuAsset(); }, {"CrossPromoMenu"}, {}},
-        {"puzzle gallery", [] { AssetsStorage::initPuzzleMenuAsset(); }, [] { AssetsStorage::disposePuzzleMenuMenuAsset(); },
-         {"PuzzleMenu", "puzzle_preview0", "puzzle_preview1"}, {}},
-        {"level main, lab", [] { AssetsStorage::initMainLevelAsset("Lab", "lab"); },
-         [] { AssetsStorage::disposeMainLevelAsset("Lab", "lab"); }, {"AnimationObjects", "ObjectsLab", "ObjectsLab2"}, {"InGame"}},
+        {"intro",
+         [] { AssetsStorage::initIntroScreen(); },
+         [] { AssetsStorage::disposeIntroScreen(); },
+         {"Scene1_3_4_5", "Scene2", "Scene3_l2", "Scene4_l2_5_l3", "Scene5_l2"},
+         {"Intro"}},
+        {"title screen",
+         [] { AssetsStorage::initGlobalMenuAsset(); },
+         [] { AssetsStorage::disposeGlobalMenuAsset(); },
+         {"GlobalMenu"},
+         {"InMenu"}},
+        {"level map",
+         [] { AssetsStorage::initMenuAsset(); },
+         [] { AssetsStorage::disposeMenuAsset(); },
+         {"BgMenu1_4", "BgMenu5_8"},
+         {"InMenu"}},
+        {"settings",
+         [] { AssetsStorage::initSettingsMenuAsset(); },
+         [] { AssetsStorage::disposeSettingsMenuAsset(); },
+         {"SettingsMenu"},
+         {}},
+        {"about",
+         [] { AssetsStorage::initAboutUsMenuAsset(); },
+         [] { AssetsStorage::disposeAboutUsMenuAsset(); },
+         {"AboutUsMenu"},
+         {}},
+        {"cross-promotion",
+         [] { AssetsStorage::initCrossPromoAsset(); },
+         [] { AssetsStorage::disposeCrossPromoMenuAsset(); },
+         {"CrossPromoMenu"},
+         {}},
+        {"puzzle gallery",
+         [] { AssetsStorage::initPuzzleMenuAsset(); },
+         [] { AssetsStorage::disposePuzzleMenuMenuAsset(); },
+         {"PuzzleMenu", "puzzle_preview0", "puzzle_preview1"},
+         {}},
+        {"level main, lab",
+         [] { AssetsStorage::initMainLevelAsset("Lab", "lab"); },
+         [] { AssetsStorage::disposeMainLevelAsset("Lab", "lab"); },
+         {"AnimationObjects", "ObjectsLab", "ObjectsLab2"},
+         {"InGame"}},
     };
     for (const auto& p : pairs) {
         EXPECT_EQ(loadGroup(p.load), 1) << p.name;
@@ -226,7 +256,8 @@ TEST_F(AssetsStorageTest, EachReleaseRemovesWhatItsLoadAdded) {
     EXPECT_EQ(m.getBitmapFont("BoomBoom"), nullptr);
     EXPECT_EQ(m.getBitmapFont("OrbelineR7"), nullptr);
     EXPECT_EQ(m.getTexture("OrbelineR7"), nullptr);
-    for (const char* t : {"labBgGameTexture", "labBgGameParalaxTexture", "Floor", "FloorBg", "Wood", "WoodBg", "SpongeBg", "Sponge", "DirtyDeath"})
+    for (const char* t : {"labBgGameTexture", "labBgGameParalaxTexture", "Floor", "FloorBg", "Wood", "WoodBg", "SpongeBg",
+                          "Sponge", "DirtyDeath"})
         EXPECT_EQ(m.getTexture(t), nullptr) << t;
 
     // The gate quiz keeps its atlas after its release.
@@ -289,7 +320,7 @@ TEST_F(AssetsStorageTest, MissingOrGarbledDataFilesLogAndNeverHangTheWait) {
     testsupport::TempDir temp("tristate-assets-bad");
     const fs::path& dir = temp.path;
     fs::create_directories(dir / "assets/physic");
-    std::ofstream(dir / "assets/physic/objects.amf", std::ios::binary) << "\x0a\x0b\x01\x09garbage";  // a truncated object
+    std::ofstream(dir / "assets/physic/objects.amf", std::ios::binary) << "\x0a\x0b\x01\x09garbage";   // a truncated object
     std::ofstream(dir / "assets/physic/objectsCave.amf", std::ios::binary) << "\x06\x07\x61\x62\x63";  // a string, not a table
     wire(dir);
     engine::LogCapture log;
@@ -300,7 +331,8 @@ TEST_F(AssetsStorageTest, MissingOrGarbledDataFilesLogAndNeverHangTheWait) {
     EXPECT_TRUE(log.contains("[AssetsStorage] cannot read AMF file \"assets/animation/skeleton/data.amf\""));
     EXPECT_TRUE(log.contains("[AssetsStorage] cannot read AMF file \"assets/physic/objects.amf\""));
     EXPECT_TRUE(log.contains("[AssetsStorage] cannot use AMF file \"assets/physic/objectsCave.amf\""));
-    for (const auto* table : {&AssetsStorage::PhysicObjectsData, &AssetsStorage::PhysicObjectsCaveData, &AssetsStorage::PhysicObjectsLab2Data})
+    for (const auto* table :
+         {&AssetsStorage::PhysicObjectsData, &AssetsStorage::PhysicObjectsCaveData, &AssetsStorage::PhysicObjectsLab2Data})
         EXPECT_TRUE(table->is_object() && table->empty());
     EXPECT_TRUE(AssetsStorage::SkeletonAnimationsData.empty());
 

@@ -45,8 +45,7 @@ double filledArea(const engine::display::Shape& shape) {
             const auto& a = mesh->vertices[mesh->indices[i]];
             const auto& b = mesh->vertices[mesh->indices[i + 1]];
             const auto& c = mesh->vertices[mesh->indices[i + 2]];
-            const double abx = double(b.x - a.x), aby = double(b.y - a.y), acx = double(c.x - a.x),
-                         acy = double(c.y - a.y);
+            const double abx = double(b.x - a.x), aby = double(b.y - a.y), acx = double(c.x - a.x), acy = double(c.y - a.y);
             area += std::abs(abx * acy - acx * aby) / 2;
         }
     }
@@ -81,7 +80,7 @@ TEST_F(DrawingLayers, FillsDrawOnePolygonPerSubPath) {
         double area;  // filled on the shape
     };
     const Case cases[] = {
-        {"Floor", true, 2, 2 * 1250},      // relative and absolute triangles
+        {"Floor", true, 2, 2 * 1250},  // relative and absolute triangles
         // The inner square does not cut a hole; its close line runs back to the
         // element's first point (0, 0), adding the triangle (25,75) (0,0) (25,25).
         {"Wood", true, 2, 10000 + 2500 + 625},
@@ -147,8 +146,7 @@ TEST_F(DrawingLayers, RelativeMoveAfterACloseStartsFromTheFirstPoint) {
 }
 
 TEST_F(DrawingLayers, ContextRecreationRedrawsWithoutPilingUpMaterials) {
-    engine::display::Framework framework([] { return std::make_shared<engine::display::DisplayObjectContainer>(); },
-                                         400, 300);
+    engine::display::Framework framework([] { return std::make_shared<engine::display::DisplayObjectContainer>(); }, 400, 300);
     SVGGraphicsLayer layer(document.get(), source(), "Floor", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
     ASSERT_EQ(layer.materialCount(), 2u);
     for (int i = 0; i < 3; ++i) framework.forceContextLoss();

@@ -33,10 +33,9 @@ TEST(RectModelNew, CentreRotationAndMirrorFromTransforms) {
         double x, y, rotation, scaleX, scaleY;
     } cases[] = {
         {"translate(500,300)", R"~(<rect x="10" y="20" width="40" height="60"/>)~", 530, 350, 0, 1, 1},
-        {"translate(500,300)", R"~(<rect x="10" y="20" width="40" height="60" transform="scale(-1,1)"/>)~", 470, 350,
-         0, -1, 1},
-        {"translate(500,300)", R"~(<rect x="10" y="20" width="40" height="60" transform="rotate(30)"/>)~", 500.98076,
-         358.30127, kPi / 6, 1, 1},
+        {"translate(500,300)", R"~(<rect x="10" y="20" width="40" height="60" transform="scale(-1,1)"/>)~", 470, 350, 0, -1, 1},
+        {"translate(500,300)", R"~(<rect x="10" y="20" width="40" height="60" transform="rotate(30)"/>)~", 500.98076, 358.30127,
+         kPi / 6, 1, 1},
         // Beyond 90 degrees: a rotation within (-90, 90) with both signs negative.
         {"", R"~(<rect x="-20" y="-30" width="40" height="60" transform="rotate(120)"/>)~", 0, 0, -kPi / 3, -1, -1},
         // Scaling is ignored: the centre is placed as if the axes had length 1.

@@ -166,9 +166,8 @@ TEST(SVGFormat, PictureNames) {
 TEST(SVGFormat, AttributeOrderRules) {
     // The first of two attributes with one local name wins; an empty or zero
     // value leaves the field open to the next.
-    auto doc = readText(
-        R"~(<svg xmlns:x="urn:x" x:version="9" version="1" width="0" x:width="800" height="abc" x:height="600">)~"
-        R"~(<g><ellipse id="e" r="3" rx="5" ry="7"/><ellipse id="f" rx="5" ry="7" r="0"/></g></svg>)~");
+    auto doc = readText(R"~(<svg xmlns:x="urn:x" x:version="9" version="1" width="0" x:width="800" height="abc" x:height="600">)~"
+                        R"~(<g><ellipse id="e" r="3" rx="5" ry="7"/><ellipse id="f" rx="5" ry="7" r="0"/></g></svg>)~");
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->version, "9");
     EXPECT_EQ(doc->width, 800);
@@ -253,8 +252,8 @@ TEST(SVGParams, NumberDefaultsAndFlags) {
     struct Case {
         const char* key;
         double expected;  // NaN written as -999
-    } cases[] = {{"n", 2.5},    {"t", 2.5},     {"zero", 7},   {"zt", 0},     {"empty", 7}, {"no", 7},
-                 {"nul", 7},    {"missing", 7}, {"word", -999}, {"yes", -999}, {"list", -999}};
+    } cases[] = {{"n", 2.5}, {"t", 2.5},     {"zero", 7},    {"zt", 0},     {"empty", 7},  {"no", 7},
+                 {"nul", 7}, {"missing", 7}, {"word", -999}, {"yes", -999}, {"list", -999}};
     for (const auto& c : cases) {
         const double v = SVGParams::number(params, c.key, 7);
         if (c.expected == -999) {

@@ -15,8 +15,8 @@ namespace {
 
 // A straight cubic from (x1, y1) to (x2, y2), its control points at one and two thirds.
 BezierSegment* straight(double x1, double y1, double x2, double y2) {
-    return BezierSegment::getBezierSegment(x1, y1, x2, y2, x1 + (x2 - x1) / 3, y1 + (y2 - y1) / 3,
-                                           x1 + 2 * (x2 - x1) / 3, y1 + 2 * (y2 - y1) / 3);
+    return BezierSegment::getBezierSegment(x1, y1, x2, y2, x1 + (x2 - x1) / 3, y1 + (y2 - y1) / 3, x1 + 2 * (x2 - x1) / 3,
+                                           y1 + 2 * (y2 - y1) / 3);
 }
 
 std::vector<double> xs(const BezierSegmentPath& path) {

@@ -16,11 +16,10 @@ inline std::string render(const SVGPathCommandList& list) {
         const bool capital = c->type.size() == 1 && std::isupper(static_cast<unsigned char>(c->type[0]));
         if (c->absolute != (capital && c->type != "Z")) out += '!';
         if (auto* cu = dynamic_cast<const SVGCurveToCubicCommand*>(c.get())) {
-            out += numberToText(cu->x1) + "," + numberToText(cu->y1) + "," + numberToText(cu->x2) + "," +
-                   numberToText(cu->y2) + ",";
+            out +=
+                numberToText(cu->x1) + "," + numberToText(cu->y1) + "," + numberToText(cu->x2) + "," + numberToText(cu->y2) + ",";
         }
-        if (auto* m = dynamic_cast<const SVGMoveToCommand*>(c.get()))
-            out += numberToText(m->x) + "," + numberToText(m->y);
+        if (auto* m = dynamic_cast<const SVGMoveToCommand*>(c.get())) out += numberToText(m->x) + "," + numberToText(m->y);
     }
     return out;
 }

@@ -12,9 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // A bundle decodes back into skeletons the skeleton runtime reads, with the
 // common and own animations, the named bones and the timeline event.

@@ -15,9 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Packer, RegionsDoNotOverlapAndStayInsideThePage) {
     std::vector<assetgen::PackRect> rects;

@@ -38,9 +38,7 @@ namespace {
 
 using Ms = std::chrono::steady_clock;
 
-double msSince(Ms::time_point start) {
-    return std::chrono::duration<double, std::milli>(Ms::now() - start).count();
-}
+double msSince(Ms::time_point start) { return std::chrono::duration<double, std::milli>(Ms::now() - start).count(); }
 
 void logTime(const std::string& phase, Ms::time_point start) {
     char text[64];
@@ -94,8 +92,7 @@ Floor::Floor(FloorContext context, Callback callback, std::string bodyName)
 Floor::~Floor() = default;
 
 std::string Floor::floorPhysicFilePath(const std::string& levelId, const std::string& gameMode) {
-    return std::string("assets/floorAMF/level") + (gameMode == "BoostersGameMode" ? "_boosters" : "") + levelId +
-           ".amf";
+    return std::string("assets/floorAMF/level") + (gameMode == "BoostersGameMode" ? "_boosters" : "") + levelId + ".amf";
 }
 
 void Floor::initSVG() {
@@ -137,10 +134,8 @@ void Floor::initSVG() {
         rotating = rotateType && !rotateType->empty();
         if (pushable || rotating) {
             if (record->objType && *record->objType == "StoneWheel")
-                record->sampleObj = BaseObject::create<StoneWheel>(context_.wheelAnimator ? context_.wheelAnimator()
-                                                                                           : nullptr);
-            else
-                record->sampleObj = BaseObject::create<SampleObj>();
+                record->sampleObj = BaseObject::create<StoneWheel>(context_.wheelAnimator ? context_.wheelAnimator() : nullptr);
+            else record->sampleObj = BaseObject::create<SampleObj>();
             if (pushable) record->sampleObj->isOnlyBig = flag(params, "isOnlyBig");
             if (rotating) {
                 record->sampleObj->isRotateType = *rotateType;
@@ -149,8 +144,7 @@ void Floor::initSVG() {
         }
         const double x = std::isfinite(image->x) ? image->x : 0, y = std::isfinite(image->y) ? image->y : 0;
         record->offset = {x, y};
-        record->size = {std::isfinite(image->width) ? image->width : 0,
-                        std::isfinite(image->height) ? image->height : 0};
+        record->size = {std::isfinite(image->width) ? image->width : 0, std::isfinite(image->height) ? image->height : 0};
         record->matrix = image->allTransform();
         _inGameObjects[record->i] = record;
     }
@@ -256,8 +250,7 @@ void Floor::initGraphics() {
         if (target) {
             target->addChild(shown);
             const auto b = shown->boundsInParent();
-            record->x1 = double(b.x), record->x2 = double(b.right()), record->y1 = double(b.y),
-            record->y2 = double(b.bottom());
+            record->x1 = double(b.x), record->x2 = double(b.right()), record->y1 = double(b.y), record->y2 = double(b.bottom());
         }
     }
     logTime("initGraphics (allTime):", start);
@@ -269,10 +262,8 @@ void Floor::initBody() {
     setObjectName(_bodyName);
     const auto& floorFilter = CollisionFilterType::FLOOR_COLLISION_FILTER;
     for (auto& [index, record] : _inGameObjects) {
-        if (!record->physicName.empty())
-            record->nameObj = record->physicName;
-        else if (!record->graphName.empty())
-            record->nameObj = record->graphName;
+        if (!record->physicName.empty()) record->nameObj = record->physicName;
+        else if (!record->graphName.empty()) record->nameObj = record->graphName;
         if (!record->nameObj || *record->nameObj == "null") continue;
         InGameObject& placed = *record;
         const double sx = placed.matrix.a < 0 ? -1 : 1, sy = placed.matrix.d < 0 ? -1 : 1;
@@ -298,8 +289,7 @@ void Floor::initBody() {
             if (placed.canDestroy && placed.image) {
                 const auto& img = *placed.image;
                 placed.sensor = addInObjectSensor(double(img.x()), double(img.y()), std::abs(placed.size.x),
-                                                  std::abs(placed.size.y),
-                                                  double(img.rotation()), placed);
+                                                  std::abs(placed.size.y), double(img.rotation()), placed);
             }
         }
     }

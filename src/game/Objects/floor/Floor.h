@@ -38,34 +38,33 @@ struct FloorWorldLayers {
 
 // The level's drawing layers (the fill and stroke slots of the level); null ones are skipped.
 struct FloorDrawingLayers {
-    SVGGraphicsLayer* bgFloor = nullptr;    // "Bg"
-    SVGGraphicsLayer* bgWood = nullptr;     // "WoodBg"
-    SVGGraphicsLayer* spongeBg = nullptr;   // "Sponge", background texture
-    SVGStrokeLayer* barkBg = nullptr;       // "BarkBg"
-    SVGGraphicsLayer* woodFront = nullptr;  // "WoodFront"
-    SVGGraphicsLayer* floorFront = nullptr; // "FloorFront"
-    SVGStrokeLayer* grass2Back = nullptr;   // "Grass2Back"
-    SVGGraphicsLayer* wood = nullptr;       // "Wood"
-    SVGStrokeLayer* bark = nullptr;         // "Bark"
-    SVGGraphicsLayer* floor = nullptr;      // "Floor"
-    SVGStrokeLayer* grass2 = nullptr;       // "Grass2"
-    SVGGraphicsLayer* sponge = nullptr;     // "Sponge"
-    SVGGraphicsLayer* dirtyDeath = nullptr; // "DirtyDeath"
+    SVGGraphicsLayer* bgFloor = nullptr;     // "Bg"
+    SVGGraphicsLayer* bgWood = nullptr;      // "WoodBg"
+    SVGGraphicsLayer* spongeBg = nullptr;    // "Sponge", background texture
+    SVGStrokeLayer* barkBg = nullptr;        // "BarkBg"
+    SVGGraphicsLayer* woodFront = nullptr;   // "WoodFront"
+    SVGGraphicsLayer* floorFront = nullptr;  // "FloorFront"
+    SVGStrokeLayer* grass2Back = nullptr;    // "Grass2Back"
+    SVGGraphicsLayer* wood = nullptr;        // "Wood"
+    SVGStrokeLayer* bark = nullptr;          // "Bark"
+    SVGGraphicsLayer* floor = nullptr;       // "Floor"
+    SVGStrokeLayer* grass2 = nullptr;        // "Grass2"
+    SVGGraphicsLayer* sponge = nullptr;      // "Sponge"
+    SVGGraphicsLayer* dirtyDeath = nullptr;  // "DirtyDeath"
 };
 
 // What the floor takes from the level while it is built.
 struct FloorContext {
     const SVGFormat* document = nullptr;
-    std::string artSet;                    // "", "Cave", "Lab", ...
+    std::string artSet;  // "", "Cave", "Lab", ...
     std::string levelId = "1";
     std::string gameMode = "NormalGameMode";
-    std::string appDir;                    // the application directory (holds assets/)
+    std::string appDir;  // the application directory (holds assets/)
     // A picture of an atlas, or null.
     std::function<engine::display::TexturePtr(const std::string& atlas, const std::string& name)> picture;
     // A looping skeleton animation of the data "Anim" + animId playing animName on track 0
     // (atlas "AnimationObjects"), or null when the data or the animation is missing.
-    std::function<engine::display::DisplayObjectPtr(const std::string& animId, const std::string& animName)>
-        loopAnimation;
+    std::function<engine::display::DisplayObjectPtr(const std::string& animId, const std::string& animName)> loopAnimation;
     // The animation of a stone wheel (its skeleton), or null for none.
     std::function<std::shared_ptr<WheelAnimator>()> wheelAnimator;
     // The shared load counter: one load up while the file is read, one down after.
@@ -92,8 +91,8 @@ public:
     void onResult(const engine::formats::Value* content);
     // The sensor of a breakable picture: a static body at (x, y) turned by rotation, one
     // sensor rectangle 0.4 width × 0.7 height.
-    std::shared_ptr<engine::physics::Body> addInObjectSensor(double x, double y, double width, double height,
-                                                             double rotation, InGameObject& placed);
+    std::shared_ptr<engine::physics::Body> addInObjectSensor(double x, double y, double width, double height, double rotation,
+                                                             InGameObject& placed);
     // Takes the held solid shapes of placed object i out of the floor body.
     void removeInGameObject(int i);
 

@@ -6,8 +6,7 @@
 
 namespace tristate {
 
-HeldSkeletonDisplay::HeldSkeletonDisplay(std::string skeletonName,
-                                         std::shared_ptr<const engine::skeleton::SkeletonData> data,
+HeldSkeletonDisplay::HeldSkeletonDisplay(std::string skeletonName, std::shared_ptr<const engine::skeleton::SkeletonData> data,
                                          engine::display::TextureAtlasPtr atlas,
                                          std::shared_ptr<const engine::skeleton::AnimationStateData> stateData)
     : SkeletonDisplay(std::move(data), std::move(atlas), nullptr, std::move(stateData)), name_(std::move(skeletonName)) {}
@@ -24,9 +23,8 @@ namespace {
 
 // One hold of name; the display that takes the data takes the hold with it. Data
 // without the animation that is asked for shows nothing and is released at once.
-std::shared_ptr<HeldSkeletonDisplay> heldSkeleton(const std::string& name, const std::string& atlas,
-                                                  const std::string& prefix, const std::string& animation,
-                                                  bool wheel) {
+std::shared_ptr<HeldSkeletonDisplay> heldSkeleton(const std::string& name, const std::string& atlas, const std::string& prefix,
+                                                  const std::string& animation, bool wheel) {
     if (!AssetsStorage::manager) return nullptr;
     auto data = AssetsStorage::getSkeletonData(name, atlas, prefix);
     if (!data || (!animation.empty() && !data->hasAnimation(animation))) {

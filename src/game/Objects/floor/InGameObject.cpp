@@ -10,8 +10,7 @@ InGameObject::~InGameObject() = default;
 
 namespace {
 void setTimeScale(const engine::display::DisplayObjectPtr& anim, float scale) {
-    if (auto* skeleton = dynamic_cast<engine::skeletondisplay::SkeletonDisplay*>(anim.get()))
-        skeleton->setPlaybackRate(scale);
+    if (auto* skeleton = dynamic_cast<engine::skeletondisplay::SkeletonDisplay*>(anim.get())) skeleton->setPlaybackRate(scale);
 }
 }  // namespace
 

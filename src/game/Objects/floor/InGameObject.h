@@ -34,10 +34,10 @@ struct InGameObject {
     std::optional<std::string> animId;
     std::string graphName;
     std::string physicName;
-    std::optional<std::string> nameObj;         // physics name finally used
-    engine::physics::Vec2 offset;               // the element's x and y (rewritten by the placement)
-    engine::physics::Vec2 size;                 // width, height
-    Matrix matrix;                              // the element's full transform
+    std::optional<std::string> nameObj;  // physics name finally used
+    engine::physics::Vec2 offset;        // the element's x and y (rewritten by the placement)
+    engine::physics::Vec2 size;          // width, height
+    Matrix matrix;                       // the element's full transform
     std::string layer = "floor";
     std::shared_ptr<engine::display::Image> image;
     engine::display::DisplayObjectPtr anim;

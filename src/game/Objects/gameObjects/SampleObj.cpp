@@ -18,8 +18,7 @@ using engine::physics::InteractionListener;
 using engine::physics::InteractionType;
 
 SampleObj::SampleObj()
-    : ImageIsoObject("", {}, false, {}, MaterialType::DYNAMIC_SMALL_WATER_MATERIAL->copy()),
-      _thisQuantity(++ALL_THIS_QUANTITY) {
+    : ImageIsoObject("", {}, false, {}, MaterialType::DYNAMIC_SMALL_WATER_MATERIAL->copy()), _thisQuantity(++ALL_THIS_QUANTITY) {
     // A pushable object has nothing of its own to freeze; it keeps the registry's protocol.
     PauseManager::add(pauseHandler_, resumeHandler_);
 }

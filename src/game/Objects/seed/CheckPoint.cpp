@@ -38,10 +38,9 @@ void CheckPoint::initGraphics() {
     for (auto* s : {&visual, &visual2, &visual3})
         if (*s) (*s)->setPivotY(-35);
     if (visual)
-        visual->state().addListener(engine::skeleton::TrackEventType::Complete,
-                                    [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
-                                        onVisualComplete();
-                                    });
+        visual->state().addListener(
+            engine::skeleton::TrackEventType::Complete,
+            [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) { onVisualComplete(); });
 }
 
 void CheckPoint::initBody() {
@@ -119,10 +118,12 @@ void CheckPoint::changeState(const std::string& stateType) {
         } else if (_needInit) {
             // Without its picture nothing would complete: close after a moment instead.
             std::weak_ptr<engine::display::DisplayObject> self = weak_from_this();
-            Game::levelDelayCall([self] {
-                if (auto flower = std::static_pointer_cast<CheckPoint>(self.lock()); flower && !flower->_disposed)
-                    flower->changeState(END);
-            }, 0.5);
+            Game::levelDelayCall(
+                [self] {
+                    if (auto flower = std::static_pointer_cast<CheckPoint>(self.lock()); flower && !flower->_disposed)
+                        flower->changeState(END);
+                },
+                0.5);
         }
         SeedSkeleton::play(visual2, PRE_END);
         SeedSkeleton::play(visual3, PRE_END);
@@ -143,7 +144,8 @@ void CheckPoint::dispose() {
     if (_disposed) return;
     _disposed = true;
     PauseManager::remove(_pause, _resume);
-    if (_sensorBeginListener && _sensorBeginListener->world()) _sensorBeginListener->world()->removeListener(*_sensorBeginListener);
+    if (_sensorBeginListener && _sensorBeginListener->world())
+        _sensorBeginListener->world()->removeListener(*_sensorBeginListener);
     _sensorBeginListener.reset();
     for (auto* s : {&visual, &visual2, &visual3}) SeedSkeleton::dispose(*s);
     events.removeAllListener();

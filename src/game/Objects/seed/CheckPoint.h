@@ -27,8 +27,7 @@ public:
     static void resetStatics() { setDefault(); }
 
     // Use BaseObject::create<CheckPoint>(...). bodyName has no effect on the flower.
-    CheckPoint(const std::string& bodyName, double x, double y, double width, double height, bool isMain,
-               bool needInit = true);
+    CheckPoint(const std::string& bodyName, double x, double y, double width, double height, bool isMain, bool needInit = true);
     ~CheckPoint() override;
 
     void initGraphics() override;

@@ -21,10 +21,9 @@ StartSeed::StartSeed(double x, double y, double rotation) : _x(x), _y(y), _rotat
         using engine::skeleton::TrackEventType;
         visual->state().addListener(TrackEventType::Complete,
                                     [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) { onComplete(); });
-        visual->state().addListener(TrackEventType::Event,
-                                    [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
-                                        dispatchEvent("complete");
-                                    });
+        visual->state().addListener(TrackEventType::Event, [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
+            dispatchEvent("complete");
+        });
     }
     _pause = EventCallback([this] {
         for (auto* s : {&visual, &visual2, &visual3}) SeedSkeleton::setPaused(*s, true);

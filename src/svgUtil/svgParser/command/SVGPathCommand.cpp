@@ -30,8 +30,8 @@ std::string SVGMoveToCommand::getParamStr() const { return " " + type + paramToS
 SVGLineToCommand::SVGLineToCommand(std::string t, double nx, double ny)
     : SVGMoveToCommand(std::move(t), nx, ny, "SVGLineToCommand") {}
 
-SVGCurveToCubicCommand::SVGCurveToCubicCommand(std::string t, double nx1, double ny1, double nx2, double ny2,
-                                               double nx, double ny)
+SVGCurveToCubicCommand::SVGCurveToCubicCommand(std::string t, double nx1, double ny1, double nx2, double ny2, double nx,
+                                               double ny)
     : SVGMoveToCommand(std::move(t), nx, ny, "SVGCurveToCubicCommand"), x1(nx1), y1(ny1), x2(nx2), y2(ny2) {}
 
 std::string SVGCurveToCubicCommand::getParamStr() const {

@@ -17,8 +17,8 @@ namespace {
 
 // Picture sizes of the fixture atlas (logical units at scale 1).
 const std::map<std::string, std::pair<float, float>> kPictures = {
-    {"load_screen_back_3", {512, 320}}, {"ring_1", {220, 220}},           {"ring_2", {160, 160}},
-    {"drop", {96, 120}},                {"description_holder", {300, 64}}, {"load_screen2", {200, 260}},
+    {"load_screen_back_3", {512, 320}}, {"ring_1", {220, 220}},       {"ring_2", {160, 160}}, {"drop", {96, 120}},
+    {"description_holder", {300, 64}},  {"load_screen2", {200, 260}},
 };
 
 // A root with the layers the overlay uses and a button-sized quad under them.
@@ -37,12 +37,13 @@ struct Fixture {
         root->addChild(effects);
         root->addChild(loadingLayer);
         framework.start();
-        LoadingScreen::setup({root, loadingLayer, effects, width, height, [this](const std::string& name, const std::string& atlas) {
-                                  ++lookups[atlas];
-                                  auto it = kPictures.find(name);
-                                  if (it == kPictures.end() || missing == name) return engine::display::TexturePtr{};
-                                  return engine::display::Texture::fromColor(it->second.first, it->second.second, 0xFF336699);
-                              }});
+        LoadingScreen::setup(
+            {root, loadingLayer, effects, width, height, [this](const std::string& name, const std::string& atlas) {
+                 ++lookups[atlas];
+                 auto it = kPictures.find(name);
+                 if (it == kPictures.end() || missing == name) return engine::display::TexturePtr{};
+                 return engine::display::Texture::fromColor(it->second.first, it->second.second, 0xFF336699);
+             }});
     }
     ~Fixture() { LoadingScreen::resetStatics(); }
 

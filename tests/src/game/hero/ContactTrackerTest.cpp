@@ -103,8 +103,8 @@ TEST(CollisionObject, CountsSwitchesAndForwards) {
     auto mine = sensorDisc(w, 5, EnumCbType::COLLISION_GAS_SENSOR_TYPE, 0, -100);
     int begins = 0, ends = 0, ongoing = 0;
     CollisionObject o(
-        5, InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE}, {EnumCbType::FLOOR_TYPE},
-        [&](auto&) { ++begins; }, [&](auto&) { ++ends; }, [&](auto&) { ++ongoing; });
+        5, InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE}, {EnumCbType::FLOOR_TYPE}, [&](auto&) { ++begins; },
+        [&](auto&) { ++ends; }, [&](auto&) { ++ongoing; });
     mine->setPosition({0, 0});
     w.ticks(3);
     EXPECT_EQ(begins, 1);
@@ -126,8 +126,8 @@ TEST(CollisionObject, CountsSwitchesAndForwards) {
 
     // Without an end handler the count only grows: the begin handler runs once.
     int onlyBegins = 0;
-    CollisionObject up(5, InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE},
-                       {EnumCbType::FLOOR_TYPE}, [&](auto&) { ++onlyBegins; });
+    CollisionObject up(5, InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE}, {EnumCbType::FLOOR_TYPE},
+                       [&](auto&) { ++onlyBegins; });
     for (int i = 0; i < 3; ++i) {
         mine->setPosition({0, 0});
         w.tick();
@@ -140,8 +140,8 @@ TEST(CollisionObject, CountsSwitchesAndForwards) {
     auto bodyOwned = sensorDisc(w, 99, EnumCbType::COLLISION_GAS_SENSOR_TYPE, 0, -100);
     bodyOwned->userData().set("thisQuantity", 6);
     int bodyBegins = 0;
-    CollisionObject cast(6, InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE},
-                         {EnumCbType::FLOOR_TYPE}, [&](auto&) { ++bodyBegins; });
+    CollisionObject cast(6, InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE}, {EnumCbType::FLOOR_TYPE},
+                         [&](auto&) { ++bodyBegins; });
     cast.changeToCastBody();
     bodyOwned->setPosition({0, 0});
     w.tick();

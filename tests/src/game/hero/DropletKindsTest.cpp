@@ -38,8 +38,8 @@ TEST(AngryWaterBoy, FlattenedRingOnLineAndPivotJointsInTheWorldAtOnce) {
         const auto& ball = enemy->ballBodyList[static_cast<std::size_t>(11 - j)];
         EXPECT_NEAR(distance(ball->position(), {300, 200}), 25.25 * factors[j], 1e-9) << j;
         const auto& ud = ball->shapes().front()->userData();
-        EXPECT_NEAR(std::hypot(ud.value<double>("startOffsetX", 0), ud.value<double>("startOffsetY", 0)),
-                    25.25 * factors[j], 1e-9);
+        EXPECT_NEAR(std::hypot(ud.value<double>("startOffsetX", 0), ud.value<double>("startOffsetY", 0)), 25.25 * factors[j],
+                    1e-9);
         EXPECT_EQ(ud.value<std::string>("type", ""), "3");
         EXPECT_TRUE(ball->shapes().front()->cbTypes().has(EnumCbType::ANGRY_WATER_TYPE));
         EXPECT_FALSE(ball->shapes().front()->cbTypes().has(EnumCbType::WATER_TYPE));
@@ -84,15 +84,26 @@ TEST(AngryWaterBoy, MissingRunTimesGiveNoPatrol) {
 struct PatrolCase {
     const char* name;
     double right, left;
-    double relandAt;  // a second landing at this time (< 0: none)
-    double gasAt;     // the enemy turns GAS at this time (< 0: never)
+    double relandAt;                                       // a second landing at this time (< 0: none)
+    double gasAt;                                          // the enemy turns GAS at this time (< 0: never)
     std::vector<std::pair<double, std::string>> expected;  // (time, phase) samples
 };
 
 TEST(MovingManager, PatrolTimingTable) {
     const std::vector<PatrolCase> cases = {
-        {"cycle", 2, 1, -1, -1, {{0.1, "wait"}, {1.45, "wait"}, {1.55, "right"}, {3.45, "right"}, {3.55, "wait"},
-                                  {5.05, "left"}, {6.1, "wait"}, {7.65, "right"}}},
+        {"cycle",
+         2,
+         1,
+         -1,
+         -1,
+         {{0.1, "wait"},
+          {1.45, "wait"},
+          {1.55, "right"},
+          {3.45, "right"},
+          {3.55, "wait"},
+          {5.05, "left"},
+          {6.1, "wait"},
+          {7.65, "right"}}},
         {"landing during a wait restarts it", 2, 1, 1.0, -1, {{1.9, "wait"}, {2.45, "wait"}, {2.55, "right"}}},
         {"GAS runs half as long", 2, 1, -1, 1.0, {{1.55, "right"}, {2.45, "right"}, {2.55, "wait"}}},
         {"zero run time", 0, 1, -1, -1, {{1.45, "wait"}, {1.6, "wait"}, {2.95, "wait"}, {3.1, "left"}}},

@@ -42,8 +42,8 @@ public:
     static void advance(double seconds) { engine::tween::TweenManager::shared().advance(seconds); }
 
     // A static box of the given type (the floor's callback type by default).
-    std::shared_ptr<engine::physics::Body> staticBox(double cx, double cy, double w, double h,
-                                                     engine::physics::CbType type, double angle = 0) {
+    std::shared_ptr<engine::physics::Body> staticBox(double cx, double cy, double w, double h, engine::physics::CbType type,
+                                                     double angle = 0) {
         auto body = engine::physics::Body::make(engine::physics::BodyType::Static, {cx, cy});
         body->setRotation(angle);
         auto shape = engine::physics::Polygon::box(w, h);

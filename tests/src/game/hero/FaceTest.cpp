@@ -174,11 +174,10 @@ TEST(LensFlareAndAimDots, Placement) {
 }
 
 TEST(TouchManager, WebAimSnapAndAimDots) {
-    const std::pair<double, double> snaps[] = {{0, 45},   {44.9, 45},  {45, 75},   {75, 90},  {90, 90},
+    const std::pair<double, double> snaps[] = {{0, 45},   {44.9, 45}, {45, 75},   {75, 90},   {90, 90},
                                                {105, 90}, {106, 105}, {130, 105}, {140, 135}, {180, 135}};
     for (const auto& [a, expected] : snaps)
-        EXPECT_DOUBLE_EQ(TouchManager::snapIterAngle(a * Options::ANGLE_TO_RADIANS), expected * Options::ANGLE_TO_RADIANS)
-            << a;
+        EXPECT_DOUBLE_EQ(TouchManager::snapIterAngle(a * Options::ANGLE_TO_RADIANS), expected * Options::ANGLE_TO_RADIANS) << a;
     DropletFixture f;
     auto& w = f.make(400, 300);
     TouchManager::updateTrajectory(nullptr, 1, 1);  // no droplet: nothing

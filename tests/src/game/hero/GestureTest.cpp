@@ -20,8 +20,7 @@ using engine::display::TouchPhase;
 
 struct Surface {
     engine::runtime::RuntimeScope runtime;
-    std::shared_ptr<engine::display::DisplayObjectContainer> target =
-        std::make_shared<engine::display::DisplayObjectContainer>();
+    std::shared_ptr<engine::display::DisplayObjectContainer> target = std::make_shared<engine::display::DisplayObjectContainer>();
 
     void touch(TouchPhase phase, double x, double y, double afterMs = 0) {
         runtime->clock().advance(afterMs);
@@ -115,8 +114,8 @@ TEST(Listener, ShortAndLongSwipes) {
     Surface s;
     Listener l(s.target);
     Recorder r;
-    for (const char* n : {ListenerEvent::SWIPE_LEFT, ListenerEvent::SWIPE_RIGHT, ListenerEvent::SWIPE_UP,
-                          ListenerEvent::SWIPE_DOWN})
+    for (const char* n :
+         {ListenerEvent::SWIPE_LEFT, ListenerEvent::SWIPE_RIGHT, ListenerEvent::SWIPE_UP, ListenerEvent::SWIPE_DOWN})
         r.listen(l, n);
     s.drag(100, 100, 40, 40, 200);
     EXPECT_EQ(r.names, (std::vector<std::string>{"swipe_left", "swipe_up"}));

@@ -27,8 +27,7 @@ struct Controls {
     testing::DropletWorld world;
     engine::runtime::RuntimeScope runtime;
     WaterTermometr meter{6, 3, 1, 8.0 / 6, 1};
-    std::shared_ptr<engine::display::DisplayObjectContainer> quad =
-        std::make_shared<engine::display::DisplayObjectContainer>();
+    std::shared_ptr<engine::display::DisplayObjectContainer> quad = std::make_shared<engine::display::DisplayObjectContainer>();
     Joystick joystick{quad};
     std::vector<Raised> raised;
     Controls() {
@@ -57,10 +56,9 @@ struct Band {
 TEST(Joystick, AngleBandsByState) {
     Controls c;
     const Band cases[] = {
-        {true, 35, "right"},   {true, 36, "double"}, {true, 145, "left"}, {true, 255, "left"},
-        {true, 256, "double"}, {true, 285, "right"}, {true, 0, "right"},  {true, 90, "double"},
-        {false, 75, "right"},  {false, 90, "double"}, {false, 105, "left"}, {false, 76, "double"},
-        {false, 270, "double"},
+        {true, 35, "right"},  {true, 36, "double"},  {true, 145, "left"},    {true, 255, "left"},  {true, 256, "double"},
+        {true, 285, "right"}, {true, 0, "right"},    {true, 90, "double"},   {false, 75, "right"}, {false, 90, "double"},
+        {false, 105, "left"}, {false, 76, "double"}, {false, 270, "double"},
     };
     // The bounds, fed as the stored constants are made (degrees x pi/180).
     for (const auto& b : cases)

@@ -16,8 +16,8 @@ using testing::DropletFixture;
 
 void report(const char* what, const DropletFixture& f) {
     const auto r = f.ring();
-    std::printf("[feel] %-28s radius %.2f..%.2f chord %.2f..%.2f rotation %.3f v %.2f\n", what, r.minR, r.maxR,
-                r.minChord, r.maxChord, f.droplet->ballSensor->rotation(), f.droplet->ballSensor->velocity().length());
+    std::printf("[feel] %-28s radius %.2f..%.2f chord %.2f..%.2f rotation %.3f v %.2f\n", what, r.minR, r.maxR, r.minChord,
+                r.maxChord, f.droplet->ballSensor->rotation(), f.droplet->ballSensor->velocity().length());
 }
 
 TEST(PhysicsFeel, RestsTogetherAndUprightOnFlatAndSlopedFloor) {
@@ -100,14 +100,14 @@ TEST(PhysicsFeel, StateCyclesLeaveTheRingIntact) {
     run(3000, {});
     report("water after cycle", f);
     EXPECT_EQ(steps, 10000);
-    std::printf("[feel] 10000-step cycle extremes: radius %.2f..%.2f chord %.2f..%.2f\n", worst.minR, worst.maxR,
-                worst.minChord, worst.maxChord);
+    std::printf("[feel] 10000-step cycle extremes: radius %.2f..%.2f chord %.2f..%.2f\n", worst.minR, worst.maxR, worst.minChord,
+                worst.maxChord);
     // The hardest moment is the fall of the former cloud from the ceiling (about 500
     // units): the centre swings through the ring on landing, the ring's chords hold.
     EXPECT_TRUE(worst.finite);
-    EXPECT_LT(worst.maxR, 2.5 * WaterBoy::JOINT_OFFSET);  // no ball escaped
+    EXPECT_LT(worst.maxR, 2.5 * WaterBoy::JOINT_OFFSET);        // no ball escaped
     EXPECT_GT(worst.minChord, 0.2 * WaterBoy::JOINT_DISTANCE);  // squeezed on landing, never crossed
-    EXPECT_LT(worst.maxChord, 2 * WaterBoy::JOINT_DISTANCE);  // no joint tore
+    EXPECT_LT(worst.maxChord, 2 * WaterBoy::JOINT_DISTANCE);    // no joint tore
     EXPECT_TRUE(f.intact());
     EXPECT_TRUE(w.collisionWaterVsFloor->isCollision);
 }
@@ -210,8 +210,7 @@ TEST(PhysicsFeel, RestsOnTheFloorOfSampleLevel1) {
         minR = std::min(minR, d);
         maxR = std::max(maxR, d);
     }
-    std::printf("[feel] sample level 1 at x %.0f: radius %.2f..%.2f v %.2f\n", x, minR, maxR,
-                w->ballSensor->velocity().length());
+    std::printf("[feel] sample level 1 at x %.0f: radius %.2f..%.2f v %.2f\n", x, minR, maxR, w->ballSensor->velocity().length());
     EXPECT_GT(minR, 0.35 * WaterBoy::JOINT_OFFSET);
     EXPECT_LT(maxR, 1.6 * WaterBoy::JOINT_OFFSET);
     w->dispose();

@@ -40,23 +40,21 @@ TEST_P(RelaxTiming, ReachesZeroAfterTheTableTime) {
     BaseTermometr m(c.max, c.up, c.down, c.upMax, c.downMax);
     for (int i = 0; i < std::abs(c.ticks); ++i) c.ticks > 0 ? m.addTick() : m.removeTick();
     // Each new step starts at the clock's next advance: up to one advance late per step.
-    EXPECT_NEAR(timeToZero(m), c.expected + std::abs(c.ticks) * kDt / 2, std::abs(c.ticks) * kDt / 2 + 0.01)
-        << c.owner;
+    EXPECT_NEAR(timeToZero(m), c.expected + std::abs(c.ticks) * kDt / 2, std::abs(c.ticks) * kDt / 2 + 0.01) << c.owner;
     EXPECT_FALSE(m.stepRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Owners, RelaxTiming,
-    ::testing::Values(RelaxCase{"player full gas", 6, 3, 1, 8.0 / 6, 1, 6, 8},
-                      RelaxCase{"player full ice", 6, 3, 1, 8.0 / 6, 1, -6, 6},
-                      RelaxCase{"player heated twice", 6, 3, 1, 8.0 / 6, 1, 2, 6},
-                      RelaxCase{"player cooled twice", 6, 3, 1, 8.0 / 6, 1, -2, 2},
-                      RelaxCase{"enemy full gas", 5, 3.6, 1.2, 1.6, 1.2, 5, 8},
-                      RelaxCase{"enemy full ice", 5, 3.6, 1.2, 1.6, 1.2, -5, 6},
-                      RelaxCase{"enemy heated once", 5, 3.6, 1.2, 1.6, 1.2, 1, 3.6},
-                      RelaxCase{"big-water meter", 5, 0.5, 0.5, 0.5, 0.5, 3, 1.5},
-                      RelaxCase{"tile keep-alive heat", 1, 1.6, 0.4, 0.5, 0.5, 1, 0.5},
-                      RelaxCase{"tile keep-alive cold", 1, 1.6, 0.4, 0.5, 0.5, -1, 0.5}));
+INSTANTIATE_TEST_SUITE_P(Owners, RelaxTiming,
+                         ::testing::Values(RelaxCase{"player full gas", 6, 3, 1, 8.0 / 6, 1, 6, 8},
+                                           RelaxCase{"player full ice", 6, 3, 1, 8.0 / 6, 1, -6, 6},
+                                           RelaxCase{"player heated twice", 6, 3, 1, 8.0 / 6, 1, 2, 6},
+                                           RelaxCase{"player cooled twice", 6, 3, 1, 8.0 / 6, 1, -2, 2},
+                                           RelaxCase{"enemy full gas", 5, 3.6, 1.2, 1.6, 1.2, 5, 8},
+                                           RelaxCase{"enemy full ice", 5, 3.6, 1.2, 1.6, 1.2, -5, 6},
+                                           RelaxCase{"enemy heated once", 5, 3.6, 1.2, 1.6, 1.2, 1, 3.6},
+                                           RelaxCase{"big-water meter", 5, 0.5, 0.5, 0.5, 0.5, 3, 1.5},
+                                           RelaxCase{"tile keep-alive heat", 1, 1.6, 0.4, 0.5, 0.5, 1, 0.5},
+                                           RelaxCase{"tile keep-alive cold", 1, 1.6, 0.4, 0.5, 0.5, -1, 0.5}));
 
 WaterTermometr playerMeter() { return WaterTermometr(6, 3, 1, 8.0 / 6, 1); }
 
@@ -187,7 +185,7 @@ TEST(BaseTermometr, KeepAliveRestartsTheStepAndPausesHoldIt) {
         DropletWorld::advance(0.4);
         tile.updateTick();
         DropletWorld::advance(0.4);
-        EXPECT_EQ(tile.nowHealth, 1);  // 0.8 s after the tick, 0.4 s after the keep-alive
+        EXPECT_EQ(tile.nowHealth, 1);      // 0.8 s after the tick, 0.4 s after the keep-alive
         registry.begin()->second.first();  // pause
         DropletWorld::advance(1);
         EXPECT_EQ(tile.nowHealth, 1);

@@ -138,8 +138,8 @@ TEST(WaterBoyStates, TheStateTable) {
             EXPECT_EQ(level.sounds.back(), r.sound);
         }
         const auto& filter = w.ballBodyList[0]->shapes()[0]->filter();
-        EXPECT_EQ(filter, r.noWaterFilter ? CollisionFilterType::WATER_BALLS_FILTER_NO_WATER
-                                          : CollisionFilterType::WATER_BALLS_FILTER);
+        EXPECT_EQ(filter,
+                  r.noWaterFilter ? CollisionFilterType::WATER_BALLS_FILTER_NO_WATER : CollisionFilterType::WATER_BALLS_FILTER);
         // In ICE the odd balls' pivots are out of force at once.
         for (int j = 0; j < 12; ++j)
             EXPECT_EQ(w.waterPivotJoint[static_cast<std::size_t>(j)]->active(), r.state != TermometrState::ICE || j % 2 == 0)
@@ -354,8 +354,8 @@ TEST(WaterBoyContacts, BorderResetsLandingSoundsAndTheCloudCeiling) {
     // A jump of more than 0.2 s lands with a sound.
     Options::applyVelocityToWaterBoy(&w, {-400, -700});
     f.frames(72);
-    const auto bounces = std::count_if(level.sounds.begin(), level.sounds.end(),
-                                       [](const std::string& s) { return s.rfind("Bounce", 0) == 0; });
+    const auto bounces =
+        std::count_if(level.sounds.begin(), level.sounds.end(), [](const std::string& s) { return s.rfind("Bounce", 0) == 0; });
     EXPECT_GE(bounces, 1);
 }
 
@@ -477,7 +477,7 @@ TEST(WaterBoyContacts, AnEnemyKillsWaterAndIsPushedByIce) {
         }
         EXPECT_TRUE(pushed);
         EXPECT_LT(enemy->ballSensor->velocity().y, 0);  // away to the right and up
-        EXPECT_LT(w.ballSensor->velocity().x, 0);         // the ice droplet itself goes left
+        EXPECT_LT(w.ballSensor->velocity().x, 0);       // the ice droplet itself goes left
         EXPECT_FALSE(w.isDie());
         enemy->dispose();
     }

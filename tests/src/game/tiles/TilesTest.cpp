@@ -108,10 +108,8 @@ TEST(TilesTest, LoopThresholds) {
     } steps[] = {{+1, true, false}, {+1, true, false}, {+1, true, false}, {+1, true, true},
                  {-1, true, false}, {-1, true, false}, {-1, true, false}, {-1, false, false}};
     for (const auto& s : steps) {
-        if (s.delta > 0)
-            row.activeOneTile();
-        else
-            row.deActiveOneTile();
+        if (s.delta > 0) row.activeOneTile();
+        else row.deActiveOneTile();
         EXPECT_EQ(row.fire1Playing(), s.fire1) << row.countActiveTiles();
         EXPECT_EQ(row.fire2Playing(), s.fire2) << row.countActiveTiles();
     }

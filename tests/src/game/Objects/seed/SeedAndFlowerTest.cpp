@@ -71,10 +71,8 @@ TEST(CheckPoint, TakesOnlyALiquidDropletThatIsNotWarmingUp) {
         bool dies;
         bool taken;
     } cases[] = {
-        {"water", TermometrState::WATER, 0, false, true},
-        {"ice", TermometrState::ICE, 0, false, false},
-        {"gas", TermometrState::GAS, 0, false, false},
-        {"warming water", TermometrState::WATER, 2, false, false},
+        {"water", TermometrState::WATER, 0, false, true},       {"ice", TermometrState::ICE, 0, false, false},
+        {"gas", TermometrState::GAS, 0, false, false},          {"warming water", TermometrState::WATER, 2, false, false},
         {"dying water", TermometrState::WATER, 0, true, false},
     };
     for (const auto& c : cases) {
@@ -156,8 +154,8 @@ TEST(CheckPointLayer, EndsPlayWhenTheDropletIsGone) {
         CheckPointLayer layer;
         Options::checkPointLayer = &layer;
         for (std::size_t i = 0; i < c.isMain.size(); ++i)
-            layer.someArr.push_back(BaseObject::create<CheckPoint>("", 100.0 + 300 * double(i), 100, 50, 50,
-                                                                   bool(c.isMain[i]), false));
+            layer.someArr.push_back(
+                BaseObject::create<CheckPoint>("", 100.0 + 300 * double(i), 100, 50, 50, bool(c.isMain[i]), false));
         Options::inGame = true;
         Options::isEnd = false;
         layer.someArr[std::size_t(c.reached)]->nowState = CheckPoint::PRE_END;
