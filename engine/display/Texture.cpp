@@ -55,9 +55,14 @@ namespace {
 // chunks declare, before it checks that the bytes are there: a few hundred bytes that
 // declare a 2 GB chunk make it allocate 2 GB. So the chunk list of a PNG is walked
 // here first, and a chunk that runs past the end of the file refuses the whole file.
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool isPng(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, bytes.begin());
+}
+
 bool pngChunksFit(const std::vector<std::uint8_t>& bytes) {
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return true;  // not a PNG
+    if (!isPng(bytes)) return true;
     std::size_t at = 8;
     while (at + 12 <= bytes.size()) {
         const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
@@ -77,6 +82,13 @@ std::shared_ptr<Texture> Texture::fromImageBytes(const std::vector<std::uint8_t>
     int w = 0, h = 0, n = 0;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         engine::logLine("[Texture] cannot decode '" + name + "': empty file");
+        return nullptr;
+    }
+    // Textures are PNG files. The decoder also reads other formats (PNM, PSD, HDR, GIF, ...),
+    // whose readers are not checked here (a 16-bit PNM header makes it write out of
+    // bounds), so anything that is not a PNG is refused before it reaches the decoder.
+    if (!isPng(bytes)) {
+        engine::logLine("[Texture] cannot decode '" + name + "': not a PNG image");
         return nullptr;
     }
     if (!pngChunksFit(bytes)) {

@@ -117,6 +117,22 @@ TEST(Texture, HugeDeclaredSizeIsRefusedBeforeDecoding) {
     engine::setLogEcho(true);
 }
 
+// Only PNG files reach the decoder: this 16-bit PNM header (found by fuzzing) made it write
+// out of bounds; other formats are refused with a log line.
+TEST(Texture, ImagesThatAreNotPngAreRefused) {
+    const std::string pnm =
+        "P55555 5555\t555P5555555555\t55555\x82"
+        "55\x82";
+    const std::string gif = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
+    engine::setLogEcho(false);
+    engine::LogCapture log;
+    for (const std::string& bytes : {pnm, gif}) {
+        EXPECT_EQ(Texture::fromImageBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, "x.img"), nullptr);
+    }
+    EXPECT_EQ(log.count("x.img': not a PNG image"), 2u);
+    engine::setLogEcho(true);
+}
+
 TEST(Image, TrimmedTextureKeepsItsFrameInPlace) {
     auto page = Texture::fromColor(64, 64, 0xFFFFFFFF);
     auto atlas = TextureAtlas::fromXml(page, kAtlas);
