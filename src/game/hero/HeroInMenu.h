@@ -6,7 +6,7 @@
 //
 // Body and glow stand with their pivot at the bottom centre, at their base scale
 // horizontally and 0.9 x it vertically (the rest shape). Without the atlas the
-// pieces are empty stand-ins that keep their scales, so the rules run the same.
+// pieces are empty placeholders that keep their scales, so the rules run the same.
 #include <memory>
 #include <string>
 
