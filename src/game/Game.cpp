@@ -807,20 +807,19 @@ void Game::updateHeroCenterPosition() {
     if (!Options::cameraToHero && Options::scroller) screenPosition = {Options::scroller->posX(), Options::scroller->posY()};
     else if (Options::cameraToHero) screenPosition = worldCenterPosition;
     monitorCenterPosition = {Main::halfW(), Main::halfH()};
-    if (screenPosition.x > 0) {
-        monitorCenterPosition.x -= screenPosition.x;
-        screenPosition.x = 0;
-    } else if (screenPosition.x < offsetWidth) {
-        monitorCenterPosition.x += offsetWidth - screenPosition.x;
-        screenPosition.x = offsetWidth;
-    }
-    if (screenPosition.y > 0) {
-        monitorCenterPosition.y -= screenPosition.y;
-        screenPosition.y = 0;
-    } else if (screenPosition.y < offsetHeight) {
-        monitorCenterPosition.y += offsetHeight - screenPosition.y;
-        screenPosition.y = offsetHeight;
-    }
+    // The world stops at its edges (0 and the offset); what the clamp takes from the world's
+    // position moves the point on the monitor instead.
+    const auto clampAxis = [](double& screen, double& monitor, double offset) {
+        if (screen > 0) {
+            monitor -= screen;
+            screen = 0;
+        } else if (screen < offset) {
+            monitor += offset - screen;
+            screen = offset;
+        }
+    };
+    clampAxis(screenPosition.x, monitorCenterPosition.x, offsetWidth);
+    clampAxis(screenPosition.y, monitorCenterPosition.y, offsetHeight);
     if (Options::scroller) {
         Options::scroller->setPosX(screenPosition.x);
         Options::scroller->setPosY(screenPosition.y);
