@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
+#include <string_view>
 #include <sstream>
 
 #include "tools/assetgen/DataFiles.h"
@@ -91,6 +93,60 @@ bool writeText(const fs::path& path, const std::string& text) {
 }
 
 }  // namespace
+
+// Merges the atlases and skeleton bundles that share a path into the first
+// manifest that names them. Later atlases add their regions (a region name may
+// appear once per atlas); later bundles add their skeletons (a skeleton name may
+// appear once per bundle) and their shared animations.
+bool mergeSharedEntries(std::vector<std::pair<std::string, nlohmann::json>>& manifests, std::string& error) {
+    std::map<std::string, nlohmann::json*> atlases, bundles;
+    for (auto& [file, manifest] : manifests) {
+        if (!manifest.is_object()) {
+            error = file + ": a manifest is a JSON object";
+            return false;
+        }
+        for (const char* key : {"atlases", "skeletons"}) {
+            auto it = manifest.find(key);
+            if (it == manifest.end() || !it->is_array()) continue;
+            auto& seen = std::string_view(key) == "atlases" ? atlases : bundles;
+            nlohmann::json kept = nlohmann::json::array();
+            for (auto& entry : *it) {
+                std::string path = entry.is_object() ? entry.value("path", "") : "";
+                auto first = path.empty() ? seen.end() : seen.find(path);
+                if (first == seen.end()) {
+                    kept.push_back(std::move(entry));
+                    continue;
+                }
+                nlohmann::json& into = *first->second;
+                if (std::string_view(key) == "atlases") {
+                    auto& regions = into["regions"];
+                    if (!regions.is_array()) regions = nlohmann::json::array();
+                    for (auto& r : entry.value("regions", nlohmann::json::array())) regions.push_back(std::move(r));
+                } else {
+                    auto& skeletons = into["skeletons"];
+                    if (!skeletons.is_object()) skeletons = nlohmann::json::object();
+                    const auto added = entry.value("skeletons", nlohmann::json::object());
+                    for (const auto& [name, spec] : added.items()) {
+                        if (skeletons.contains(name)) {
+                            error = file + ": skeleton '" + name + "' is already in bundle '" + path + "'";
+                            return false;
+                        }
+                        skeletons[name] = spec;
+                    }
+                    auto& common = into["animations"];
+                    if (!common.is_array()) common = nlohmann::json::array();
+                    for (auto& a : entry.value("animations", nlohmann::json::array())) common.push_back(std::move(a));
+                }
+            }
+            *it = std::move(kept);
+            for (auto& entry : *it) {
+                std::string path = entry.is_object() ? entry.value("path", "") : "";
+                if (!path.empty()) seen.emplace(path, &entry);
+            }
+        }
+    }
+    return true;
+}
 
 bool generateAtlas(const nlohmann::json& atlas, const fs::path& outDir, const std::vector<unsigned char>& labelFont,
                    std::vector<std::string>& written, std::string& error) {
@@ -204,26 +260,34 @@ GenerateResult generatePack(const fs::path& srcDir, const fs::path& outDir) {
     auto labelFont = readFileBytes(labelFontPath, fontOk);
     if (!fontOk) return fail("the label font DejaVuSans-Bold.ttf is missing (install fonts-dejavu-core)");
 
+    // Atlases and skeleton bundles that several manifests name by the same path
+    // are merged into one before anything is drawn: regions and skeletons are
+    // appended in manifest order, so each area of the game can keep its art in a
+    // manifest of its own while sharing an atlas or a bundle file.
+    std::vector<std::pair<std::string, nlohmann::json>> loaded;
     for (const auto& m : manifests) {
-        nlohmann::json manifest;
         try {
             std::ifstream in(m);
-            manifest = nlohmann::json::parse(in);
+            loaded.emplace_back(m.filename().string(), nlohmann::json::parse(in));
         } catch (const std::exception& e) {
             return fail(m.string() + ": " + e.what());
         }
+    }
+    std::string mergeError;
+    if (!mergeSharedEntries(loaded, mergeError)) return fail(mergeError);
+
+    for (const auto& [name, manifest] : loaded) {
         std::string error;
         for (const auto& atlas : manifest.value("atlases", nlohmann::json::array()))
-            if (!generateAtlas(atlas, outDir, labelFont, result.written, error))
-                return fail(m.filename().string() + ": " + error);
+            if (!generateAtlas(atlas, outDir, labelFont, result.written, error)) return fail(name + ": " + error);
         for (const auto& t : manifest.value("textures", nlohmann::json::array())) {
             std::string path = t.value("path", "");
             int w = t.value("w", 0), h = t.value("h", 0);
             if (path.empty() || w <= 0 || h <= 0 || w > 4096 || h > 4096)
-                return fail(m.filename().string() + ": texture '" + path + "' needs a path and a size between 1 and 4096");
+                return fail(name + ": texture '" + path + "' needs a path and a size between 1 and 4096");
             Canvas canvas(w, h);
             if (!drawRegion(canvas, 0, 0, w, h, t, t.value("label", ""), labelFont, error))
-                return fail(m.filename().string() + ": texture '" + path + "': " + error);
+                return fail(name + ": texture '" + path + "': " + error);
             if (!canvas.writePng((outDir / "assets" / (path + ".png")).string())) return fail("cannot write texture " + path);
             result.written.push_back("assets/" + path + ".png");
         }
@@ -234,22 +298,22 @@ GenerateResult generatePack(const fs::path& srcDir, const fs::path& outDir) {
             spec.size = f.value("size", 32);
             spec.ttfPath = findFont(f.value("ttf", "DejaVuSans-Bold.ttf"));
             if (spec.face.empty() || path.empty() || spec.size < 6 || spec.size > 200)
-                return fail(m.filename().string() + ": font entries need a face, a path and a size between 6 and 200");
-            if (spec.ttfPath.empty()) return fail(m.filename().string() + ": font file '" + f.value("ttf", "") + "' not found");
+                return fail(name + ": font entries need a face, a path and a size between 6 and 200");
+            if (spec.ttfPath.empty()) return fail(name + ": font file '" + f.value("ttf", "") + "' not found");
             spec.outBase = (outDir / "assets" / path).string();
             fs::create_directories(fs::path(spec.outBase).parent_path(), ec);
-            if (!bakeFont(spec, error)) return fail(m.filename().string() + ": " + error);
+            if (!bakeFont(spec, error)) return fail(name + ": " + error);
             result.written.push_back("assets/" + path + ".fnt");
             result.written.push_back("assets/" + path + ".png");
         }
         for (const auto& s : manifest.value("sounds", nlohmann::json::array()))
-            if (!generateSound(s, outDir, result.written, error)) return fail(m.filename().string() + ": " + error);
+            if (!generateSound(s, outDir, result.written, error)) return fail(name + ": " + error);
         for (const auto& a : manifest.value("amf", nlohmann::json::array()))
-            if (!generateAmf(a, outDir, result.written, error)) return fail(m.filename().string() + ": " + error);
+            if (!generateAmf(a, outDir, result.written, error)) return fail(name + ": " + error);
         for (const auto& b : manifest.value("skeletons", nlohmann::json::array()))
-            if (!generateSkeletonBundle(b, outDir, result.written, error)) return fail(m.filename().string() + ": " + error);
+            if (!generateSkeletonBundle(b, outDir, result.written, error)) return fail(name + ": " + error);
         for (const auto& f : manifest.value("skeletonFiles", nlohmann::json::array()))
-            if (!generateSkeletonFile(f, outDir, result.written, error)) return fail(m.filename().string() + ": " + error);
+            if (!generateSkeletonFile(f, outDir, result.written, error)) return fail(name + ": " + error);
     }
     result.ok = true;
     return result;

@@ -121,3 +121,32 @@ TEST(Generator, BuildsTheSamplePackFromTheSources) {
     ASSERT_TRUE(assetgen::generatePack(fs::path(srcRoot) / "assets-src", again).ok);
     for (const auto& f : result.written) EXPECT_EQ(testsupport::slurp(out / f), testsupport::slurp(again / f)) << f;
 }
+
+// Manifests that name one atlas or one skeleton bundle are merged: each area can
+// keep its art in its own manifest file.
+TEST(Generator, MergesAtlasesAndBundlesSharedByManifests) {
+    testsupport::TempDir srcDir("tristate-assetgen-merge-src");
+    testsupport::TempDir outDir("tristate-assetgen-merge-out");
+    fs::create_directories(srcDir.path / "manifest");
+    auto write = [&](const char* name, const char* text) { std::ofstream(srcDir.path / "manifest" / name) << text; };
+    write("10-a.json", R"({"atlases": [{"path": "img/shared/Shared", "regions": [{"name": "a", "w": 4, "h": 4}]}],
+        "skeletons": [{"path": "animation/skeleton/d.amf", "skeletons": {"one": {"bones": ["stem"]}}}]})");
+    write("20-b.json", R"({"atlases": [{"path": "img/shared/Shared", "regions": [{"name": "b", "w": 4, "h": 4}]}],
+        "skeletons": [{"path": "animation/skeleton/d.amf", "skeletons": {"two": {"bones": ["stem"]}}}]})");
+    auto result = assetgen::generatePack(srcDir.path, outDir.path);
+    ASSERT_TRUE(result.ok) << result.error;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((outDir.path / "assets/img/shared/Shared.xml").c_str()));
+    std::vector<std::string> names;
+    for (auto s : doc.child("TextureAtlas").children("SubTexture")) names.push_back(s.attribute("name").value());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    std::string amf = testsupport::slurp(outDir.path / "assets/animation/skeleton/d.amf");
+    EXPECT_NE(amf.find("one"), std::string::npos);
+    EXPECT_NE(amf.find("two"), std::string::npos);
+
+    // The same skeleton named by two manifests is an error that names the file.
+    write("30-c.json", R"({"skeletons": [{"path": "animation/skeleton/d.amf", "skeletons": {"one": {"bones": ["stem"]}}}]})");
+    result = assetgen::generatePack(srcDir.path, outDir.path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("30-c.json"), std::string::npos) << result.error;
+}
