@@ -7,8 +7,7 @@
 namespace tristate {
 
 engine::tween::TweenHandle AnimationManager::toWater(const std::shared_ptr<engine::display::DisplayObject>& object,
-                                                     WaterBoy* droplet,
-                                                     std::function<void()> onComplete) {
+                                                     WaterBoy* droplet, std::function<void()> onComplete) {
     if (!object) return {};
     struct Flight {
         engine::tween::Record progress{0.0};
