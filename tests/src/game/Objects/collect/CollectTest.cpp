@@ -12,6 +12,7 @@
 #include "SamplePack.h"
 #include "events/EventCallback.h"
 #include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
 #include "managers/EventStatisticManager.h"
 #include "managers/PauseManager.h"
 
@@ -144,6 +145,58 @@ TEST(Atoms, APauseHoldsTheFlyInAndTheResumeContinuesIt) {
     DropletFixture::advance(0.3);
     EXPECT_NEAR(atom->visual()->scaleX(), 0, 1e-6);
     (void)droplet;
+}
+
+TEST(Fireflies, AMovingFireflyRunsFromAToBAndBackWithItsSensor) {
+    CollectWorld w;
+    auto light = std::make_shared<SmallLight>(500, 300, -40, 0, 40, -10, 1);
+    ASSERT_TRUE(light->pathTween());
+    ASSERT_TRUE(light->clip());
+    struct Case {
+        double at, x, y;
+    } cases[] = {{0, 460, 300}, {0.5, 500, 295}, {1, 540, 290}, {1.5, 500, 295}, {2, 460, 300}, {3, 540, 290}};
+    double now = 0;
+    for (const auto& c : cases) {
+        light->pathTween()->advanceTime(c.at - now);
+        now = c.at;
+        EXPECT_NEAR(light->clip()->x(), c.x, 1e-3) << c.at;
+        EXPECT_NEAR(light->clip()->y(), c.y, 1e-3) << c.at;
+        EXPECT_NEAR(light->body()->position().x, c.x, 1e-3) << c.at;
+    }
+    // A firefly without a time stays put.
+    SmallLight still(100, 100, -40, 0, 40, 0, 0);
+    EXPECT_FALSE(still.pathTween());
+    light->dispose();
+}
+
+TEST(Fireflies, TheRingTakesAFireflyOnceAndOnlyWhilePlayRuns) {
+    struct Case {
+        const char* name;
+        bool inGame, dies, taken;
+    } cases[] = {{"in play", true, false, true}, {"after the end", false, false, false}, {"dying", true, true, false}};
+    for (const auto& c : cases) {
+        CollectWorld w;
+        auto& droplet = w.make(300, 500);
+        w.frames(20);
+        if (c.dies) droplet.doDie();
+        Options::inGame = c.inGame;
+        auto light = std::make_shared<SmallLight>(300, 500);
+        auto piece = std::make_shared<PuzzlePart>(260, 540, 80, 80, 1);
+        w.frames(2);
+        EXPECT_EQ(light->taken(), c.taken) << c.name;
+        EXPECT_EQ(piece->taken(), c.taken) << c.name;
+        EXPECT_EQ(light->body() && light->body()->world(), !c.taken) << c.name;
+        if (!c.taken) {
+            light->dispose();
+            piece->dispose();
+            continue;
+        }
+        // The fly-in ends in 0.2 s and the firefly is gone; so is the piece.
+        w.frames(12);
+        EXPECT_TRUE(light->disposed()) << c.name;
+        EXPECT_EQ(light->index, -1);
+        EXPECT_TRUE(piece->disposed()) << c.name;
+    }
 }
 
 }  // namespace
