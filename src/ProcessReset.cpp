@@ -11,11 +11,13 @@
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroLevel.h"
+#include "game/Objects/bulb/BulbDestroy.h"
 #include "game/Objects/collect/HOPoint.h"
 #include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 #include "game/hero/WaterBoy.h"
+#include "game/tiles/DirtyTilesGroup.h"
 #include "game/tiles/Moss.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/TilesGroup.h"
@@ -56,6 +58,7 @@ void resetProcessState() {
     WaterBoy::resetStatics();
     CheckPoint::resetStatics();
     HOPoint::resetStatics();
+    BulbDestroy::resetStatics();
     SmallLight::resetStatics();
     PuzzlePart::resetStatics();
     SeedSkeleton::resetStatics();
@@ -64,6 +67,8 @@ void resetProcessState() {
     TileOfSensor::resetStatics();
     TilesGroup::resetStatics();
     Moss::resetStatics();
+    DirtyTileOfSensor::resetStatics();
+    DirtyTilesGroup::resetStatics();
     SkeletonTintFilter::resetStatics();
     FaceHero::resetStatics();
     // Engine registries.

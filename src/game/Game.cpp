@@ -52,6 +52,9 @@
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGMetadata.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
+#include "game/Objects/bulb/BulbDestroy.h"
+#include "game/Objects/floor/InGameObject.h"
+#include "game/tiles/DirtyTilesGroup.h"
 #include "game/tiles/Moss.h"
 #include "game/tiles/TilesGroup.h"
 #include "utils/MathUtil.h"
@@ -109,6 +112,8 @@ struct LevelContent {
     std::unique_ptr<MagnetBodyLayer> magnetBody;
     // The fire and ice rows (Options::tilesGroupArr holds the same rows).
     std::vector<std::unique_ptr<TilesGroup>> tilesGroups;
+    // The puddle rows (Options::dirtyTilesGroupArr holds the same rows).
+    std::vector<std::unique_ptr<DirtyTilesGroup>> dirtyTilesGroups;
     std::shared_ptr<WaterBoy> hero;
     // The droplet's pause handlers, registered with the level's registry by owner.
     std::map<const void*, std::pair<EventCallback, EventCallback>> heroPause;
@@ -142,6 +147,7 @@ void connectHeroLevel() {
     HeroLevel::endInit = [] { Game::endInit(); };
     HeroLevel::gameModeType = [] { return Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(); };
     HeroLevel::talkSound = [](const std::string& name) { Game::professorSays(name); };
+    HeroLevel::addBulb = [](InGameObject& object) { BulbDestroy::addBulb(object); };
     HeroLevel::initAllBigWaterItem = [] {
         if (g_content.bigWater) g_content.bigWater->initAllBigWaterItem();
     };
@@ -545,6 +551,14 @@ void Game::buildTilesGroups() {
         }
     }
     Options::tilesGroupLength = std::int32_t(Options::tilesGroupArr.size());
+    if (const SVGStrokeLayer* dirt = builder_->stroke("DirtyDeathStroke"))
+        for (const auto& row : dirt->initLayer("")) {
+            auto group = DirtyTilesGroup::fromRow(row);
+            if (!group) continue;
+            Options::dirtyTilesGroupArr.push_back(group.get());
+            g_content.dirtyTilesGroups.push_back(std::move(group));
+        }
+    Options::dirtyTilesGroupLength = std::int32_t(Options::dirtyTilesGroupArr.size());
 }
 
 void Game::initControls() {
@@ -1331,6 +1345,9 @@ void Game::dispose() {
     HeroLevel::resetStatics();
     for (auto it = g_content.tilesGroups.rbegin(); it != g_content.tilesGroups.rend(); ++it) (*it)->dispose();
     g_content.tilesGroups.clear();
+    for (auto it = g_content.dirtyTilesGroups.rbegin(); it != g_content.dirtyTilesGroups.rend(); ++it) (*it)->dispose();
+    g_content.dirtyTilesGroups.clear();
+    BulbDestroy::clear();
     Moss::clear();
     Options::tilesGroupArr.clear();
     Options::tilesGroupLength = 0;

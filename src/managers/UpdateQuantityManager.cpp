@@ -4,6 +4,7 @@
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/hero/WaterBoy.h"
+#include "game/tiles/DirtyTilesGroup.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/TilesGroup.h"
 #include "utils/SkeletonTintFilter.h"
@@ -18,6 +19,8 @@ void UpdateQuantityManager::setDefaultQuantity() {
     WaterBoy::setDefault();
     TileOfSensor::setDefault();
     TilesGroup::setDefault();
+    DirtyTileOfSensor::setDefault();
+    DirtyTilesGroup::setDefault();
     CheckPoint::setDefault();
     SmallLight::setDefault();
     SampleObj::setDefault();

@@ -65,8 +65,8 @@ std::shared_ptr<physics::InteractionListener> beginListener(physics::CbType type
     physics::OptionType water, object;
     water.add(EnumCbType::WATER_TYPE);
     object.add(type);
-    auto listener =
-        physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water, object, std::move(f));
+    auto listener = physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water, object,
+                                                       std::move(f));
     world->addListener(listener);
     return listener;
 }
