@@ -14,6 +14,7 @@
 #include "game/Objects/bulb/BulbDestroy.h"
 #include "game/Objects/collect/HOPoint.h"
 #include "game/Objects/collect/SmallLight.h"
+#include "game/Objects/headSound/HeadSoundCollider.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 #include "game/hero/WaterBoy.h"
@@ -60,6 +61,7 @@ void resetProcessState() {
     HOPoint::resetStatics();
     BulbDestroy::resetStatics();
     SmallLight::resetStatics();
+    HeadSoundCollider::resetStatics();
     PuzzlePart::resetStatics();
     SeedSkeleton::resetStatics();
     BaseTermometr::resetStatics();

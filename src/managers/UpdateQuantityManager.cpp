@@ -2,6 +2,7 @@
 
 #include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "game/Objects/headSound/HeadSoundCollider.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/DirtyTilesGroup.h"
@@ -22,6 +23,7 @@ void UpdateQuantityManager::setDefaultQuantity() {
     DirtyTileOfSensor::setDefault();
     DirtyTilesGroup::setDefault();
     CheckPoint::setDefault();
+    HeadSoundCollider::setDefault();
     SmallLight::setDefault();
     SampleObj::setDefault();
 }

@@ -45,10 +45,7 @@ TEST(Puddles, ThePlayerDiesInAnyStateOthersPassAndAnEndedLevelIsLeftAlone) {
         const char* name;
         int ticks;  // + heats, - cools
         bool ended, dies;
-    } cases[] = {{"water", 0, false, true},
-                 {"ice", -6, false, true},
-                 {"gas", 6, false, true},
-                 {"after the end", 0, true, false}};
+    } cases[] = {{"water", 0, false, true}, {"ice", -6, false, true}, {"gas", 6, false, true}, {"after the end", 0, true, false}};
     for (const auto& c : cases) {
         PuddleWorld w;
         auto& droplet = w.make(300, 500);
