@@ -19,9 +19,10 @@ for check in "$@"; do
         store:*)
             file=$(echo "$check" | cut -d: -f2); text=$(echo "$check" | cut -d: -f3-)
             grep -qF -- "$text" "$dir/data/Tovrel/offline/$file.json" || { echo "store $file lacks: $text"; status=1; } ;;
-        once:*)  # a text that appears in exactly one trace line
-            text=${check#once:}; n=$(grep -cF -- "$text" "$dir/trace.jsonl")
-            [ "$n" -eq 1 ] || { echo "trace has $n lines with: $text"; status=1; } ;;
+        count:*)  # "count:N:TEXT": a text that appears in exactly N trace lines
+            want=$(echo "$check" | cut -d: -f2); text=$(echo "$check" | cut -d: -f3-)
+            n=$(grep -cF -- "$text" "$dir/trace.jsonl")
+            [ "$n" -eq "$want" ] || { echo "trace has $n lines (not $want) with: $text"; status=1; } ;;
         !*)
             text=${check#!}
             ! grep -qF -- "$text" "$dir/trace.jsonl" || { echo "trace has: $text"; status=1; } ;;
