@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/menu/MenuStatics.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
@@ -33,6 +34,7 @@ void resetProcessState() {
     // The root screen and its screens first: they hold pictures of the asset
     // store and tweens of the tweening library.
     StartClass::resetStatics();
+    MenuStatics::resetStatics();
     LoadingScreen::resetStatics();
     Main::resetStatics();
     engine::tween::TweenManager::resetStatics();
