@@ -2,7 +2,9 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/window/WindowArt.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/tween/TweenManager.h"
@@ -34,6 +36,8 @@ void resetProcessState() {
     // store and tweens of the tweening library.
     StartClass::resetStatics();
     LoadingScreen::resetStatics();
+    BottomPanel::resetStatics();
+    WindowArt::resetStatics();
     Main::resetStatics();
     engine::tween::TweenManager::resetStatics();
     // The outside services, then the stores and the registry they read.
