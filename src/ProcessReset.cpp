@@ -3,7 +3,9 @@
 #include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/MenuStatics.h"
+#include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/window/WindowArt.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/tween/TweenManager.h"
@@ -37,6 +39,8 @@ void resetProcessState() {
     StartClass::resetStatics();
     MenuStatics::resetStatics();
     LoadingScreen::resetStatics();
+    BottomPanel::resetStatics();
+    WindowArt::resetStatics();
     Main::resetStatics();
     engine::tween::TweenManager::resetStatics();
     // The outside services, then the stores and the registry they read.
