@@ -15,6 +15,7 @@
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroLevel.h"
 #include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 #include "game/hero/WaterBoy.h"
@@ -61,6 +62,8 @@ void resetProcessState() {
     WaterBoy::resetStatics();
     CheckPoint::resetStatics();
     HOPoint::resetStatics();
+    SmallLight::resetStatics();
+    PuzzlePart::resetStatics();
     SeedSkeleton::resetStatics();
     BaseTermometr::resetStatics();
     WaterTermometr::resetStatics();

@@ -1,5 +1,6 @@
 #include "managers/UpdateQuantityManager.h"
 
+#include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/hero/WaterBoy.h"
@@ -18,6 +19,7 @@ void UpdateQuantityManager::setDefaultQuantity() {
     TileOfSensor::setDefault();
     TilesGroup::setDefault();
     CheckPoint::setDefault();
+    SmallLight::setDefault();
     SampleObj::setDefault();
 }
 

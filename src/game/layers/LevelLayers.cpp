@@ -9,6 +9,7 @@
 #include "engine/runtime/Log.h"
 #include "game/Game.h"
 #include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
 #include "game/hero/AngryWaterBoy.h"
@@ -79,9 +80,19 @@ PuzzlesLayer::PuzzlesLayer() {
         const double raw = layers::strictNumber(e.params, "index");
         const int index = std::isnan(raw) ? 0 : int(std::trunc(raw));
         const bool available = !Options::puzzleManager || Options::puzzleManager->isAvailableIndex(index);
-        if (index <= 3 && available && !m->isEmpty()) parts.push_back({fromModel(*m, e), index});
+        if (index <= 3 && available && !m->isEmpty()) parts.push_back(PuzzlePart::make(m->x, m->y, m->width, m->height, index));
         m->dispose();
     });
+}
+
+PuzzlesLayer::~PuzzlesLayer() { dispose(); }
+
+void PuzzlesLayer::dispose() {
+    for (auto& p : parts) {
+        p->removeFromParent();
+        p->dispose();
+    }
+    parts.clear();
 }
 
 StickyLayer::StickyLayer() {
@@ -401,22 +412,23 @@ SmallLightLayer::SmallLightLayer() {
     eachElement("SmallLight", [&](const SVGGraphic& e) {
         auto m = layers::model(e);
         if (!m->isEmpty()) {
-            Firefly f{fromModel(*m, e)};
             const bool has = e.params.is_object();
             auto present = [&](const char* k) { return has && e.params.contains(k); };
-            f.x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
-            f.y1 = present("y1") ? layers::strictNumber(e.params, "y1") : 0;
-            f.x2 = present("x2") ? layers::strictNumber(e.params, "x2") : 0;
-            f.y2 = present("y2") ? layers::strictNumber(e.params, "y2") : 0;
-            const bool still = f.x1 == 0 && f.y1 == 0 && f.x2 == 0 && f.y2 == 0;
-            f.time = present("time") && !still ? layers::strictNumber(e.params, "time") : 0;
-            someArr.push_back(std::move(f));
+            const double x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
+            const double y1 = present("y1") ? layers::strictNumber(e.params, "y1") : 0;
+            const double x2 = present("x2") ? layers::strictNumber(e.params, "x2") : 0;
+            const double y2 = present("y2") ? layers::strictNumber(e.params, "y2") : 0;
+            const bool still = x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0;
+            const double time = present("time") && !still ? layers::strictNumber(e.params, "time") : 0;
+            someArr.push_back(std::make_shared<SmallLight>(m->x, m->y, x1, y1, x2, y2, std::isnan(time) ? 0 : time));
         }
         m->dispose();
     });
-    for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+    for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i]->index = int(i);
     if (modes->smallLightMaxCount() == -1) modes->setSmallLightMaxCount(int(someArr.size()));
 }
+
+SmallLightLayer::~SmallLightLayer() { dispose(); }
 
 void SmallLightLayer::removeItem(int index) {
     auto* modes = Game::gameModeManager().get();
@@ -424,11 +436,16 @@ void SmallLightLayer::removeItem(int index) {
     someArr.erase(someArr.begin() + index);
     modes->setSmallLightCount(modes->smallLightCount() + 1);
     if (modes->smallLightCount() < modes->smallLightMaxCount()) {
-        for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+        for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i]->index = int(i);
     } else if (!Options::isEnd) {
         Options::isEnd = true;
         Game::levelDelayCall([] { Game::initWinLoseWindow(true, std::string(GameModeType::SMALL_LIGHT), true); }, 0.2);
     }
+}
+
+void SmallLightLayer::dispose() {
+    for (auto& f : someArr) f->dispose();
+    someArr.clear();
 }
 
 HOPointLayer::HOPointLayer() {

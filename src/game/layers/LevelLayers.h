@@ -29,15 +29,16 @@ struct PlacedElement {
 
 // ---- simple readers ----------------------------------------------------------
 
+class PuzzlePart;
+
+// The puzzle pieces: one per element of the layer "Puzzles" whose "index" is at most 3,
+// whose slot's part is still to win, and whose model is not empty.
 class PuzzlesLayer {
 public:
-    struct Part {
-        PlacedElement place;
-        int index = 0;
-    };
     PuzzlesLayer();
-    void dispose() { parts.clear(); }
-    std::vector<Part> parts;
+    ~PuzzlesLayer();
+    void dispose();
+    std::vector<std::shared_ptr<PuzzlePart>> parts;
 };
 
 class StickyLayer {
@@ -241,18 +242,19 @@ public:
     int score = 0;
 };
 
+class SmallLight;
+
+// The fireflies of the firefly mode: one per element of the layer "SmallLight" with a
+// non-empty model, numbered by list position.
 class SmallLightLayer {
 public:
-    struct Firefly {
-        PlacedElement place;
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0, time = 0;
-        int index = 0;
-    };
     SmallLightLayer();
-    // The player's droplet took the firefly at that position.
+    ~SmallLightLayer();
+    // The player's droplet took the firefly at that position: it leaves the list and is
+    // counted; the last one of the target ends the level as a win 0.2 s later.
     void removeItem(int index);
-    void dispose() { someArr.clear(); }
-    std::vector<Firefly> someArr;
+    void dispose();
+    std::vector<std::shared_ptr<SmallLight>> someArr;
 };
 
 class HOPoint;
