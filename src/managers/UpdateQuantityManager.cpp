@@ -2,6 +2,8 @@
 
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/Objects/seed/CheckPoint.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/TilesGroup.h"
@@ -18,6 +20,9 @@ void UpdateQuantityManager::setDefaultQuantity() {
     TileOfSensor::setDefault();
     TilesGroup::setDefault();
     CheckPoint::setDefault();
+    Spiderweb::setDefault();
+    StickyObject::setDefault();
+    PhysicalAnchor::setDefault();
     SampleObj::setDefault();
 }
 
