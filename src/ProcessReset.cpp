@@ -18,6 +18,10 @@
 #include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
+#include "game/Objects/npc/FirstNPC.h"
+#include "game/Objects/spiderweb/ObjectSkeleton.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/Moss.h"
 #include "game/tiles/TileOfSensor.h"
@@ -65,6 +69,11 @@ void resetProcessState() {
     SmallLight::resetStatics();
     PuzzlePart::resetStatics();
     SeedSkeleton::resetStatics();
+    Spiderweb::resetStatics();
+    StickyObject::resetStatics();
+    PhysicalAnchor::resetStatics();
+    FirstNPC::resetStatics();
+    ObjectSkeleton::resetStatics();
     BaseTermometr::resetStatics();
     WaterTermometr::resetStatics();
     TileOfSensor::resetStatics();

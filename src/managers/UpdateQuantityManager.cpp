@@ -3,6 +3,8 @@
 #include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/Objects/seed/CheckPoint.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/TilesGroup.h"
@@ -20,6 +22,9 @@ void UpdateQuantityManager::setDefaultQuantity() {
     TilesGroup::setDefault();
     CheckPoint::setDefault();
     SmallLight::setDefault();
+    Spiderweb::setDefault();
+    StickyObject::setDefault();
+    PhysicalAnchor::setDefault();
     SampleObj::setDefault();
 }
 

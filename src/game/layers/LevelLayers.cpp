@@ -12,11 +12,15 @@
 #include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
+#include "game/Objects/npc/FirstNPC.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/hero/SomeWaterBoy.h"
 #include "game/hero/WaterBoy.h"
 #include "managers/GameModeManager.h"
 #include "managers/PuzzleManager.h"
+#include "managers/touchManager/TouchManager.h"
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
@@ -95,9 +99,24 @@ void PuzzlesLayer::dispose() {
     parts.clear();
 }
 
-StickyLayer::StickyLayer() {
-    eachRectModel("Sticky", false, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+namespace {
+// Disposes a reader's objects, last first, and empties the list.
+template <class List>
+void disposeLastFirst(List& list) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (*it) (*it)->dispose();
+    list.clear();
 }
+}  // namespace
+
+StickyLayer::StickyLayer() {
+    eachRectModel("Sticky", false,
+                  [&](const RectModelNew& m, const SVGGraphic&) { someArr.push_back(std::make_unique<StickyObject>(m, true)); });
+}
+
+StickyLayer::~StickyLayer() { dispose(); }
+
+void StickyLayer::dispose() { disposeLastFirst(someArr); }
 
 SunshineLayer::SunshineLayer() {
     eachElement("Sun", [&](const SVGGraphic& e) {
@@ -118,9 +137,15 @@ SpiderNetLayer::SpiderNetLayer() {
     eachElement("SpiderNet", [&](const SVGGraphic& e) {
         auto r = layers::pathRectangle(e);
         if (!r || r->isEmpty()) return;
-        someArr.push_back({fromPath(*r, e), layers::text(e.params, "imgId"), layers::flag(e.params, "needAutoUnDestroy")});
+        someArr.push_back(Spiderweb::make(r->x, r->y, r->width, r->height, r->rotation, layers::text(e.params, "imgId"),
+                                          layers::flag(e.params, "needAutoUnDestroy")));
+        TouchManager::addWebQuad(r->x - 25, r->y - 25, r->width + 50, r->height + 50, int(someArr.size()) - 1);
     });
 }
+
+SpiderNetLayer::~SpiderNetLayer() { dispose(); }
+
+void SpiderNetLayer::dispose() { disposeLastFirst(someArr); }
 
 SoundHeadLayer::SoundHeadLayer() {
     eachRectModel("HeadSound", true, [&](const RectModelNew& m, const SVGGraphic& e) {
@@ -140,8 +165,14 @@ BigWaterLayer::BigWaterLayer() {
 }
 
 ToWaterLayer::ToWaterLayer() {
-    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic&) {
+        someArr.push_back(std::make_unique<ToWaterObj>(m.x, m.y, m.width, m.height, m.rotation));
+    });
 }
+
+ToWaterLayer::~ToWaterLayer() { dispose(); }
+
+void ToWaterLayer::dispose() { disposeLastFirst(someArr); }
 
 NPCLayer::NPCLayer() {
     eachElement("Insect", [&](const SVGGraphic& e) {
@@ -150,12 +181,19 @@ NPCLayer::NPCLayer() {
         const auto c = layers::rectCorner(*rect);
         const Matrix& m = rect->allTransform();
         const double ownX = std::isnan(rect->x) ? 0 : rect->x, ownY = std::isnan(rect->y) ? 0 : rect->y;
-        Insect insect{fromCorner(c, e, true), 0, 0, layers::valueOrDefault(e.params, "nextTime", 0)};
-        insect.nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
-        insect.nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        const double nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
+        const double nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        auto insect =
+            BaseObject::create<FirstNPC>("firstNPC", c.x + c.width / 2, c.y + c.height / 2, c.width, c.height,
+                                         engine::physics::Vec2{nextX, nextY}, layers::valueOrDefault(e.params, "nextTime", 0));
+        if (auto* top = Game::someAll(); top && insect->visual) top->addChild(insect->visual);
         someArr.push_back(std::move(insect));
     });
 }
+
+NPCLayer::~NPCLayer() { dispose(); }
+
+void NPCLayer::dispose() { disposeLastFirst(someArr); }
 
 GeyserLayer::GeyserLayer() {
     eachRectModel("Geyser", false, [&](const RectModelNew& m, const SVGGraphic& e) {

@@ -41,11 +41,18 @@ public:
     std::vector<std::shared_ptr<PuzzlePart>> parts;
 };
 
+class StickyObject;
+class ToWaterObj;
+class Spiderweb;
+class FirstNPC;
+
+// The sticky zones: one per rect of the layer "Sticky", with their listeners.
 class StickyLayer {
 public:
     StickyLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<PlacedElement> someArr;
+    ~StickyLayer();
+    void dispose();
+    std::vector<std::unique_ptr<StickyObject>> someArr;
 };
 
 class SunshineLayer {
@@ -62,16 +69,14 @@ public:
     int updates = 0;
 };
 
+// The webs: one per non-empty path of the layer "SpiderNet" (its rectangle), regrowing
+// only with the param "needAutoUnDestroy" "1"; on the level's sensor layer.
 class SpiderNetLayer {
 public:
-    struct Web {
-        PlacedElement place;
-        std::optional<std::string> imgId;
-        bool needAutoUnDestroy = false;
-    };
     SpiderNetLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<Web> someArr;
+    ~SpiderNetLayer();
+    void dispose();
+    std::vector<std::shared_ptr<Spiderweb>> someArr;
 };
 
 class SoundHeadLayer {
@@ -100,22 +105,24 @@ public:
     bool started = false;
 };
 
+// The to-water zones: one per non-empty rect of the layer "ToWater".
 class ToWaterLayer {
 public:
     ToWaterLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<PlacedElement> someArr;
+    ~ToWaterLayer();
+    void dispose();
+    std::vector<std::unique_ptr<ToWaterObj>> someArr;
 };
 
+// The insects: one per rect of the layer "Insect", at its centre, scared off to the
+// point of the params "nextX" / "nextY" (the rect's own corner where missing) in
+// "nextTime" seconds; their skeletons on the level's topmost layer.
 class NPCLayer {
 public:
-    struct Insect {
-        PlacedElement place;  // centre
-        double nextX = 0, nextY = 0, nextTime = 0;
-    };
     NPCLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<Insect> someArr;
+    ~NPCLayer();
+    void dispose();
+    std::vector<std::shared_ptr<FirstNPC>> someArr;
 };
 
 class GeyserLayer {

@@ -34,6 +34,7 @@
 #include "game/WorldScroller.h"
 #include "game/collisions/CollisionWaterVs.h"
 #include "game/hero/WaterBoy.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/layers/LevelLayers.h"
 #include "UIControls/menu/Menu.h"
 #include "managers/EventStatisticManager.h"
@@ -351,8 +352,8 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     ASSERT_EQ(Options::bigWaterLayer->someArr.size(), 1u);
     EXPECT_DOUBLE_EQ(Options::bigWaterLayer->someArr[0].delay, 0.25);
     EXPECT_DOUBLE_EQ(Options::bigWaterLayer->someArr[0].yPower, 0);
-    EXPECT_FALSE(Options::spiderNetLayer->someArr.at(0).needAutoUnDestroy);
-    EXPECT_EQ(Options::spiderNetLayer->someArr.at(0).imgId, std::optional<std::string>("7"));
+    EXPECT_FALSE(Options::spiderNetLayer->someArr.at(0)->needAutoUnDestroy());
+    EXPECT_EQ(Options::spiderNetLayer->someArr.at(0)->imgId(), "web1");  // imgId "7" is none of 1 to 4
     for (const auto& part : Options::puzzlesLayer->parts) EXPECT_LE(part->index(), 3);
     // Two voice zones with one id go together.
     Options::headSoundLayer->disposeHeadSoundCollider("Drop Hints 1");
