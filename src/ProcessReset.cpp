@@ -4,6 +4,7 @@
 #include "Options.h"
 #include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/window/WinWindow.h"
 #include "UIControls/window/WindowArt.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
@@ -38,6 +39,7 @@ void resetProcessState() {
     LoadingScreen::resetStatics();
     BottomPanel::resetStatics();
     WindowArt::resetStatics();
+    WinWindow::resetStatics();
     Main::resetStatics();
     engine::tween::TweenManager::resetStatics();
     // The outside services, then the stores and the registry they read.

@@ -847,7 +847,7 @@ void Game::updateAllPosition() {
 
 // ---- end of a level -------------------------------------------------------------
 
-void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rules decide*/, bool canInit) {
+void Game::initWinLoseWindow(bool isWin, const std::string& type, bool canInit) {
     Game* game = inst_;
     if (!game || (Options::isEnd && !canInit)) return;
     Options::countGame += 1;
@@ -957,24 +957,30 @@ void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rul
                                {"fireFlies", gameSession_.fireFlies},
                                {"remainingTime", gameSession_.remainingTime}});
 
-    // The window (the win window only in the normal and firefly modes).
-    std::shared_ptr<StandInWindow> window;
+    // The window (the win window only in the normal and firefly modes), then the bottom
+    // panel above it. A loss the caller names no mode for shows the running mode.
+    std::shared_ptr<BaseWindow> window;
     if (isWin && (modes.isNormalType() || modes.isSmallLightType())) {
-        auto win = std::make_shared<WinWindow>();
+        auto win = BaseWindow::make<WinWindow>(newNormal, newSmallLight, prevNormalCup, prevSmallLightCup);
         Options::winWindow = win.get();
         window = win;
     } else if (!isWin) {
-        auto lose = std::make_shared<LoseWindow>();
+        auto lose = BaseWindow::make<LoseWindow>(type.empty() ? modes.gameModeType() : type);
         Options::loseWindow = lose.get();
         window = lose;
     }
     if (window) {
         Options::isShowWindow = true;
-        if (StartClass::windows) StartClass::windows->addChild(window);
+        if (StartClass::windows) {
+            StartClass::windows->addChild(window);
+            if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
+        }
         engine::trace("windowOpen", {{"window", window->windowName()},
+                                     {"mode", Options::loseWindow ? Options::loseWindow->gameModeType() : modes.gameModeType()},
                                      {"newNormal", newNormal},
                                      {"newSmallLight", newSmallLight},
                                      {"prevCup", modes.isSmallLightType() ? prevSmallLightCup : prevNormalCup}});
+        window->show();
     }
 
     // End sounds.
@@ -1030,14 +1036,16 @@ void Game::start() {
 
 void Game::onMenuTap(bool fromButton) {
     if (Options::inGame && !Options::pauseWindow && (!fromButton || g_content.pauseButtonEnabled)) {
-        auto window = std::make_shared<PauseWindow>();
+        auto window = BaseWindow::make<PauseWindow>();
         Options::pauseWindow = window.get();
-        if (StartClass::windows) StartClass::windows->addChild(window);
+        if (StartClass::windows) {
+            StartClass::windows->addChild(window);
+            if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
+        }
         engine::trace("windowOpen", {{"window", "PauseWindow"}});
+        window->show();
         stop(true);
-        Options::isShowWindow = true;
         if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->pauseAll();
-        if (AssetsStorage::musicManager) AssetsStorage::musicManager->pauseAll();
     }
     if (fromButton && AssetsStorage::soundsManager)
         AssetsStorage::soundsManager->playFx("Click 1.1", float(tableVolume("Click 1.1")));
@@ -1050,7 +1058,9 @@ void Game::hideHintsAndTutorial() {
 void Game::removePauseWindow() {
     if (auto* window = Options::pauseWindow) {
         Options::pauseWindow = nullptr;
-        window->closeWindow();
+        auto keep = window->weak_from_this().lock();
+        window->removeFromParent(true);
+        window->dispose();
     }
     removeBottomPanel();
 }
@@ -1313,11 +1323,15 @@ void Game::dispose() {
     removePauseWindow();
     if (auto* w = Options::winWindow) {
         Options::winWindow = nullptr;
-        w->closeWindow();
+        auto keep = w->weak_from_this().lock();
+        w->removeFromParent(true);
+        w->dispose();
     }
     if (auto* w = Options::loseWindow) {
         Options::loseWindow = nullptr;
-        w->closeWindow();
+        auto keep = w->weak_from_this().lock();
+        w->removeFromParent(true);
+        w->dispose();
     }
     removeBottomPanel();
     if (frameAttached_) removeEventListener("enterFrame", frameListener_);
