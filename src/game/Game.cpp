@@ -1147,6 +1147,15 @@ void Game::changeVolumeBgSound(double volumeCoef, double duration) {
     fw->juggler().add(m.volumeTween);
 }
 
+namespace {
+std::weak_ptr<engine::audio::SoundInstance> g_voiceLine;
+}
+
+bool Game::professorIsTalking() {
+    auto line = g_voiceLine.lock();
+    return line && !line->hasEnded();
+}
+
 void Game::professorSays(const std::string& soundName) {
     Game* g = inst_;
     auto* sounds = AssetsStorage::soundsManager;
@@ -1168,6 +1177,7 @@ void Game::professorSays(const std::string& soundName) {
         changeVolumeBgSound(1);
         return;
     }
+    g_voiceLine = line;
     line->addCompletionListener([](engine::audio::SoundInstance&) { changeVolumeBgSound(1); });
 }
 
