@@ -19,6 +19,7 @@
 #include "game/tiles/TilesGroup.h"
 #include "game/tiles/WaterTermometr.h"
 #include "utils/SkeletonTintFilter.h"
+#include "managers/Gyroscope.h"
 #include "managers/LocalizationManager.h"
 #include "managers/VolumeManager.h"
 #include "page/StartClass.h"
@@ -61,6 +62,7 @@ void resetProcessState() {
     Moss::resetStatics();
     SkeletonTintFilter::resetStatics();
     FaceHero::resetStatics();
+    Gyroscope::resetStatics();
     // Engine registries.
     engine::display::resetBitmapFonts();
 }
