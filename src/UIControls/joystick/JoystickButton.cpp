@@ -18,8 +18,7 @@ constexpr float kFingerSpeed = 0.5f;
 }  // namespace
 
 JoystickButton::JoystickButton(std::string typeButton, display::TexturePtr upState, std::string text,
-                               display::TexturePtr downState, display::TexturePtr overState,
-                               display::TexturePtr disabledState)
+                               display::TexturePtr downState, display::TexturePtr overState, display::TexturePtr disabledState)
     : Button(std::move(upState), text, std::move(downState), std::move(overState), std::move(disabledState)),
       type(typeButton.empty() ? LEFT_TYPE : std::move(typeButton)) {
     if (!text.empty()) setFontSize(40);
@@ -90,9 +89,10 @@ void JoystickButton::onOwnTouch(display::Event& e) {
 void JoystickButton::doTouch(const std::string& s) {
     if (_disposed || s == stateName(state())) return;
     centrePivot();
-    setState(s == "down" ? display::ButtonState::Down : s == "over" ? display::ButtonState::Over
-                                                      : s == "disabled" ? display::ButtonState::Disabled
-                                                                        : display::ButtonState::Up);
+    setState(s == "down"       ? display::ButtonState::Down
+             : s == "over"     ? display::ButtonState::Over
+             : s == "disabled" ? display::ButtonState::Disabled
+                               : display::ButtonState::Up);
     _stateButton = s;
     updateVisual();
     dispatchEventWith(STATE_CHANGE, false, Change{type, _stateButton});
