@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "DropletFixture.h"
+#include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
 #include "constants/TermometrState.h"
+#include "game/collisions/CollisionObject.h"
 #include "game/collisions/CollisionWaterVs.h"
 #include "game/hero/AngryWaterBoy.h"
+#include "game/hero/FaceHero.h"
+#include "game/hero/HeroLevel.h"
 #include "game/hero/MovingManager.h"
 #include "game/hero/SomeWaterBoy.h"
+#include "game/tiles/WaterTermometr.h"
 
 namespace tristate {
 namespace {
@@ -66,6 +71,53 @@ TEST(AngryWaterBoy, FlattenedRingOnLineAndPivotJointsInTheWorldAtOnce) {
     enemy->dispose();
     EXPECT_TRUE(world.world.bodies().empty());
     EXPECT_TRUE(world.world.joints().empty());
+}
+
+// The enemy's own state reaction: black skins and the state sounds, the main loop asked for, the
+// gas ceiling tracker on in GAS only, and the balls keep their filter in every state.
+TEST(AngryWaterBoy, StateReactionWearsBlackAndKeepsItsFilter) {
+    DropletWorld world;
+    std::vector<std::string> sounds, loops;
+    HeroLevel::playFx = [&](const std::string& s) { sounds.push_back(s); };
+    HeroLevel::changeLoop = [&](const std::string& s) { loops.push_back(s); };
+    auto enemy = AngryWaterBoy::make(300, 200, 2, 1);
+    auto& meter = *enemy->termometr;
+    const auto ballFilters = [&] {
+        for (const auto& ball : enemy->ballBodyList)
+            if (ball->shapes().front()->filter() != CollisionFilterType::WATER_BALLS_FILTER) return false;
+        return true;
+    };
+    struct Step {
+        int state;
+        const char *skin, *sound;
+        bool gasTracker;
+    } steps[] = {
+        {TermometrState::GAS, "GAS_BLACK", "Into Cloud", true},
+        {TermometrState::WATER, "WATER_BLACK", nullptr, false},
+        {TermometrState::ICE, "ICE_BLACK", "Into Ice", false},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.skin);
+        sounds.clear();
+        loops.clear();
+        meter.toDefault();
+        for (int i = 0; i < 10 && meter.currentState() != st.state; ++i)
+            st.state == TermometrState::GAS ? meter.addTick() : meter.removeTick();
+        ASSERT_EQ(meter.currentState(), st.state);
+        EXPECT_EQ(enemy->liveSkeleton().skin(), st.skin);
+        if (st.sound) {
+            ASSERT_FALSE(sounds.empty());
+            EXPECT_EQ(sounds.back(), st.sound);
+            ASSERT_FALSE(loops.empty());
+            EXPECT_EQ(loops.back(), "");  // an enemy asks for the level's main loop
+        }
+        EXPECT_EQ(enemy->collisionGasVsFloor->listening(), st.gasTracker);
+        EXPECT_TRUE(ballFilters());
+    }
+    // The patrol's "stope" makes the face baffled.
+    enemy->movingManager()->dispatchEventWith(MovingManager::STOPE);
+    EXPECT_EQ(enemy->faceHero()->nowState(), "_baffled");
+    enemy->dispose();
 }
 
 TEST(AngryWaterBoy, MissingRunTimesGiveNoPatrol) {
