@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include <string>
 #include <vector>
@@ -193,6 +195,56 @@ TEST(MovingManager, PatrolTimingTable) {
             EXPECT_EQ(stopes, 2);
         }
     }
+}
+
+// An enemy dropped onto a floor: its landing starts the patrol, the runs move it right and then
+// left, and a pause of the level holds the phase timer.
+TEST(MovingManager, AnEnemyOnTheFloorPatrols) {
+    DropletWorld world;
+    std::function<void()> pause, resume;
+    std::vector<std::pair<const void*, std::pair<HeroLevel::Handler, HeroLevel::Handler>>> registry;
+    HeroLevel::addToPause = [&](const void* owner, HeroLevel::Handler p, HeroLevel::Handler r) {
+        registry.push_back({owner, {std::move(p), std::move(r)}});
+    };
+    world.staticBox(400, 260, 2000, 20, EnumCbType::FLOOR_TYPE);
+    auto enemy = AngryWaterBoy::make(400, 200, 1, 1);
+    auto* m = enemy->movingManager();
+    for (auto& [owner, hooks] : registry)
+        if (owner == m) std::tie(pause, resume) = hooks;
+    ASSERT_TRUE(pause && resume);
+    double t = 0;
+    const auto runTo = [&](double at) {
+        for (; t < at; t += DropletWorld::kInterval) {
+            world.tick();
+            enemy->updateWaterBoy();
+        }
+    };
+    while (!enemy->collisionWaterVsFloor->isCollision && t < 2) runTo(t + DropletWorld::kInterval);
+    ASSERT_TRUE(enemy->collisionWaterVsFloor->isCollision);
+    const double landed = t;  // the wait before the right run starts here
+    EXPECT_STREQ(m->phase(), "wait");
+    EXPECT_FALSE(enemy->isMove());
+    runTo(landed + 0.5);
+    const double x0 = enemy->heroCenterPosition.x;
+    // The level pauses for 3 s in the middle of the wait: the timer holds.
+    pause();
+    DropletWorld::advance(3);
+    EXPECT_STREQ(m->phase(), "wait");
+    resume();
+    runTo(landed + 1.4);
+    EXPECT_STREQ(m->phase(), "wait");
+    runTo(landed + 1.6);
+    EXPECT_STREQ(m->phase(), "right");
+    EXPECT_TRUE(enemy->isMove());
+    runTo(landed + 2.4);
+    EXPECT_GT(enemy->ballSensor->velocity().x, 0);
+    EXPECT_GT(enemy->heroCenterPosition.x, x0 + 10);
+    runTo(landed + 2.6);
+    EXPECT_STREQ(m->phase(), "wait");
+    runTo(landed + 4.4);
+    EXPECT_STREQ(m->phase(), "left");
+    EXPECT_LT(enemy->ballSensor->velocity().x, 0);
+    enemy->dispose();
 }
 
 TEST(MovingManager, AGasEnemyIgnoresLandingsAndLeavings) {
