@@ -1,6 +1,7 @@
 // The enemy droplet and its patrol, and the hanging droplet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -244,6 +245,31 @@ TEST(MovingManager, AnEnemyOnTheFloorPatrols) {
     runTo(landed + 4.4);
     EXPECT_STREQ(m->phase(), "left");
     EXPECT_LT(enemy->ballSensor->velocity().x, 0);
+    enemy->dispose();
+}
+
+// A zero run time: the run lasts no time, yet the enemy on the ground keeps that run's starting
+// velocity through the following wait.
+TEST(MovingManager, AZeroRunStillGivesItsStartingVelocity) {
+    DropletWorld world;
+    world.staticBox(400, 260, 2000, 20, EnumCbType::FLOOR_TYPE);
+    auto enemy = AngryWaterBoy::make(400, 200, 0, 1);
+    auto* m = enemy->movingManager();
+    double t = 0, landed = -1, fastest = 0;
+    bool waitedAfterRun = false;
+    for (; t < 2.5; t += DropletWorld::kInterval) {
+        world.tick();
+        enemy->updateWaterBoy();
+        if (landed < 0 && enemy->collisionWaterVsFloor->isCollision) landed = t;
+        if (landed >= 0 && t > landed + 1.55) {
+            waitedAfterRun = waitedAfterRun || std::string(m->phase()) == "wait";
+            fastest = std::max(fastest, enemy->ballSensor->velocity().x);
+        }
+    }
+    ASSERT_GE(landed, 0);
+    EXPECT_TRUE(waitedAfterRun);
+    EXPECT_STREQ(m->phase(), "wait");
+    EXPECT_GT(fastest, 50) << fastest;
     enemy->dispose();
 }
 
