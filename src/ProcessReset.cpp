@@ -8,7 +8,10 @@
 #include "engine/tween/TweenManager.h"
 #include "game/Game.h"
 #include "game/Objects/LevelPhysics.h"
+#include "game/Objects/bigWater/BigWaterDropItem.h"
+#include "game/Objects/bigWater/BigWaterItem.h"
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "game/Objects/geyser/GeyserObj.h"
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroLevel.h"
 #include "game/Objects/seed/CheckPoint.h"
@@ -61,6 +64,9 @@ void resetProcessState() {
     Moss::resetStatics();
     SkeletonTintFilter::resetStatics();
     FaceHero::resetStatics();
+    BigWaterItem::resetStatics();
+    BigWaterDropItem::resetStatics();
+    GeyserObj::resetStatics();
     // Engine registries.
     engine::display::resetBitmapFonts();
 }

@@ -733,7 +733,12 @@ void Game::updateGraphics(physics::Body& body) {
     if (!graphic || !*graphic) return;
     (*graphic)->setX(float(body.position().x));
     (*graphic)->setY(float(body.position().y));
-    if (body.userData().value<bool>("withRotation", false)) (*graphic)->setRotation(float(MathUtil::round(body.rotation(), 3)));
+    if (!body.userData().value<bool>("withRotation", false)) return;
+    // A picture with its own rotation rule (a drop turns along its motion) takes the body's
+    // rotation through its hook.
+    const double rotation = MathUtil::round(body.rotation(), 3);
+    if (auto* update = body.userData().get<std::function<void(double)>>("graphicUpdate"); update && *update) (*update)(rotation);
+    else (*graphic)->setRotation(float(rotation));
 }
 
 void Game::updateGraphicsForBodyIterator(const std::vector<physics::Body*>& bodies) {

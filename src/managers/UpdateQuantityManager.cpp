@@ -1,5 +1,7 @@
 #include "managers/UpdateQuantityManager.h"
 
+#include "game/Objects/bigWater/BigWaterDropItem.h"
+#include "game/Objects/bigWater/BigWaterItem.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/hero/WaterBoy.h"
@@ -19,6 +21,8 @@ void UpdateQuantityManager::setDefaultQuantity() {
     TilesGroup::setDefault();
     CheckPoint::setDefault();
     SampleObj::setDefault();
+    BigWaterItem::setDefault();
+    BigWaterDropItem::setDefault();
 }
 
 }  // namespace tristate
