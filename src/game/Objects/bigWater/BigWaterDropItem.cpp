@@ -139,8 +139,7 @@ void BigWaterDropItem::onHit(const InteractionCallback& cb) {
     if (distance < 0) return;
     const auto share = soundShare(distance);
     if (!share || !AssetsStorage::soundsManager) return;
-    const int index =
-        engine::runtime::Runtime::hasCurrent() ? int(Options::randomMinMax(0, 5)) : _thisQuantity % 6;
+    const int index = engine::runtime::Runtime::hasCurrent() ? int(Options::randomMinMax(0, 5)) : _thisQuantity % 6;
     const char* name = DROP_NAME[index < 0 ? 0 : index > 5 ? 5 : index];
     double base = 1;
     try {

@@ -116,8 +116,8 @@ void BigWaterItem::initTimerCreateDrop(bool withCreate) {
     if (_createDropsDelayCall) return;  // the repeating call keeps the rhythm
     auto* juggler = clock();
     if (!juggler || !(_delayCreateDrop > 0)) return;
-    _createDropsDelayCall = std::make_shared<engine::display::DelayedCall>([this] { initTimerCreateDrop(true); },
-                                                                           _delayCreateDrop, 0);
+    _createDropsDelayCall =
+        std::make_shared<engine::display::DelayedCall>([this] { initTimerCreateDrop(true); }, _delayCreateDrop, 0);
     if (!Options::inPause && !_paused) {
         juggler->add(_createDropsDelayCall);
         _callOnClock = true;

@@ -21,11 +21,7 @@ namespace tristate {
 using namespace engine::physics;
 
 GeyserObj::GeyserObj(Vent vent, double heightFly, double autoDelay)
-    : _rectModel(vent),
-      _heightFly(heightFly),
-      _autoDelay(autoDelay),
-      _inert(!(heightFly > 0)),
-      _isAutoSpawn(autoDelay > 0) {
+    : _rectModel(vent), _heightFly(heightFly), _autoDelay(autoDelay), _inert(!(heightFly > 0)), _isAutoSpawn(autoDelay > 0) {
     if (_inert) return;
     if (!_isAutoSpawn) {
         _thisQuantityLeft = ++ALL_THIS_QUANTITY;
@@ -53,8 +49,8 @@ std::shared_ptr<Body> GeyserObj::makeColumn(double fromX, CbType type, int tag) 
     const double h = _rectModel.height;
     auto body = Body::make(BodyType::Kinematic, {_rectModel.x, _rectModel.y});
     body->setRotation(_rectModel.rotation);
-    auto shape = Polygon::rect(fromX, -h / 2 - OFFSET_HEIGHT, COLLIDER_WIDTH, h + OFFSET_HEIGHT,
-                               MaterialType::FLOOR_MATERIAL, CollisionFilterType::FLOOR_COLLISION_FILTER);
+    auto shape = Polygon::rect(fromX, -h / 2 - OFFSET_HEIGHT, COLLIDER_WIDTH, h + OFFSET_HEIGHT, MaterialType::FLOOR_MATERIAL,
+                               CollisionFilterType::FLOOR_COLLISION_FILTER);
     if (shape) {
         shape->setSensorEnabled(true);
         body->addShape(shape);
@@ -79,10 +75,9 @@ void GeyserObj::init() {
         OptionType column;
         column.add(left ? EnumCbType::GEYSER_LEFT_TYPE : EnumCbType::GEYSER_RIGHT_TYPE);
         for (bool begin : {true, false}) {
-            auto l = InteractionListener::make(begin ? CbEvent::Begin : CbEvent::End, InteractionType::Sensor, interactors,
-                                               column, [this, left, begin](const InteractionCallback& cb) {
-                                                   onContact(cb, left, begin);
-                                               });
+            auto l =
+                InteractionListener::make(begin ? CbEvent::Begin : CbEvent::End, InteractionType::Sensor, interactors, column,
+                                          [this, left, begin](const InteractionCallback& cb) { onContact(cb, left, begin); });
             Options::space->addListener(l);
             _listeners.push_back(std::move(l));
         }

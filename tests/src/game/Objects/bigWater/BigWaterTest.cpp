@@ -54,7 +54,7 @@ struct SourceWorld : testing::DropletFixture {
 
 TEST(DropSourceTest, LaunchDirectionFollowsThePlacementAngle) {
     struct Case {
-        double angleDeg;  // as placed (before normalising)
+        double angleDeg;   // as placed (before normalising)
         double expectDeg;  // direction of flight, clockwise from straight up on screen
     } cases[] = {{0, 0}, {30, 30}, {-30, 150}, {90, 90}};
     for (const auto& c : cases) {
@@ -88,13 +88,13 @@ TEST(DropSourceTest, SpraysOnceAtStartThenEveryDelayAndEachSourceKeepsItsOwnSett
     EXPECT_EQ(a.pool().size(), 10u);  // pool built, nothing sprayed before the start
     w.run(1);
     EXPECT_TRUE(a.dropsInFlight().empty());
-    EXPECT_EQ(a.minYVelocityDrop(), 400);  // the middle of [320, 480] without a random source
+    EXPECT_EQ(a.minYVelocityDrop(), 400);   // the middle of [320, 480] without a random source
     EXPECT_EQ(b.minYVelocityDrop(), 1000);  // the spread stays 150 from yPower 750
     a.initTimerCreateDrop();
     b.initTimerCreateDrop();
     EXPECT_EQ(a.dropsInFlight().size(), 1u);
     EXPECT_EQ(b.dropsInFlight().size(), 1u);
-    w.run(1.05);  // nothing to hit: every drop stays in flight
+    w.run(1.05);                              // nothing to hit: every drop stays in flight
     EXPECT_EQ(a.dropsInFlight().size(), 5u);  // at 0, 0.25, 0.5, 0.75, 1.0
     EXPECT_EQ(b.dropsInFlight().size(), 3u);  // at 0, 0.5, 1.0
     // Eleven and more in the air: new drops are made and stay with the source; once drops
