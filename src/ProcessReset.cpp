@@ -3,6 +3,10 @@
 #include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/MenuStatics.h"
+#include "UIControls/panels/AtomsPanel.h"
+#include "UIControls/panels/TopPanel.h"
+#include "tutorial/InTutorialObject.h"
+#include "tutorial/TriggerBoxPhysic.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
@@ -51,6 +55,11 @@ void resetProcessState() {
     LevelPhysics::resetStatics();
     RectModelNew::resetStatics();
     SampleObj::setDefault();
+    // The HUD and the tutorial.
+    TopPanel::resetStatics();
+    AtomsPanel::resetStatics();
+    TriggerBoxPhysic::setDefault();
+    InTutorialObject::resetStatics();
     // The droplet: its level hooks, counters and shared values.
     HeroLevel::resetStatics();
     WaterBoy::resetStatics();

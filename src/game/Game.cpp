@@ -9,6 +9,11 @@
 #include "Options.h"
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/panels/TopPanel.h"
+#include "UIControls/soundHead/SoundHeadUI.h"
+#include "engine/display/Button.h"
+#include "managers/tutorial/HintStepManager.h"
+#include "managers/tutorial/TutorialStepManager.h"
 #include "constants/GameCupType.h"
 #include "constants/GameModeType.h"
 #include "engine/audio/SoundGroup.h"
@@ -100,6 +105,9 @@ struct LevelContent {
     std::unique_ptr<NPCLayer> npc;
     std::unique_ptr<TutorialLayer> tutorial;
     std::unique_ptr<HintNewLayer> hint;
+    std::unique_ptr<TutorialStepManager> tutorialSteps;
+    std::unique_ptr<HintStepManager> hintSteps;
+    std::shared_ptr<TopPanel> topPanel;
     std::unique_ptr<HOPointLayer> hoPoint;
     std::unique_ptr<CheckPointLayer> checkPoint;
     std::unique_ptr<HeroStartLayer> heroStart;
@@ -142,6 +150,10 @@ void connectHeroLevel() {
     HeroLevel::endInit = [] { Game::endInit(); };
     HeroLevel::gameModeType = [] { return Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(); };
     HeroLevel::talkSound = [](const std::string& name) { Game::professorSays(name); };
+    HeroLevel::startFirstSteps = [] {
+        if (g_content.tutorialSteps) g_content.tutorialSteps->startFirst();
+        if (g_content.hintSteps) g_content.hintSteps->startFirst();
+    };
     HeroLevel::initAllBigWaterItem = [] {
         if (g_content.bigWater) g_content.bigWater->initAllBigWaterItem();
     };
@@ -397,11 +409,26 @@ void Game::buildLayers() {
     // The panel: the clock text (the top panel's time text) and the camera scroller.
     const auto tg = Clock::now();
     engine::logLine("[Game] initGui");
-    timeText_ = std::make_shared<display::TextField>(200.f, 40.f, gameModeManager_->startTimeText(), "", 28.f, 0xFFFFFF);
-    timeText_->setX(float(Main::halfW() - 100));
-    timeText_->setY(8);
-    timeText_->setTouchable(false);
-    gui_->addChild(timeText_);
+    try {
+        g_content.topPanel = std::make_shared<TopPanel>();
+    } catch (const std::logic_error& e) {
+        engine::logLine(std::string("[Game] ") + e.what());
+    }
+    if (auto& panel = g_content.topPanel) {
+        panel->pauseButton()->addEventListener("triggered", [](display::Event&) {
+            if (inst_) inst_->onMenuTap(true);
+        });
+        panel->hintButton()->addEventListener("triggered", [](display::Event&) {
+            if (inst_) inst_->onHintTap();
+        });
+        if (StartClass::windows) StartClass::windows->addChild(panel);
+        else gui_->addChild(panel);
+        timeText_ = panel->timeText();
+    } else {
+        timeText_ = std::make_shared<display::TextField>(150.f, 75.f, gameModeManager_->startTimeText(), "Bomba", 32.f, 0xFFFFFF);
+        timeText_->setTouchable(false);
+        gui_->addChild(timeText_);
+    }
     nowTimeText_ = timeText_->text();
     scroller_ = std::make_unique<WorldScroller>([]() -> std::optional<physics::Vec2> { return std::nullopt; });
     Options::scroller = scroller_.get();
@@ -558,6 +585,7 @@ void Game::initControls() {
     for (const char* type : {Joystick::RIGHT, Joystick::LEFT, Joystick::NONE, Joystick::DOUBLE})
         joystick_->addEventListener(type, [](display::Event& e) { onJoystickListener(e.type(), e.data()); });
     joystick_->addEventListener(Joystick::TO_WATER, [](display::Event& e) { onToWater(e.data()); });
+    initStepMachines();
     if (joystick_->visual) {
         if (Options::noNeedUI) joystick_->visual->setAlpha(0);
         if (Options::joystickID != "gyroscope" && TouchManager::touchSprite)
@@ -594,6 +622,7 @@ void Game::startSequence() {
             if (inst_) inst_->startAnimation();
         });
     }
+    if (Options::soundHeadUI) Options::soundHeadUI->initPause();
     startMusic();
     LoadingScreen::hide();
     if (Options::levelID != "1") {
@@ -855,6 +884,7 @@ void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rul
     game->stop(true);
     removePauseWindow();
     if (game->timeText_) game->timeText_->setVisible(false);
+    if (auto* panel = TopPanel::inst()) panel->hide();
     if (game->music_.bgSound) {
         game->music_.bgSound->stop();
         if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->pauseAll();
@@ -1043,7 +1073,45 @@ void Game::onMenuTap(bool fromButton) {
 }
 
 void Game::hideHintsAndTutorial() {
-    // The step machines complete their current steps here once they exist.
+    for (StepManager* machine :
+         {static_cast<StepManager*>(g_content.tutorialSteps.get()), static_cast<StepManager*>(g_content.hintSteps.get())})
+        if (machine && machine->nowStep()) {
+            machine->nowStep()->hide();
+            machine->completeNowStep();
+        }
+}
+
+void Game::onHintTap() {
+    if (auto* hints = layer(Hint)) {
+        if (auto* fw = framework()) {
+            fw->juggler().removeTweens(hints);
+            hints->setVisible(true);
+            hints->setAlpha(0);
+            auto fade = display::Tween::create(hints->self(), 0.5);
+            fade->animate("alpha", 1);
+            fw->juggler().add(fade);
+        } else {
+            hints->setVisible(true);
+            hints->setAlpha(1);
+        }
+    }
+    if (auto* panel = TopPanel::inst()) panel->hideHintButton();
+    gameSession_.hints = "true";
+    engine::trace("hintTap", {{"level", Options::levelID}});
+}
+
+void Game::initStepMachines() {
+    auto& c = g_content;
+    if (c.tutorial) {
+        c.tutorialSteps = std::make_unique<TutorialStepManager>();
+        Options::tutorialStepManager = c.tutorialSteps.get();
+        c.tutorialSteps->init(c.tutorial->stepObjectsArr, c.tutorial->triggersDic, c.tutorial->triggersParamDic);
+    }
+    if (c.hint) {
+        c.hintSteps = std::make_unique<HintStepManager>();
+        Options::hintStepManager = c.hintSteps.get();
+        c.hintSteps->init(c.hint->stepObjectsArr, c.hint->triggersDic, c.hint->triggersParamDic);
+    }
 }
 
 void Game::removePauseWindow() {
@@ -1115,6 +1183,12 @@ void Game::changeVolumeBgSound(double volumeCoef, double duration) {
 }
 
 void Game::professorSays(const std::string& soundName) {
+    // The level's talking head speaks when it exists; it refuses a line without a
+    // volume entry before it lowers the music or starts talking.
+    if (Options::soundHeadUI && inst_ && inst_->built_) {
+        Options::soundHeadUI->talkSound(soundName);
+        return;
+    }
     Game* g = inst_;
     auto* sounds = AssetsStorage::soundsManager;
     if (!g || !g->built_ || !sounds) {
@@ -1251,8 +1325,12 @@ void Game::dispose() {
     }
     delayedCalls_.clear();
     removePhysics();
-    if (timeText_) timeText_->removeFromParent(true);
+    if (timeText_ && !g_content.topPanel) timeText_->removeFromParent(true);
     timeText_.reset();
+    if (auto panel = std::move(g_content.topPanel)) {
+        panel->removeFromParent(false);
+        panel->dispose();  // with the head in Options::soundHeadUI
+    }
     if (gameModeManager_) gameModeManager_->dispose();
     gameModeManager_.reset();
     GameModeType::setCurrentModeSource(nullptr);
@@ -1269,7 +1347,14 @@ void Game::dispose() {
 
     // Drawing layers (they redraw from the document), then the document, then the readers.
     if (builder_) builder_->disposeLayers();
+    // The bus first (no event reaches a half-disposed level), then the readers' records,
+    // then the machines, while the physics world still stands for their trigger boxes.
+    if (Options::eventStatisticManager) Options::eventStatisticManager->clear();
     disposeReaders();
+    g_content.tutorialSteps.reset();
+    g_content.hintSteps.reset();
+    Options::tutorialStepManager = nullptr;
+    Options::hintStepManager = nullptr;
     Options::svgFormat = nullptr;
     g_content.document.reset();
 

@@ -157,7 +157,10 @@ public:
     void start();
     // Opens the pause window; fromButton plays the click.
     void onMenuTap(bool fromButton = false);
+    // The finish: the current step of both step machines fades out and completes.
     void hideHintsAndTutorial();
+    // The hint button: the hint layer fades in, the button goes, the attempt counts hints as used.
+    void onHintTap();
     static void removePauseWindow();
     static void onRestartGame(const std::string& gameModeType = "");
     static void onOutToMap();
@@ -234,6 +237,7 @@ private:
     void buildWorld();
     void initObjects();
     void initControls();
+    void initStepMachines();
     void buildTilesGroups();
     void startSequence();
     void startAnimation();

@@ -5,6 +5,7 @@
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/TilesGroup.h"
+#include "tutorial/TriggerBoxPhysic.h"
 #include "utils/SkeletonTintFilter.h"
 
 namespace tristate {
@@ -15,6 +16,7 @@ namespace tristate {
 void UpdateQuantityManager::setDefaultQuantity() {
     SkeletonTintFilter::setDefault();
     WaterBoy::setDefault();
+    TriggerBoxPhysic::setDefault();
     TileOfSensor::setDefault();
     TilesGroup::setDefault();
     CheckPoint::setDefault();

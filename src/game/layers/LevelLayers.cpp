@@ -18,6 +18,8 @@
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
+#include "tutorial/InTutorialObject.h"
+#include "UIControls/panels/TopPanel.h"
 
 namespace tristate {
 
@@ -228,23 +230,24 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
             stepObjectsArr.emplace_back(std::nullopt);
             continue;
         }
-        std::vector<StepObject> objects;
+        Records objects;
         for (std::size_t i = 0; i < layer->paths.size(); ++i) {
             const auto* image = dynamic_cast<const SVGImage*>(layer->paths[i].get());
             if (!image) continue;
-            StepObject o;
-            o.i = int(i);
+            auto o = InTutorialObject::getInTutorialObject();
+            o->i = int(i);
             const std::string picture = image->imgName.value_or("");
             if (picture == "animBase") {
-                o.animId = layers::text(image->params, "animId");
-                o.graphName = layers::text(image->params, "animName").value_or("");
+                o->animId = layers::text(image->params, "animId");
+                o->graphName = layers::text(image->params, "animName").value_or("");
             } else {
-                o.graphName = picture;
+                o->graphName = picture;
             }
-            o.offsetX = std::isnan(image->x) ? 0 : image->x;
-            o.offsetY = std::isnan(image->y) ? 0 : image->y;
-            o.width = std::isnan(image->width) ? 0 : image->width;
-            o.height = std::isnan(image->height) ? 0 : image->height;
+            auto finite = [](double v) { return std::isnan(v) ? 0 : v; };
+            o->offset = {finite(image->x), finite(image->y)};
+            o->size = {finite(image->width), finite(image->height)};
+            const auto& m = image->allTransform();
+            o->matrix = {m.a, m.b, m.c, m.d, m.tx, m.ty};
             objects.push_back(std::move(o));
         }
         stepObjectsArr.emplace_back(std::move(objects));
@@ -260,7 +263,7 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
         if (layers::looseTruthy(e.params, "isEvent") || layers::looseTruthy(e.params, "isOnOff")) {
             auto m = RectModelNew::getRectModelNew(stepText.value_or(""));
             m->parseRect(*rect);
-            triggersDic[key] = std::move(m);
+            triggersDic[key] = std::shared_ptr<RectModelNew>(std::move(m));
         }
     });
     // A step layer without a trigger element has no params: the steps read keys of
@@ -273,6 +276,10 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
 }
 
 void StepLayerReader::dispose() {
+    for (auto& step : stepObjectsArr)
+        if (step)
+            for (auto& record : *step)
+                if (record) record->dispose();
     stepObjectsArr.clear();
     for (auto& [k, m] : triggersDic)
         if (m) m->dispose();
@@ -285,6 +292,7 @@ HintNewLayer::HintNewLayer() {
     hasHints = layers::find("HintTrigger") != nullptr;
     auto* modes = Game::gameModeManager().get();
     hintButtonShown = triggerElements > 0 && modes && modes->isNormalType();
+    if (hintButtonShown && TopPanel::inst()) TopPanel::inst()->showHintButton();
 }
 
 // ---- start, finish, fireflies, atoms ------------------------------------------------

@@ -19,6 +19,7 @@ namespace tristate {
 
 class SomeWaterBoy;
 class AngryWaterBoy;
+class InTutorialObject;
 
 // One element a reader took: its centre or corner, size, rotation, name and params.
 struct PlacedElement {
@@ -162,18 +163,18 @@ public:
 
 // ---- tutorial and hint steps -------------------------------------------------
 
-struct StepObject {
-    int i = 0;
-    std::optional<std::string> animId;
-    std::string graphName;
-    double offsetX = 0, offsetY = 0, width = 0, height = 0;
-};
-
+// The level data of one step machine: per step layer "<prefix>" + n (n = 1, 2, ...
+// up to the first missing one) its picture records, and per trigger rect (by the
+// integer of its "step" param) its params and, when the rect is an event or on/off
+// box, its rect model. The records and rect models are shared with the machine's
+// steps; dispose() disposes every record and every rect model (a second dispose of
+// either does nothing).
 class StepLayerReader {
 public:
+    using Records = std::vector<std::shared_ptr<InTutorialObject>>;
     // Entry n - 1 is step n; an absent entry is a step layer without elements.
-    std::vector<std::optional<std::vector<StepObject>>> stepObjectsArr;
-    std::map<int, std::unique_ptr<RectModelNew>> triggersDic;
+    std::vector<std::optional<Records>> stepObjectsArr;
+    std::map<int, std::shared_ptr<RectModelNew>> triggersDic;
     // Every step read has params here: a step without a trigger element gets an empty
     // object (logged), so the step machines never read a missing entry.
     std::map<int, nlohmann::json> triggersParamDic;

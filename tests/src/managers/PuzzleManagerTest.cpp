@@ -84,11 +84,8 @@ TEST_F(PuzzleManagerTest, PictureStatesFollowTheStoredPiecesAndTheOpenedFactPage
         bool assembled, isNew, assembledAndNew;
     };
     const Case cases[] = {
-        {0, false, false, true, false},
-        {8, false, false, true, false},
-        {9, false, true, true, true},
-        {9, true, true, false, false},
-        {3, true, false, false, false},
+        {0, false, false, true, false}, {8, false, false, true, false}, {9, false, true, true, true},
+        {9, true, true, false, false},  {3, true, false, false, false},
     };
     int picture = 100;
     for (const Case& c : cases) {
@@ -100,8 +97,9 @@ TEST_F(PuzzleManagerTest, PictureStatesFollowTheStoredPiecesAndTheOpenedFactPage
         EXPECT_EQ(pm().isPuzzleAssembledEndNew(id), c.assembledAndNew) << id;
     }
     // A piece stored false does not count towards the nine.
-    Options::puzzleModel->flushData("900", BaseVO::Json::parse(
-        R"({"901":true,"902":true,"903":true,"904":true,"905":true,"906":true,"907":true,"908":true,"909":false})"));
+    Options::puzzleModel->flushData(
+        "900", BaseVO::Json::parse(
+                   R"({"901":true,"902":true,"903":true,"904":true,"905":true,"906":true,"907":true,"908":true,"909":false})"));
     EXPECT_FALSE(pm().isPuzzleAssembled("900"));
 }
 
