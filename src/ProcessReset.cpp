@@ -16,6 +16,7 @@
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroLevel.h"
+#include "game/Objects/collect/HOPoint.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 #include "game/hero/WaterBoy.h"
@@ -64,6 +65,7 @@ void resetProcessState() {
     HeroLevel::resetStatics();
     WaterBoy::resetStatics();
     CheckPoint::resetStatics();
+    HOPoint::resetStatics();
     SeedSkeleton::resetStatics();
     BaseTermometr::resetStatics();
     WaterTermometr::resetStatics();

@@ -1182,6 +1182,15 @@ void Game::changeVolumeBgSound(double volumeCoef, double duration) {
     fw->juggler().add(m.volumeTween);
 }
 
+namespace {
+std::weak_ptr<engine::audio::SoundInstance> g_voiceLine;
+}
+
+bool Game::professorIsTalking() {
+    auto line = g_voiceLine.lock();
+    return line && !line->hasEnded();
+}
+
 void Game::professorSays(const std::string& soundName) {
     // The level's talking head speaks when it exists; it refuses a line without a
     // volume entry before it lowers the music or starts talking.
@@ -1209,6 +1218,7 @@ void Game::professorSays(const std::string& soundName) {
         changeVolumeBgSound(1);
         return;
     }
+    g_voiceLine = line;
     line->addCompletionListener([](engine::audio::SoundInstance&) { changeVolumeBgSound(1); });
 }
 

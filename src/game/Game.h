@@ -172,6 +172,8 @@ public:
     // ducked to 0.2 meanwhile. A line without a volume or a sound is logged and skipped,
     // and the music restored.
     static void professorSays(const std::string& soundName);
+    // True while the last voice line started by professorSays is playing.
+    static bool professorIsTalking();
 
     // Movement rules. The controls' events for the player's droplet: "right", "left",
     // "none" (data: the swipe's speed factor, or a Joystick::Move record) and "double"

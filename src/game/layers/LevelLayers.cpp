@@ -8,6 +8,7 @@
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
 #include "game/Game.h"
+#include "game/Objects/collect/HOPoint.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
 #include "game/hero/AngryWaterBoy.h"
@@ -439,6 +440,7 @@ void SmallLightLayer::removeItem(int index) {
 }
 
 HOPointLayer::HOPointLayer() {
+    AtomSlots::clear();
     auto* modes = Game::gameModeManager().get();
     if (!modes || !modes->isNormalType()) return;
     static const char* kLetters[] = {"H", "O", "H"};
@@ -446,23 +448,41 @@ HOPointLayer::HOPointLayer() {
         for (std::size_t p = 0; p < layer->paths.size(); ++p) {
             const SVGRect* rect = asRect(*layer->paths[p]);
             if (!rect) continue;
-            if (p >= 3) {
+            if (someArr.size() >= 3) {
                 engine::logLine("[HOPointLayer] the atom layer has more than three elements; element " + std::to_string(p + 1) +
                                 " is ignored");
                 continue;
             }
-            someArr.push_back({kLetters[p], false, false, false, layers::rectCorner(*rect)});
+            const auto c = layers::rectCorner(*rect);
+            auto atom = BaseObject::create<HOPoint>(false, kLetters[someArr.size()], c.x, c.y, c.width, c.height);
+            if (auto* target = Game::someAll()) {
+                if (atom->visualBg()) target->addChild(atom->visualBg());
+                if (atom->visual()) target->addChild(atom->visual());
+            }
+            someArr.push_back(std::move(atom));
         }
     }
-    // A missing atom counts as collected: a dead atom that has ended at once.
-    while (someArr.size() < 3) someArr.push_back({kLetters[someArr.size()], true, true, false, {}});
+    // A missing atom counts as collected: created taken, it fills its panel slot at once.
+    while (someArr.size() < 3) {
+        auto atom = BaseObject::create<HOPoint>(true, kLetters[someArr.size()]);
+        atom->changeState(HOPoint::DISPOSE);
+        someArr.push_back(std::move(atom));
+    }
 }
+
+HOPointLayer::~HOPointLayer() { dispose(); }
 
 std::vector<std::string> HOPointLayer::endHO() const {
     std::vector<std::string> out;
     for (const auto& a : someArr)
-        if (a.ended && !a.takenByEnemy) out.push_back(a.letter);
+        if (a->isEnd() && !a->isAngryPick) out.push_back(a->hoType());
     return out;
+}
+
+void HOPointLayer::dispose() {
+    for (auto& a : someArr) a->dispose();
+    someArr.clear();
+    AtomSlots::clear();
 }
 
 }  // namespace tristate

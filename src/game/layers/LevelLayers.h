@@ -256,19 +256,18 @@ public:
     std::vector<Firefly> someArr;
 };
 
+class HOPoint;
+
+// The atoms of the normal mode: one per rect of the layer "Atom", typed "H", "O", "H"
+// by position; the positions the layer leaves empty get atoms created taken.
 class HOPointLayer {
 public:
-    struct Atom {
-        std::string letter;
-        bool dead = false;
-        bool ended = false;
-        bool takenByEnemy = false;
-        layers::Corner place;
-    };
     HOPointLayer();
+    ~HOPointLayer();
+    // The types of the atoms that ended without an enemy taking them, in layer order.
     std::vector<std::string> endHO() const;
-    void dispose() { someArr.clear(); }
-    std::vector<Atom> someArr;
+    void dispose();
+    std::vector<std::shared_ptr<HOPoint>> someArr;
 };
 
 }  // namespace tristate

@@ -24,6 +24,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
+#include "game/Objects/collect/HOPoint.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/hero/MovingManager.h"
 #include "game/hero/SomeWaterBoy.h"
@@ -243,8 +244,8 @@ TEST_F(GameTest, NormalModeStoresTheLongerAtomListOnlyAndLeavingCountsAsLoss) {
     ASSERT_NE(Options::hoPointLayer, nullptr);
     ASSERT_EQ(Options::hoPointLayer->someArr.size(), 3u);
     EXPECT_TRUE(Options::hoPointLayer->endHO().empty());
-    Options::hoPointLayer->someArr[0].ended = true;
-    Options::hoPointLayer->someArr[1].ended = true;
+    Options::hoPointLayer->someArr[0]->nowState = HOPoint::PICKED_UP;
+    Options::hoPointLayer->someArr[1]->nowState = HOPoint::PICKED_UP;
     Options::levelsModel->saveNormalGameResult(engine::formats::Value::parse(R"(["H","O","H"])"), "4");
     Game::initWinLoseWindow(true, "", true);
     EXPECT_EQ(Options::levelsModel->getNormalGameResult("4").size(), 3u);  // two atoms do not replace three
