@@ -1187,6 +1187,7 @@ std::weak_ptr<engine::audio::SoundInstance> g_voiceLine;
 }
 
 bool Game::professorIsTalking() {
+    if (Options::soundHeadUI) return Options::soundHeadUI->isTalk();
     auto line = g_voiceLine.lock();
     return line && !line->hasEnded();
 }

@@ -20,7 +20,8 @@ SmallLightPanel::SmallLightPanel() {
     addChild(firefly_);
     if (const auto& modes = Game::gameModeManager()) {
         modes_ = modes;
-        listener_ = modes->addEventListener(GameModeManager::CHANGE_CMALL_LIGHT_COUNT, [this](engine::display::Event&) { update(); });
+        listener_ =
+            modes->addEventListener(GameModeManager::CHANGE_CMALL_LIGHT_COUNT, [this](engine::display::Event&) { update(); });
     }
     update();
 }

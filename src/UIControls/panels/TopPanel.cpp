@@ -83,8 +83,8 @@ TopPanel::TopPanel() {
     addChild(hintButton_);
 
     const auto& modes = Game::gameModeManager();
-    timeText_ = std::make_shared<display::TextField>(150.f, 75.f, modes ? modes->startTimeText() : std::string("00:00"),
-                                                     "Bomba", 32.f, 0xFFFFFF);
+    timeText_ = std::make_shared<display::TextField>(150.f, 75.f, modes ? modes->startTimeText() : std::string("00:00"), "Bomba",
+                                                     32.f, 0xFFFFFF);
     timeText_->setPivot(75, 37.5f);
     timeText_->setTouchable(false);
     timeText_->setPosition(pauseButton_->x() + pauseButton_->width() + 30, B * 0.4f + 5);

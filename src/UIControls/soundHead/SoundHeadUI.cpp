@@ -35,8 +35,8 @@ SoundHeadUI::SoundHeadUI() {
         if (data && data->hasAnimation(SoundHeadType::IDLE) && data->hasAnimation(SoundHeadType::TALKING)) {
             auto mixes = std::make_shared<engine::skeleton::AnimationStateData>(data);
             mixes->setMixBothWays(SoundHeadType::IDLE, SoundHeadType::TALKING, MIX);
-            skeleton_ = std::make_shared<HeldSkeletonDisplay>(kSkeleton, data, AssetsStorage::manager->getTextureAtlas(kAtlas),
-                                                              mixes);
+            skeleton_ =
+                std::make_shared<HeldSkeletonDisplay>(kSkeleton, data, AssetsStorage::manager->getTextureAtlas(kAtlas), mixes);
             skeleton_->setMeshRendering(true);
             skeleton_->setScale(SCALE);
             skeleton_->setTouchable(false);

@@ -440,7 +440,6 @@ void SmallLightLayer::removeItem(int index) {
 }
 
 HOPointLayer::HOPointLayer() {
-    AtomSlots::clear();
     auto* modes = Game::gameModeManager().get();
     if (!modes || !modes->isNormalType()) return;
     static const char* kLetters[] = {"H", "O", "H"};
@@ -482,7 +481,6 @@ std::vector<std::string> HOPointLayer::endHO() const {
 void HOPointLayer::dispose() {
     for (auto& a : someArr) a->dispose();
     someArr.clear();
-    AtomSlots::clear();
 }
 
 }  // namespace tristate

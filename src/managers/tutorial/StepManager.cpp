@@ -55,9 +55,8 @@ void StepManager::init(const std::vector<std::optional<Records>>& stepObjectsArr
         const auto params = triggersParamDic.find(n);
         nlohmann::json param = params != triggersParamDic.end() ? params->second : nlohmann::json();
         auto events = eventsOf(param, std::to_string(n));
-        addStep(std::make_unique<Step>(std::to_string(n), stepObjectsArr[k],
-                                       rect != triggersDic.end() ? rect->second : nullptr, std::move(param), std::move(events),
-                                       std::make_unique<StepController>()));
+        addStep(std::make_unique<Step>(std::to_string(n), stepObjectsArr[k], rect != triggersDic.end() ? rect->second : nullptr,
+                                       std::move(param), std::move(events), std::make_unique<StepController>()));
     }
 }
 
