@@ -1271,6 +1271,13 @@ nlohmann::ordered_json Game::probe() {
     } else {
         p["hero"] = nullptr;
     }
+    // The talking head and the current step of each step machine (null when none).
+    if (auto* head = Options::soundHeadUI) p["head"] = {{"isTalk", head->isTalk()}, {"state", head->nowState()}};
+    else p["head"] = nullptr;
+    auto nowStep = [](const StepManager* machine) -> nlohmann::ordered_json {
+        return machine && machine->nowStep() ? nlohmann::ordered_json(machine->nowStep()->name) : nlohmann::ordered_json();
+    };
+    p["steps"] = {{"tutorial", nowStep(g_content.tutorialSteps.get())}, {"hint", nowStep(g_content.hintSteps.get())}};
     return p;
 }
 
