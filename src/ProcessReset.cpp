@@ -5,9 +5,9 @@
 #include "UIControls/menu/MenuStatics.h"
 #include "UIControls/panels/AtomsPanel.h"
 #include "UIControls/panels/TopPanel.h"
-#include "tutorial/InTutorialObject.h"
-#include "tutorial/TriggerBoxPhysic.h"
+#include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/window/WindowArt.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/tween/TweenManager.h"
@@ -17,8 +17,13 @@
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroLevel.h"
 #include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
+#include "game/Objects/npc/FirstNPC.h"
+#include "game/Objects/spiderweb/ObjectSkeleton.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/Moss.h"
 #include "game/tiles/TileOfSensor.h"
@@ -32,6 +37,8 @@
 #include "statistic/EventTrackingManager.h"
 #include "storage/AssetsStorage.h"
 #include "svgUtil/svgToPath/RectModelNew.h"
+#include "tutorial/InTutorialObject.h"
+#include "tutorial/TriggerBoxPhysic.h"
 
 namespace tristate {
 
@@ -41,6 +48,8 @@ void resetProcessState() {
     StartClass::resetStatics();
     MenuStatics::resetStatics();
     LoadingScreen::resetStatics();
+    BottomPanel::resetStatics();
+    WindowArt::resetStatics();
     Main::resetStatics();
     engine::tween::TweenManager::resetStatics();
     // The outside services, then the stores and the registry they read.
@@ -66,7 +75,14 @@ void resetProcessState() {
     WaterBoy::resetStatics();
     CheckPoint::resetStatics();
     HOPoint::resetStatics();
+    SmallLight::resetStatics();
+    PuzzlePart::resetStatics();
     SeedSkeleton::resetStatics();
+    Spiderweb::resetStatics();
+    StickyObject::resetStatics();
+    PhysicalAnchor::resetStatics();
+    FirstNPC::resetStatics();
+    ObjectSkeleton::resetStatics();
     BaseTermometr::resetStatics();
     WaterTermometr::resetStatics();
     TileOfSensor::resetStatics();

@@ -7,6 +7,7 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "UIControls/panels/TopPanel.h"
@@ -1119,7 +1120,29 @@ void Game::removePauseWindow() {
         Options::pauseWindow = nullptr;
         window->closeWindow();
     }
+    removeBottomPanel();
 }
+
+void Game::initBottomPanel(const std::string& type) {
+    auto panel = std::make_shared<BottomPanel>(type);
+    panel->setPosition(float(Main::halfW()), float(Main::height() + 30));
+    bottomPanel_ = std::move(panel);
+}
+
+void Game::removeBottomPanel() {
+    if (!bottomPanel_) return;
+    auto panel = std::move(bottomPanel_);
+    bottomPanel_.reset();
+    panel->removeFromParent(true);
+    panel->dispose();
+}
+
+std::string Game::timeText() {
+    Game* g = inst_;
+    return g && g->timeText_ ? g->timeText_->text() : std::string();
+}
+
+std::shared_ptr<engine::audio::SoundInstance> Game::winOneSound() { return inst_ ? inst_->music_.winOne : nullptr; }
 
 void Game::onRestartGame(const std::string& gameModeType) {
     const std::string mode = !gameModeType.empty() ? gameModeType
@@ -1399,6 +1422,7 @@ void Game::dispose() {
         Options::loseWindow = nullptr;
         w->closeWindow();
     }
+    removeBottomPanel();
     if (frameAttached_) removeEventListener("enterFrame", frameListener_);
     frameAttached_ = false;
     removeEventListeners();
@@ -1471,6 +1495,7 @@ void Game::resetStatics() {
     inst_ = nullptr;
     isDispose = true;
     gameModeManager_.reset();
+    if (bottomPanel_) removeBottomPanel();
     gameSession_ = GameSession{};
     worldWidth = worldHeight = offsetWidth = offsetHeight = 0;
     nowGameTime = lastGameTime = startGameTime = elapsedTime = 0;

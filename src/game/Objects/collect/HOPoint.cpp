@@ -160,17 +160,28 @@ void HOPoint::pickUp(WaterBoy* droplet) {
     // Without a molecule nothing completes: the atom goes when its fly-in would have ended.
     if (!_skeleton) {
         std::weak_ptr<engine::display::DisplayObject> self = weak_from_this();
-        Game::levelDelayCall(
+        engine::tween::TweenManager::shared().delayedCall(
+            &_personalName, AnimationManager::TO_WATER_TIME,
             [self] {
                 if (auto atom = std::static_pointer_cast<HOPoint>(self.lock()); atom && !atom->_disposed)
                     atom->changeState(DISPOSE);
             },
-            AnimationManager::TO_WATER_TIME);
+            Options::inPause);
     }
 }
 
 void HOPoint::onMoleculeComplete() {
-    if (!_disposed && !_nextState.empty()) changeState(_nextState);
+    if (_disposed || _nextState.empty()) return;
+    if (_nextState != DISPOSE) {
+        changeState(_nextState);
+        return;
+    }
+    // The molecule is inside its own animation step here: dispose right after it.
+    _nextState.clear();
+    std::weak_ptr<engine::display::DisplayObject> self = weak_from_this();
+    engine::tween::TweenManager::shared().delayedCall(&_personalName, 0, [self] {
+        if (auto atom = std::static_pointer_cast<HOPoint>(self.lock()); atom && !atom->_disposed) atom->changeState(DISPOSE);
+    });
 }
 
 void HOPoint::dispose() {
@@ -179,6 +190,7 @@ void HOPoint::dispose() {
     engine::logLine("[HOPoint] clearAtom");
     _tween.stop();
     _tween = {};
+    engine::tween::TweenManager::shared().killTweensOf(static_cast<const void*>(&_personalName));
     PauseManager::remove(_pause, _resume);
     SeedSkeleton::dispose(_skeleton);
     SeedSkeleton::dispose(_bgEffectSkeleton);
