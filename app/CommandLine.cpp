@@ -25,6 +25,7 @@ std::string usageText() {
            "  --level ID         open level ID once the game has started (skips intro, title and map)\n"
            "  --mode MODE        the level's mode: normal (default), fireflies or boosters\n"
            "  --rebuild-caches   build every level up to the stored progress in turn (rewrites the floor caches)\n"
+           "  --show-stats       show the version text (its fifth quick tap opens the debug panel)\n"
            "  --help             this text\n";
 }
 
@@ -90,6 +91,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             o.demo = true;
         } else if (a == "--rebuild-caches") {
             o.rebuildCaches = true;
+        } else if (a == "--show-stats") {
+            o.showStats = true;
         } else if (a == "--level") {
             if (!value(o.level)) return r;
             if (o.level.find_first_not_of("0123456789") != std::string::npos) {

@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/MenuStatics.h"
+#include "UIControls/menu/LevelItem.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
@@ -37,6 +38,7 @@ void resetProcessState() {
     StartClass::resetStatics();
     MenuStatics::resetStatics();
     LoadingScreen::resetStatics();
+    LevelItem::resetStatics();
     Main::resetStatics();
     engine::tween::TweenManager::resetStatics();
     // The outside services, then the stores and the registry they read.
