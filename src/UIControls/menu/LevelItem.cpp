@@ -164,7 +164,8 @@ void LevelItem::updateAtoms() {
     if (_isLock || _isHideAtoms) return;
     bool lit = false;
     if (Options::levelsModel && !_lvlName.empty())
-        lit = Options::levelsModel->getNormalStarsCount(_lvlName) == 1 || Options::levelsModel->getSmallLightStarsCount(_lvlName) == 1;
+        lit = Options::levelsModel->getNormalStarsCount(_lvlName) == 1 ||
+              Options::levelsModel->getSmallLightStarsCount(_lvlName) == 1;
     addAtom(lit, 0, 0);
 }
 

@@ -37,8 +37,7 @@ class LevelItem : public engine::display::Sprite {
 public:
     using Listener = std::function<void(LevelItem&)>;
 
-    static const std::vector<std::string> OPEN_BUTTON_NAME, CLOSE_BUTTON_NAME, OPEN_PURPLE_BUTTON_NAME,
-        CLOSE_PURPLE_BUTTON_NAME;
+    static const std::vector<std::string> OPEN_BUTTON_NAME, CLOSE_BUTTON_NAME, OPEN_PURPLE_BUTTON_NAME, CLOSE_PURPLE_BUTTON_NAME;
     static constexpr const char* ACTIVE_BUTTON_NAME = "active_green_button";
     static constexpr const char* ATLAS = "MainMenu";
 

@@ -50,13 +50,13 @@ double volumeOf(const char* name) {
 }
 
 void playClick() {
-    if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->playFx("Click 1.1", static_cast<float>(volumeOf("Click 1.1")));
+    if (AssetsStorage::soundsManager)
+        AssetsStorage::soundsManager->playFx("Click 1.1", static_cast<float>(volumeOf("Click 1.1")));
 }
 
 // A whole level number in 1..MAX_LVL_COUNT written as plain digits, or 0.
 int levelNumber(const std::string& id) {
-    if (id.empty() || id.size() > 4 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 0;
+    if (id.empty() || id.size() > 4 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
     const int n = std::stoi(id);
     return n >= 1 && n <= Menu::MAX_LVL_COUNT ? n : 0;
 }

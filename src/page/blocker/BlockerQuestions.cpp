@@ -133,7 +133,7 @@ void BlockerAnswer::build() {
 void BlockerAnswer::setData(const engine::formats::Value& data) {
     _data = data;
     _text->setText(data.is_object() && data.contains("text") && data["text"].is_string() ? data["text"].get<std::string>()
-                                                                                           : std::string());
+                                                                                         : std::string());
 }
 
 std::string BlockerAnswer::answerId() const { return _data.is_object() && _data.contains("id") ? idText(_data["id"]) : ""; }
