@@ -16,13 +16,7 @@ namespace tristate {
 namespace physics = engine::physics;
 
 HeadSoundCollider::HeadSoundCollider(std::string id, double x, double y, double width, double height, double rotation)
-    : _thisQuantity(++ALL_THIS_QUANTITY),
-      _id(std::move(id)),
-      _x(x),
-      _y(y),
-      _width(width),
-      _height(height),
-      _rotation(rotation) {
+    : _thisQuantity(++ALL_THIS_QUANTITY), _id(std::move(id)), _x(x), _y(y), _width(width), _height(height), _rotation(rotation) {
     initPhysic();
     initSensorListener();
 }
@@ -46,12 +40,12 @@ void HeadSoundCollider::initSensorListener() {
     physics::OptionType water, zone;
     water.add(EnumCbType::WATER_TYPE);
     zone.add(EnumCbType::HEAD_SOUND_COLLIDER_TYPE);
-    _sensorBeginListener = physics::InteractionListener::make(
-        physics::CbEvent::Begin, physics::InteractionType::Sensor, water, zone, [this](const physics::InteractionCallback& cb) {
-            if (_disposed || !cb.shape2) return;
-            const int* id = cb.shape2->userData().get<int>("thisQuantity");
-            if (id && *id == _thisQuantity) entered();
-        });
+    _sensorBeginListener = physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water,
+                                                              zone, [this](const physics::InteractionCallback& cb) {
+                                                                  if (_disposed || !cb.shape2) return;
+                                                                  const int* id = cb.shape2->userData().get<int>("thisQuantity");
+                                                                  if (id && *id == _thisQuantity) entered();
+                                                              });
     world->addListener(_sensorBeginListener);
 }
 
