@@ -148,6 +148,7 @@ int runApp(const AppOptions& options) {
         tristate::StartClass::setDirectLevel(options.level, gameModeOfOption(options.mode));
     }
     if (options.rebuildCaches) tristate::StartClass::startCacheRebuild();
+    if (options.showStats) tristate::StartClass::setShowStats(true);
 
     const bool headless = options.headless || !displayAvailable();
     if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -28,6 +28,7 @@ std::string usageText() {
            "  --mode MODE        the level's mode: normal (default), fireflies or boosters\n"
            "  --joystick ID      control scheme: swipes (default), buttons0, buttons1, buttons, joystick or gyroscope\n"
            "  --rebuild-caches   build every level up to the stored progress in turn (rewrites the floor caches)\n"
+           "  --show-stats       show the version text (its fifth quick tap opens the debug panel)\n"
            "  --help             this text\n";
 }
 
@@ -93,6 +94,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             o.demo = true;
         } else if (a == "--rebuild-caches") {
             o.rebuildCaches = true;
+        } else if (a == "--show-stats") {
+            o.showStats = true;
         } else if (a == "--level") {
             if (!value(o.level)) return r;
             if (o.level.find_first_not_of("0123456789") != std::string::npos) {

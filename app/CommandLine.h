@@ -23,6 +23,7 @@ struct AppOptions {
     std::string level;                // open this level once the start-up chain is done
     std::string mode = "normal";      // its mode: normal, fireflies or boosters
     std::string joystick = "swipes";  // the control scheme (a developer setting)
+    bool showStats = false;           // the version text shows (and opens the debug panel)
     bool help = false;
 };
 

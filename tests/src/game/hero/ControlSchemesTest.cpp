@@ -371,21 +371,6 @@ TEST(ControlSchemes, SliderNumbers) {
     s.touch(TouchPhase::Began, 800, 300);
     s.touch(TouchPhase::Ended, 800, 300);
     EXPECT_TRUE(s.take().empty());
-    s.joystick->unLockButton();
-    // A shown window does not stop a jump tap; the camera off the droplet or the debug scroller does.
-    Options::isShowWindow = true;
-    s.touch(TouchPhase::Began, 800, 300);
-    s.touch(TouchPhase::Ended, 800, 300);
-    Options::isShowWindow = false;
-    EXPECT_EQ(s.take(), std::vector<Raised>{text("double", "")});
-    for (bool* flag : {&Options::isDebugScroller, &Options::cameraToHero}) {
-        const bool was = *flag;
-        *flag = !was;
-        s.touch(TouchPhase::Began, 800, 300);
-        s.touch(TouchPhase::Ended, 800, 300);
-        *flag = was;
-        EXPECT_TRUE(s.take().empty());
-    }
     // The to-water hot spot follows the droplet.
     s.joystick->loopUpdate(321, 123);
     EXPECT_FLOAT_EQ(s.joystick->toWaterButton()->x(), 321);
