@@ -371,6 +371,21 @@ TEST(ControlSchemes, SliderNumbers) {
     s.touch(TouchPhase::Began, 800, 300);
     s.touch(TouchPhase::Ended, 800, 300);
     EXPECT_TRUE(s.take().empty());
+    s.joystick->unLockButton();
+    // A shown window does not stop a jump tap; the camera off the droplet or the debug scroller does.
+    Options::isShowWindow = true;
+    s.touch(TouchPhase::Began, 800, 300);
+    s.touch(TouchPhase::Ended, 800, 300);
+    Options::isShowWindow = false;
+    EXPECT_EQ(s.take(), std::vector<Raised>{text("double", "")});
+    for (bool* flag : {&Options::isDebugScroller, &Options::cameraToHero}) {
+        const bool was = *flag;
+        *flag = !was;
+        s.touch(TouchPhase::Began, 800, 300);
+        s.touch(TouchPhase::Ended, 800, 300);
+        *flag = was;
+        EXPECT_TRUE(s.take().empty());
+    }
     // The to-water hot spot follows the droplet.
     s.joystick->loopUpdate(321, 123);
     EXPECT_FLOAT_EQ(s.joystick->toWaterButton()->x(), 321);
@@ -427,6 +442,13 @@ TEST(ControlSchemes, LandingReappliesTheHeldRun) {
     Gyroscope::onUpdate(0, 0, 1);       // level: the tilt raises nothing
     Joystick joystick;
     Options::mainJoystick = &joystick;
+    // Put back even when a check below gives up early.
+    struct Restore {
+        ~Restore() {
+            Options::mainJoystick = nullptr;
+            Options::joystickID = "swipes";
+        }
+    } restore;
     f.floorBox(400, 500, 2000, 40);
     auto& drop = f.make(400, 380);
     // Pressed in the air, as the level passes a "right" on.
@@ -452,9 +474,6 @@ TEST(ControlSchemes, LandingReappliesTheHeldRun) {
     EXPECT_EQ(drop.progressLR, 0);
     for (n = 0; n < 200 && !drop.collisionWaterVsFloor->isCollision; ++n) f.frame();
     EXPECT_GT(drop.progressLR, 0);  // and back on landing
-    Options::mainJoystick = nullptr;
-    joystick.dispose();
-    Options::joystickID = "swipes";
 }
 
 TEST(Gyroscope, TiltFormulaWithoutSquareRoot) {
