@@ -506,12 +506,16 @@ void World::scheduleMass(std::shared_ptr<Body> body) {
 
 // Masses are recomputed once before each step, however many shapes arrived since.
 void World::applyMasses() {
-    std::vector<std::shared_ptr<Body>> bodies;
+    // Swapped with a kept scratch list, so that neither list loses its room (a nested
+    // call, were there one, takes a list of its own).
+    std::vector<std::shared_ptr<Body>> nested;
+    auto& bodies = massScratch_.empty() ? massScratch_ : nested;
     bodies.swap(massBodies_);
     for (auto& b : bodies) {
         b->massQueued = false;
         b->applyMass();
     }
+    bodies.clear();
 }
 
 void World::waitForBodies(std::shared_ptr<Joint> joint) { waitingJoints_.push_back(joint); }
@@ -522,18 +526,22 @@ void World::flush() {
     bool again = true;
     while (again) {
         while (!syncBodies_.empty() || !syncJoints_.empty()) {
-            std::vector<std::shared_ptr<Body>> bodies;
+            // Scratch lists kept between flushes (a flush never nests), so a steady frame
+            // that moves bodies in and out of the space allocates nothing here.
+            auto& bodies = syncScratch_;
             bodies.swap(syncBodies_);
             for (auto& b : bodies) {
                 b->syncQueued = false;
                 b->sync();
             }
-            std::vector<std::shared_ptr<Joint>> joints;
+            bodies.clear();
+            auto& joints = syncJointScratch_;
             joints.swap(syncJoints_);
             for (auto& j : joints) {
                 j->syncQueued = false;
                 j->sync();
             }
+            joints.clear();
         }
         // Joints whose bodies were not in the space yet.
         again = false;

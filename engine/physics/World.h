@@ -292,7 +292,7 @@ private:
     std::uint64_t steps_ = 0;
     double time_ = 0.0;
     double stepDt_ = 0.0;
-    Roster<Body> bodies_;
+    Roster<Body, true> bodies_;
     Roster<Compound> compounds_;
     Roster<Joint> joints_;
     // The listeners, indexed by what they can hear (World.cpp).
@@ -304,6 +304,8 @@ private:
     std::vector<std::shared_ptr<Body>> syncBodies_;
     std::vector<std::shared_ptr<Joint>> syncJoints_;
     std::vector<std::shared_ptr<Body>> massBodies_;
+    std::vector<std::shared_ptr<Body>> syncScratch_, massScratch_;
+    std::vector<std::shared_ptr<Joint>> syncJointScratch_;
     std::vector<std::weak_ptr<Joint>> waitingJoints_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
     std::size_t staticCount_ = 0;            // shapes put into the static hash (a bound: removals are not counted)
