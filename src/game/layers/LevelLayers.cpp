@@ -8,19 +8,26 @@
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
 #include "game/Game.h"
+#include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/bigWater/BigWaterItem.h"
 #include "game/Objects/geyser/GeyserObj.h"
 #include "game/Objects/seed/CheckPoint.h"
-#include "game/Objects/sunshine/Sunshine.h"
 #include "game/Objects/seed/StartSeed.h"
+#include "game/Objects/npc/FirstNPC.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/hero/SomeWaterBoy.h"
 #include "game/hero/WaterBoy.h"
 #include "managers/GameModeManager.h"
 #include "managers/PuzzleManager.h"
+#include "managers/touchManager/TouchManager.h"
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
+#include "tutorial/InTutorialObject.h"
+#include "UIControls/panels/TopPanel.h"
 
 namespace tristate {
 
@@ -81,14 +88,39 @@ PuzzlesLayer::PuzzlesLayer() {
         const double raw = layers::strictNumber(e.params, "index");
         const int index = std::isnan(raw) ? 0 : int(std::trunc(raw));
         const bool available = !Options::puzzleManager || Options::puzzleManager->isAvailableIndex(index);
-        if (index <= 3 && available && !m->isEmpty()) parts.push_back({fromModel(*m, e), index});
+        if (index <= 3 && available && !m->isEmpty()) parts.push_back(PuzzlePart::make(m->x, m->y, m->width, m->height, index));
         m->dispose();
     });
 }
 
-StickyLayer::StickyLayer() {
-    eachRectModel("Sticky", false, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+PuzzlesLayer::~PuzzlesLayer() { dispose(); }
+
+void PuzzlesLayer::dispose() {
+    for (auto& p : parts) {
+        p->removeFromParent();
+        p->dispose();
+    }
+    parts.clear();
 }
+
+namespace {
+// Disposes a reader's objects, last first, and empties the list.
+template <class List>
+void disposeLastFirst(List& list) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (*it) (*it)->dispose();
+    list.clear();
+}
+}  // namespace
+
+StickyLayer::StickyLayer() {
+    eachRectModel("Sticky", false,
+                  [&](const RectModelNew& m, const SVGGraphic&) { someArr.push_back(std::make_unique<StickyObject>(m, true)); });
+}
+
+StickyLayer::~StickyLayer() { dispose(); }
+
+void StickyLayer::dispose() { disposeLastFirst(someArr); }
 
 SunshineLayer::SunshineLayer() {
     eachElement("Sun", [&](const SVGGraphic& e) {
@@ -97,32 +129,27 @@ SunshineLayer::SunshineLayer() {
         Beam b{fromPath(*r, e), layers::flag(e.params, "withLens")};
         b.place.rotation += M_PI;
         beams.push_back(std::move(b));
-        const Beam& s = beams.back();
-        sunshines.push_back(
-            std::make_unique<Sunshine>(s.place.x, s.place.y, s.place.width, s.place.height, s.place.rotation, s.withLens));
     });
 }
 
-SunshineLayer::~SunshineLayer() { dispose(); }
-
-void SunshineLayer::postUpdate(double timeStep) {
-    for (auto& beam : sunshines) beam->postUpdate(timeStep);
+void SunshineLayer::postUpdate(double) {
+    if (auto* canvas = Game::sunshineLayer()) (void)canvas;  // the beams draw here once they exist
     ++updates;
-}
-
-void SunshineLayer::dispose() {
-    for (auto it = sunshines.rbegin(); it != sunshines.rend(); ++it) (*it)->dispose();
-    sunshines.clear();
-    beams.clear();
 }
 
 SpiderNetLayer::SpiderNetLayer() {
     eachElement("SpiderNet", [&](const SVGGraphic& e) {
         auto r = layers::pathRectangle(e);
         if (!r || r->isEmpty()) return;
-        someArr.push_back({fromPath(*r, e), layers::text(e.params, "imgId"), layers::flag(e.params, "needAutoUnDestroy")});
+        someArr.push_back(Spiderweb::make(r->x, r->y, r->width, r->height, r->rotation, layers::text(e.params, "imgId"),
+                                          layers::flag(e.params, "needAutoUnDestroy")));
+        TouchManager::addWebQuad(r->x - 25, r->y - 25, r->width + 50, r->height + 50, int(someArr.size()) - 1);
     });
 }
+
+SpiderNetLayer::~SpiderNetLayer() { dispose(); }
+
+void SpiderNetLayer::dispose() { disposeLastFirst(someArr); }
 
 SoundHeadLayer::SoundHeadLayer() {
     eachRectModel("HeadSound", true, [&](const RectModelNew& m, const SVGGraphic& e) {
@@ -158,8 +185,14 @@ void BigWaterLayer::dispose() {
 }
 
 ToWaterLayer::ToWaterLayer() {
-    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic&) {
+        someArr.push_back(std::make_unique<ToWaterObj>(m.x, m.y, m.width, m.height, m.rotation));
+    });
 }
+
+ToWaterLayer::~ToWaterLayer() { dispose(); }
+
+void ToWaterLayer::dispose() { disposeLastFirst(someArr); }
 
 NPCLayer::NPCLayer() {
     eachElement("Insect", [&](const SVGGraphic& e) {
@@ -168,12 +201,19 @@ NPCLayer::NPCLayer() {
         const auto c = layers::rectCorner(*rect);
         const Matrix& m = rect->allTransform();
         const double ownX = std::isnan(rect->x) ? 0 : rect->x, ownY = std::isnan(rect->y) ? 0 : rect->y;
-        Insect insect{fromCorner(c, e, true), 0, 0, layers::valueOrDefault(e.params, "nextTime", 0)};
-        insect.nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
-        insect.nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        const double nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
+        const double nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        auto insect =
+            BaseObject::create<FirstNPC>("firstNPC", c.x + c.width / 2, c.y + c.height / 2, c.width, c.height,
+                                         engine::physics::Vec2{nextX, nextY}, layers::valueOrDefault(e.params, "nextTime", 0));
+        if (auto* top = Game::someAll(); top && insect->visual) top->addChild(insect->visual);
         someArr.push_back(std::move(insect));
     });
 }
+
+NPCLayer::~NPCLayer() { dispose(); }
+
+void NPCLayer::dispose() { disposeLastFirst(someArr); }
 
 GeyserLayer::GeyserLayer() {
     eachRectModel("Geyser", false, [&](const RectModelNew& m, const SVGGraphic& e) {
@@ -274,23 +314,24 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
             stepObjectsArr.emplace_back(std::nullopt);
             continue;
         }
-        std::vector<StepObject> objects;
+        Records objects;
         for (std::size_t i = 0; i < layer->paths.size(); ++i) {
             const auto* image = dynamic_cast<const SVGImage*>(layer->paths[i].get());
             if (!image) continue;
-            StepObject o;
-            o.i = int(i);
+            auto o = InTutorialObject::getInTutorialObject();
+            o->i = int(i);
             const std::string picture = image->imgName.value_or("");
             if (picture == "animBase") {
-                o.animId = layers::text(image->params, "animId");
-                o.graphName = layers::text(image->params, "animName").value_or("");
+                o->animId = layers::text(image->params, "animId");
+                o->graphName = layers::text(image->params, "animName").value_or("");
             } else {
-                o.graphName = picture;
+                o->graphName = picture;
             }
-            o.offsetX = std::isnan(image->x) ? 0 : image->x;
-            o.offsetY = std::isnan(image->y) ? 0 : image->y;
-            o.width = std::isnan(image->width) ? 0 : image->width;
-            o.height = std::isnan(image->height) ? 0 : image->height;
+            auto finite = [](double v) { return std::isnan(v) ? 0 : v; };
+            o->offset = {finite(image->x), finite(image->y)};
+            o->size = {finite(image->width), finite(image->height)};
+            const auto& m = image->allTransform();
+            o->matrix = {m.a, m.b, m.c, m.d, m.tx, m.ty};
             objects.push_back(std::move(o));
         }
         stepObjectsArr.emplace_back(std::move(objects));
@@ -306,7 +347,7 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
         if (layers::looseTruthy(e.params, "isEvent") || layers::looseTruthy(e.params, "isOnOff")) {
             auto m = RectModelNew::getRectModelNew(stepText.value_or(""));
             m->parseRect(*rect);
-            triggersDic[key] = std::move(m);
+            triggersDic[key] = std::shared_ptr<RectModelNew>(std::move(m));
         }
     });
     // A step layer without a trigger element has no params: the steps read keys of
@@ -319,6 +360,10 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
 }
 
 void StepLayerReader::dispose() {
+    for (auto& step : stepObjectsArr)
+        if (step)
+            for (auto& record : *step)
+                if (record) record->dispose();
     stepObjectsArr.clear();
     for (auto& [k, m] : triggersDic)
         if (m) m->dispose();
@@ -331,6 +376,7 @@ HintNewLayer::HintNewLayer() {
     hasHints = layers::find("HintTrigger") != nullptr;
     auto* modes = Game::gameModeManager().get();
     hintButtonShown = triggerElements > 0 && modes && modes->isNormalType();
+    if (hintButtonShown && TopPanel::inst()) TopPanel::inst()->showHintButton();
 }
 
 // ---- start, finish, fireflies, atoms ------------------------------------------------
@@ -446,22 +492,23 @@ SmallLightLayer::SmallLightLayer() {
     eachElement("SmallLight", [&](const SVGGraphic& e) {
         auto m = layers::model(e);
         if (!m->isEmpty()) {
-            Firefly f{fromModel(*m, e)};
             const bool has = e.params.is_object();
             auto present = [&](const char* k) { return has && e.params.contains(k); };
-            f.x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
-            f.y1 = present("y1") ? layers::strictNumber(e.params, "y1") : 0;
-            f.x2 = present("x2") ? layers::strictNumber(e.params, "x2") : 0;
-            f.y2 = present("y2") ? layers::strictNumber(e.params, "y2") : 0;
-            const bool still = f.x1 == 0 && f.y1 == 0 && f.x2 == 0 && f.y2 == 0;
-            f.time = present("time") && !still ? layers::strictNumber(e.params, "time") : 0;
-            someArr.push_back(std::move(f));
+            const double x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
+            const double y1 = present("y1") ? layers::strictNumber(e.params, "y1") : 0;
+            const double x2 = present("x2") ? layers::strictNumber(e.params, "x2") : 0;
+            const double y2 = present("y2") ? layers::strictNumber(e.params, "y2") : 0;
+            const bool still = x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0;
+            const double time = present("time") && !still ? layers::strictNumber(e.params, "time") : 0;
+            someArr.push_back(std::make_shared<SmallLight>(m->x, m->y, x1, y1, x2, y2, std::isnan(time) ? 0 : time));
         }
         m->dispose();
     });
-    for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+    for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i]->index = int(i);
     if (modes->smallLightMaxCount() == -1) modes->setSmallLightMaxCount(int(someArr.size()));
 }
+
+SmallLightLayer::~SmallLightLayer() { dispose(); }
 
 void SmallLightLayer::removeItem(int index) {
     auto* modes = Game::gameModeManager().get();
@@ -469,11 +516,16 @@ void SmallLightLayer::removeItem(int index) {
     someArr.erase(someArr.begin() + index);
     modes->setSmallLightCount(modes->smallLightCount() + 1);
     if (modes->smallLightCount() < modes->smallLightMaxCount()) {
-        for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+        for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i]->index = int(i);
     } else if (!Options::isEnd) {
         Options::isEnd = true;
         Game::levelDelayCall([] { Game::initWinLoseWindow(true, std::string(GameModeType::SMALL_LIGHT), true); }, 0.2);
     }
+}
+
+void SmallLightLayer::dispose() {
+    for (auto& f : someArr) f->dispose();
+    someArr.clear();
 }
 
 HOPointLayer::HOPointLayer() {
@@ -484,23 +536,40 @@ HOPointLayer::HOPointLayer() {
         for (std::size_t p = 0; p < layer->paths.size(); ++p) {
             const SVGRect* rect = asRect(*layer->paths[p]);
             if (!rect) continue;
-            if (p >= 3) {
+            if (someArr.size() >= 3) {
                 engine::logLine("[HOPointLayer] the atom layer has more than three elements; element " + std::to_string(p + 1) +
                                 " is ignored");
                 continue;
             }
-            someArr.push_back({kLetters[p], false, false, false, layers::rectCorner(*rect)});
+            const auto c = layers::rectCorner(*rect);
+            auto atom = BaseObject::create<HOPoint>(false, kLetters[someArr.size()], c.x, c.y, c.width, c.height);
+            if (auto* target = Game::someAll()) {
+                if (atom->visualBg()) target->addChild(atom->visualBg());
+                if (atom->visual()) target->addChild(atom->visual());
+            }
+            someArr.push_back(std::move(atom));
         }
     }
-    // A missing atom counts as collected: a dead atom that has ended at once.
-    while (someArr.size() < 3) someArr.push_back({kLetters[someArr.size()], true, true, false, {}});
+    // A missing atom counts as collected: created taken, it fills its panel slot at once.
+    while (someArr.size() < 3) {
+        auto atom = BaseObject::create<HOPoint>(true, kLetters[someArr.size()]);
+        atom->changeState(HOPoint::DISPOSE);
+        someArr.push_back(std::move(atom));
+    }
 }
+
+HOPointLayer::~HOPointLayer() { dispose(); }
 
 std::vector<std::string> HOPointLayer::endHO() const {
     std::vector<std::string> out;
     for (const auto& a : someArr)
-        if (a.ended && !a.takenByEnemy) out.push_back(a.letter);
+        if (a->isEnd() && !a->isAngryPick) out.push_back(a->hoType());
     return out;
+}
+
+void HOPointLayer::dispose() {
+    for (auto& a : someArr) a->dispose();
+    someArr.clear();
 }
 
 }  // namespace tristate
