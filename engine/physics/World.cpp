@@ -733,7 +733,8 @@ bool World::onPreSolve(cpArbiter* arb) {
 // step (a bullet: whenever it moved) has its cores swept along the move against the static
 // and kinematic shapes it collides with. At the first hit the body is put back along its
 // move to where its shape just reaches into that surface, so that this step's contact is
-// found and solved as for a slow landing. Its velocity is kept.
+// found and solved as for a slow landing. Its velocity is kept. A pair already interacting
+// with the lasting answer Ignore is not swept: the body goes on through that shape.
 
 namespace {
 struct SweepHit {
@@ -755,6 +756,12 @@ cpFloat sweepCandidate(void*, void* candidate, void* data) {
         cpBodyGetType(cs->body) == CP_BODY_TYPE_DYNAMIC)
         return 1.0;
     if (!filtersPass(*h->self->filter(), *other->filter(), InteractionType::Collision)) return 1.0;
+    // A pair that holds the lasting answer Ignore passes through: stopping it at the surface
+    // would hold a fast mover there for as long as it keeps moving.
+    cpShape* pair[2] = {h->self->cp(), cs};
+    const cpHashValue key = CP_HASH_PAIR(reinterpret_cast<cpHashValue>(pair[0]), reinterpret_cast<cpHashValue>(pair[1]));
+    if (auto* arb = static_cast<const cpArbiter*>(cpHashSetFind(h->world->space()->cachedArbiters, key, pair)))
+        if (auto* ps = static_cast<PairState*>(arb->data); ps && ps->interacting && ps->lasting == PreFlag::Ignore) return 1.0;
     cpSegmentQueryInfo info;
     // Chipmunk answers alpha 0 for a shape the core already reaches at the start: the body
     // is inside it already (or resting on it), not arriving.

@@ -56,7 +56,8 @@
 // of half its size about its centre, swept along the move against the static and kinematic
 // shapes it collides with. At the first surface hit it is put back along its move to where
 // its shape just reaches into the surface; the contact of that step then stops it as a slow
-// landing would. Its velocity is kept, so a pair that is ignored lets it go on next step.
+// landing would. Its velocity is kept, so a pair that is ignored lets it go on next step;
+// a pair that holds the lasting answer Ignore is not swept against at all.
 // Moving bodies are not swept against each other.
 //
 // Iterations. step(dt, velocityIterations, positionIterations): Chipmunk solves velocities

@@ -23,7 +23,8 @@ ObjectSkeleton::Ptr ObjectSkeleton::make(const std::string& name, const std::str
     auto data = AssetsStorage::getSkeletonData(name, atlas, prefix);
     if (!data) {
         AssetsStorage::removeSkeletonJson(name);
-        if (loggedMissing().insert(name).second) engine::logLine("[ObjectSkeleton] no skeleton \"" + name + "\": it is not shown");
+        if (loggedMissing().insert(name).second)
+            engine::logLine("[ObjectSkeleton] no skeleton \"" + name + "\": it is not shown");
         return nullptr;
     }
     std::shared_ptr<engine::skeleton::AnimationStateData> state;
