@@ -63,10 +63,10 @@ TEST(FirstNPC, KickVelocitiesAndIdles) {
         Vec2 v;
         double speed, degrees;
     } cases[] = {
-        {FirstNPC::GO_LEFT_OUT, 900, -130},          {FirstNPC::GO_LEFT_OUT_SENSOR, 700, -130},
-        {FirstNPC::GO_RIGHT_OUT, 900, -50},          {FirstNPC::GO_RIGHT_OUT_SENSOR, 700, -50},
-        {FirstNPC::GO_LEFT_BIG_OUT, 450, -130},      {FirstNPC::GO_LEFT_BIG_OUT_SENSOR, 350, -130},
-        {FirstNPC::GO_RIGHT_BIG_OUT, 450, -50},      {FirstNPC::GO_RIGHT_BIG_OUT_SENSOR, 350, -50},
+        {FirstNPC::GO_LEFT_OUT, 900, -130},     {FirstNPC::GO_LEFT_OUT_SENSOR, 700, -130},
+        {FirstNPC::GO_RIGHT_OUT, 900, -50},     {FirstNPC::GO_RIGHT_OUT_SENSOR, 700, -50},
+        {FirstNPC::GO_LEFT_BIG_OUT, 450, -130}, {FirstNPC::GO_LEFT_BIG_OUT_SENSOR, 350, -130},
+        {FirstNPC::GO_RIGHT_BIG_OUT, 450, -50}, {FirstNPC::GO_RIGHT_BIG_OUT_SENSOR, 350, -50},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(c.v.x, c.speed * std::cos(c.degrees * d), 1e-9);
@@ -75,8 +75,8 @@ TEST(FirstNPC, KickVelocitiesAndIdles) {
     EXPECT_NEAR(FirstNPC::GO_LEFT_OUT.x, -578.51, 0.005);
     EXPECT_NEAR(FirstNPC::GO_LEFT_OUT.y, -689.44, 0.005);
     EXPECT_NEAR(FirstNPC::GO_RIGHT_OUT_SENSOR.x, 449.95, 0.005);
-    for (auto [r, idle] : {std::pair{0.0, "idle0"}, {0.3299, "idle0"}, {0.33, "idle1"}, {0.6599, "idle1"}, {0.66, "idle2"},
-                           {0.999, "idle2"}})
+    for (auto [r, idle] :
+         {std::pair{0.0, "idle0"}, {0.3299, "idle0"}, {0.33, "idle1"}, {0.6599, "idle1"}, {0.66, "idle2"}, {0.999, "idle2"}})
         EXPECT_EQ(FirstNPC::idleFor(r), idle) << r;
 }
 

@@ -75,9 +75,8 @@ TEST(Spiderweb, ImgIdPicksTheArtSkinAndScale) {
         const char* skin;
         double scale;
     } cases[] = {
-        {"1", "web1", "web1_swipe", 0.5},          {"2", "web2", "web2_swipe", 0.5},
-        {"3", "web3", "web1_swipe", 0.5 / 1.4},    {"4", "web4", "web2_swipe", 0.5 / 1.4},
-        {"7", "web1", "web1_swipe", 0.5},          {std::nullopt, "web1", "web1_swipe", 0.5},
+        {"1", "web1", "web1_swipe", 0.5},       {"2", "web2", "web2_swipe", 0.5}, {"3", "web3", "web1_swipe", 0.5 / 1.4},
+        {"4", "web4", "web2_swipe", 0.5 / 1.4}, {"7", "web1", "web1_swipe", 0.5}, {std::nullopt, "web1", "web1_swipe", 0.5},
     };
     for (const auto& c : cases) {
         WebWorld f(true, c.imgId);
