@@ -2,6 +2,7 @@
 // world with the sample pack's web skeleton.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -147,6 +148,47 @@ TEST(Spiderweb, AimChannelFollowsThePlayerAcrossTheWeb) {
         EXPECT_DOUBLE_EQ(TouchManager::touchIterAngle, 0) << c.share;
         EXPECT_DOUBLE_EQ(TouchManager::deltaWebY, 0) << c.share;
         EXPECT_FALSE(w.trajectory()->visible()) << c.share;
+    }
+}
+
+// In the schemes other than swipes a jump on the web is the web throw: the snapped launch
+// angle of where the player stands, at full pull (k = 1), thrown against the pull (so up
+// and to the left from the left end); "webJump" on the bus.
+TEST(Spiderweb, AJumpOnTheWebInTheOtherSchemesIsTheWebThrow) {
+    struct Case {
+        double share;
+        double degrees;
+    } cases[] = {{0.1, 45}, {0.5, 90}, {0.9, 135}};
+    for (const auto& c : cases) {
+        WebWorld f;
+        Options::joystickID = "buttons0";
+        auto& w = f.landed(kWebX + c.share * kWebW);
+        ASSERT_NEAR(TouchManager::touchIterAngle, c.degrees * kPi / 180, 1e-12) << c.share;
+        engine::LogCapture log;
+        Game::doJoystickJump(w, 0);
+        Options::joystickID = "swipes";
+        EXPECT_EQ(log.count("endBounceWeb"), 1u) << c.share;
+        EXPECT_EQ(std::count(f.bus.begin(), f.bus.end(), "webJump"), 1) << c.share;
+        const double a = c.degrees * kPi / 180, ic = Game::BALL_IMPULSE_JUMP_COEF;
+        const auto v = w.ballSensor->velocity();
+        EXPECT_NEAR(v.y, -ic * std::sin(a), 40) << c.share;  // from rest
+        EXPECT_NEAR(v.x, -ic * std::cos(a), 40) << c.share;
+        f.frames(12);
+        EXPECT_LT(w.heroCenterPosition.y, kWebY - 60) << c.share << ": thrown off the web";
+    }
+}
+
+// The throw's strength k = 0.3 + 0.7 x pull / 20, straight up from rest.
+TEST(Spiderweb, WebThrowStrengthFollowsThePull) {
+    for (double pull : {0.0, 10.0, 20.0}) {
+        WebWorld f;
+        auto& w = f.landed(500);
+        for (const auto& b : w.ballBodyList) b->setVelocity({0, 0});
+        w.ballSensor->setVelocity({0, 0});
+        Game::endBounceWeb({&w}, pull, kPi / 2);
+        const double k = 0.3 + 0.7 * pull / 20;
+        EXPECT_NEAR(w.ballSensor->velocity().y, -k * Game::BALL_IMPULSE_JUMP_COEF, 1e-6) << pull;
+        EXPECT_NEAR(w.ballSensor->velocity().x, 0, 1e-6) << pull;
     }
 }
 
