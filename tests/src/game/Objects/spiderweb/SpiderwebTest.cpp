@@ -14,6 +14,7 @@
 #include "game/Game.h"
 #include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/collisions/CollisionWaterVs.h"
+#include "game/hero/AngryWaterBoy.h"
 #include "game/hero/Trajectory.h"
 
 namespace tristate {
@@ -238,6 +239,40 @@ TEST(Spiderweb, IceBigDropletsAndObjectsTearItAndItGrowsBackWhenAsked) {
             EXPECT_EQ(f.web->nowState, Spiderweb::DEFAULT_ANIM) << c.name;
         }
         if (box) Options::removeBody(box.get());
+    }
+}
+
+// Two droplets on one web: the second one's arrival plays no bounce (the web bounces for
+// the first ball of all); an enemy droplet is judged by its own state: as water it stands
+// beside the player, as ice it tears the web under both.
+TEST(Spiderweb, TwoDropletsOnOneWebAndAnEnemyJudgedByItsOwnState) {
+    for (int enemyState : {TermometrState::WATER, TermometrState::ICE}) {
+        const bool ice = enemyState == TermometrState::ICE;
+        WebWorld f;
+        auto& w = f.landed(400);
+        f.frames(48);  // the landing's bounce is over
+        f.states = {f.web->nowState};
+        auto enemy = AngryWaterBoy::make(600, 340);
+        toState(*enemy->termometr, enemyState);
+        for (int i = 0; i < 70; ++i) {
+            f.frame();
+            enemy->updateWaterBoy();
+        }
+        EXPECT_EQ(f.web->isDestroy(), ice) << ice;
+        if (ice) {
+            EXPECT_GT(enemy->ballSensor->position().y, kWebY + kWebH) << "the enemy passed through";
+            EXPECT_GT(w.heroCenterPosition.y, kWebY + kWebH) << "the player fell with the web";
+            EXPECT_TRUE(f.web->droplets().empty());
+            EXPECT_DOUBLE_EQ(TouchManager::deltaWebY, 0);
+            EXPECT_FALSE(w.trajectory()->visible());
+        } else {
+            EXPECT_LT(enemy->ballSensor->position().y, kWebY) << "the enemy stands on the web";
+            EXPECT_LT(w.heroCenterPosition.y, kWebY);
+            EXPECT_EQ(f.web->droplets().size(), 2u);
+            EXPECT_FALSE(f.sawState(Spiderweb::JUMP_2_ANIM)) << "no bounce for the second droplet";
+            EXPECT_TRUE(w.trajectory()->visible());
+        }
+        enemy->dispose();
     }
 }
 
