@@ -276,6 +276,28 @@ TEST(Spiderweb, TwoDropletsOnOneWebAndAnEnemyJudgedByItsOwnState) {
     }
 }
 
+// The level's pause holds the regrowth delay (and the skeleton); after the resume the
+// delay runs what was left of its 3 s.
+TEST(Spiderweb, APauseHoldsTheRegrowth) {
+    WebWorld f;
+    auto& w = f.make(500, 340);
+    toState(*w.termometr, TermometrState::ICE);
+    ASSERT_TRUE(f.untilTrue([&] { return f.web->isDestroy(); }, 60));
+    f.frames(48);  // 1 s of the 3 s; the droplet has fallen out of the web
+    f.pauses.pause();
+    f.frames(48 * 4);
+    EXPECT_TRUE(f.web->isDestroy()) << "held by the pause";
+    EXPECT_TRUE(f.web->regrowthPending());
+    EXPECT_DOUBLE_EQ(f.web->skeleton()->playbackRate(), 0);
+    f.pauses.resume();
+    EXPECT_DOUBLE_EQ(f.web->skeleton()->playbackRate(), 1);
+    f.frames(48 + 24);  // 1.5 s: not yet
+    EXPECT_TRUE(f.web->isDestroy());
+    f.frames(36);  // past the 2 s left
+    EXPECT_FALSE(f.web->isDestroy());
+    EXPECT_EQ(f.web->nowState, Spiderweb::RESTORE_ANIM);
+}
+
 // A droplet still inside the torn web when the regrowth delay ends holds it back until
 // its last ball leaves the end sensor.
 TEST(Spiderweb, RegrowthWaitsForTheLastBallToLeaveTheEndSensor) {
