@@ -61,6 +61,7 @@ void Options::assignInitialValues() {
     pauseWindow = nullptr;
     startWindow = nullptr;
     soundHeadUI = nullptr;
+    tutorialWindow = nullptr;
     svgMenu = nullptr;
 }
 

@@ -120,6 +120,7 @@ class LoseWindow;
 class PauseWindow;
 class StartWindow;
 class SoundHeadUI;
+class TutorialWindow;
 
 class Options {
 public:
@@ -294,6 +295,9 @@ public:
     // The talking head through which level play speaks: the top panel's head while
     // a level runs (the panel fills and clears the slot).
     inline static SoundHeadUI* soundHeadUI = nullptr;
+    // The chapter intro window over a level that belongs to a chapter (the level fills
+    // and clears the slot).
+    inline static TutorialWindow* tutorialWindow = nullptr;
     inline static SVGFormat* svgMenu = nullptr;
 
     // ---- utility functions (OptionsUtils.cpp) ----------------------------------

@@ -39,6 +39,7 @@
 #include "svgUtil/svgToPath/RectModelNew.h"
 #include "tutorial/InTutorialObject.h"
 #include "tutorial/TriggerBoxPhysic.h"
+#include "tutorial/TutorialFirstAnimation.h"
 
 namespace tristate {
 
@@ -70,6 +71,7 @@ void resetProcessState() {
     AtomsPanel::resetStatics();
     TriggerBoxPhysic::setDefault();
     InTutorialObject::resetStatics();
+    TutorialFirstAnimation::resetStatics();
     // The droplet: its level hooks, counters and shared values.
     HeroLevel::resetStatics();
     WaterBoy::resetStatics();
