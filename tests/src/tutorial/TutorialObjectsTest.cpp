@@ -33,11 +33,11 @@ TEST(InTutorialObject, PlacementIsFiniteForEveryMatrixAndDegenerateOnesDoNotTurn
     };
     // A 40 x 20 picture at offset (10, 30).
     const Case cases[] = {
-        {{1, 0, 0, 1, 100, 200}, 130, 240, 0, 1, 1},           // centre = offset + half size + translation
-        {{-1, 0, 0, 1, 100, 200}, 70, 240, 0, -1, 1},          // mirrored: the signs flip the placement
-        {{0, 0, 0, 0, 100, 200}, 130, 240, 0, 1, 1},           // c = d = 0: no NaN, no turn
-        {{0, 1, -1, 0, 0, 0}, -20, 20, quarter, 1, 1},         // d = 0: a quarter turn by the sign of -c
-        {{1, 0, -0.0, 0.0, 0, 0}, 30, 40, 0, 1, 1},            // signed zeros are still no turn
+        {{1, 0, 0, 1, 100, 200}, 130, 240, 0, 1, 1},    // centre = offset + half size + translation
+        {{-1, 0, 0, 1, 100, 200}, 70, 240, 0, -1, 1},   // mirrored: the signs flip the placement
+        {{0, 0, 0, 0, 100, 200}, 130, 240, 0, 1, 1},    // c = d = 0: no NaN, no turn
+        {{0, 1, -1, 0, 0, 0}, -20, 20, quarter, 1, 1},  // d = 0: a quarter turn by the sign of -c
+        {{1, 0, -0.0, 0.0, 0, 0}, 30, 40, 0, 1, 1},     // signed zeros are still no turn
     };
     for (const auto& c : cases) {
         InTutorialObject record;
@@ -83,7 +83,7 @@ TEST(InTutorialObject, APictureHasOneOwnerAndIsReleasedOnce) {
         EXPECT_EQ(step.visual->numChildren(), 2);
         EXPECT_FALSE(!AssetsStorage::skeletonJsonCountDictionary.count("Fingers"));
         EXPECT_EQ(texture->makePicture(), nullptr);  // made once only
-        step.dispose();  // the step's teardown releases the pictures...
+        step.dispose();                              // the step's teardown releases the pictures...
         EXPECT_EQ(texture->image(), nullptr);
         EXPECT_EQ(anim->anim(), nullptr);
         EXPECT_TRUE(!AssetsStorage::skeletonJsonCountDictionary.count("Fingers"));

@@ -11,6 +11,9 @@
 #include "UIControls/panels/TopPanel.h"
 #include "UIControls/soundHead/SoundHeadUI.h"
 #include "engine/display/Button.h"
+#include "constants/SoundsName.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/audio/SoundLibrary.h"
 #include "managers/VolumeManager.h"
 #include "tests/src/UIControls/window/WindowFixture.h"
 #include "tests/src/game/hero/SamplePack.h"
@@ -126,6 +129,38 @@ TEST(SoundHeadUI, ALineWithoutAVolumeEntryLeavesTheHeadIdle) {
     EXPECT_EQ(head.nowState(), "talking");
     head.changeState("idle");
     EXPECT_EQ(head.nowState(), "idle");
+}
+
+TEST(SoundHeadUI, ANewerLineCutsTheFirstOffAndADisposedHeadGetsNoCompletion) {
+    Hud hud;
+    engine::audio::SoundLibrary library(std::make_unique<engine::audio::SilentBackend>());
+    AssetsStorage::soundsManager = &library.sounds();
+    for (const char* name : {"Drop Hints 19", "Drop Hints 20"})
+        library.sounds().load(std::string(TRISTATE_SAMPLE_ASSETS) + "/" + SoundsName::find(name)->file, name);
+    library.waitForLoads();
+    {
+        SoundHeadUI head;
+        auto first = head.talkSound("Drop Hints 19");
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(head.isTalk());
+        auto second = head.talkSound("Drop Hints 20");
+        ASSERT_TRUE(second);
+        EXPECT_FALSE(first->isPlaying() || first->hasEnded());  // stopped at once: its completion never runs
+        EXPECT_TRUE(head.isTalk());
+        EXPECT_EQ(head.nowState(), "talking");
+        for (int i = 0; i < 600 && !second->hasEnded(); ++i) library.advance(1000.0 / 30);
+        EXPECT_FALSE(head.isTalk());  // the second line's natural end
+        EXPECT_EQ(head.nowState(), "idle");
+
+        auto third = head.talkSound("Drop Hints 19");
+        ASSERT_TRUE(third);
+        head.dispose();  // while it speaks: the line stops, nothing completes afterwards
+        EXPECT_FALSE(third->isPlaying());
+        EXPECT_FALSE(head.isTalk());
+        library.advance(5000);
+        EXPECT_EQ(head.talkSound("Drop Hints 20"), nullptr);
+    }
+    AssetsStorage::soundsManager = nullptr;
 }
 
 }  // namespace

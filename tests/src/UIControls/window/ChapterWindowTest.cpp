@@ -32,9 +32,12 @@ TEST(HiTechScreenUI, StateTableNextStatesAndContainerPlaces) {
         const char* next;
         float dx, dy;
     };
-    const Row rows[] = {{"idle", "idle", -75, -90},        {"idle2", "idle2", 0, 0},
-                        {"screen_start", "screen_idle", -75, -90}, {"screen_start2", "screen_idle", 0, 0},
-                        {"screen_idle", "screen_idle", 0, 0}, {"screen_talk", "screen_talk", 0, 0},
+    const Row rows[] = {{"idle", "idle", -75, -90},
+                        {"idle2", "idle2", 0, 0},
+                        {"screen_start", "screen_idle", -75, -90},
+                        {"screen_start2", "screen_idle", 0, 0},
+                        {"screen_idle", "screen_idle", 0, 0},
+                        {"screen_talk", "screen_talk", 0, 0},
                         {"screen_end", "idle", 0, 0}};
     HiTechScreenUI screen;
     auto container = engine::display::makeSprite();

@@ -176,10 +176,9 @@ TEST(StepMachines, LockAndOnOffFlagTests) {
         bool lock, onOff;
     };
     const Case cases[] = {
-        {Json(), false, false},        {true, true, true},        {false, false, false},     {0, false, false},
-        {1, true, true},               {-2.5, true, true},        {"", false, false},        {"0", false, false},
-        {"0.0", false, false},         {"false", false, true},    {"true", true, true},      {"1", true, true},
-        {"yes", true, true},
+        {Json(), false, false}, {true, true, true}, {false, false, false}, {0, false, false},     {1, true, true},
+        {-2.5, true, true},     {"", false, false}, {"0", false, false},   {"0.0", false, false}, {"false", false, true},
+        {"true", true, true},   {"1", true, true},  {"yes", true, true},
     };
     for (const auto& c : cases) {
         const Json params = c.value.is_null() ? Json::object() : Json{{"flag", c.value}};
