@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "DropletFixture.h"
 #include "Main.h"
+#include "Options.h"
 #include "SamplePack.h"
 #include "UIControls/window/HiTechScreenUI.h"
 #include "UIControls/window/TutorialWindow.h"
@@ -164,6 +166,29 @@ TEST(TutorialFirstAnimation, OneInstanceFadesInAndOutAndComesBackUntilItGoesAway
     TutorialFirstAnimation::autoStartShow();
     c.fx.advance(2.5);
     EXPECT_EQ(TutorialFirstAnimation::inst(), nullptr);
+}
+
+TEST(TutorialFirstAnimation, GoesAwayForGoodOnceTheDropletHasDroppedLowEnough) {
+    for (double y : {300.0, 760.0}) {
+        Chapter c;
+        testing::DropletFixture world;
+        auto& droplet = world.make(300, y, false);
+        Options::waterBoy = &droplet;
+        auto overlay = std::make_shared<TutorialFirstAnimation>();
+        c.fx.root->addChild(overlay);
+        TutorialFirstAnimation::show();
+        c.fx.advance(3);
+        if (y < TutorialFirstAnimation::DROP_Y) {
+            EXPECT_EQ(TutorialFirstAnimation::inst(), overlay.get());
+            EXPECT_TRUE(overlay->isShow());
+        } else {
+            EXPECT_EQ(TutorialFirstAnimation::inst(), nullptr);
+            EXPECT_TRUE(overlay->isDisposed());
+            EXPECT_EQ(overlay->parent(), nullptr);
+        }
+        TutorialFirstAnimation::removeAll();
+        Options::waterBoy = nullptr;
+    }
 }
 
 }  // namespace
