@@ -60,6 +60,9 @@
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGMetadata.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
+#include "game/Objects/bulb/BulbDestroy.h"
+#include "game/Objects/floor/InGameObject.h"
+#include "game/tiles/DirtyTilesGroup.h"
 #include "game/tiles/Moss.h"
 #include "game/tiles/TilesGroup.h"
 #include "utils/MathUtil.h"
@@ -121,6 +124,8 @@ struct LevelContent {
     std::unique_ptr<MagnetBodyLayer> magnetBody;
     // The fire and ice rows (Options::tilesGroupArr holds the same rows).
     std::vector<std::unique_ptr<TilesGroup>> tilesGroups;
+    // The puddle rows (Options::dirtyTilesGroupArr holds the same rows).
+    std::vector<std::unique_ptr<DirtyTilesGroup>> dirtyTilesGroups;
     std::shared_ptr<WaterBoy> hero;
     // The droplet's pause handlers, registered with the level's registry by owner.
     std::map<const void*, std::pair<EventCallback, EventCallback>> heroPause;
@@ -154,6 +159,7 @@ void connectHeroLevel() {
     HeroLevel::endInit = [] { Game::endInit(); };
     HeroLevel::gameModeType = [] { return Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(); };
     HeroLevel::talkSound = [](const std::string& name) { Game::professorSays(name); };
+    HeroLevel::addBulb = [](InGameObject& object) { BulbDestroy::addBulb(object); };
     HeroLevel::startFirstSteps = [] {
         if (g_content.tutorialSteps) g_content.tutorialSteps->startFirst();
         if (g_content.hintSteps) g_content.hintSteps->startFirst();
@@ -599,6 +605,14 @@ void Game::buildTilesGroups() {
         }
     }
     Options::tilesGroupLength = std::int32_t(Options::tilesGroupArr.size());
+    if (const SVGStrokeLayer* dirt = builder_->stroke("DirtyDeathStroke"))
+        for (const auto& row : dirt->initLayer("")) {
+            auto group = DirtyTilesGroup::fromRow(row);
+            if (!group) continue;
+            Options::dirtyTilesGroupArr.push_back(group.get());
+            g_content.dirtyTilesGroups.push_back(std::move(group));
+        }
+    Options::dirtyTilesGroupLength = std::int32_t(Options::dirtyTilesGroupArr.size());
 }
 
 void Game::initControls() {
@@ -789,7 +803,12 @@ void Game::updateGraphics(physics::Body& body) {
     if (!graphic || !*graphic) return;
     (*graphic)->setX(float(body.position().x));
     (*graphic)->setY(float(body.position().y));
-    if (body.userData().value<bool>("withRotation", false)) (*graphic)->setRotation(float(MathUtil::round(body.rotation(), 3)));
+    if (!body.userData().value<bool>("withRotation", false)) return;
+    // A picture with its own rotation rule (a drop turns along its motion) takes the body's
+    // rotation through its hook.
+    const double rotation = MathUtil::round(body.rotation(), 3);
+    if (auto* update = body.userData().get<std::function<void(double)>>("graphicUpdate"); update && *update) (*update)(rotation);
+    else (*graphic)->setRotation(float(rotation));
 }
 
 void Game::updateGraphicsForBodyIterator(const std::vector<physics::Body*>& bodies) {
@@ -902,7 +921,7 @@ void Game::updateAllPosition() {
 
 // ---- end of a level -------------------------------------------------------------
 
-void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rules decide*/, bool canInit) {
+void Game::initWinLoseWindow(bool isWin, const std::string& type, bool canInit) {
     Game* game = inst_;
     if (!game || (Options::isEnd && !canInit)) return;
     Options::countGame += 1;
@@ -1013,24 +1032,30 @@ void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rul
                                {"fireFlies", gameSession_.fireFlies},
                                {"remainingTime", gameSession_.remainingTime}});
 
-    // The window (the win window only in the normal and firefly modes).
-    std::shared_ptr<StandInWindow> window;
+    // The window (the win window only in the normal and firefly modes), then the bottom
+    // panel above it. A loss the caller names no mode for shows the running mode.
+    std::shared_ptr<BaseWindow> window;
     if (isWin && (modes.isNormalType() || modes.isSmallLightType())) {
-        auto win = std::make_shared<WinWindow>();
+        auto win = BaseWindow::make<WinWindow>(newNormal, newSmallLight, prevNormalCup, prevSmallLightCup);
         Options::winWindow = win.get();
         window = win;
     } else if (!isWin) {
-        auto lose = std::make_shared<LoseWindow>();
+        auto lose = BaseWindow::make<LoseWindow>(type.empty() ? modes.gameModeType() : type);
         Options::loseWindow = lose.get();
         window = lose;
     }
     if (window) {
         Options::isShowWindow = true;
-        if (StartClass::windows) StartClass::windows->addChild(window);
+        if (StartClass::windows) {
+            StartClass::windows->addChild(window);
+            if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
+        }
         engine::trace("windowOpen", {{"window", window->windowName()},
+                                     {"mode", Options::loseWindow ? Options::loseWindow->gameModeType() : modes.gameModeType()},
                                      {"newNormal", newNormal},
                                      {"newSmallLight", newSmallLight},
                                      {"prevCup", modes.isSmallLightType() ? prevSmallLightCup : prevNormalCup}});
+        window->show();
     }
 
     // End sounds.
@@ -1086,14 +1111,16 @@ void Game::start() {
 
 void Game::onMenuTap(bool fromButton) {
     if (Options::inGame && !Options::pauseWindow && (!fromButton || g_content.pauseButtonEnabled)) {
-        auto window = std::make_shared<PauseWindow>();
+        auto window = BaseWindow::make<PauseWindow>();
         Options::pauseWindow = window.get();
-        if (StartClass::windows) StartClass::windows->addChild(window);
+        if (StartClass::windows) {
+            StartClass::windows->addChild(window);
+            if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
+        }
         engine::trace("windowOpen", {{"window", "PauseWindow"}});
+        window->show();
         stop(true);
-        Options::isShowWindow = true;
         if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->pauseAll();
-        if (AssetsStorage::musicManager) AssetsStorage::musicManager->pauseAll();
     }
     if (fromButton && AssetsStorage::soundsManager)
         AssetsStorage::soundsManager->playFx("Click 1.1", float(tableVolume("Click 1.1")));
@@ -1144,7 +1171,9 @@ void Game::initStepMachines() {
 void Game::removePauseWindow() {
     if (auto* window = Options::pauseWindow) {
         Options::pauseWindow = nullptr;
-        window->closeWindow();
+        auto keep = window->weak_from_this().lock();
+        window->removeFromParent(true);
+        window->dispose();
     }
     removeBottomPanel();
 }
@@ -1445,11 +1474,15 @@ void Game::dispose() {
     removePauseWindow();
     if (auto* w = Options::winWindow) {
         Options::winWindow = nullptr;
-        w->closeWindow();
+        auto keep = w->weak_from_this().lock();
+        w->removeFromParent(true);
+        w->dispose();
     }
     if (auto* w = Options::loseWindow) {
         Options::loseWindow = nullptr;
-        w->closeWindow();
+        auto keep = w->weak_from_this().lock();
+        w->removeFromParent(true);
+        w->dispose();
     }
     removeBottomPanel();
     if (frameAttached_) removeEventListener("enterFrame", frameListener_);
@@ -1477,6 +1510,9 @@ void Game::dispose() {
     HeroLevel::resetStatics();
     for (auto it = g_content.tilesGroups.rbegin(); it != g_content.tilesGroups.rend(); ++it) (*it)->dispose();
     g_content.tilesGroups.clear();
+    for (auto it = g_content.dirtyTilesGroups.rbegin(); it != g_content.dirtyTilesGroups.rend(); ++it) (*it)->dispose();
+    g_content.dirtyTilesGroups.clear();
+    BulbDestroy::clear();
     Moss::clear();
     Options::tilesGroupArr.clear();
     Options::tilesGroupLength = 0;

@@ -10,6 +10,8 @@
 #include "game/Game.h"
 #include "game/Objects/collect/HOPoint.h"
 #include "game/Objects/collect/SmallLight.h"
+#include "game/Objects/bigWater/BigWaterItem.h"
+#include "game/Objects/geyser/GeyserObj.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
 #include "game/Objects/npc/FirstNPC.h"
@@ -163,7 +165,23 @@ BigWaterLayer::BigWaterLayer() {
     eachRectModel("BigWater", true, [&](const RectModelNew& m, const SVGGraphic& e) {
         someArr.push_back({fromModel(m, e), layers::valueOrDefault(e.params, "delay", 0.25),
                            layers::valueOrDefault(e.params, "yPower", 400), layers::valueOrDefault(e.params, "xPower", 75)});
+        const Source& s = someArr.back();
+        items.push_back(std::make_unique<BigWaterItem>(s.delay, s.yPower, s.xPower, s.place.x, s.place.y, s.place.width,
+                                                       s.place.height, s.place.rotation));
     });
+}
+
+BigWaterLayer::~BigWaterLayer() { dispose(); }
+
+void BigWaterLayer::initAllBigWaterItem() {
+    started = true;
+    for (auto& item : items) item->initTimerCreateDrop();
+}
+
+void BigWaterLayer::dispose() {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) (*it)->dispose();
+    items.clear();
+    someArr.clear();
 }
 
 ToWaterLayer::ToWaterLayer() {
@@ -201,7 +219,23 @@ GeyserLayer::GeyserLayer() {
     eachRectModel("Geyser", false, [&](const RectModelNew& m, const SVGGraphic& e) {
         someArr.push_back(
             {fromModel(m, e), layers::valueOrDefault(e.params, "speed", 1000), layers::valueOrDefault(e.params, "auto", 0)});
+        const Geyser& g = someArr.back();
+        geysers.push_back(std::make_unique<GeyserObj>(
+            GeyserObj::Vent{g.place.x, g.place.y, g.place.width, g.place.height, g.place.rotation}, g.speed, g.autoTime));
     });
+}
+
+GeyserLayer::~GeyserLayer() { dispose(); }
+
+void GeyserLayer::initAll() {
+    started = true;
+    for (auto it = geysers.rbegin(); it != geysers.rend(); ++it) (*it)->init();
+}
+
+void GeyserLayer::dispose() {
+    for (auto it = geysers.rbegin(); it != geysers.rend(); ++it) (*it)->dispose();
+    geysers.clear();
+    someArr.clear();
 }
 
 namespace {

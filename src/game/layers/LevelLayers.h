@@ -93,6 +93,10 @@ public:
     std::vector<Zone> someArr;
 };
 
+class BigWaterItem;
+
+// The drop sources: one per non-empty rectangle of the layer "BigWater"; they start
+// spraying when the player's droplet has appeared.
 class BigWaterLayer {
 public:
     struct Source {
@@ -100,9 +104,11 @@ public:
         double delay = 0.25, yPower = 400, xPower = 75;
     };
     BigWaterLayer();
-    void initAllBigWaterItem() { started = true; }
-    void dispose() { someArr.clear(); }
+    ~BigWaterLayer();
+    void initAllBigWaterItem();
+    void dispose();
     std::vector<Source> someArr;
+    std::vector<std::unique_ptr<BigWaterItem>> items;
     bool started = false;
 };
 
@@ -126,6 +132,10 @@ public:
     std::vector<std::shared_ptr<FirstNPC>> someArr;
 };
 
+class GeyserObj;
+
+// The geysers: one per rectangle of the layer "Geyser" (params "speed", default 1000, and
+// "auto", default 0), armed at the end of the level's set-up.
 class GeyserLayer {
 public:
     struct Geyser {
@@ -133,9 +143,11 @@ public:
         double speed = 1000, autoTime = 0;
     };
     GeyserLayer();
-    void initAll() { started = true; }
-    void dispose() { someArr.clear(); }
+    ~GeyserLayer();
+    void initAll();
+    void dispose();
     std::vector<Geyser> someArr;
+    std::vector<std::unique_ptr<GeyserObj>> geysers;
     bool started = false;
 };
 

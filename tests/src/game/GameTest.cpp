@@ -178,10 +178,10 @@ TEST_F(GameTest, PauseFreezesTheClockAndTheWorldExactly) {
     // A second pause request opens nothing more.
     Game::inst()->onMenuTap();
     Options::pauseWindow->onResumeButtonTriggered();
+    ASSERT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, 15));  // the window's 0.3 s fade
     EXPECT_FALSE(Options::inPause);
-    EXPECT_EQ(Options::pauseWindow, nullptr);
     run.frames(15);
-    EXPECT_NEAR(Game::nowGameTime - clock, 0.5, 0.05);  // the 3 s paused do not count
+    EXPECT_NEAR(Game::nowGameTime - clock, 0.5, 0.05);  // the time paused (and faded) does not count
 }
 
 TEST_F(GameTest, CountdownEndingUnderThePauseWindowWaitsForTheResume) {
@@ -193,6 +193,7 @@ TEST_F(GameTest, CountdownEndingUnderThePauseWindowWaitsForTheResume) {
     run.frames(150);  // the countdown (framework clock) has ended meanwhile
     EXPECT_FALSE(Options::isTurnDo);
     Options::pauseWindow->onResumeButtonTriggered();
+    EXPECT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, 15));
     EXPECT_TRUE(Options::isTurnDo);
 }
 
@@ -276,8 +277,8 @@ TEST_F(GameTest, RestartKeepsTheLevelGroupsAndBuildsWithoutLoading) {
     // Leaving from the pause window records a loss and releases both groups.
     Game::inst()->onMenuTap();
     Options::pauseWindow->onHome();
-    EXPECT_EQ(Game::gameSession().result, "lose");
     ASSERT_TRUE(run.until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    EXPECT_EQ(Game::gameSession().result, "lose");
     EXPECT_EQ(AssetsStorage::manager->getXml("SVGFormat"), nullptr);
     EXPECT_EQ(AssetsStorage::manager->getTexture(Options::bgGameTexture + "BgGameTexture"), nullptr);
 }
@@ -440,6 +441,7 @@ TEST_F(GameTest, PlacedObjectsRegisterWithThePauseRegistry) {
     Game::inst()->onMenuTap();
     EXPECT_TRUE(Options::pauseManager->isStop());
     Options::pauseWindow->onResumeButtonTriggered();
+    ASSERT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, 15));
     EXPECT_FALSE(Options::pauseManager->isStop());
 }
 
