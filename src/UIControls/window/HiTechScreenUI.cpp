@@ -41,8 +41,9 @@ HiTechScreenUI::HiTechScreenUI() {
     skeleton_->setTouchable(false);
     skeleton_->skeleton().setSlotsToSetupPose();
     skeleton_->state().timeScale = TIME_SCALE;
-    skeleton_->state().addListener(engine::skeleton::TrackEventType::Complete,
-                                   [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) { onAnimationComplete(); });
+    skeleton_->state().addListener(
+        engine::skeleton::TrackEventType::Complete,
+        [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) { onAnimationComplete(); });
     if (auto* framework = engine::display::Framework::current()) framework->juggler().add(skeleton_);
     addChild(skeleton_);
 }
