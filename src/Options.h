@@ -119,6 +119,7 @@ class WinWindow;
 class LoseWindow;
 class PauseWindow;
 class StartWindow;
+class NoLevelWindow;
 
 class Options {
 public:
@@ -290,6 +291,7 @@ public:
     inline static LoseWindow* loseWindow = nullptr;
     inline static PauseWindow* pauseWindow = nullptr;
     inline static StartWindow* startWindow = nullptr;
+    inline static NoLevelWindow* noLevelWindow = nullptr;
     inline static SVGFormat* svgMenu = nullptr;
 
     // ---- utility functions (OptionsUtils.cpp) ----------------------------------

@@ -1,11 +1,15 @@
 #pragma once
 // The level map (stand-in): shows its name; raises "clickLevel" (level id),
 // "clickScience" (science item name) and "clickVideo". One map at a time: a
-// second one throws, and the navigation refuses it.
+// second one throws, and the navigation refuses it. A level asked for through
+// openLevelID raises "clickLevel" 1.1 s after the build.
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "Options.h"
 #include "UIControls/menu/MenuStatics.h"
+#include "engine/display/Framework.h"
 #include "page/StandInScreen.h"
 #include "storage/AssetsStorage.h"
 
@@ -28,8 +32,37 @@ public:
     bool isHeroMove = true;
     bool canGotToLevel = false;
 
+    // The windows opened over the map go with it.
+    void dispose() override {
+        if (levelCall_) {
+            if (auto* framework = engine::display::Framework::current()) framework->juggler().remove(levelCall_.get());
+            levelCall_.reset();
+        }
+        removeStartWindow();
+        removeNoLevelWindow();
+        StandInScreen::dispose();
+    }
+
+protected:
+    // A level another screen asked for opens as a tap on it would: "clickLevel" once
+    // the (absent) droplet would have landed there, 1.1 s after the build.
+    void onBuilt() override {
+        if (!openLevelID) return;
+        const std::string level = *openLevelID;
+        openLevelID.reset();
+        auto* framework = engine::display::Framework::current();
+        if (!framework) return;
+        std::weak_ptr<engine::display::DisplayObject> weak = weak_from_this();
+        levelCall_ = framework->juggler().delayCall(
+            [weak, level] {
+                if (auto self = weak.lock(); self && !self->isDisposed()) self->dispatchEventWith(CLICK_LEVEL, false, level);
+            },
+            1.1);
+    }
+
 private:
     inline static bool live_ = false;
+    std::shared_ptr<engine::display::DelayedCall> levelCall_;
 };
 
 }  // namespace tristate

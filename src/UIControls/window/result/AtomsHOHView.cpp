@@ -20,7 +20,7 @@ AtomsHOHView::Atom::Atom(const std::string& hoType, bool isJoy) : hoType_(hoType
     setTouchable(false);
     const std::string name = "Molecula" + hoType;
     skeleton_ = WindowArt::skeleton(name, WindowArt::SOME_ALL, "seedMoleculasWindow/moleculas",
-                                   {{APPEAR, JOY, 0.1f}, {APPEAR, LONELY, 0.1f}});
+                                    {{APPEAR, JOY, 0.1f}, {APPEAR, LONELY, 0.1f}});
     if (skeleton_) {
         skeleton_->setVisible(true);
         skeleton_->state().addListener(engine::skeleton::TrackEventType::Complete,

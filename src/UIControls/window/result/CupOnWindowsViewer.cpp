@@ -11,7 +11,8 @@ namespace tristate {
 
 namespace display = engine::display;
 
-CupOnWindowsViewer::CupOnWindowsViewer(int type, int prevType) : type_(std::clamp(std::max(type, prevType), 0, 3)), prevType_(prevType) {
+CupOnWindowsViewer::CupOnWindowsViewer(int type, int prevType)
+    : type_(std::clamp(std::max(type, prevType), 0, 3)), prevType_(prevType) {
     setName("CupOnWindowsViewer");
     setVisible(Options::needCups);
     static constexpr const char* names[] = {"seedMoleculasWindow/newWin/bronze_cup", "seedMoleculasWindow/newWin/silver_cup",

@@ -9,8 +9,7 @@ namespace tristate {
 // "SmallLightGameMode": the firefly, "Rescue {0} fireflies" with the level's count.
 class SmallLightGameModeTabView : public GameModeTabView {
 public:
-    explicit SmallLightGameModeTabView(bool needShowStarSmallLight = false, const std::string& levelID = "",
-                                       int prevCupType = 0);
+    explicit SmallLightGameModeTabView(bool needShowStarSmallLight = false, const std::string& levelID = "", int prevCupType = 0);
     void dispose() override;
     engine::display::Image* image() const { return image_.get(); }
 

@@ -45,9 +45,10 @@ void StarOnBubleView::showComplete() {
             entry->onComplete = [this, star](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
                 if (needShowStar) {
                     auto next = star->state().setAnimation(0, "star_appear", false);
-                    if (next) next->onComplete = [star](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
-                        loop(star, "idle_star");
-                    };
+                    if (next)
+                        next->onComplete = [star](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
+                            loop(star, "idle_star");
+                        };
                 } else {
                     loop(star, "idle");
                 }
