@@ -1,5 +1,9 @@
 #include "UIControls/window/WinWindow.h"
 
+#include <string>
+#include <type_traits>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "Main.h"
@@ -39,11 +43,19 @@ void traceAction(const char* action, const std::string& level = "") {
     engine::trace("windowAction", {{"window", "WinWindow"}, {"action", action}, {"level", level}});
 }
 
-void openRateUsScreen(std::function<void()> /*action*/) {
-    if (!RateUsMenu::inst) {
-        auto menu = std::make_shared<RateUsMenu>();
-        if (StartClass::windows) StartClass::windows->addChild(menu);
-    }
+// A side screen made with what it takes from its opener (the rate-us screen the exit's
+// action, run when its own controls leave it; the gallery its origin), or alone where it
+// takes nothing.
+template <class Screen, class Arg>
+std::shared_ptr<Screen> makeScreen(Arg&& arg) {
+    if constexpr (std::is_constructible_v<Screen, Arg>) return std::make_shared<Screen>(std::forward<Arg>(arg));
+    else return (static_cast<void>(arg), std::make_shared<Screen>());
+}
+
+void openRateUsScreen(std::function<void()> action) {
+    if (RateUsMenu::inst) return;
+    auto menu = makeScreen<RateUsMenu>(std::move(action));
+    if (StartClass::windows) StartClass::windows->addChild(menu);
 }
 }  // namespace
 
@@ -255,7 +267,7 @@ void WinWindow::onTutorialVoice() {
 void WinWindow::onPuzzlePartTriggered() {
     engine::trace("windowAction", {{"window", "WinWindow"}, {"action", "puzzle"}, {"level", levelID_}});
     if (!PuzzleMenu::inst) {
-        auto gallery = std::make_shared<PuzzleMenu>();
+        auto gallery = makeScreen<PuzzleMenu>(std::string("winWindow"));
         if (StartClass::windows) StartClass::windows->addChild(gallery);
     }
     // An exit under way keeps its buttons dead: the piece never revives them.

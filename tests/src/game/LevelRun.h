@@ -63,10 +63,10 @@ struct LevelRun {
         return pred();
     }
     bool untilBuilt() {
-        return until([] { return tristate::Game::inst() && tristate::Game::inst()->built() && !tristate::LoadingScreen::isShown(); });
+        return until(
+            [] { return tristate::Game::inst() && tristate::Game::inst()->built() && !tristate::LoadingScreen::isShown(); });
     }
     static double clock() { return engine::display::Framework::current()->juggler().elapsedTime(); }
 };
-
 
 }  // namespace testsupport

@@ -69,12 +69,12 @@ TEST_F(LevelWindows, StartWindowShowsTheLevelsModeAndPlaysIt) {
         const char* mode;
         const char* title;
     };
-    for (const Case& c : {Case{"1", "NormalGameMode", "Collect 3 atoms"}, Case{"4", "SmallLightGameMode", "Rescue 3 fireflies"}}) {
+    for (const Case& c :
+         {Case{"1", "NormalGameMode", "Collect 3 atoms"}, Case{"4", "SmallLightGameMode", "Rescue 3 fireflies"}}) {
         LevelRun run(folder.path, "1", "NormalGameMode");
         openMap(run);
         // The star shows lit when either mode's star is stored, whatever mode is offered.
-        Options::levelsModel->saveSmallLightGameResult(engine::formats::Value::parse(R"({"star": true, "count": 3})"),
-                                                       c.level);
+        Options::levelsModel->saveSmallLightGameResult(engine::formats::Value::parse(R"({"star": true, "count": 3})"), c.level);
         StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string(c.level));
         auto* window = Options::startWindow;
         ASSERT_NE(window, nullptr);
@@ -150,7 +150,8 @@ TEST_F(LevelWindows, WinWindowTitleAndStarFollowTheResult) {
         LevelRun run(folder.path, "4", c.mode);
         ASSERT_TRUE(run.untilBuilt());
         if (c.stored) Options::levelsModel->saveNormalGameResult(engine::formats::Value::parse(c.stored), "4");
-        for (int i = 0; i < c.taken; ++i) Options::hoPointLayer->someArr[static_cast<std::size_t>(i)]->setState(HOPoint::PICKED_UP);
+        for (int i = 0; i < c.taken; ++i)
+            Options::hoPointLayer->someArr[static_cast<std::size_t>(i)]->setState(HOPoint::PICKED_UP);
         Game::initWinLoseWindow(true, "", true);
         auto* window = Options::winWindow;
         ASSERT_NE(window, nullptr) << c.name;
@@ -354,7 +355,7 @@ TEST_F(LevelWindows, NoLevelWindowClosesOnlyByItsButtonOnceShown) {
     run.frames(frames(0.6));
     EXPECT_FLOAT_EQ(window->bgShadow()->alpha(), 0.5f);
     EXPECT_EQ(window->text()->text(), "Level is under\nconstruction");
-    tapAt(20, 300);  // the background never closes it
+    tapAt(20, 300);               // the background never closes it
     tap(*window->closeButton());  // nor the button while the content fades in
     EXPECT_FALSE(window->closeListening());
     run.frames(frames(0.5));
@@ -459,7 +460,8 @@ TEST_F(PuzzleTutorial, TheFirstPieceHoldsTheButtonsUntilItIsTapped) {
         std::ifstream in(tracePath);
         std::stringstream text;
         text << in.rdbuf();
-        EXPECT_NE(text.str().find(R"("name":"puzzles-level","parameters":{"currentLevel":5,"level":4,"result":"true","type":"collected"})"),
+        EXPECT_NE(text.str().find(
+                      R"("name":"puzzles-level","parameters":{"currentLevel":5,"level":4,"result":"true","type":"collected"})"),
                   std::string::npos)
             << text.str();
     }
@@ -568,22 +570,35 @@ TEST_F(LevelWindows, AnExitDuringTheEntranceIsNotUndoneByIt) {
     for (const Case& c : cases) {
         LevelRun run(folder.path, "1", "NormalGameMode");
         ASSERT_TRUE(run.untilBuilt()) << c.name;
-        if (c.kind == Pause)
-            Game::inst()->onMenuTap();
-        else
-            Game::initWinLoseWindow(c.kind == Win, "", true);
+        if (c.kind == Pause) Game::inst()->onMenuTap();
+        else Game::initWinLoseWindow(c.kind == Win, "", true);
         run.frames(frames(c.at));
         if (c.kind == Pause) {
             Options::pauseWindow->onResumeButtonTriggered();
             ASSERT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, frames(0.5))) << c.name;
             EXPECT_FALSE(Options::inPause) << c.name;
         } else {
-            if (c.kind == Win)
-                Options::winWindow->onHome();
-            else
-                Options::loseWindow->onHome();
+            if (c.kind == Win) Options::winWindow->onHome();
+            else Options::loseWindow->onHome();
             ASSERT_TRUE(run.until([] { return StartClass::menu() != nullptr && Game::inst() == nullptr; }, frames(0.6)))
                 << c.name;
         }
     }
+}
+
+TEST_F(PuzzleTutorial, APieceTappedDuringAnExitLeavesTheButtonsDead) {
+    LevelRun run(folder.path, "4", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    winWithPiece(0);
+    auto* window = Options::winWindow;
+    ASSERT_NE(window, nullptr);
+    run.frames(frames(2.7));
+    ASSERT_TRUE(window->puzzleBubble()->puzzlePart()->visible());
+    window->onHome();  // the back key while the tutorial holds the window
+    run.frames(2);
+    tap(*window->puzzleBubble()->puzzlePart());
+    EXPECT_FALSE(window->buttonsListening());
+    EXPECT_NE(PuzzleMenu::inst, nullptr);
+    PuzzleMenu::inst->close();
+    ASSERT_TRUE(run.until([] { return StartClass::menu() != nullptr && Game::inst() == nullptr; }, frames(0.6)));
 }
