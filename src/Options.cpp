@@ -61,6 +61,7 @@ void Options::assignInitialValues() {
     pauseWindow = nullptr;
     startWindow = nullptr;
     noLevelWindow = nullptr;
+    soundHeadUI = nullptr;
     svgMenu = nullptr;
 }
 

@@ -120,6 +120,7 @@ class LoseWindow;
 class PauseWindow;
 class StartWindow;
 class NoLevelWindow;
+class SoundHeadUI;
 
 class Options {
 public:
@@ -292,6 +293,9 @@ public:
     inline static PauseWindow* pauseWindow = nullptr;
     inline static StartWindow* startWindow = nullptr;
     inline static NoLevelWindow* noLevelWindow = nullptr;
+    // The talking head through which level play speaks: the top panel's head while
+    // a level runs (the panel fills and clears the slot).
+    inline static SoundHeadUI* soundHeadUI = nullptr;
     inline static SVGFormat* svgMenu = nullptr;
 
     // ---- utility functions (OptionsUtils.cpp) ----------------------------------

@@ -42,20 +42,10 @@ class CrossPromoMenu : public SideMenu<CrossPromoMenu> {
 public:
     CrossPromoMenu() : SideMenu("CrossPromoMenu") {}
 };
-class BlockerWindow : public SideMenu<BlockerWindow> {
-public:
-    BlockerWindow() : SideMenu("BlockerWindow") {}
-};
 // close() from the back key does not run the callback it was given.
 class RateUsMenu : public SideMenu<RateUsMenu> {
 public:
     RateUsMenu() : SideMenu("RateUsMenu") {}
-};
-
-// The debug panel (stand-in): shows its name on top of everything.
-class CheatPanel : public StandInWindow {
-public:
-    CheatPanel() : StandInWindow("CheatPanel") {}
 };
 
 }  // namespace tristate

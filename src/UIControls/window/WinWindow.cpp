@@ -10,6 +10,7 @@
 #include "Options.h"
 #include "UIControls/menu/Menu.h"
 #include "UIControls/menu/SideMenus.h"
+#include "UIControls/soundHead/SoundHeadUI.h"
 #include "UIControls/window/BottomPanel.h"
 #include "constants/GameModeType.h"
 #include "engine/audio/SoundInstance.h"
@@ -52,6 +53,21 @@ std::shared_ptr<Screen> makeScreen(Arg&& arg) {
     else return (static_cast<void>(arg), std::make_shared<Screen>());
 }
 
+engine::display::DisplayObjectPtr makeOwnHead() { return std::make_shared<SoundHeadUI>(); }
+
+void talkThrough(engine::display::DisplayObject& head, const std::string& line) {
+    if (auto* talking = dynamic_cast<SoundHeadUI*>(&head)) talking->talkSound(line);
+}
+
+// The level's head, hidden with the top panel at the level's end, moved onto the level's
+// display under the windows layer, so that it shows at its place as the window fades out.
+void showLevelHead() {
+    auto* head = Options::soundHeadUI;
+    auto* level = Game::inst();
+    if (!head || !level) return;
+    if (auto keep = head->weak_from_this().lock()) level->addChild(keep);
+}
+
 void openRateUsScreen(std::function<void()> action) {
     if (RateUsMenu::inst) return;
     auto menu = makeScreen<RateUsMenu>(std::move(action));
@@ -60,11 +76,11 @@ void openRateUsScreen(std::function<void()> action) {
 }  // namespace
 
 std::function<void(std::function<void()>)> WinWindow::openRateUs = openRateUsScreen;
-WinWindow::OwnHead WinWindow::ownHead;
+WinWindow::OwnHead WinWindow::ownHead{makeOwnHead, talkThrough};
 
 void WinWindow::resetStatics() {
     openRateUs = openRateUsScreen;
-    ownHead = {};
+    ownHead = {makeOwnHead, talkThrough};
 }
 
 WinWindow::WinWindow(bool needInitStarNormal, bool needInitStarSmallLight, int prevNormalCupType, int prevSmallLightCupType)
@@ -210,8 +226,10 @@ void WinWindow::initTutorialAnim() {
     soundHeadUI = ownHead.make();
     if (!soundHeadUI) return;
     // In the place of the level's head, which the level's end hid with the top panel.
-    const auto box = soundHeadUI->bounds(soundHeadUI.get());
-    soundHeadUI->setPosition(static_cast<float>(Main::width()) - box.width * 0.5f - 5, box.height * 0.5f + 5);
+    display::DisplayObject* place =
+        Options::soundHeadUI ? static_cast<display::DisplayObject*>(Options::soundHeadUI) : soundHeadUI.get();
+    const float w = place->width(), h = place->height();
+    soundHeadUI->setPosition(static_cast<float>(Main::width()) - w * 0.5f - 5, h * 0.5f + 5);
     addChild(soundHeadUI);
 }
 
@@ -361,6 +379,7 @@ void WinWindow::onReplay() {
 
 void WinWindow::onOpenNextLevel() {
     Game::changeVolumeBgSound(1);
+    showLevelHead();
     WindowArt::stopSound("Drop Hints 26");
     WindowArt::playClick();
     const int next = asNumber(levelID_) + 1;

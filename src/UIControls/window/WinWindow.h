@@ -42,8 +42,8 @@ public:
     // Opens the rate-us screen, which runs the action when it is left by its own controls.
     // Replaceable (tests); by default it puts the screen on the windows layer.
     static std::function<void(std::function<void()> action)> openRateUs;
-    // The window's own talking head of the puzzle tutorial: `make` builds one, `talk`
-    // speaks a line through it. Unset, the tutorial runs without a head.
+    // The window's own talking head of the puzzle tutorial: `make` builds one (a
+    // SoundHeadUI), `talk` speaks a line through it. Unset, the tutorial runs without a head.
     struct OwnHead {
         std::function<engine::display::DisplayObjectPtr()> make;
         std::function<void(engine::display::DisplayObject& head, const std::string& line)> talk;

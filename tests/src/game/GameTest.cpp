@@ -37,6 +37,7 @@
 #include "game/hero/WaterBoy.h"
 #include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/layers/LevelLayers.h"
+#include "tutorial/InTutorialObject.h"
 #include "UIControls/menu/Menu.h"
 #include "managers/EventStatisticManager.h"
 #include "storage/AssetsStorage.h"
@@ -290,8 +291,8 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     ASSERT_EQ(tutorial.stepObjectsArr.size(), 2u);
     ASSERT_TRUE(tutorial.stepObjectsArr[0].has_value());
     ASSERT_EQ(tutorial.stepObjectsArr[0]->size(), 2u);
-    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1].animId, std::optional<std::string>("Fingers"));
-    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1].graphName, "swipe");
+    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1]->animId, std::optional<std::string>("Fingers"));
+    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1]->graphName, "swipe");
     EXPECT_TRUE(tutorial.stepObjectsArr[1].has_value() && tutorial.stepObjectsArr[1]->empty());
     EXPECT_EQ(tutorial.triggersDic.count(1), 1u);
     EXPECT_EQ(tutorial.triggersDic.count(2), 0u);

@@ -350,8 +350,8 @@ TEST_F(NavigationTest, MapClickLevelOpensOneStartWindow) {
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("2"));
     ASSERT_NE(Options::startWindow, nullptr);
     auto* first = Options::startWindow;
-    EXPECT_FALSE(StartClass::menu()->isHeroMove);
-    EXPECT_TRUE(StartClass::menu()->canGotToLevel);
+    EXPECT_FALSE(StartClass::menu()->isHeroMove());
+    EXPECT_TRUE(StartClass::menu()->canGotToLevel());
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("3"));
     EXPECT_EQ(Options::startWindow, first);
     EXPECT_EQ(first->levelID(), "2");
@@ -373,7 +373,7 @@ TEST_F(NavigationTest, BackKeyRulesInOrder) {
     EXPECT_EQ(back(), "PlayPuzzlePage.close");
     EXPECT_EQ(back(), "RateUsMenu.close");
     // A menu instance that is not on the display does not count.
-    auto gate = std::make_shared<BlockerWindow>();
+    auto promo = std::make_shared<CrossPromoMenu>();
     // Map -> title screen; title screen -> exit.
     openMap();
     EXPECT_EQ(back(), "openGlobalMenu");
@@ -446,6 +446,11 @@ TEST_F(NavigationTest, OverlayIsIdempotentAndSetsTheFrameRate) {
     EXPECT_TRUE(run->root().touchable());
     run->root().onVersionTap(4);
     EXPECT_FALSE(run->root().cheatPanelOpen());
+    // The version text is transparent: it takes no touches and its taps open nothing.
+    EXPECT_FALSE(StartClass::version->touchable());
+    run->root().onVersionTap(5);
+    EXPECT_FALSE(run->root().cheatPanelOpen());
+    Options::needShowStats = true;
     run->root().onVersionTap(5);
     EXPECT_TRUE(run->root().cheatPanelOpen());
 }

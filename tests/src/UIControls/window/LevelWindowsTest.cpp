@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "UIControls/menu/Menu.h"
 #include "UIControls/menu/SideMenus.h"
+#include "UIControls/soundHead/SoundHeadUI.h"
 #include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/NoLevelWindow.h"
@@ -198,6 +199,9 @@ TEST_F(LevelWindows, WinWindowExitsPassTheRateUsGate) {
     run.frames(frames(0.4));
     EXPECT_EQ(gates, 1);
     EXPECT_EQ(Options::countGame, 0);
+    // Next shows the level's head over the stopped level while the window fades out.
+    ASSERT_NE(Options::soundHeadUI, nullptr);
+    EXPECT_EQ(Options::soundHeadUI->parent(), static_cast<display::DisplayObjectContainer*>(Game::inst()));
     EXPECT_FALSE(Menu::openLevelID.has_value());  // the action waits for the rate-us screen
     EXPECT_FALSE(window->visible());
     EXPECT_TRUE(window->isOpen());  // faded out, still on the layer for the back key
