@@ -379,7 +379,7 @@ TEST_F(LevelWindows, NoLevelWindowClosesOnlyByItsButtonOnceShown) {
     Options::noLevelWindow = again.get();
     StartClass::windows->addChild(again);
     again->show();
-    MenuStatics::removeNoLevelWindow();
+    StartClass::openGlobalMenu();  // the title screen closes the map
     EXPECT_EQ(Options::noLevelWindow, nullptr);
     EXPECT_TRUE(again->isDisposed());
     EXPECT_EQ(again->parent(), nullptr);
