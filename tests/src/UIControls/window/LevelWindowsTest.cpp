@@ -606,3 +606,26 @@ TEST_F(PuzzleTutorial, APieceTappedDuringAnExitLeavesTheButtonsDead) {
     PuzzleMenu::inst->close();
     ASSERT_TRUE(run.until([] { return StartClass::menu() != nullptr && Game::inst() == nullptr; }, frames(0.6)));
 }
+
+TEST_F(LevelWindows, TheBackKeyOverTheRateUsScreenClosesItThenLeavesHome) {
+    LevelRun run(folder.path, "4", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    Game::initWinLoseWindow(true, "", true);
+    Options::countGame = 3;  // the configuration's countForRateUs
+    auto* window = Options::winWindow;
+    ASSERT_NE(window, nullptr);
+    run.frames(frames(2.2));
+    tap(*Game::bottomPanel()->nextButton);
+    run.frames(frames(0.4));
+    ASSERT_TRUE(RateUsMenu::isOpen());
+    ASSERT_NE(StartClass::inst(), nullptr);
+    EXPECT_EQ(StartClass::inst()->onBackKey(), "RateUsMenu.close");
+    EXPECT_FALSE(RateUsMenu::isOpen());
+    run.frames(frames(0.5));
+    EXPECT_FALSE(Menu::openLevelID.has_value());  // the exit's action did not run
+    EXPECT_NE(Game::inst(), nullptr);
+    EXPECT_EQ(Options::winWindow, window);  // faded out, still on the windows layer
+    EXPECT_EQ(StartClass::inst()->onBackKey(), "WinWindow.onHome");
+    ASSERT_TRUE(run.until([] { return StartClass::menu() != nullptr && Game::inst() == nullptr; }, frames(0.6)));
+    EXPECT_FALSE(RateUsMenu::isOpen());  // the count was reset: no second gate
+}
