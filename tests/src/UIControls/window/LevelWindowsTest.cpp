@@ -113,6 +113,9 @@ TEST_F(LevelWindows, StartWindowBackStopsThePlayFadeAndClosesOnce) {
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("2"));
     auto* window = Options::startWindow;
     ASSERT_NE(window, nullptr);
+    StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("3"));  // one window at a time
+    EXPECT_EQ(Options::startWindow, window);
+    EXPECT_EQ(window->levelID(), "2");
     std::weak_ptr<display::DisplayObject> weak = window->weak_from_this();
     tapAt(20, 300);  // the background takes no tap
     run.frames(frames(2.1));
