@@ -110,9 +110,9 @@ TEST_F(MenuTest, ButtonLooksFollowTheStoredProgressAndResults) {
         bool locked, touchable, star, lit;
         float textAlpha;
     };
-    for (const Look& l : {Look{"1", false, true, true, true, 1}, Look{"2", false, true, true, false, 1},
-                          Look{"3", false, true, true, false, 1}, Look{"4", true, false, false, false, 0.5f},
-                          Look{"5", true, false, false, false, 0.5f}}) {
+    for (const Look& l :
+         {Look{"1", false, true, true, true, 1}, Look{"2", false, true, true, false, 1}, Look{"3", false, true, true, false, 1},
+          Look{"4", true, false, false, false, 0.5f}, Look{"5", true, false, false, false, 0.5f}}) {
         auto& it = item(l.id);
         EXPECT_EQ(it.isLock(), l.locked) << l.id;
         EXPECT_EQ(it.button->touchable(), l.touchable) << l.id;
