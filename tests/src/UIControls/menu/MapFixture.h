@@ -17,7 +17,8 @@
 namespace tristate::testing {
 
 // Two backgrounds 1280 wide (the map is 2560 design units wide), the professor,
-// levels 1 to 6 along a line 200 apart, and a secret flower.
+// levels 1 to 6 along a line 200 apart, a secret flower, two science pictures and
+// three locks (no atom count, -1, 7).
 inline const char* kMapLayout = R"(<svg xmlns:inkscape="i" xmlns:sodipodi="s" width="2560" height="720">
   <g inkscape:label="BG">
     <image sodipodi:absref="C:\m\BgMenu1.png" x="0" y="0" width="1280" height="720"/>
@@ -32,6 +33,11 @@ inline const char* kMapLayout = R"(<svg xmlns:inkscape="i" xmlns:sodipodi="s" wi
     <image sodipodi:absref="C:\m\scroller_handle2_on.png" x="1936" y="336" width="128" height="128"><desc>{"lvl": "5"}</desc></image>
     <image sodipodi:absref="C:\m\scroller_handle2_on.png" x="2136" y="336" width="128" height="128"><desc>{"lvl": 6}</desc></image>
     <image sodipodi:absref="C:\m\button_flower_1_on.png" x="900" y="100" width="128" height="128"><desc>{"lvl": "101"}</desc></image>
+    <image sodipodi:absref="C:\m\button_sience.png" x="1000" y="500" width="128" height="128"/>
+    <image sodipodi:absref="C:\m\button_sience2.png" x="1200" y="500" width="128" height="128"/>
+    <image sodipodi:absref="C:\m\button_lock.png" x="1400" y="100" width="128" height="128"/>
+    <image sodipodi:absref="C:\m\button_lock.png" x="1600" y="100" width="128" height="128"><desc>{"atoms": -1}</desc></image>
+    <image sodipodi:absref="C:\m\button_lock.png" x="1800" y="100" width="128" height="128"><desc>{"atoms": "7"}</desc></image>
     <rect x="0" y="0" width="10" height="10"/>
   </g>
 </svg>)";
