@@ -206,6 +206,7 @@ int runApp(const AppOptions& options) {
         setup.eventTracking = engine::services::loadEventTrackingSettings(options.dataDir);
         setup.httpTransport = engine::services::openCurlTransport;
         setup.desktop = true;
+        setup.joystickID = options.joystick;
         launcher = std::make_unique<tristate::Launcher>(runtime, std::move(setup));
     }
     GameTouches touches(demo ? &demo->framework : nullptr);

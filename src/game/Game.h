@@ -52,6 +52,7 @@ class SunshineLayer;
 class Floor;
 class WaterBoy;
 class Joystick;
+class BottomPanel;
 
 class Game : public engine::display::Sprite {
 public:
@@ -157,8 +158,19 @@ public:
     void start();
     // Opens the pause window; fromButton plays the click.
     void onMenuTap(bool fromButton = false);
+    // The finish: the current step of both step machines fades out and completes.
     void hideHintsAndTutorial();
+    // The hint button: the hint layer fades in, the button goes, the attempt counts hints as used.
+    void onHintTap();
     static void removePauseWindow();
+    // The bottom panel of the win, lose and pause windows ("forWin", "forLose", "forPause"),
+    // placed at (halfW, height + 30); a second one while one exists throws "BottomPanel is init".
+    static void initBottomPanel(const std::string& type);
+    static void removeBottomPanel();
+    static const std::shared_ptr<BottomPanel>& bottomPanel() { return bottomPanel_; }
+    // The clock's text as the level shows it, and the win jingle of the level's end (null before).
+    static std::string timeText();
+    static std::shared_ptr<engine::audio::SoundInstance> winOneSound();
     static void onRestartGame(const std::string& gameModeType = "");
     static void onOutToMap();
 
@@ -236,6 +248,7 @@ private:
     void buildWorld();
     void initObjects();
     void initControls();
+    void initStepMachines();
     void buildTilesGroups();
     void startSequence();
     void startAnimation();
@@ -293,6 +306,7 @@ private:
     inline static Game* inst_ = nullptr;
     inline static std::shared_ptr<GameModeManager> gameModeManager_;
     inline static GameSession gameSession_;
+    inline static std::shared_ptr<BottomPanel> bottomPanel_;
 };
 
 }  // namespace tristate

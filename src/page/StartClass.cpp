@@ -279,7 +279,7 @@ void StartClass::openMenu(bool withCloseMenu) {
 
 void StartClass::onMenuClickLevel(const std::string& levelID) {
     if (Options::startWindow) return;
-    auto window = std::make_shared<StartWindow>(levelID);
+    auto window = BaseWindow::make<StartWindow>(levelID);
     Options::startWindow = window.get();
     if (windows) windows->addChild(window);
     window->show();

@@ -9,16 +9,25 @@
 #include "engine/runtime/Log.h"
 #include "game/Game.h"
 #include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
+#include "game/Objects/bigWater/BigWaterItem.h"
+#include "game/Objects/geyser/GeyserObj.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
+#include "game/Objects/npc/FirstNPC.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/hero/SomeWaterBoy.h"
 #include "game/hero/WaterBoy.h"
 #include "managers/GameModeManager.h"
 #include "managers/PuzzleManager.h"
+#include "managers/touchManager/TouchManager.h"
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
+#include "tutorial/InTutorialObject.h"
+#include "UIControls/panels/TopPanel.h"
 
 namespace tristate {
 
@@ -79,14 +88,39 @@ PuzzlesLayer::PuzzlesLayer() {
         const double raw = layers::strictNumber(e.params, "index");
         const int index = std::isnan(raw) ? 0 : int(std::trunc(raw));
         const bool available = !Options::puzzleManager || Options::puzzleManager->isAvailableIndex(index);
-        if (index <= 3 && available && !m->isEmpty()) parts.push_back({fromModel(*m, e), index});
+        if (index <= 3 && available && !m->isEmpty()) parts.push_back(PuzzlePart::make(m->x, m->y, m->width, m->height, index));
         m->dispose();
     });
 }
 
-StickyLayer::StickyLayer() {
-    eachRectModel("Sticky", false, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+PuzzlesLayer::~PuzzlesLayer() { dispose(); }
+
+void PuzzlesLayer::dispose() {
+    for (auto& p : parts) {
+        p->removeFromParent();
+        p->dispose();
+    }
+    parts.clear();
 }
+
+namespace {
+// Disposes a reader's objects, last first, and empties the list.
+template <class List>
+void disposeLastFirst(List& list) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (*it) (*it)->dispose();
+    list.clear();
+}
+}  // namespace
+
+StickyLayer::StickyLayer() {
+    eachRectModel("Sticky", false,
+                  [&](const RectModelNew& m, const SVGGraphic&) { someArr.push_back(std::make_unique<StickyObject>(m, true)); });
+}
+
+StickyLayer::~StickyLayer() { dispose(); }
+
+void StickyLayer::dispose() { disposeLastFirst(someArr); }
 
 SunshineLayer::SunshineLayer() {
     eachElement("Sun", [&](const SVGGraphic& e) {
@@ -107,9 +141,15 @@ SpiderNetLayer::SpiderNetLayer() {
     eachElement("SpiderNet", [&](const SVGGraphic& e) {
         auto r = layers::pathRectangle(e);
         if (!r || r->isEmpty()) return;
-        someArr.push_back({fromPath(*r, e), layers::text(e.params, "imgId"), layers::flag(e.params, "needAutoUnDestroy")});
+        someArr.push_back(Spiderweb::make(r->x, r->y, r->width, r->height, r->rotation, layers::text(e.params, "imgId"),
+                                          layers::flag(e.params, "needAutoUnDestroy")));
+        TouchManager::addWebQuad(r->x - 25, r->y - 25, r->width + 50, r->height + 50, int(someArr.size()) - 1);
     });
 }
+
+SpiderNetLayer::~SpiderNetLayer() { dispose(); }
+
+void SpiderNetLayer::dispose() { disposeLastFirst(someArr); }
 
 SoundHeadLayer::SoundHeadLayer() {
     eachRectModel("HeadSound", true, [&](const RectModelNew& m, const SVGGraphic& e) {
@@ -125,12 +165,34 @@ BigWaterLayer::BigWaterLayer() {
     eachRectModel("BigWater", true, [&](const RectModelNew& m, const SVGGraphic& e) {
         someArr.push_back({fromModel(m, e), layers::valueOrDefault(e.params, "delay", 0.25),
                            layers::valueOrDefault(e.params, "yPower", 400), layers::valueOrDefault(e.params, "xPower", 75)});
+        const Source& s = someArr.back();
+        items.push_back(std::make_unique<BigWaterItem>(s.delay, s.yPower, s.xPower, s.place.x, s.place.y, s.place.width,
+                                                       s.place.height, s.place.rotation));
     });
 }
 
-ToWaterLayer::ToWaterLayer() {
-    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+BigWaterLayer::~BigWaterLayer() { dispose(); }
+
+void BigWaterLayer::initAllBigWaterItem() {
+    started = true;
+    for (auto& item : items) item->initTimerCreateDrop();
 }
+
+void BigWaterLayer::dispose() {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) (*it)->dispose();
+    items.clear();
+    someArr.clear();
+}
+
+ToWaterLayer::ToWaterLayer() {
+    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic&) {
+        someArr.push_back(std::make_unique<ToWaterObj>(m.x, m.y, m.width, m.height, m.rotation));
+    });
+}
+
+ToWaterLayer::~ToWaterLayer() { dispose(); }
+
+void ToWaterLayer::dispose() { disposeLastFirst(someArr); }
 
 NPCLayer::NPCLayer() {
     eachElement("Insect", [&](const SVGGraphic& e) {
@@ -139,18 +201,41 @@ NPCLayer::NPCLayer() {
         const auto c = layers::rectCorner(*rect);
         const Matrix& m = rect->allTransform();
         const double ownX = std::isnan(rect->x) ? 0 : rect->x, ownY = std::isnan(rect->y) ? 0 : rect->y;
-        Insect insect{fromCorner(c, e, true), 0, 0, layers::valueOrDefault(e.params, "nextTime", 0)};
-        insect.nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
-        insect.nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        const double nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
+        const double nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        auto insect =
+            BaseObject::create<FirstNPC>("firstNPC", c.x + c.width / 2, c.y + c.height / 2, c.width, c.height,
+                                         engine::physics::Vec2{nextX, nextY}, layers::valueOrDefault(e.params, "nextTime", 0));
+        if (auto* top = Game::someAll(); top && insect->visual) top->addChild(insect->visual);
         someArr.push_back(std::move(insect));
     });
 }
+
+NPCLayer::~NPCLayer() { dispose(); }
+
+void NPCLayer::dispose() { disposeLastFirst(someArr); }
 
 GeyserLayer::GeyserLayer() {
     eachRectModel("Geyser", false, [&](const RectModelNew& m, const SVGGraphic& e) {
         someArr.push_back(
             {fromModel(m, e), layers::valueOrDefault(e.params, "speed", 1000), layers::valueOrDefault(e.params, "auto", 0)});
+        const Geyser& g = someArr.back();
+        geysers.push_back(std::make_unique<GeyserObj>(
+            GeyserObj::Vent{g.place.x, g.place.y, g.place.width, g.place.height, g.place.rotation}, g.speed, g.autoTime));
     });
+}
+
+GeyserLayer::~GeyserLayer() { dispose(); }
+
+void GeyserLayer::initAll() {
+    started = true;
+    for (auto it = geysers.rbegin(); it != geysers.rend(); ++it) (*it)->init();
+}
+
+void GeyserLayer::dispose() {
+    for (auto it = geysers.rbegin(); it != geysers.rend(); ++it) (*it)->dispose();
+    geysers.clear();
+    someArr.clear();
 }
 
 namespace {
@@ -229,23 +314,24 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
             stepObjectsArr.emplace_back(std::nullopt);
             continue;
         }
-        std::vector<StepObject> objects;
+        Records objects;
         for (std::size_t i = 0; i < layer->paths.size(); ++i) {
             const auto* image = dynamic_cast<const SVGImage*>(layer->paths[i].get());
             if (!image) continue;
-            StepObject o;
-            o.i = int(i);
+            auto o = InTutorialObject::getInTutorialObject();
+            o->i = int(i);
             const std::string picture = image->imgName.value_or("");
             if (picture == "animBase") {
-                o.animId = layers::text(image->params, "animId");
-                o.graphName = layers::text(image->params, "animName").value_or("");
+                o->animId = layers::text(image->params, "animId");
+                o->graphName = layers::text(image->params, "animName").value_or("");
             } else {
-                o.graphName = picture;
+                o->graphName = picture;
             }
-            o.offsetX = std::isnan(image->x) ? 0 : image->x;
-            o.offsetY = std::isnan(image->y) ? 0 : image->y;
-            o.width = std::isnan(image->width) ? 0 : image->width;
-            o.height = std::isnan(image->height) ? 0 : image->height;
+            auto finite = [](double v) { return std::isnan(v) ? 0 : v; };
+            o->offset = {finite(image->x), finite(image->y)};
+            o->size = {finite(image->width), finite(image->height)};
+            const auto& m = image->allTransform();
+            o->matrix = {m.a, m.b, m.c, m.d, m.tx, m.ty};
             objects.push_back(std::move(o));
         }
         stepObjectsArr.emplace_back(std::move(objects));
@@ -261,7 +347,7 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
         if (layers::looseTruthy(e.params, "isEvent") || layers::looseTruthy(e.params, "isOnOff")) {
             auto m = RectModelNew::getRectModelNew(stepText.value_or(""));
             m->parseRect(*rect);
-            triggersDic[key] = std::move(m);
+            triggersDic[key] = std::shared_ptr<RectModelNew>(std::move(m));
         }
     });
     // A step layer without a trigger element has no params: the steps read keys of
@@ -274,6 +360,10 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
 }
 
 void StepLayerReader::dispose() {
+    for (auto& step : stepObjectsArr)
+        if (step)
+            for (auto& record : *step)
+                if (record) record->dispose();
     stepObjectsArr.clear();
     for (auto& [k, m] : triggersDic)
         if (m) m->dispose();
@@ -286,6 +376,7 @@ HintNewLayer::HintNewLayer() {
     hasHints = layers::find("HintTrigger") != nullptr;
     auto* modes = Game::gameModeManager().get();
     hintButtonShown = triggerElements > 0 && modes && modes->isNormalType();
+    if (hintButtonShown && TopPanel::inst()) TopPanel::inst()->showHintButton();
 }
 
 // ---- start, finish, fireflies, atoms ------------------------------------------------
@@ -401,22 +492,23 @@ SmallLightLayer::SmallLightLayer() {
     eachElement("SmallLight", [&](const SVGGraphic& e) {
         auto m = layers::model(e);
         if (!m->isEmpty()) {
-            Firefly f{fromModel(*m, e)};
             const bool has = e.params.is_object();
             auto present = [&](const char* k) { return has && e.params.contains(k); };
-            f.x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
-            f.y1 = present("y1") ? layers::strictNumber(e.params, "y1") : 0;
-            f.x2 = present("x2") ? layers::strictNumber(e.params, "x2") : 0;
-            f.y2 = present("y2") ? layers::strictNumber(e.params, "y2") : 0;
-            const bool still = f.x1 == 0 && f.y1 == 0 && f.x2 == 0 && f.y2 == 0;
-            f.time = present("time") && !still ? layers::strictNumber(e.params, "time") : 0;
-            someArr.push_back(std::move(f));
+            const double x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
+            const double y1 = present("y1") ? layers::strictNumber(e.params, "y1") : 0;
+            const double x2 = present("x2") ? layers::strictNumber(e.params, "x2") : 0;
+            const double y2 = present("y2") ? layers::strictNumber(e.params, "y2") : 0;
+            const bool still = x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0;
+            const double time = present("time") && !still ? layers::strictNumber(e.params, "time") : 0;
+            someArr.push_back(std::make_shared<SmallLight>(m->x, m->y, x1, y1, x2, y2, std::isnan(time) ? 0 : time));
         }
         m->dispose();
     });
-    for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+    for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i]->index = int(i);
     if (modes->smallLightMaxCount() == -1) modes->setSmallLightMaxCount(int(someArr.size()));
 }
+
+SmallLightLayer::~SmallLightLayer() { dispose(); }
 
 void SmallLightLayer::removeItem(int index) {
     auto* modes = Game::gameModeManager().get();
@@ -424,15 +516,19 @@ void SmallLightLayer::removeItem(int index) {
     someArr.erase(someArr.begin() + index);
     modes->setSmallLightCount(modes->smallLightCount() + 1);
     if (modes->smallLightCount() < modes->smallLightMaxCount()) {
-        for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+        for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i]->index = int(i);
     } else if (!Options::isEnd) {
         Options::isEnd = true;
         Game::levelDelayCall([] { Game::initWinLoseWindow(true, std::string(GameModeType::SMALL_LIGHT), true); }, 0.2);
     }
 }
 
+void SmallLightLayer::dispose() {
+    for (auto& f : someArr) f->dispose();
+    someArr.clear();
+}
+
 HOPointLayer::HOPointLayer() {
-    AtomSlots::clear();
     auto* modes = Game::gameModeManager().get();
     if (!modes || !modes->isNormalType()) return;
     static const char* kLetters[] = {"H", "O", "H"};
@@ -474,7 +570,6 @@ std::vector<std::string> HOPointLayer::endHO() const {
 void HOPointLayer::dispose() {
     for (auto& a : someArr) a->dispose();
     someArr.clear();
-    AtomSlots::clear();
 }
 
 }  // namespace tristate

@@ -19,6 +19,7 @@ namespace tristate {
 
 class SomeWaterBoy;
 class AngryWaterBoy;
+class InTutorialObject;
 
 // One element a reader took: its centre or corner, size, rotation, name and params.
 struct PlacedElement {
@@ -29,22 +30,30 @@ struct PlacedElement {
 
 // ---- simple readers ----------------------------------------------------------
 
+class PuzzlePart;
+
+// The puzzle pieces: one per element of the layer "Puzzles" whose "index" is at most 3,
+// whose slot's part is still to win, and whose model is not empty.
 class PuzzlesLayer {
 public:
-    struct Part {
-        PlacedElement place;
-        int index = 0;
-    };
     PuzzlesLayer();
-    void dispose() { parts.clear(); }
-    std::vector<Part> parts;
+    ~PuzzlesLayer();
+    void dispose();
+    std::vector<std::shared_ptr<PuzzlePart>> parts;
 };
 
+class StickyObject;
+class ToWaterObj;
+class Spiderweb;
+class FirstNPC;
+
+// The sticky zones: one per rect of the layer "Sticky", with their listeners.
 class StickyLayer {
 public:
     StickyLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<PlacedElement> someArr;
+    ~StickyLayer();
+    void dispose();
+    std::vector<std::unique_ptr<StickyObject>> someArr;
 };
 
 class SunshineLayer {
@@ -61,16 +70,14 @@ public:
     int updates = 0;
 };
 
+// The webs: one per non-empty path of the layer "SpiderNet" (its rectangle), regrowing
+// only with the param "needAutoUnDestroy" "1"; on the level's sensor layer.
 class SpiderNetLayer {
 public:
-    struct Web {
-        PlacedElement place;
-        std::optional<std::string> imgId;
-        bool needAutoUnDestroy = false;
-    };
     SpiderNetLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<Web> someArr;
+    ~SpiderNetLayer();
+    void dispose();
+    std::vector<std::shared_ptr<Spiderweb>> someArr;
 };
 
 class SoundHeadLayer {
@@ -86,6 +93,10 @@ public:
     std::vector<Zone> someArr;
 };
 
+class BigWaterItem;
+
+// The drop sources: one per non-empty rectangle of the layer "BigWater"; they start
+// spraying when the player's droplet has appeared.
 class BigWaterLayer {
 public:
     struct Source {
@@ -93,30 +104,38 @@ public:
         double delay = 0.25, yPower = 400, xPower = 75;
     };
     BigWaterLayer();
-    void initAllBigWaterItem() { started = true; }
-    void dispose() { someArr.clear(); }
+    ~BigWaterLayer();
+    void initAllBigWaterItem();
+    void dispose();
     std::vector<Source> someArr;
+    std::vector<std::unique_ptr<BigWaterItem>> items;
     bool started = false;
 };
 
+// The to-water zones: one per non-empty rect of the layer "ToWater".
 class ToWaterLayer {
 public:
     ToWaterLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<PlacedElement> someArr;
+    ~ToWaterLayer();
+    void dispose();
+    std::vector<std::unique_ptr<ToWaterObj>> someArr;
 };
 
+// The insects: one per rect of the layer "Insect", at its centre, scared off to the
+// point of the params "nextX" / "nextY" (the rect's own corner where missing) in
+// "nextTime" seconds; their skeletons on the level's topmost layer.
 class NPCLayer {
 public:
-    struct Insect {
-        PlacedElement place;  // centre
-        double nextX = 0, nextY = 0, nextTime = 0;
-    };
     NPCLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<Insect> someArr;
+    ~NPCLayer();
+    void dispose();
+    std::vector<std::shared_ptr<FirstNPC>> someArr;
 };
 
+class GeyserObj;
+
+// The geysers: one per rectangle of the layer "Geyser" (params "speed", default 1000, and
+// "auto", default 0), armed at the end of the level's set-up.
 class GeyserLayer {
 public:
     struct Geyser {
@@ -124,9 +143,11 @@ public:
         double speed = 1000, autoTime = 0;
     };
     GeyserLayer();
-    void initAll() { started = true; }
-    void dispose() { someArr.clear(); }
+    ~GeyserLayer();
+    void initAll();
+    void dispose();
     std::vector<Geyser> someArr;
+    std::vector<std::unique_ptr<GeyserObj>> geysers;
     bool started = false;
 };
 
@@ -162,18 +183,18 @@ public:
 
 // ---- tutorial and hint steps -------------------------------------------------
 
-struct StepObject {
-    int i = 0;
-    std::optional<std::string> animId;
-    std::string graphName;
-    double offsetX = 0, offsetY = 0, width = 0, height = 0;
-};
-
+// The level data of one step machine: per step layer "<prefix>" + n (n = 1, 2, ...
+// up to the first missing one) its picture records, and per trigger rect (by the
+// integer of its "step" param) its params and, when the rect is an event or on/off
+// box, its rect model. The records and rect models are shared with the machine's
+// steps; dispose() disposes every record and every rect model (a second dispose of
+// either does nothing).
 class StepLayerReader {
 public:
+    using Records = std::vector<std::shared_ptr<InTutorialObject>>;
     // Entry n - 1 is step n; an absent entry is a step layer without elements.
-    std::vector<std::optional<std::vector<StepObject>>> stepObjectsArr;
-    std::map<int, std::unique_ptr<RectModelNew>> triggersDic;
+    std::vector<std::optional<Records>> stepObjectsArr;
+    std::map<int, std::shared_ptr<RectModelNew>> triggersDic;
     // Every step read has params here: a step without a trigger element gets an empty
     // object (logged), so the step machines never read a missing entry.
     std::map<int, nlohmann::json> triggersParamDic;
@@ -241,18 +262,19 @@ public:
     int score = 0;
 };
 
+class SmallLight;
+
+// The fireflies of the firefly mode: one per element of the layer "SmallLight" with a
+// non-empty model, numbered by list position.
 class SmallLightLayer {
 public:
-    struct Firefly {
-        PlacedElement place;
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0, time = 0;
-        int index = 0;
-    };
     SmallLightLayer();
-    // The player's droplet took the firefly at that position.
+    ~SmallLightLayer();
+    // The player's droplet took the firefly at that position: it leaves the list and is
+    // counted; the last one of the target ends the level as a win 0.2 s later.
     void removeItem(int index);
-    void dispose() { someArr.clear(); }
-    std::vector<Firefly> someArr;
+    void dispose();
+    std::vector<std::shared_ptr<SmallLight>> someArr;
 };
 
 class HOPoint;

@@ -25,6 +25,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
 #include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/hero/MovingManager.h"
 #include "game/hero/SomeWaterBoy.h"
@@ -33,7 +34,9 @@
 #include "game/WorldScroller.h"
 #include "game/collisions/CollisionWaterVs.h"
 #include "game/hero/WaterBoy.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/layers/LevelLayers.h"
+#include "tutorial/InTutorialObject.h"
 #include "UIControls/menu/Menu.h"
 #include "managers/EventStatisticManager.h"
 #include "storage/AssetsStorage.h"
@@ -175,10 +178,10 @@ TEST_F(GameTest, PauseFreezesTheClockAndTheWorldExactly) {
     // A second pause request opens nothing more.
     Game::inst()->onMenuTap();
     Options::pauseWindow->onResumeButtonTriggered();
+    ASSERT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, 15));  // the window's 0.3 s fade
     EXPECT_FALSE(Options::inPause);
-    EXPECT_EQ(Options::pauseWindow, nullptr);
     run.frames(15);
-    EXPECT_NEAR(Game::nowGameTime - clock, 0.5, 0.05);  // the 3 s paused do not count
+    EXPECT_NEAR(Game::nowGameTime - clock, 0.5, 0.05);  // the time paused (and faded) does not count
 }
 
 TEST_F(GameTest, CountdownEndingUnderThePauseWindowWaitsForTheResume) {
@@ -190,6 +193,7 @@ TEST_F(GameTest, CountdownEndingUnderThePauseWindowWaitsForTheResume) {
     run.frames(150);  // the countdown (framework clock) has ended meanwhile
     EXPECT_FALSE(Options::isTurnDo);
     Options::pauseWindow->onResumeButtonTriggered();
+    EXPECT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, 15));
     EXPECT_TRUE(Options::isTurnDo);
 }
 
@@ -273,8 +277,8 @@ TEST_F(GameTest, RestartKeepsTheLevelGroupsAndBuildsWithoutLoading) {
     // Leaving from the pause window records a loss and releases both groups.
     Game::inst()->onMenuTap();
     Options::pauseWindow->onHome();
-    EXPECT_EQ(Game::gameSession().result, "lose");
     ASSERT_TRUE(run.until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    EXPECT_EQ(Game::gameSession().result, "lose");
     EXPECT_EQ(AssetsStorage::manager->getXml("SVGFormat"), nullptr);
     EXPECT_EQ(AssetsStorage::manager->getTexture(Options::bgGameTexture + "BgGameTexture"), nullptr);
 }
@@ -304,10 +308,10 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     // Fireflies: rect, circle and ellipse (the path is skipped); the text numbers read as numbers.
     const auto& flies = Options::smallLightLayer->someArr;
     ASSERT_EQ(flies.size(), 3u);
-    EXPECT_DOUBLE_EQ(flies[1].x1, -30);
-    EXPECT_DOUBLE_EQ(flies[1].time, 2);
-    EXPECT_DOUBLE_EQ(flies[2].time, 0);
-    EXPECT_EQ(flies[2].index, 2);
+    EXPECT_DOUBLE_EQ(flies[1]->x1(), -30);
+    EXPECT_DOUBLE_EQ(flies[1]->time(), 2);
+    EXPECT_DOUBLE_EQ(flies[2]->time(), 0);
+    EXPECT_EQ(flies[2]->index, 2);
     EXPECT_TRUE(Options::hoPointLayer->someArr.empty());  // no atoms in the firefly mode
     // Droplet ids in build order: the hanging droplet, the player, the enemy; both others
     // are in the world and on the droplets' layer from the build.
@@ -333,8 +337,8 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     ASSERT_EQ(tutorial.stepObjectsArr.size(), 2u);
     ASSERT_TRUE(tutorial.stepObjectsArr[0].has_value());
     ASSERT_EQ(tutorial.stepObjectsArr[0]->size(), 2u);
-    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1].animId, std::optional<std::string>("Fingers"));
-    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1].graphName, "swipe");
+    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1]->animId, std::optional<std::string>("Fingers"));
+    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1]->graphName, "swipe");
     EXPECT_TRUE(tutorial.stepObjectsArr[1].has_value() && tutorial.stepObjectsArr[1]->empty());
     EXPECT_EQ(tutorial.triggersDic.count(1), 1u);
     EXPECT_EQ(tutorial.triggersDic.count(2), 0u);
@@ -350,9 +354,9 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     ASSERT_EQ(Options::bigWaterLayer->someArr.size(), 1u);
     EXPECT_DOUBLE_EQ(Options::bigWaterLayer->someArr[0].delay, 0.25);
     EXPECT_DOUBLE_EQ(Options::bigWaterLayer->someArr[0].yPower, 0);
-    EXPECT_FALSE(Options::spiderNetLayer->someArr.at(0).needAutoUnDestroy);
-    EXPECT_EQ(Options::spiderNetLayer->someArr.at(0).imgId, std::optional<std::string>("7"));
-    for (const auto& part : Options::puzzlesLayer->parts) EXPECT_LE(part.index, 3);
+    EXPECT_FALSE(Options::spiderNetLayer->someArr.at(0)->needAutoUnDestroy());
+    EXPECT_EQ(Options::spiderNetLayer->someArr.at(0)->imgId(), "web1");  // imgId "7" is none of 1 to 4
+    for (const auto& part : Options::puzzlesLayer->parts) EXPECT_LE(part->index(), 3);
     // Two voice zones with one id go together.
     Options::headSoundLayer->disposeHeadSoundCollider("Drop Hints 1");
     EXPECT_TRUE(Options::headSoundLayer->someArr.empty());
@@ -437,6 +441,7 @@ TEST_F(GameTest, PlacedObjectsRegisterWithThePauseRegistry) {
     Game::inst()->onMenuTap();
     EXPECT_TRUE(Options::pauseManager->isStop());
     Options::pauseWindow->onResumeButtonTriggered();
+    ASSERT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, 15));
     EXPECT_FALSE(Options::pauseManager->isStop());
 }
 

@@ -115,7 +115,9 @@ TEST_F(MapNavigationTest, TitleMapLevelWinAndBackToTheMap) {
     EXPECT_TRUE(map->canGotToLevel());
 
     // Play: the map goes, level 3 is built and wins by itself (the droplet falls into its flower).
-    Options::startWindow->play();
+    // Play listens once the window's content has faded in.
+    ASSERT_TRUE(run->until([] { return Options::startWindow && Options::startWindow->playListening(); }, 150));
+    Options::startWindow->onPlay();
     ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
     EXPECT_EQ(StartClass::menu(), nullptr);
     EXPECT_EQ(Options::levelID, "3");

@@ -389,31 +389,28 @@ TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     EXPECT_EQ(back(), "Game.onMenuTap");
     ASSERT_NE(Options::pauseWindow, nullptr);
     EXPECT_EQ(back(), "PauseWindow.onResumeButtonTriggered");
-    EXPECT_EQ(Options::pauseWindow, nullptr);
-    // The win and lose windows go home to the map; the lose window comes first, and the
-    // level's disposal closes the other window with it.
-    auto win = std::make_shared<WinWindow>();
-    auto lose = std::make_shared<LoseWindow>();
-    Options::winWindow = win.get();
-    Options::loseWindow = lose.get();
-    StartClass::windows->addChild(win);
-    StartClass::windows->addChild(lose);
-    EXPECT_EQ(back(), "LoseWindow.onHome");
-    EXPECT_EQ(Game::inst(), nullptr);
-    EXPECT_EQ(Options::winWindow, nullptr);
-    EXPECT_TRUE(win->closed());
-    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
-    win = std::make_shared<WinWindow>();
-    Options::winWindow = win.get();
-    StartClass::windows->addChild(win);
-    EXPECT_EQ(back(), "WinWindow.onHome");
-    win.reset(), lose.reset();
+    EXPECT_TRUE(run->until([] { return Options::pauseWindow == nullptr; }, 15));  // after its 0.3 s fade
+    EXPECT_FALSE(Options::inPause);
+    // The lose and win windows go home to the map after their 0.3 s fade; the level's
+    // disposal takes the window and its bottom panel with it.
+    for (bool win : {false, true}) {
+        if (win) playLevel("2");
+        Game::initWinLoseWindow(win, "", true);
+        ASSERT_TRUE(win ? Options::winWindow != nullptr : Options::loseWindow != nullptr);
+        EXPECT_EQ(back(), win ? "WinWindow.onHome" : "LoseWindow.onHome");
+        ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+        EXPECT_EQ(Game::inst(), nullptr);
+        EXPECT_EQ(Options::winWindow, nullptr);
+        EXPECT_EQ(Options::loseWindow, nullptr);
+        EXPECT_EQ(Game::bottomPanel(), nullptr);
+    }
     // The start window fades out; the key reaches the runtime as prevented.
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("1"));
     ASSERT_NE(Options::startWindow, nullptr);
     EXPECT_TRUE(run->runtime->keyDown(rt::keys::Back));
-    EXPECT_EQ(Options::startWindow, nullptr);
+    EXPECT_NE(Options::startWindow, nullptr);  // fading
+    EXPECT_TRUE(run->until([] { return Options::startWindow == nullptr; }, 15));
     EXPECT_FALSE(run->runtime->exitRequested());
 }
 

@@ -80,9 +80,10 @@ TEST_F(MapItemsTest, PuzzleButtonCountsAssembledPictures) {
         const char* count;
         bool mark;
     };
-    for (const Step& s : {Step{"none assembled", [] {}, "0/2", false},
-                          Step{"assembled, opened", [&] { assemble("100"), Options::puzzleModel->savePlaying("100"); }, "1/2", false},
-                          Step{"one more, new", [&] { assemble("200"); }, "2/2", true}}) {
+    for (const Step& s :
+         {Step{"none assembled", [] {}, "0/2", false},
+          Step{"assembled, opened", [&] { assemble("100"), Options::puzzleModel->savePlaying("100"); }, "1/2", false},
+          Step{"one more, new", [&] { assemble("200"); }, "2/2", true}}) {
         SCOPED_TRACE(s.name);
         s.change();
         auto button = PuzzleButton::create();
@@ -115,8 +116,8 @@ TEST_F(MapItemsTest, TheArcRisesFiftyAboveTheHigherPoint) {
         double topY;  // design units before the scale
     };
     // Level y: 1 at 400, 2 at 300, 3 at 400, 4 at 500.
-    for (const Case& c : {Case{"3", "2", 300}, Case{"2", "3", 300}, Case{"1", "3", 400}, Case{"3", "3", 400},
-                          Case{"3", "4", 400}}) {
+    for (const Case& c :
+         {Case{"3", "2", 300}, Case{"2", "3", 300}, Case{"1", "3", 400}, Case{"3", "3", 400}, Case{"3", "4", 400}}) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         setProgress("4", c.from);
         auto& map = openMap();
