@@ -170,4 +170,25 @@ TEST_F(MapNavigationTest, OpenLevelInMenuWithNoLevelOpensOnlyTheMap) {
     EXPECT_EQ(Options::progressModel->currentPosition(), "1");
 }
 
+// A landing whose "clickLevel" finds a start window open keeps that window and still
+// lets the map take taps again, instead of leaving it deaf until it is built again.
+TEST_F(MapNavigationTest, ALandingWithAStartWindowOpenReopensTheTapGate) {
+    Options::progressModel->saveCurrentLevel("3");
+    Options::progressModel->saveCurrentPosition("2");
+    StartClass::globalMenu()->dispatchEventWith(GlobalMenu::CLICK_MAP);
+    ASSERT_TRUE(run->until(mapReady));
+    Menu* map = StartClass::menu();
+    map->levelItem("1")->trigger();
+    ASSERT_TRUE(map->isHeroMove());
+    map->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("3"));  // a window opens meanwhile
+    auto* window = Options::startWindow;
+    ASSERT_NE(window, nullptr);
+    map->setIsHeroMove(true), map->setCanGotToLevel(false);  // the jump still runs
+    ASSERT_TRUE(run->until([map] { return !map->isHeroMove(); }, 60));
+    EXPECT_EQ(Options::startWindow, window);
+    EXPECT_EQ(window->levelID(), "3");
+    EXPECT_TRUE(map->canGotToLevel());
+    EXPECT_EQ(Options::progressModel->currentPosition(), "1");
+}
+
 }  // namespace
