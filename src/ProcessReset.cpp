@@ -2,6 +2,13 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/menu/AboutUsMenu.h"
+#include "UIControls/menu/CrossPromoMenu.h"
+#include "UIControls/menu/GlobalMenu.h"
+#include "UIControls/menu/PlayPuzzlePage.h"
+#include "UIControls/menu/PuzzleMenu.h"
+#include "UIControls/menu/RateUsMenu.h"
+#include "UIControls/menu/SettingsMenu.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
@@ -61,6 +68,13 @@ void resetProcessState() {
     Moss::resetStatics();
     SkeletonTintFilter::resetStatics();
     FaceHero::resetStatics();
+    GlobalMenu::resetStatics();
+    SettingsMenu::resetStatics();
+    AboutUsMenu::resetStatics();
+    RateUsMenu::resetStatics();
+    CrossPromoMenu::resetStatics();
+    PuzzleMenu::resetStatics();
+    PlayPuzzlePage::resetStatics();
     // Engine registries.
     engine::display::resetBitmapFonts();
 }

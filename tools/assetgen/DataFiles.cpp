@@ -166,12 +166,19 @@ nlohmann::json makeSkeleton(const nlohmann::json& spec, const nlohmann::json& co
             return nullptr;
         }
         json skin = json::object();
-        for (const auto& [slot, path] : pictures.items()) {
+        for (const auto& [slot, picture] : pictures.items()) {
+            // A picture is its path, or {"path", "width", "height", "x", "y"} for a region
+            // attachment of another size or placed off the bone.
+            const json& path = picture.is_object() ? picture.value("path", json()) : picture;
             if (!slotNames.count(slot) || !isName(path)) {
                 error = "skin \"" + skinName + "\" names an unknown slot or an empty picture";
                 return nullptr;
             }
-            skin[slot][slot] = makeAttachment(path.get<std::string>(), ringBones);
+            json attachment = makeAttachment(path.get<std::string>(), ringBones);
+            if (picture.is_object() && ringBones.empty())
+                for (const char* key : {"width", "height", "x", "y"})
+                    if (picture.contains(key) && picture[key].is_number()) attachment[key] = picture[key];
+            skin[slot][slot] = attachment;
             shown.insert(slot);
         }
         skins[skinName] = skin;

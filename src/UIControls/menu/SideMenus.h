@@ -1,6 +1,13 @@
 #pragma once
-// The side menus the back key closes (stand-ins): each keeps its open instance
-// in a static `inst` of its own class; close() removes it from the display.
+// The side menus the back key closes: each keeps its open instance in a static
+// `inst` of its own class; close() removes it from the display. The gate quiz
+// and the debug panel are stand-ins here.
+#include "UIControls/menu/AboutUsMenu.h"
+#include "UIControls/menu/CrossPromoMenu.h"
+#include "UIControls/menu/PlayPuzzlePage.h"
+#include "UIControls/menu/PuzzleMenu.h"
+#include "UIControls/menu/RateUsMenu.h"
+#include "UIControls/menu/SettingsMenu.h"
 #include "UIControls/window/StandInWindow.h"
 
 namespace tristate {
@@ -22,34 +29,9 @@ public:
     inline static SideMenu* inst = nullptr;
 };
 
-class PlayPuzzlePage : public SideMenu<PlayPuzzlePage> {
-public:
-    PlayPuzzlePage() : SideMenu("PlayPuzzlePage") {}
-};
-class PuzzleMenu : public SideMenu<PuzzleMenu> {
-public:
-    PuzzleMenu() : SideMenu("PuzzleMenu") {}
-};
-class AboutUsMenu : public SideMenu<AboutUsMenu> {
-public:
-    AboutUsMenu() : SideMenu("AboutUsMenu") {}
-};
-class SettingsMenu : public SideMenu<SettingsMenu> {
-public:
-    SettingsMenu() : SideMenu("SettingsMenu") {}
-};
-class CrossPromoMenu : public SideMenu<CrossPromoMenu> {
-public:
-    CrossPromoMenu() : SideMenu("CrossPromoMenu") {}
-};
 class BlockerWindow : public SideMenu<BlockerWindow> {
 public:
     BlockerWindow() : SideMenu("BlockerWindow") {}
-};
-// close() from the back key does not run the callback it was given.
-class RateUsMenu : public SideMenu<RateUsMenu> {
-public:
-    RateUsMenu() : SideMenu("RateUsMenu") {}
 };
 
 // The debug panel (stand-in): shows its name on top of everything.
