@@ -9,7 +9,10 @@
 #include "UIControls/menu/PuzzleMenu.h"
 #include "UIControls/menu/RateUsMenu.h"
 #include "UIControls/menu/SettingsMenu.h"
+#include "UIControls/menu/MenuStatics.h"
+#include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/window/WindowArt.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/tween/TweenManager.h"
@@ -18,8 +21,14 @@
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroLevel.h"
+#include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
+#include "game/Objects/npc/FirstNPC.h"
+#include "game/Objects/spiderweb/ObjectSkeleton.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/Moss.h"
 #include "game/tiles/TileOfSensor.h"
@@ -40,7 +49,10 @@ void resetProcessState() {
     // The root screen and its screens first: they hold pictures of the asset
     // store and tweens of the tweening library.
     StartClass::resetStatics();
+    MenuStatics::resetStatics();
     LoadingScreen::resetStatics();
+    BottomPanel::resetStatics();
+    WindowArt::resetStatics();
     Main::resetStatics();
     engine::tween::TweenManager::resetStatics();
     // The outside services, then the stores and the registry they read.
@@ -60,7 +72,15 @@ void resetProcessState() {
     HeroLevel::resetStatics();
     WaterBoy::resetStatics();
     CheckPoint::resetStatics();
+    HOPoint::resetStatics();
+    SmallLight::resetStatics();
+    PuzzlePart::resetStatics();
     SeedSkeleton::resetStatics();
+    Spiderweb::resetStatics();
+    StickyObject::resetStatics();
+    PhysicalAnchor::resetStatics();
+    FirstNPC::resetStatics();
+    ObjectSkeleton::resetStatics();
     BaseTermometr::resetStatics();
     WaterTermometr::resetStatics();
     TileOfSensor::resetStatics();

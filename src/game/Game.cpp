@@ -7,6 +7,7 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "constants/GameCupType.h"
@@ -1051,7 +1052,29 @@ void Game::removePauseWindow() {
         Options::pauseWindow = nullptr;
         window->closeWindow();
     }
+    removeBottomPanel();
 }
+
+void Game::initBottomPanel(const std::string& type) {
+    auto panel = std::make_shared<BottomPanel>(type);
+    panel->setPosition(float(Main::halfW()), float(Main::height() + 30));
+    bottomPanel_ = std::move(panel);
+}
+
+void Game::removeBottomPanel() {
+    if (!bottomPanel_) return;
+    auto panel = std::move(bottomPanel_);
+    bottomPanel_.reset();
+    panel->removeFromParent(true);
+    panel->dispose();
+}
+
+std::string Game::timeText() {
+    Game* g = inst_;
+    return g && g->timeText_ ? g->timeText_->text() : std::string();
+}
+
+std::shared_ptr<engine::audio::SoundInstance> Game::winOneSound() { return inst_ ? inst_->music_.winOne : nullptr; }
 
 void Game::onRestartGame(const std::string& gameModeType) {
     const std::string mode = !gameModeType.empty() ? gameModeType
@@ -1114,6 +1137,15 @@ void Game::changeVolumeBgSound(double volumeCoef, double duration) {
     fw->juggler().add(m.volumeTween);
 }
 
+namespace {
+std::weak_ptr<engine::audio::SoundInstance> g_voiceLine;
+}
+
+bool Game::professorIsTalking() {
+    auto line = g_voiceLine.lock();
+    return line && !line->hasEnded();
+}
+
 void Game::professorSays(const std::string& soundName) {
     Game* g = inst_;
     auto* sounds = AssetsStorage::soundsManager;
@@ -1135,6 +1167,7 @@ void Game::professorSays(const std::string& soundName) {
         changeVolumeBgSound(1);
         return;
     }
+    g_voiceLine = line;
     line->addCompletionListener([](engine::audio::SoundInstance&) { changeVolumeBgSound(1); });
 }
 
@@ -1296,6 +1329,7 @@ void Game::dispose() {
         Options::loseWindow = nullptr;
         w->closeWindow();
     }
+    removeBottomPanel();
     if (frameAttached_) removeEventListener("enterFrame", frameListener_);
     frameAttached_ = false;
     removeEventListeners();
@@ -1368,6 +1402,7 @@ void Game::resetStatics() {
     inst_ = nullptr;
     isDispose = true;
     gameModeManager_.reset();
+    if (bottomPanel_) removeBottomPanel();
     gameSession_ = GameSession{};
     worldWidth = worldHeight = offsetWidth = offsetHeight = 0;
     nowGameTime = lastGameTime = startGameTime = elapsedTime = 0;

@@ -52,6 +52,7 @@ class SunshineLayer;
 class Floor;
 class WaterBoy;
 class Joystick;
+class BottomPanel;
 
 class Game : public engine::display::Sprite {
 public:
@@ -159,6 +160,14 @@ public:
     void onMenuTap(bool fromButton = false);
     void hideHintsAndTutorial();
     static void removePauseWindow();
+    // The bottom panel of the win, lose and pause windows ("forWin", "forLose", "forPause"),
+    // placed at (halfW, height + 30); a second one while one exists throws "BottomPanel is init".
+    static void initBottomPanel(const std::string& type);
+    static void removeBottomPanel();
+    static const std::shared_ptr<BottomPanel>& bottomPanel() { return bottomPanel_; }
+    // The clock's text as the level shows it, and the win jingle of the level's end (null before).
+    static std::string timeText();
+    static std::shared_ptr<engine::audio::SoundInstance> winOneSound();
     static void onRestartGame(const std::string& gameModeType = "");
     static void onOutToMap();
 
@@ -169,6 +178,8 @@ public:
     // ducked to 0.2 meanwhile. A line without a volume or a sound is logged and skipped,
     // and the music restored.
     static void professorSays(const std::string& soundName);
+    // True while the last voice line started by professorSays is playing.
+    static bool professorIsTalking();
 
     // Movement rules. The controls' events for the player's droplet: "right", "left",
     // "none" (data: the swipe's speed factor, or a Joystick::Move record) and "double"
@@ -291,6 +302,7 @@ private:
     inline static Game* inst_ = nullptr;
     inline static std::shared_ptr<GameModeManager> gameModeManager_;
     inline static GameSession gameSession_;
+    inline static std::shared_ptr<BottomPanel> bottomPanel_;
 };
 
 }  // namespace tristate

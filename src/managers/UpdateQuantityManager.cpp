@@ -1,7 +1,10 @@
 #include "managers/UpdateQuantityManager.h"
 
+#include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/Objects/seed/CheckPoint.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/TilesGroup.h"
@@ -18,6 +21,10 @@ void UpdateQuantityManager::setDefaultQuantity() {
     TileOfSensor::setDefault();
     TilesGroup::setDefault();
     CheckPoint::setDefault();
+    SmallLight::setDefault();
+    Spiderweb::setDefault();
+    StickyObject::setDefault();
+    PhysicalAnchor::setDefault();
     SampleObj::setDefault();
 }
 

@@ -473,8 +473,6 @@ void StartClass::resetStatics() {
     version.reset();
     if (startLoadManager) startLoadManager->dispose();
     startLoadManager.reset();
-    Menu::openLevelID.reset();
-    Menu::MAX_LVL_COUNT = 0;
     inst_ = nullptr;
 }
 

@@ -95,8 +95,8 @@ bool writeText(const fs::path& path, const std::string& text) {
 }  // namespace
 
 // Merges the atlases and skeleton bundles that share a path into the first
-// manifest that names them. Later atlases add their regions (a region name may
-// appear once per atlas); later bundles add their skeletons (a skeleton name may
+// manifest that names them. Later atlases add their regions (a region that an
+// earlier manifest of the atlas already names is left out); later bundles add their skeletons (a skeleton name may
 // appear once per bundle) and their shared animations.
 bool mergeSharedEntries(std::vector<std::pair<std::string, nlohmann::json>>& manifests, std::string& error) {
     std::map<std::string, nlohmann::json*> atlases, bundles;
@@ -121,7 +121,14 @@ bool mergeSharedEntries(std::vector<std::pair<std::string, nlohmann::json>>& man
                 if (std::string_view(key) == "atlases") {
                     auto& regions = into["regions"];
                     if (!regions.is_array()) regions = nlohmann::json::array();
-                    for (auto& r : entry.value("regions", nlohmann::json::array())) regions.push_back(std::move(r));
+                    // Areas that share a picture may each name it: the first manifest's drawing is kept.
+                    for (auto& r : entry.value("regions", nlohmann::json::array())) {
+                        const std::string name = r.is_object() ? r.value("name", "") : "";
+                        const bool known = !name.empty() && std::any_of(regions.begin(), regions.end(), [&](const auto& k) {
+                            return k.is_object() && k.value("name", "") == name;
+                        });
+                        if (!known) regions.push_back(std::move(r));
+                    }
                 } else {
                     auto& skeletons = into["skeletons"];
                     if (!skeletons.is_object()) skeletons = nlohmann::json::object();

@@ -51,7 +51,7 @@ void AboutUsMenu::start() {
 void AboutUsMenu::build() {
     const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
     addChild(shade());
-    auto bg = picture("background", ATLAS, w, h);
+    auto bg = picture("background", ATLAS);
     const float bgH = bg->height() > 0 ? bg->height() : h;
     const float bgW = bg->width();
     const float k = h / bgH;
@@ -73,17 +73,16 @@ void AboutUsMenu::build() {
     version->setName("version");
     version->setPosition(506, 281);
     group_->addChild(version);
-    privacy_ = button("buttons/empty_button", "Panels", 240, 80);
+    privacy_ = button("buttons/empty_button", "Panels");
     privacy_->setText(localized("about_as_p_policy"));
     privacy_->setFontName("Bomba");
     privacy_->setFontSize(44);
     privacy_->setFontColor(0xFFFFFF);
     privacy_->setPosition(451, 339);
-    privacy_->addEventListener(display::events::kTriggered,
-                               [](display::Event&) { MenuLinks::open(MenuLinks::PRIVACY_POLICY); });
+    privacy_->addEventListener(display::events::kTriggered, [](display::Event&) { MenuLinks::open(MenuLinks::PRIVACY_POLICY); });
     group_->addChild(privacy_);
     // Built but not shown: the licence-terms button has no action.
-    eula_ = button("buttons/empty_button", "Panels", 240, 80);
+    eula_ = button("buttons/empty_button", "Panels");
     eula_->setText(localized("about_as_eula"));
     auto credits = text(376, 10, localized("about_us_menu_description"), "Bomba", 38);
     credits->setName("credits");

@@ -35,7 +35,7 @@ void CrossPromoMenu::build() {
     addChild(shade());
     auto group = display::makeSprite();
     group->setName("group");
-    auto bg = picture("background", "CrossPromoMenu", w, h);
+    auto bg = picture("background", "CrossPromoMenu");
     const float k = h / (bg->height() > 0 ? bg->height() : h);
     group->addChild(bg);
     list_ = std::make_shared<SlidingRow>();
@@ -44,7 +44,8 @@ void CrossPromoMenu::build() {
     group->addChild(list_);
     std::vector<display::DisplayObjectPtr> banners;
     if (Options::configModel && Options::configModel->internalBanner.is_array())
-        for (const auto& record : Options::configModel->internalBanner) banners.push_back(std::make_shared<InternalBanner>(record));
+        for (const auto& record : Options::configModel->internalBanner)
+            banners.push_back(std::make_shared<InternalBanner>(record));
     list_->setItems(std::move(banners));
     group->setPivot(bg->width() * 0.5f, bg->height() * 0.5f);
     group->setScale(k);

@@ -19,9 +19,7 @@ GestureSwipe::GestureSwipe(double distance, double timeLimitMs)
 
 GestureSwipe::~GestureSwipe() { destroy(); }
 
-double GestureSwipe::menuDistance() {
-    return rt::Runtime::hasCurrent() ? rt::Runtime::current().stage().width() / 4.0 : 256.0;
-}
+double GestureSwipe::menuDistance() { return rt::Runtime::hasCurrent() ? rt::Runtime::current().stage().width() / 4.0 : 256.0; }
 
 void GestureSwipe::destroy() {
     if (handle_ >= 0 && rt::Runtime::hasCurrent()) rt::Runtime::current().stage().touches.remove(handle_);

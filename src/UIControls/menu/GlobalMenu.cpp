@@ -35,7 +35,7 @@ void GlobalMenu::build() {
 
     art_ = display::makeSprite();
     art_->setName("art");
-    auto bg = picture("background", ATLAS, 1024, 640);
+    auto bg = picture("background", ATLAS);
     bg->setBlendMode(display::BlendMode::None);
     art_->addChild(bg);
     auto logo = picture("logo_ng", ATLAS);

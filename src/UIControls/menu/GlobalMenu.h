@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "UIControls/menu/MenuScreen.h"
+#include "UIControls/menu/MenuStatics.h"
 
 namespace engine::audio {
 class SoundInstance;
@@ -19,7 +20,7 @@ class HeroInMenu;
 
 class GlobalMenu : public MenuScreen {
 public:
-    static constexpr const char* CLICK_MAP = "clickMap";
+    static constexpr const char* CLICK_MAP = MenuStatics::CLICK_MAP;
 
     GlobalMenu();
     // Second phase: asks for the title group ("GlobalMenu" atlas, "InMenu").

@@ -17,10 +17,10 @@ std::string field(const engine::formats::Value& record, const char* key) {
 }  // namespace
 
 InternalBanner::InternalBanner(engine::formats::Value record) : record_(std::move(record)) {
-    auto picture = MenuScreen::picture(field(record_, "image"), "CrossPromoMenu", 600, 380);
+    auto picture = MenuScreen::picture(field(record_, "image"), "CrossPromoMenu");
     MenuScreen::centrePivot(*picture);
     addChild(picture);
-    auto frame = MenuScreen::picture("frame_baner", "CrossPromoMenu", 620, 400);
+    auto frame = MenuScreen::picture("frame_baner", "CrossPromoMenu");
     MenuScreen::centrePivot(*frame);
     frame->setTouchable(false);
     addChild(frame);

@@ -12,7 +12,7 @@ namespace tristate {
 
 MenuHead::MenuHead() {
     setName("head");
-    addChild(MenuScreen::picture("head", "SoundHead", 96, 96));
+    addChild(MenuScreen::picture("head", "SoundHead"));
 }
 
 void MenuHead::placeTopRight() {

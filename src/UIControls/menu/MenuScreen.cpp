@@ -2,7 +2,9 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/window/GlobalMenuPlayButton.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/window/WindowArt.h"
 #include "engine/display/Painter.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
@@ -111,27 +113,17 @@ void MenuScreen::dispose() {
 }
 
 display::TexturePtr MenuScreen::texture(const std::string& name, const std::string& atlas) {
-    return AssetsStorage::getTextureFromAtlasOfManager(name, atlas);
+    return WindowArt::texture(name, atlas);
 }
 
-std::shared_ptr<display::DisplayObject> MenuScreen::picture(const std::string& name, const std::string& atlas, float fallbackW,
-                                                            float fallbackH) {
-    std::shared_ptr<display::DisplayObject> out;
-    if (auto t = texture(name, atlas)) {
-        out = std::make_shared<display::Image>(t);
-    } else {
-        auto quad = std::make_shared<display::Quad>(fallbackW, fallbackH, 0x000000);
-        quad->setAlpha(0);
-        out = quad;
-    }
-    out->setName(name);
-    return out;
+std::shared_ptr<display::DisplayObject> MenuScreen::picture(const std::string& name, const std::string& atlas) {
+    auto image = WindowArt::image(name, atlas);
+    image->setName(name);
+    return image;
 }
 
-display::ButtonPtr MenuScreen::button(const std::string& name, const std::string& atlas, float fallbackW, float fallbackH) {
-    auto t = texture(name, atlas);
-    if (!t) t = display::Texture::fromColor(fallbackW, fallbackH, 0x00000000);
-    auto b = std::make_shared<display::Button>(t);
+display::ButtonPtr MenuScreen::button(const std::string& name, const std::string& atlas) {
+    auto b = WindowArt::button(name, atlas);
     b->setName(name);
     return b;
 }
@@ -144,13 +136,13 @@ std::shared_ptr<display::TextField> MenuScreen::text(float w, float h, const std
 }
 
 display::ButtonPtr MenuScreen::makePlayButton() {
-    auto b = button("play_button", "MainMenu", 200, 200);
+    auto b = std::make_shared<GlobalMenuPlayButton>();
     b->setName("play");
     return b;
 }
 
 std::shared_ptr<display::DisplayObject> MenuScreen::coverBackground() {
-    auto bg = picture("load_screen_back", "LoadingScreen", 128, 80);
+    auto bg = picture("load_screen_back", "LoadingScreen");
     bg->setBlendMode(display::BlendMode::None);
     bg->setTouchable(false);
     centrePivot(*bg);
@@ -173,9 +165,6 @@ void MenuScreen::logOpen(const std::string& page) {
     AnalyticsManager::logEvent("open", {{"page", page}, {"level", level}});
 }
 
-void MenuScreen::centrePivot(display::DisplayObject& obj) {
-    auto b = obj.bounds(&obj);
-    obj.setPivot(b.x + b.width * 0.5f, b.y + b.height * 0.5f);
-}
+void MenuScreen::centrePivot(display::DisplayObject& obj) { WindowArt::centrePivot(obj); }
 
 }  // namespace tristate

@@ -40,13 +40,11 @@ public:
     void afterRelease(Action fn);
     void dispose() override;
 
-    // Small builders shared by the screens. A region that the atlas lacks gives an
-    // empty picture of the fallback size (logged once by the asset store).
+    // Small builders shared by the screens, over the windows' ones (a region the
+    // pack lacks gives a logged placeholder).
     static engine::display::TexturePtr texture(const std::string& name, const std::string& atlas);
-    static std::shared_ptr<engine::display::DisplayObject> picture(const std::string& name, const std::string& atlas,
-                                                                   float fallbackW = 64, float fallbackH = 64);
-    static engine::display::ButtonPtr button(const std::string& name, const std::string& atlas, float fallbackW = 64,
-                                             float fallbackH = 64);
+    static std::shared_ptr<engine::display::DisplayObject> picture(const std::string& name, const std::string& atlas);
+    static engine::display::ButtonPtr button(const std::string& name, const std::string& atlas);
     static std::shared_ptr<engine::display::TextField> text(float w, float h, const std::string& value, const std::string& font,
                                                             float size, std::uint32_t color = 0xFFFFFF);
     // The round play button of the title screen, gallery pages and banners.

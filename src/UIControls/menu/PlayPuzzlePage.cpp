@@ -45,16 +45,14 @@ const std::map<std::string, PlayPuzzlePage::Fact>& facts() {
           "fact06"}},
         {"700", {{"puzzle_animation_weight_of_water"}, TEXT_200, "fact07"}},
         {"800",
-         {{"puzzle_animation_pinguin"},
-          "Ice is lighter than water, so it floats: icebergs drift across whole oceans.",
-          ""}},
+         {{"puzzle_animation_pinguin"}, "Ice is lighter than water, so it floats: icebergs drift across whole oceans.", ""}},
     };
     return table;
 }
 }  // namespace
 
 PuzzleText::PuzzleText(const std::string& text) {
-    auto box = MenuScreen::picture("puzzle_text", "PuzzleMenu", 600, 220);
+    auto box = MenuScreen::picture("puzzle_text", "PuzzleMenu");
     addChild(box);
     field_ = MenuScreen::text(box->width() - 20, box->height(), text, "Bomba", 52);
     field_->setHAlign(display::HAlign::Center);
@@ -89,7 +87,7 @@ void PlayPuzzlePage::build() {
     addChild(shade());
     auto group = display::makeSprite();
     group->setName("group");
-    auto bg = picture("standartBg", "Panels_2", w, h);
+    auto bg = picture("standartBg", "Panels_2");
     const float k = h / (bg->height() > 0 ? bg->height() : h);
     group->addChild(bg);
     const float cx = bg->width() * 0.5f, cy = bg->height() * 0.5f;
@@ -106,7 +104,7 @@ void PlayPuzzlePage::build() {
     auto content = display::makeSprite();
     content->setName("content");
     content->setPosition(cx, cy);
-    auto frame = picture("puzzle_glow_frame", "PuzzleMenu", 700, 560);
+    auto frame = picture("puzzle_glow_frame", "PuzzleMenu");
     centrePivot(*frame);
     frame->setTouchable(false);
     content->addChild(frame);
@@ -120,8 +118,8 @@ void PlayPuzzlePage::build() {
                 engine::logLine("[PlayPuzzlePage] no skeleton \"" + std::string(name) + "\"");
                 continue;
             }
-            auto sk = std::make_shared<HeldSkeletonDisplay>(name, data,
-                                                            AssetsStorage::manager ? AssetsStorage::manager->getTextureAtlas(atlas) : nullptr);
+            auto sk = std::make_shared<HeldSkeletonDisplay>(
+                name, data, AssetsStorage::manager ? AssetsStorage::manager->getTextureAtlas(atlas) : nullptr);
             sk->setMeshRendering(puzzleID_ != "800");
             sk->setScale(0.5f);
             sk->setPosition(-352, -249);

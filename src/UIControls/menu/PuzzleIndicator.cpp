@@ -10,10 +10,10 @@ namespace display = engine::display;
 namespace tw = engine::tween;
 
 PuzzleIndicatorItem::PuzzleIndicatorItem(int index) : index_(index) {
-    normal_ = MenuScreen::picture("point_001", "Panels", 40, 40);
+    normal_ = MenuScreen::picture("point_001", "Panels");
     MenuScreen::centrePivot(*normal_);
     addChild(normal_);
-    selected_ = MenuScreen::picture("point_002", "Panels", 40, 40);
+    selected_ = MenuScreen::picture("point_002", "Panels");
     MenuScreen::centrePivot(*selected_);
     selected_->setScale(0);
     addChild(selected_);
@@ -25,9 +25,8 @@ PuzzleIndicatorItem::~PuzzleIndicatorItem() {
 
 void PuzzleIndicatorItem::listen() {
     tap_ = std::make_shared<StationaryTouch>(self(), 20);
-    tap_->addEventListener(StationaryTouch::TOUCH, [this](display::Event&) {
-        dispatchEventWith(PuzzleIndicator::SELECT, true, index_);
-    });
+    tap_->addEventListener(StationaryTouch::TOUCH,
+                           [this](display::Event&) { dispatchEventWith(PuzzleIndicator::SELECT, true, index_); });
 }
 
 void PuzzleIndicatorItem::onSelected() {

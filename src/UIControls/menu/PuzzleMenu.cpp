@@ -41,7 +41,7 @@ void PuzzleMenu::build() {
     addChild(shade());
     auto group = display::makeSprite();
     group->setName("group");
-    auto bg = picture("standartBg", "Panels_2", w, h);
+    auto bg = picture("standartBg", "Panels_2");
     const float k = h / (bg->height() > 0 ? bg->height() : h);
     group->addChild(bg);
     const float cx = bg->width() * 0.5f, cy = bg->height() * 0.5f;

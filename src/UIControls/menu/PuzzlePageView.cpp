@@ -17,7 +17,7 @@ PuzzlePageView::PuzzlePageView(std::string pictureID) : pictureID_(std::move(pic
     view_ = std::make_shared<PuzzleView>(pictureID_);
     MenuScreen::centrePivot(*view_);
     addChild(view_);
-    auto frame = MenuScreen::picture("puzzle_glow_frame", "PuzzleMenu", 700, 560);
+    auto frame = MenuScreen::picture("puzzle_glow_frame", "PuzzleMenu");
     MenuScreen::centrePivot(*frame);
     frame->setTouchable(false);
     addChild(frame);

@@ -35,16 +35,16 @@ PuzzlePartView::PuzzlePartView(int k, const std::string& pictureID, float pictur
     level_ = Options::configModel ? Options::configModel->puzzle.getLevelByPuzzlePartID(partID_) : std::string("0");
     const int col = (k - 1) % 3, row = (k - 1) / 3;
     const float cx = (static_cast<float>(col) + 0.5f) * pictureW / 3, cy = (static_cast<float>(row) + 0.5f) * pictureH / 3;
-    cover_ = MenuScreen::picture("PuzzlePart" + std::to_string(k), ATLAS, pictureW / 3, pictureH / 3);
+    cover_ = MenuScreen::picture("PuzzlePart" + std::to_string(k), ATLAS);
     MenuScreen::centrePivot(*cover_);
     cover_->setPosition(cx, cy);
     addChild(cover_);
-    button_ = MenuScreen::button("puzzle_play_button", ATLAS, 100, 100);
+    button_ = MenuScreen::button("puzzle_play_button", ATLAS);
     MenuScreen::centrePivot(*button_);
     button_->setPosition(cx, cy);
     button_->setVisible(false);
-    auto label = MenuScreen::text(button_->bounds(button_.get()).width * 1.6f, button_->bounds(button_.get()).height, level_ + "\nlevel",
-                                  "Bomba", 38);
+    auto label = MenuScreen::text(button_->bounds(button_.get()).width * 1.6f, button_->bounds(button_.get()).height,
+                                  level_ + "\nlevel", "Bomba", 38);
     label->setHAlign(display::HAlign::Center);
     label->setVAlign(display::VAlign::Center);
     label->setAutoScale(true);
@@ -93,7 +93,7 @@ PuzzleView::PuzzleView(std::string pictureID) : pictureID_(std::move(pictureID))
     preview->setName("preview");
     addChild(preview);
     const float w = preview->width(), h = preview->height();
-    glow_ = MenuScreen::picture("puzzle_part_glow", ATLAS, w, h);
+    glow_ = MenuScreen::picture("puzzle_part_glow", ATLAS);
     addChild(glow_);
     const bool assembled = isAssembled(pictureID_);
     if (!assembled)
@@ -102,7 +102,7 @@ PuzzleView::PuzzleView(std::string pictureID) : pictureID_(std::move(pictureID))
             parts_.push_back(part);
             addChild(part);
         }
-    frame_ = MenuScreen::picture("puzzle_part_frame", ATLAS, w, h);
+    frame_ = MenuScreen::picture("puzzle_part_frame", ATLAS);
     frame_->setPosition(6, 5);
     frame_->setTouchable(false);
     addChild(frame_);

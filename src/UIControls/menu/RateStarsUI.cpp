@@ -8,7 +8,7 @@ namespace display = engine::display;
 
 RateStarsUI::RateStarsUI() {
     for (int i = 0; i < COUNT; ++i) {
-        auto star = MenuScreen::button("star_light", "Panels", 64, 64);
+        auto star = MenuScreen::button("star_light", "Panels");
         star->setName(std::to_string(i));
         star->setX(static_cast<float>(i) * (star->bounds(star.get()).width + OFSET_X));
         star->addEventListener(display::events::kTriggered, [this, i](display::Event&) { select(i); });

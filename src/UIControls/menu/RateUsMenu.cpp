@@ -28,7 +28,7 @@ void RateUsMenu::build() {
         if (backdrop_ && te.getTouch(*backdrop_, display::TouchPhase::Ended)) onBack();
     });
     addChild(backdrop_);
-    auto panel = picture("rate_US_BG", "Panels", 600, 400);
+    auto panel = picture("rate_US_BG", "Panels");
     const float s = static_cast<float>(Main::height()) / (panel->height() > 0 ? panel->height() : 400.f) * 0.8f;
     auto place = [s](display::DisplayObject& o, float x, float y) {
         centrePivot(o);
@@ -44,8 +44,8 @@ void RateUsMenu::build() {
     auto drop = picture("drop_png", "Panels");
     place(*drop, hw - 20, 140);
     addChild(drop);
-    auto title = text(500, 70, Options::localization ? Options::localization->getText("rate_us_title") : "rate_us_title",
-                      "Bomba", 60);
+    auto title =
+        text(500, 70, Options::localization ? Options::localization->getText("rate_us_title") : "rate_us_title", "Bomba", 60);
     title->setName("title");
     title->setBold(true);
     title->setPivot(250, 35);

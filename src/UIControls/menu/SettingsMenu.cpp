@@ -30,7 +30,7 @@ void SettingsMenu::start() {
 
 void SettingsMenu::build() {
     const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
-    auto bg = picture("background", "SettingsMenu", w, h);
+    auto bg = picture("background", "SettingsMenu");
     bg->setBlendMode(display::BlendMode::None);
     bg->setTouchable(true);
     const float bgH = bg->height() > 0 ? bg->height() : h;
@@ -50,7 +50,7 @@ void SettingsMenu::build() {
     toggles_ = std::make_shared<SettingsToggles>();
     column->addChild(toggles_);
     const float ui = static_cast<float>(Main::scale());
-    about_ = button("buttons/empty_button", "Panels", 240, 80);
+    about_ = button("buttons/empty_button", "Panels");
     about_->setText("About game");
     about_->setFontName("BoomBoom");
     about_->setFontSize(-1);

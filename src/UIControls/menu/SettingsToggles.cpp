@@ -22,12 +22,12 @@ void setOverlay(display::Button& button, const std::string& name) {
 
 SettingsToggles::SettingsToggles() {
     const float s = static_cast<float>(Main::scale());
-    sound_ = MenuScreen::button("settings/sound", "Panels", 96, 96);
+    sound_ = MenuScreen::button("settings/sound", "Panels");
     sound_->setPivot(sound_->bounds(sound_.get()).right(), 0);
     sound_->setScale(s);
     sound_->addEventListener(display::events::kTriggered, [this](display::Event&) { onSoundTap(); });
     addChild(sound_);
-    music_ = MenuScreen::button("settings/music_on", "Panels", 96, 96);
+    music_ = MenuScreen::button("settings/music_on", "Panels");
     music_->setScale(s);
     music_->addEventListener(display::events::kTriggered, [this](display::Event&) { onMusicTap(); });
     addChild(music_);

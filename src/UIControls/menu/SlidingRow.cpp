@@ -33,8 +33,9 @@ void SlidingRow::move(int next) {
     const int was = current_;
     current_ = next;
     for (int i = 0; i < count(); ++i)
-        tw::TweenManager::shared().to(*items_[static_cast<std::size_t>(i)], MOVE_TIME,
-                                      tw::TweenVars{.to = {{"x", static_cast<double>(i - current_) * static_cast<double>(WIDTH)}}});
+        tw::TweenManager::shared().to(
+            *items_[static_cast<std::size_t>(i)], MOVE_TIME,
+            tw::TweenVars{.to = {{"x", static_cast<double>(i - current_) * static_cast<double>(WIDTH)}}});
     focus(was, false);
     focus(current_, true);
     if (onMoved) onMoved(current_);

@@ -8,13 +8,19 @@
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
 #include "game/Game.h"
+#include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
+#include "game/Objects/npc/FirstNPC.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/hero/SomeWaterBoy.h"
 #include "game/hero/WaterBoy.h"
 #include "managers/GameModeManager.h"
 #include "managers/PuzzleManager.h"
+#include "managers/touchManager/TouchManager.h"
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
@@ -78,14 +84,39 @@ PuzzlesLayer::PuzzlesLayer() {
         const double raw = layers::strictNumber(e.params, "index");
         const int index = std::isnan(raw) ? 0 : int(std::trunc(raw));
         const bool available = !Options::puzzleManager || Options::puzzleManager->isAvailableIndex(index);
-        if (index <= 3 && available && !m->isEmpty()) parts.push_back({fromModel(*m, e), index});
+        if (index <= 3 && available && !m->isEmpty()) parts.push_back(PuzzlePart::make(m->x, m->y, m->width, m->height, index));
         m->dispose();
     });
 }
 
-StickyLayer::StickyLayer() {
-    eachRectModel("Sticky", false, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+PuzzlesLayer::~PuzzlesLayer() { dispose(); }
+
+void PuzzlesLayer::dispose() {
+    for (auto& p : parts) {
+        p->removeFromParent();
+        p->dispose();
+    }
+    parts.clear();
 }
+
+namespace {
+// Disposes a reader's objects, last first, and empties the list.
+template <class List>
+void disposeLastFirst(List& list) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (*it) (*it)->dispose();
+    list.clear();
+}
+}  // namespace
+
+StickyLayer::StickyLayer() {
+    eachRectModel("Sticky", false,
+                  [&](const RectModelNew& m, const SVGGraphic&) { someArr.push_back(std::make_unique<StickyObject>(m, true)); });
+}
+
+StickyLayer::~StickyLayer() { dispose(); }
+
+void StickyLayer::dispose() { disposeLastFirst(someArr); }
 
 SunshineLayer::SunshineLayer() {
     eachElement("Sun", [&](const SVGGraphic& e) {
@@ -106,9 +137,15 @@ SpiderNetLayer::SpiderNetLayer() {
     eachElement("SpiderNet", [&](const SVGGraphic& e) {
         auto r = layers::pathRectangle(e);
         if (!r || r->isEmpty()) return;
-        someArr.push_back({fromPath(*r, e), layers::text(e.params, "imgId"), layers::flag(e.params, "needAutoUnDestroy")});
+        someArr.push_back(Spiderweb::make(r->x, r->y, r->width, r->height, r->rotation, layers::text(e.params, "imgId"),
+                                          layers::flag(e.params, "needAutoUnDestroy")));
+        TouchManager::addWebQuad(r->x - 25, r->y - 25, r->width + 50, r->height + 50, int(someArr.size()) - 1);
     });
 }
+
+SpiderNetLayer::~SpiderNetLayer() { dispose(); }
+
+void SpiderNetLayer::dispose() { disposeLastFirst(someArr); }
 
 SoundHeadLayer::SoundHeadLayer() {
     eachRectModel("HeadSound", true, [&](const RectModelNew& m, const SVGGraphic& e) {
@@ -128,8 +165,14 @@ BigWaterLayer::BigWaterLayer() {
 }
 
 ToWaterLayer::ToWaterLayer() {
-    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic& e) { someArr.push_back(fromModel(m, e)); });
+    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic&) {
+        someArr.push_back(std::make_unique<ToWaterObj>(m.x, m.y, m.width, m.height, m.rotation));
+    });
 }
+
+ToWaterLayer::~ToWaterLayer() { dispose(); }
+
+void ToWaterLayer::dispose() { disposeLastFirst(someArr); }
 
 NPCLayer::NPCLayer() {
     eachElement("Insect", [&](const SVGGraphic& e) {
@@ -138,12 +181,19 @@ NPCLayer::NPCLayer() {
         const auto c = layers::rectCorner(*rect);
         const Matrix& m = rect->allTransform();
         const double ownX = std::isnan(rect->x) ? 0 : rect->x, ownY = std::isnan(rect->y) ? 0 : rect->y;
-        Insect insect{fromCorner(c, e, true), 0, 0, layers::valueOrDefault(e.params, "nextTime", 0)};
-        insect.nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
-        insect.nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        const double nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
+        const double nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        auto insect =
+            BaseObject::create<FirstNPC>("firstNPC", c.x + c.width / 2, c.y + c.height / 2, c.width, c.height,
+                                         engine::physics::Vec2{nextX, nextY}, layers::valueOrDefault(e.params, "nextTime", 0));
+        if (auto* top = Game::someAll(); top && insect->visual) top->addChild(insect->visual);
         someArr.push_back(std::move(insect));
     });
 }
+
+NPCLayer::~NPCLayer() { dispose(); }
+
+void NPCLayer::dispose() { disposeLastFirst(someArr); }
 
 GeyserLayer::GeyserLayer() {
     eachRectModel("Geyser", false, [&](const RectModelNew& m, const SVGGraphic& e) {
@@ -400,22 +450,23 @@ SmallLightLayer::SmallLightLayer() {
     eachElement("SmallLight", [&](const SVGGraphic& e) {
         auto m = layers::model(e);
         if (!m->isEmpty()) {
-            Firefly f{fromModel(*m, e)};
             const bool has = e.params.is_object();
             auto present = [&](const char* k) { return has && e.params.contains(k); };
-            f.x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
-            f.y1 = present("y1") ? layers::strictNumber(e.params, "y1") : 0;
-            f.x2 = present("x2") ? layers::strictNumber(e.params, "x2") : 0;
-            f.y2 = present("y2") ? layers::strictNumber(e.params, "y2") : 0;
-            const bool still = f.x1 == 0 && f.y1 == 0 && f.x2 == 0 && f.y2 == 0;
-            f.time = present("time") && !still ? layers::strictNumber(e.params, "time") : 0;
-            someArr.push_back(std::move(f));
+            const double x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
+            const double y1 = present("y1") ? layers::strictNumber(e.params, "y1") : 0;
+            const double x2 = present("x2") ? layers::strictNumber(e.params, "x2") : 0;
+            const double y2 = present("y2") ? layers::strictNumber(e.params, "y2") : 0;
+            const bool still = x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0;
+            const double time = present("time") && !still ? layers::strictNumber(e.params, "time") : 0;
+            someArr.push_back(std::make_shared<SmallLight>(m->x, m->y, x1, y1, x2, y2, std::isnan(time) ? 0 : time));
         }
         m->dispose();
     });
-    for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+    for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i]->index = int(i);
     if (modes->smallLightMaxCount() == -1) modes->setSmallLightMaxCount(int(someArr.size()));
 }
+
+SmallLightLayer::~SmallLightLayer() { dispose(); }
 
 void SmallLightLayer::removeItem(int index) {
     auto* modes = Game::gameModeManager().get();
@@ -423,14 +474,20 @@ void SmallLightLayer::removeItem(int index) {
     someArr.erase(someArr.begin() + index);
     modes->setSmallLightCount(modes->smallLightCount() + 1);
     if (modes->smallLightCount() < modes->smallLightMaxCount()) {
-        for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i].index = int(i);
+        for (std::size_t i = 0; i < someArr.size(); ++i) someArr[i]->index = int(i);
     } else if (!Options::isEnd) {
         Options::isEnd = true;
         Game::levelDelayCall([] { Game::initWinLoseWindow(true, std::string(GameModeType::SMALL_LIGHT), true); }, 0.2);
     }
 }
 
+void SmallLightLayer::dispose() {
+    for (auto& f : someArr) f->dispose();
+    someArr.clear();
+}
+
 HOPointLayer::HOPointLayer() {
+    AtomSlots::clear();
     auto* modes = Game::gameModeManager().get();
     if (!modes || !modes->isNormalType()) return;
     static const char* kLetters[] = {"H", "O", "H"};
@@ -438,23 +495,41 @@ HOPointLayer::HOPointLayer() {
         for (std::size_t p = 0; p < layer->paths.size(); ++p) {
             const SVGRect* rect = asRect(*layer->paths[p]);
             if (!rect) continue;
-            if (p >= 3) {
+            if (someArr.size() >= 3) {
                 engine::logLine("[HOPointLayer] the atom layer has more than three elements; element " + std::to_string(p + 1) +
                                 " is ignored");
                 continue;
             }
-            someArr.push_back({kLetters[p], false, false, false, layers::rectCorner(*rect)});
+            const auto c = layers::rectCorner(*rect);
+            auto atom = BaseObject::create<HOPoint>(false, kLetters[someArr.size()], c.x, c.y, c.width, c.height);
+            if (auto* target = Game::someAll()) {
+                if (atom->visualBg()) target->addChild(atom->visualBg());
+                if (atom->visual()) target->addChild(atom->visual());
+            }
+            someArr.push_back(std::move(atom));
         }
     }
-    // A missing atom counts as collected: a dead atom that has ended at once.
-    while (someArr.size() < 3) someArr.push_back({kLetters[someArr.size()], true, true, false, {}});
+    // A missing atom counts as collected: created taken, it fills its panel slot at once.
+    while (someArr.size() < 3) {
+        auto atom = BaseObject::create<HOPoint>(true, kLetters[someArr.size()]);
+        atom->changeState(HOPoint::DISPOSE);
+        someArr.push_back(std::move(atom));
+    }
 }
+
+HOPointLayer::~HOPointLayer() { dispose(); }
 
 std::vector<std::string> HOPointLayer::endHO() const {
     std::vector<std::string> out;
     for (const auto& a : someArr)
-        if (a.ended && !a.takenByEnemy) out.push_back(a.letter);
+        if (a->isEnd() && !a->isAngryPick) out.push_back(a->hoType());
     return out;
+}
+
+void HOPointLayer::dispose() {
+    for (auto& a : someArr) a->dispose();
+    someArr.clear();
+    AtomSlots::clear();
 }
 
 }  // namespace tristate

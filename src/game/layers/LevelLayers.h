@@ -29,22 +29,30 @@ struct PlacedElement {
 
 // ---- simple readers ----------------------------------------------------------
 
+class PuzzlePart;
+
+// The puzzle pieces: one per element of the layer "Puzzles" whose "index" is at most 3,
+// whose slot's part is still to win, and whose model is not empty.
 class PuzzlesLayer {
 public:
-    struct Part {
-        PlacedElement place;
-        int index = 0;
-    };
     PuzzlesLayer();
-    void dispose() { parts.clear(); }
-    std::vector<Part> parts;
+    ~PuzzlesLayer();
+    void dispose();
+    std::vector<std::shared_ptr<PuzzlePart>> parts;
 };
 
+class StickyObject;
+class ToWaterObj;
+class Spiderweb;
+class FirstNPC;
+
+// The sticky zones: one per rect of the layer "Sticky", with their listeners.
 class StickyLayer {
 public:
     StickyLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<PlacedElement> someArr;
+    ~StickyLayer();
+    void dispose();
+    std::vector<std::unique_ptr<StickyObject>> someArr;
 };
 
 class SunshineLayer {
@@ -61,16 +69,14 @@ public:
     int updates = 0;
 };
 
+// The webs: one per non-empty path of the layer "SpiderNet" (its rectangle), regrowing
+// only with the param "needAutoUnDestroy" "1"; on the level's sensor layer.
 class SpiderNetLayer {
 public:
-    struct Web {
-        PlacedElement place;
-        std::optional<std::string> imgId;
-        bool needAutoUnDestroy = false;
-    };
     SpiderNetLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<Web> someArr;
+    ~SpiderNetLayer();
+    void dispose();
+    std::vector<std::shared_ptr<Spiderweb>> someArr;
 };
 
 class SoundHeadLayer {
@@ -99,22 +105,24 @@ public:
     bool started = false;
 };
 
+// The to-water zones: one per non-empty rect of the layer "ToWater".
 class ToWaterLayer {
 public:
     ToWaterLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<PlacedElement> someArr;
+    ~ToWaterLayer();
+    void dispose();
+    std::vector<std::unique_ptr<ToWaterObj>> someArr;
 };
 
+// The insects: one per rect of the layer "Insect", at its centre, scared off to the
+// point of the params "nextX" / "nextY" (the rect's own corner where missing) in
+// "nextTime" seconds; their skeletons on the level's topmost layer.
 class NPCLayer {
 public:
-    struct Insect {
-        PlacedElement place;  // centre
-        double nextX = 0, nextY = 0, nextTime = 0;
-    };
     NPCLayer();
-    void dispose() { someArr.clear(); }
-    std::vector<Insect> someArr;
+    ~NPCLayer();
+    void dispose();
+    std::vector<std::shared_ptr<FirstNPC>> someArr;
 };
 
 class GeyserLayer {
@@ -241,33 +249,33 @@ public:
     int score = 0;
 };
 
+class SmallLight;
+
+// The fireflies of the firefly mode: one per element of the layer "SmallLight" with a
+// non-empty model, numbered by list position.
 class SmallLightLayer {
 public:
-    struct Firefly {
-        PlacedElement place;
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0, time = 0;
-        int index = 0;
-    };
     SmallLightLayer();
-    // The player's droplet took the firefly at that position.
+    ~SmallLightLayer();
+    // The player's droplet took the firefly at that position: it leaves the list and is
+    // counted; the last one of the target ends the level as a win 0.2 s later.
     void removeItem(int index);
-    void dispose() { someArr.clear(); }
-    std::vector<Firefly> someArr;
+    void dispose();
+    std::vector<std::shared_ptr<SmallLight>> someArr;
 };
 
+class HOPoint;
+
+// The atoms of the normal mode: one per rect of the layer "Atom", typed "H", "O", "H"
+// by position; the positions the layer leaves empty get atoms created taken.
 class HOPointLayer {
 public:
-    struct Atom {
-        std::string letter;
-        bool dead = false;
-        bool ended = false;
-        bool takenByEnemy = false;
-        layers::Corner place;
-    };
     HOPointLayer();
+    ~HOPointLayer();
+    // The types of the atoms that ended without an enemy taking them, in layer order.
     std::vector<std::string> endHO() const;
-    void dispose() { someArr.clear(); }
-    std::vector<Atom> someArr;
+    void dispose();
+    std::vector<std::shared_ptr<HOPoint>> someArr;
 };
 
 }  // namespace tristate

@@ -53,9 +53,9 @@ void IntroScene::build() {
         if (auto* fw = display::Framework::current()) fw->juggler().add(sk);
         skeletons_[static_cast<std::size_t>(i)] = sk;
     }
-    skip_ = std::make_shared<display::Button>(
-        texture("forward_off", "LoadingScreen") ? texture("forward_off", "LoadingScreen") : display::Texture::fromColor(96, 96, 0),
-        "", texture("forward_on", "LoadingScreen"));
+    skip_ = std::make_shared<display::Button>(texture("forward_off", "LoadingScreen") ? texture("forward_off", "LoadingScreen")
+                                                                                      : display::Texture::fromColor(96, 96, 0),
+                                              "", texture("forward_on", "LoadingScreen"));
     skip_->setName("skip");
     centrePivot(*skip_);
     skip_->setScale(SKIP_SCALE);
@@ -116,7 +116,8 @@ void IntroScene::changeState(const std::string& state) {
             show(S5L2, "Scene5");
             ender = S5L2;
             eventListener_ = skeletons_[S4L2]->state().addListener(
-                engine::skeleton::TrackEventType::Event, [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event* ev) {
+                engine::skeleton::TrackEventType::Event,
+                [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event* ev) {
                     if (ev && ev->data && ev->data->name == EVENT_SCENE1_OFF && skeletons_[S1])
                         skeletons_[S1]->removeFromParent(false);
                 });
@@ -132,9 +133,8 @@ void IntroScene::changeState(const std::string& state) {
         return;
     }
     completeListener_[static_cast<std::size_t>(ender)] = skeletons_[static_cast<std::size_t>(ender)]->state().addListener(
-        engine::skeleton::TrackEventType::Complete, [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
-            onComplete();
-        });
+        engine::skeleton::TrackEventType::Complete,
+        [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) { onComplete(); });
 }
 
 void IntroScene::onComplete() {

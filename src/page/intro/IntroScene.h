@@ -15,6 +15,7 @@
 #include <string>
 
 #include "UIControls/menu/MenuScreen.h"
+#include "UIControls/menu/MenuStatics.h"
 
 namespace engine::audio {
 class SoundInstance;
@@ -26,8 +27,8 @@ class HeldSkeletonDisplay;
 
 class IntroScene : public MenuScreen {
 public:
-    // The skip button's scale: the level map's button scale (0.75) x 0.9.
-    static constexpr float SKIP_SCALE = 0.75f * 0.9f;
+    // The skip button's scale: the level map's button scale x 0.9.
+    static constexpr float SKIP_SCALE = static_cast<float>(MenuStatics::buttonScale() * 0.9);
     static constexpr float DESIGN_HEIGHT = 1076;
     static constexpr int SKELETONS = 5;
     // Skeleton names and the atlases of their pictures.

@@ -16,12 +16,12 @@ ScienceScene::ScienceScene() : MenuScreen("ScienceScene") {
 void ScienceScene::build() {
     const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
     addChild(coverBackground());
-    auto lab = picture("cut_ scene copy", "LoadingScreen", w, h);
+    auto lab = picture("cut_ scene copy", "LoadingScreen");
     centrePivot(*lab);
     lab->setScale(h / (lab->height() > 0 ? lab->height() : h));
     lab->setPosition(w * 0.5f, h * 0.5f);
     addChild(lab);
-    skip_ = button("forward_off", "MainMenu", 96, 96);
+    skip_ = button("forward_off", "MainMenu");
     centrePivot(*skip_);
     const auto b = skip_->bounds(this);
     skip_->setPosition(w - b.width * 0.5f, h - b.height * 0.5f);

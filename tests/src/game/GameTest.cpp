@@ -24,6 +24,8 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
+#include "game/Objects/collect/HOPoint.h"
+#include "game/Objects/collect/SmallLight.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/hero/MovingManager.h"
 #include "game/hero/SomeWaterBoy.h"
@@ -32,6 +34,7 @@
 #include "game/WorldScroller.h"
 #include "game/collisions/CollisionWaterVs.h"
 #include "game/hero/WaterBoy.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/layers/LevelLayers.h"
 #include "UIControls/menu/Menu.h"
 #include "managers/EventStatisticManager.h"
@@ -242,8 +245,8 @@ TEST_F(GameTest, NormalModeStoresTheLongerAtomListOnlyAndLeavingCountsAsLoss) {
     ASSERT_NE(Options::hoPointLayer, nullptr);
     ASSERT_EQ(Options::hoPointLayer->someArr.size(), 3u);
     EXPECT_TRUE(Options::hoPointLayer->endHO().empty());
-    Options::hoPointLayer->someArr[0].ended = true;
-    Options::hoPointLayer->someArr[1].ended = true;
+    Options::hoPointLayer->someArr[0]->nowState = HOPoint::PICKED_UP;
+    Options::hoPointLayer->someArr[1]->nowState = HOPoint::PICKED_UP;
     Options::levelsModel->saveNormalGameResult(engine::formats::Value::parse(R"(["H","O","H"])"), "4");
     Game::initWinLoseWindow(true, "", true);
     EXPECT_EQ(Options::levelsModel->getNormalGameResult("4").size(), 3u);  // two atoms do not replace three
@@ -303,10 +306,10 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     // Fireflies: rect, circle and ellipse (the path is skipped); the text numbers read as numbers.
     const auto& flies = Options::smallLightLayer->someArr;
     ASSERT_EQ(flies.size(), 3u);
-    EXPECT_DOUBLE_EQ(flies[1].x1, -30);
-    EXPECT_DOUBLE_EQ(flies[1].time, 2);
-    EXPECT_DOUBLE_EQ(flies[2].time, 0);
-    EXPECT_EQ(flies[2].index, 2);
+    EXPECT_DOUBLE_EQ(flies[1]->x1(), -30);
+    EXPECT_DOUBLE_EQ(flies[1]->time(), 2);
+    EXPECT_DOUBLE_EQ(flies[2]->time(), 0);
+    EXPECT_EQ(flies[2]->index, 2);
     EXPECT_TRUE(Options::hoPointLayer->someArr.empty());  // no atoms in the firefly mode
     // Droplet ids in build order: the hanging droplet, the player, the enemy; both others
     // are in the world and on the droplets' layer from the build.
@@ -349,9 +352,9 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     ASSERT_EQ(Options::bigWaterLayer->someArr.size(), 1u);
     EXPECT_DOUBLE_EQ(Options::bigWaterLayer->someArr[0].delay, 0.25);
     EXPECT_DOUBLE_EQ(Options::bigWaterLayer->someArr[0].yPower, 0);
-    EXPECT_FALSE(Options::spiderNetLayer->someArr.at(0).needAutoUnDestroy);
-    EXPECT_EQ(Options::spiderNetLayer->someArr.at(0).imgId, std::optional<std::string>("7"));
-    for (const auto& part : Options::puzzlesLayer->parts) EXPECT_LE(part.index, 3);
+    EXPECT_FALSE(Options::spiderNetLayer->someArr.at(0)->needAutoUnDestroy());
+    EXPECT_EQ(Options::spiderNetLayer->someArr.at(0)->imgId(), "web1");  // imgId "7" is none of 1 to 4
+    for (const auto& part : Options::puzzlesLayer->parts) EXPECT_LE(part->index(), 3);
     // Two voice zones with one id go together.
     Options::headSoundLayer->disposeHeadSoundCollider("Drop Hints 1");
     EXPECT_TRUE(Options::headSoundLayer->someArr.empty());

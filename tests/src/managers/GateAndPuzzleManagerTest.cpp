@@ -29,9 +29,9 @@ TEST_F(GateAndPuzzleManagerTest, NoConfiguredGateTurnsTheGatesOff) {
 // A level whose entry holds pieces 801 and 803 (slot 2 empty): the slots still to
 // be collected, a collected piece stored under its puzzle, and a second visit.
 TEST_F(GateAndPuzzleManagerTest, LevelPiecesAreMarkedAndStoredUnderTheirPuzzle) {
-    Options::configModel->setData(BaseVO::Json::parse(R"({"puzzle": {"7": {"level": "7", "1": "801", "2": "", "3": "803"}}})"));
+    Options::configModel->setData(BaseVO::Json::parse(R"({"puzzle": {"1": {"level": "7", "1": "801", "2": "", "3": "803"}}})"));
     Options::puzzleModel = std::make_shared<PuzzleModel>(*Options::stores);
-    ASSERT_EQ(Options::configModel->puzzle.getPuzzleID("7", 1), "801") << "fixture must bind";
+    ASSERT_EQ(Options::configModel->puzzle.getPartsByLevel("7").size(), 2u) << "fixture must bind";
     auto& pm = *Options::puzzleManager;
     int updates = 0;
     EventCallback onUpdate([&] { ++updates; });

@@ -131,7 +131,10 @@ TEST(Generator, MergesAtlasesAndBundlesSharedByManifests) {
     auto write = [&](const char* name, const char* text) { std::ofstream(srcDir.path / "manifest" / name) << text; };
     write("10-a.json", R"({"atlases": [{"path": "img/shared/Shared", "regions": [{"name": "a", "w": 4, "h": 4}]}],
         "skeletons": [{"path": "animation/skeleton/d.amf", "skeletons": {"one": {"bones": ["stem"]}}}]})");
-    write("20-b.json", R"({"atlases": [{"path": "img/shared/Shared", "regions": [{"name": "b", "w": 4, "h": 4}]}],
+    // A picture that two areas both name is drawn once, as the first manifest gives it.
+    write(
+        "20-b.json",
+        R"({"atlases": [{"path": "img/shared/Shared", "regions": [{"name": "b", "w": 4, "h": 4}, {"name": "a", "w": 9, "h": 9}]}],
         "skeletons": [{"path": "animation/skeleton/d.amf", "skeletons": {"two": {"bones": ["stem"]}}}]})");
     auto result = assetgen::generatePack(srcDir.path, outDir.path);
     ASSERT_TRUE(result.ok) << result.error;
@@ -140,6 +143,7 @@ TEST(Generator, MergesAtlasesAndBundlesSharedByManifests) {
     std::vector<std::string> names;
     for (auto s : doc.child("TextureAtlas").children("SubTexture")) names.push_back(s.attribute("name").value());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(doc.child("TextureAtlas").find_child_by_attribute("SubTexture", "name", "a").attribute("width").as_int(), 4);
     std::string amf = testsupport::slurp(outDir.path / "assets/animation/skeleton/d.amf");
     EXPECT_NE(amf.find("one"), std::string::npos);
     EXPECT_NE(amf.find("two"), std::string::npos);

@@ -18,9 +18,9 @@ std::set<std::string>& loggedMissing() {
 
 void SeedSkeleton::resetStatics() { loggedMissing().clear(); }
 
-SeedSkeleton::Ptr SeedSkeleton::make(const std::string& name, double scale, const std::string& animation) {
+SeedSkeleton::Ptr SeedSkeleton::make(const std::string& name, double scale, const std::string& animation, const char* prefix) {
     if (!AssetsStorage::manager) return nullptr;
-    auto data = AssetsStorage::getSkeletonData(name, std::string(ATLAS), PREFIX);
+    auto data = AssetsStorage::getSkeletonData(name, std::string(ATLAS), prefix);
     if (!data || !data->hasAnimation(animation)) {
         AssetsStorage::removeSkeletonJson(name);
         if (loggedMissing().insert(name).second)

@@ -1,6 +1,7 @@
 #pragma once
 // The skeletons of the start seed and the finish flowers ("SeedFlower", "LensFlareSeed",
-// "Seed" from the atlas "SomeAll" under "seedMoleculasWindow/seed"). Each display holds
+// "Seed" from the atlas "SomeAll" under "seedMoleculasWindow/seed"), also used for the
+// atoms' molecules and glow under their own region prefixes. Each display holds
 // one reference of its skeleton name and releases it once when it is disposed.
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ struct SeedSkeleton {
     // The skeleton at its setup pose, scaled, holding `animation` on its first frame
     // (animation-state time scale 0), on the framework's clock. Null, with one log line
     // per skeleton name, when the data or the animation is missing.
-    static Ptr make(const std::string& name, double scale, const std::string& animation);
+    static Ptr make(const std::string& name, double scale, const std::string& animation, const char* prefix = PREFIX);
     // Plays the animation once from its start at animation-state time scale 1.
     static void play(const Ptr& skeleton, const std::string& animation);
     // Display time scale: 0 holds everything (pause), 1 runs it.

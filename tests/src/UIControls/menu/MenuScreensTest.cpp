@@ -112,7 +112,8 @@ protected:
 TEST_F(MenuScreensTest, TitleOpensSettingsAndAboutAndTheBackKeyClosesThemInOrder) {
     auto* title = StartClass::globalMenu();
     ASSERT_TRUE(GlobalMenu::globalMenuScale().has_value());
-    EXPECT_NEAR(*GlobalMenu::globalMenuScale(), 640.0 / static_cast<double>(title->artGroup()->bounds(title->artGroup()).height), 1e-3);
+    EXPECT_NEAR(*GlobalMenu::globalMenuScale(), 640.0 / static_cast<double>(title->artGroup()->bounds(title->artGroup()).height),
+                1e-3);
     trigger(title->settingsButton());
     ASSERT_TRUE(built<SettingsMenu>());
     auto* settings = SettingsMenu::inst;
@@ -241,7 +242,7 @@ TEST_F(MenuScreensTest, AboutScrollsByItselfUntilTouchedAndFollowsTheFingerThree
 TEST_F(MenuScreensTest, RateUsOkOpensTheStorePageOfThePlatformFirstAndEveryExitRunsTheCallback) {
     struct Case {
         rt::Platform platform;
-        int lit;  // stars lit before OK (5: untouched)
+        int lit;           // stars lit before OK (5: untouched)
         const char* link;  // "" for none
     } cases[] = {
         {rt::Platform::Android, 5, "https://tristate-game.example/store/android"},
@@ -503,25 +504,47 @@ TEST_F(MenuScreensTest, GalleryTutorialFromTheWinWindowSpeaksOnlyEarlyInTheGame)
 }
 
 TEST_F(MenuScreensTest, IntroSkippedInSceneTwoEndsOnceAndReleasesEachSkeletonOnce) {
+    // Replayed from the map: its end opens the title screen, which disposes it.
     StartClass::openMenu();
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
     StartClass::menu()->dispatchEventWith(Menu::CLICK_VIDEO);
     ASSERT_TRUE(run->until([] { return StartClass::introScene() && StartClass::introScene()->built(); }));
-    auto* intro = StartClass::introScene();
+    auto* replay = StartClass::introScene();
     for (const char* name : IntroScene::NAMES) EXPECT_EQ(holds(name), 1) << name;
-    EXPECT_FLOAT_EQ(intro->skeleton(0)->scaleX(), 640.f / 1076);
-    ASSERT_TRUE(run->until([&] { return intro->state() == "scene2"; }));
-    run->frames(3);
-    intro->skip();
-    EXPECT_TRUE(intro->ended());
-    EXPECT_FLOAT_EQ(intro->skeleton(1)->state().timeScale, 0) << "frozen where it stands";
-    EXPECT_FALSE(intro->skipButton()->touchable());
+    EXPECT_FLOAT_EQ(replay->skeleton(0)->scaleX(), 640.f / 1076);
+    ASSERT_TRUE(run->until([&] { return replay->state() == "scene2"; }));
+    replay->skip();  // the root's callback disposes the scene at once
     ASSERT_TRUE(run->until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
     EXPECT_EQ(StartClass::introScene(), nullptr);
     for (const char* name : IntroScene::NAMES) EXPECT_EQ(holds(name), 0) << name;
 
-    // Played to its end: the callback runs once, and a skip afterwards does nothing.
+    // Skipped in "scene2" with a callback of our own: frozen where it stands, the
+    // callback once, and neither a second skip nor time brings another state.
     int calls = 0;
+    bool frozen = false, skipTouchable = true;
+    std::shared_ptr<IntroScene> skipped;
+    skipped = std::make_shared<IntroScene>([&] {
+        ++calls;
+        frozen = skipped->skeleton(1)->state().timeScale == 0;
+        skipTouchable = skipped->skipButton()->touchable();
+    });
+    StartClass::container->addChild(skipped);
+    skipped->open();
+    ASSERT_TRUE(run->until([&] { return skipped->state() == "scene2"; }));
+    run->frames(3);
+    skipped->skip();
+    skipped->skip();
+    run->frames(120);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(frozen);
+    EXPECT_FALSE(skipTouchable);
+    EXPECT_EQ(skipped->state(), "scene2");
+    skipped->removeFromParent(true);
+    skipped.reset();
+    for (const char* name : IntroScene::NAMES) EXPECT_EQ(holds(name), 0) << name;
+
+    // Played to its end: the callback runs once, and a skip afterwards does nothing.
+    calls = 0;
     auto scene = std::make_shared<IntroScene>([&] { ++calls; });
     StartClass::container->addChild(scene);
     scene->open();

@@ -31,9 +31,8 @@ TEST(GestureSwipe, DistanceAndTimeLimitsAtTheirEdges) {
         std::int32_t ms;
         const char* expected;  // null: nothing raised
     } cases[] = {
-        {257, 0, 100, GestureSwipe::SWIPE_RIGHT}, {-257, 0, 100, GestureSwipe::SWIPE_LEFT},
-        {256, 0, 100, GestureSwipe::NONE},        {-256, 0, 100, GestureSwipe::NONE},
-        {400, 0, 700, GestureSwipe::SWIPE_RIGHT}, {400, 0, 701, nullptr},
+        {257, 0, 100, GestureSwipe::SWIPE_RIGHT}, {-257, 0, 100, GestureSwipe::SWIPE_LEFT}, {256, 0, 100, GestureSwipe::NONE},
+        {-256, 0, 100, GestureSwipe::NONE},       {400, 0, 700, GestureSwipe::SWIPE_RIGHT}, {400, 0, 701, nullptr},
         {0, 600, 100, GestureSwipe::NONE},        {3, 2, 50, GestureSwipe::NONE},  // a tap on a button
     };
     rt::RuntimeScope scope;

@@ -1,0 +1,147 @@
+#include "UIControls/window/BaseWindow.h"
+
+#include "Main.h"
+#include "engine/display/Framework.h"
+#include "engine/display/TouchEvent.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Trace.h"
+
+namespace tristate {
+
+namespace display = engine::display;
+namespace tween = engine::tween;
+
+namespace {
+void collectGarbage() {
+    if (engine::runtime::Runtime::hasCurrent()) engine::runtime::Runtime::current().gcHint();
+}
+display::Juggler* clock() {
+    auto* framework = display::Framework::current();
+    return framework ? &framework->juggler() : nullptr;
+}
+}  // namespace
+
+BaseWindow::BaseWindow(std::string name) : name_(std::move(name)) {}
+
+BaseWindow::~BaseWindow() = default;
+
+void BaseWindow::initWindow() {
+    if (initialised_) return;
+    initialised_ = true;
+    init();
+}
+
+void BaseWindow::init() {
+    if (!bgShadowTexture_) {
+        bgShadowTexture_ = display::Texture::fromColor(1, 1, 0xFF000000);
+        isNewTexture_ = true;
+    }
+    bgShadow_ = std::make_shared<display::Image>(bgShadowTexture_);
+    bgShadow_->setName("bgShadow");
+    bgShadow_->setVisible(false);
+    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float tw = bgShadowTexture_->width(), th = bgShadowTexture_->height();
+    if (isNewTexture_) {
+        bgShadow_->setScaleX(tw > 0 ? w / tw : 1);
+        bgShadow_->setScaleY(th > 0 ? h / th : 1);
+    } else {
+        bgShadow_->setScale(th > 0 ? h / th : 1);
+    }
+    bgShadow_->setPivot(tw * 0.5f, th * 0.5f);
+    bgShadow_->setPosition(w * 0.5f, h * 0.5f);
+    bgShadow_->setAlpha(0);
+    addChildAt(bgShadow_, 0);
+}
+
+void BaseWindow::show(const std::string& /*value*/) {
+    if (!bgShadow_ || isDisposed()) return;
+    bgShadow_->setVisible(true);
+    collectGarbage();
+    bgShadow_->setAlpha(0);
+    auto fade = display::Tween::create(bgShadow_, BG_FADE_TIME, display::Transition::Linear);
+    fade->fadeTo(isNewTexture_ ? 0.5 : 1.0);
+    fade->onComplete(whileAlive([this] { showComplete(); }));
+    if (auto* juggler = clock()) {
+        juggler->add(fade);
+    } else {
+        bgShadow_->setAlpha(isNewTexture_ ? 0.5f : 1.f);
+        showComplete();
+    }
+}
+
+void BaseWindow::showComplete() {
+    if (auto* juggler = clock(); juggler && bgShadow_)
+        juggler->removeTweens(static_cast<display::DisplayObject*>(bgShadow_.get()));
+    initClose();
+}
+
+void BaseWindow::initClose() {
+    if (!needCloseBg_ || !bgShadow_ || bgListener_) return;
+    bgListener_ = bgShadow_->addEventListener(display::events::kTouch, [this](display::Event& e) { onBgShadowTouch(e); });
+}
+
+void BaseWindow::onBgShadowTouch(display::Event& event) {
+    auto* touch = dynamic_cast<display::TouchEvent*>(&event);
+    if (!touch || !bgShadow_) return;
+    if (!touch->getTouch(*bgShadow_, display::TouchPhase::Began)) return;
+    auto keep = weak_from_this().lock();
+    touchOff();
+    onCloseWindow();
+}
+
+void BaseWindow::touchOff() {
+    if (bgListener_ && bgShadow_) bgShadow_->removeEventListener(display::events::kTouch, bgListener_);
+    bgListener_ = 0;
+}
+
+void BaseWindow::disposeTween() {
+    auto& tweens = tween::TweenManager::shared();
+    tweens.killTweensOfTargetsOf(showOtherTween_);
+    showOtherTween_.stop();
+    showOtherTween_ = {};
+}
+
+void BaseWindow::fadeTo(const std::vector<tween::PropertyTarget*>& targets, double alpha, double seconds,
+                        std::function<void()> then) {
+    showOtherTween_.stop();
+    tween::TweenVars vars;
+    vars.to = {{"alphaVisible", alpha}};
+    if (then) vars.onComplete = whileAlive(std::move(then));
+    showOtherTween_ = tween::TweenManager::shared().to(targets, seconds, std::move(vars));
+}
+
+void BaseWindow::delay(double seconds, std::function<void()> then) {
+    showOtherTween_.stop();
+    showOtherTween_ = tween::TweenManager::shared().delayedCall(static_cast<const tween::PropertyTarget*>(this), seconds,
+                                                                whileAlive(std::move(then)));
+}
+
+std::function<void()> BaseWindow::whileAlive(std::function<void()> fn) {
+    std::weak_ptr<display::DisplayObject> self = weak_from_this();
+    return [self, fn = std::move(fn)] {
+        auto alive = self.lock();
+        if (!alive || alive->isDisposed()) return;
+        fn();
+    };
+}
+
+void BaseWindow::dispose() {
+    if (isDisposed()) return;
+    auto keep = weak_from_this().lock();
+    engine::trace("windowClose", {{"window", name_}});
+    collectGarbage();
+    disposeTween();
+    tween::TweenManager::shared().killTweensOf(static_cast<const tween::PropertyTarget*>(this));
+    touchOff();
+    if (bgShadow_) {
+        if (auto* juggler = clock()) juggler->removeTweens(static_cast<display::DisplayObject*>(bgShadow_.get()));
+        bgShadow_->removeFromParent(true);
+        bgShadow_.reset();
+    }
+    // An atlas picture is only let go; the black texture is the window's own.
+    bgShadowTexture_.reset();
+    removeChildren(0, -1, true);
+    engine::display::Sprite::dispose();
+}
+
+}  // namespace tristate

@@ -1,0 +1,117 @@
+#include "UIControls/window/WindowArt.h"
+
+#include <set>
+
+#include "Options.h"
+#include "engine/audio/SoundGroup.h"
+#include "engine/audio/SoundInstance.h"
+#include "engine/display/Framework.h"
+#include "engine/runtime/Log.h"
+#include "engine/skeleton/AnimationState.h"
+#include "managers/LocalizationManager.h"
+#include "managers/VolumeManager.h"
+#include "storage/AssetsStorage.h"
+
+namespace tristate {
+
+namespace display = engine::display;
+
+namespace {
+std::set<std::string>& loggedMissing() {
+    static std::set<std::string> names;
+    return names;
+}
+
+bool firstTime(const std::string& what) { return loggedMissing().insert(what).second; }
+}  // namespace
+
+void WindowArt::resetStatics() { loggedMissing().clear(); }
+
+display::TexturePtr WindowArt::texture(std::string_view name, std::string_view atlas) {
+    if (auto found = AssetsStorage::getTextureFromAtlasOfManager(name, atlas)) return found;
+    const std::string key = std::string(atlas) + "/" + std::string(name);
+    if (firstTime(key))
+        engine::logLine("[WindowArt] no picture \"" + std::string(name) + "\" in the atlas \"" + std::string(atlas) +
+                        "\": a placeholder is drawn");
+    return display::Texture::fromColor(48, 48, 0xFF808080);
+}
+
+display::ImagePtr WindowArt::image(std::string_view name, std::string_view atlas) {
+    auto picture = std::make_shared<display::Image>(texture(name, atlas));
+    picture->setName(std::string(name));
+    return picture;
+}
+
+display::ButtonPtr WindowArt::button(std::string_view name, std::string_view atlas) {
+    auto b = std::make_shared<display::Button>(texture(name, atlas));
+    b->setName(std::string(name));
+    return b;
+}
+
+void WindowArt::centrePivot(display::DisplayObject& object) {
+    const auto b = object.bounds(&object);
+    object.setPivot(b.x + b.width * 0.5f, b.y + b.height * 0.5f);
+}
+
+display::TextFieldPtr WindowArt::text(float width, float height, std::string text, float size, std::uint32_t color) {
+    auto field = std::make_shared<display::TextField>(width, height, std::move(text), FONT, size, color);
+    field->setHAlign(display::HAlign::Center);
+    field->setVAlign(display::VAlign::Center);
+    field->setTouchable(false);
+    return field;
+}
+
+std::string WindowArt::localized(std::string_view key, const std::string& value) {
+    if (!Options::localization) return std::string(key);
+    return value.empty() ? Options::localization->getText(key) : Options::localization->getText(key, value);
+}
+
+std::string WindowArt::levelText(const std::string& levelID) { return localized("level_text") + " " + levelID; }
+
+WindowArt::SkeletonPtr WindowArt::skeleton(const std::string& name, const std::string& atlas, const std::string& prefix,
+                                           const std::vector<Mix>& mixes) {
+    if (!AssetsStorage::manager) return nullptr;
+    auto data = AssetsStorage::getSkeletonData(name, atlas, prefix);
+    if (!data) {
+        AssetsStorage::removeSkeletonJson(name);
+        if (firstTime("skeleton " + name))
+            engine::logLine("[WindowArt] no skeleton \"" + name + "\": the window goes on without it");
+        return nullptr;
+    }
+    std::shared_ptr<engine::skeleton::AnimationStateData> stateData;
+    if (!mixes.empty()) {
+        stateData = std::make_shared<engine::skeleton::AnimationStateData>(data);
+        for (const auto& m : mixes) stateData->setMix(m.from, m.to, m.seconds);
+    }
+    auto skeleton = std::make_shared<HeldSkeletonDisplay>(name, data, AssetsStorage::manager->getTextureAtlas(atlas), stateData);
+    skeleton->setName(name);
+    skeleton->setVisible(false);
+    skeleton->skeleton().setToSetupPose();
+    skeleton->advanceTime(0);
+    if (auto* framework = display::Framework::current()) framework->juggler().add(skeleton);
+    return skeleton;
+}
+
+void WindowArt::removeSkeleton(SkeletonPtr& skeleton) {
+    if (!skeleton) return;
+    auto keep = std::move(skeleton);
+    skeleton.reset();
+    Options::removeSkeleton(keep.get());
+    keep->dispose();
+}
+
+void WindowArt::playClick() {
+    if (!AssetsStorage::soundsManager) return;
+    double volume = 1;
+    try {
+        volume = VolumeManager::getVolume(CLICK);
+    } catch (const SoundVolumeError&) {}
+    AssetsStorage::soundsManager->playFx(CLICK, static_cast<float>(volume));
+}
+
+void WindowArt::stopSound(const std::string& name) {
+    if (!AssetsStorage::soundsManager) return;
+    if (auto sound = AssetsStorage::soundsManager->getSound(name); sound && sound->isPlaying()) sound->stop();
+}
+
+}  // namespace tristate

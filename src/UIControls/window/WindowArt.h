@@ -1,0 +1,64 @@
+#pragma once
+// What the level windows and their widgets share to build themselves: pictures of
+// the loaded atlases (a flat placeholder, logged once per name, where the pack lacks
+// one), centred pivots, texts in the windows' font, the window skeletons and the
+// click sound.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/display/Button.h"
+#include "engine/display/Quad.h"
+#include "engine/display/TextField.h"
+#include "game/Objects/floor/FloorSkeletons.h"
+
+namespace tristate {
+
+struct WindowArt {
+    using SkeletonPtr = std::shared_ptr<HeldSkeletonDisplay>;
+
+    static constexpr const char* PANELS = "Panels";
+    static constexpr const char* PANELS_2 = "Panels_2";
+    static constexpr const char* SOME_ALL = "SomeAll";
+    static constexpr const char* FONT = "Bomba";
+    static constexpr const char* CLICK = "Click 1.1";
+    static constexpr const char* FIREFLY = "smallLight/blue_firefly/blue_firefly_001";
+
+    // The region of a loaded atlas; a grey 48 x 48 placeholder when it is missing.
+    static engine::display::TexturePtr texture(std::string_view name, std::string_view atlas);
+    static engine::display::ImagePtr image(std::string_view name, std::string_view atlas);
+    static engine::display::ButtonPtr button(std::string_view name, std::string_view atlas);
+    // Pivot at the middle of the object's own rectangle.
+    static void centrePivot(engine::display::DisplayObject& object);
+    // A text box in the windows' font, untouchable, centred both ways in its box.
+    static engine::display::TextFieldPtr text(float width, float height, std::string text, float size,
+                                              std::uint32_t color = 0xFFFFFF);
+    // The localised text of a key, with its placeholder values; the key itself without localisation.
+    static std::string localized(std::string_view key, const std::string& value = "");
+    // "Level 12": the localised "level_text", a blank and the id.
+    static std::string levelText(const std::string& levelID);
+
+    // A window skeleton: hidden, at its setup pose, on the framework's clock, holding
+    // one reference of its name. Null, with one log line per name, when the data is
+    // missing (the windows then go on without it).
+    // `mixes` are (from, to, seconds) blends of its animation state.
+    struct Mix {
+        std::string from, to;
+        float seconds;
+    };
+    static SkeletonPtr skeleton(const std::string& name, const std::string& atlas, const std::string& prefix,
+                                const std::vector<Mix>& mixes = {});
+    // Tweens, clock, listeners, tracks, parent; then the disposal that releases the name.
+    static void removeSkeleton(SkeletonPtr& skeleton);
+
+    // "Click 1.1" in the sounds group at its table volume.
+    static void playClick();
+    // Stops a sound of the sounds group when it is playing.
+    static void stopSound(const std::string& name);
+
+    static void resetStatics();
+};
+
+}  // namespace tristate
