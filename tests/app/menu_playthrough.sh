@@ -1,9 +1,10 @@
 #!/bin/sh
 # Scripted play-throughs of the screens around the levels. A first run plays the
 # intro through its four scenes into level 1; a later run goes title -> settings
-# (the sound toggle, stored at once) -> about -> back, back -> cross-promotion
-# (a swipe) -> back -> play -> map -> back (title) -> back (exit). Each run writes
-# a screenshot of every screen it passes. Usage: menu_playthrough.sh TRISTATE
+# (the sound toggle, stored at once) -> about (a tap stops its creeping, the
+# privacy-policy link opens) -> back, back -> cross-promotion (a swipe; a banner's
+# play button opens nothing on the desktop) -> back -> play -> map -> back (title)
+# -> back (exit). Each run writes a screenshot of every screen it passes. Usage: menu_playthrough.sh TRISTATE
 set -u
 bin=$1
 dir=playthrough-menus
@@ -32,11 +33,14 @@ cat > "$dir/later.txt" <<SCRIPT
 102 screenshot $dir/settings.png
 105 tap 517 373
 125 screenshot $dir/about.png
-126 back
+126 tap 20 600
+128 tap 549 320
 130 back
+132 back
 135 tap 96 40
 149 screenshot $dir/crosspromo.png
 150 swipe 800 320 200 320 200
+168 tap 511 470
 170 back
 175 tap 512 496
 200 back
@@ -48,7 +52,8 @@ need "$dir/later.jsonl" '"screenShown","screen":"GlobalMenu"' '"screenShown","sc
     '"screenShown","screen":"AboutUsMenu"' '"action":"AboutUsMenu.close"' '"action":"SettingsMenu.close"' \
     '"screenShown","screen":"CrossPromoMenu"' '"swipe","result":"swipeLeft"' '"action":"CrossPromoMenu.close"' \
     '"screenShown","screen":"Menu"' '"action":"openGlobalMenu"' '"action":"exit"' \
-    '"page":"SettingsMenu"' '"event":"exit"'
+    '"page":"SettingsMenu"' '"event":"exit"' '"openLink","url":"https://tristate-game.example/privacy"'
+[ "$(grep -c '"openLink"' "$dir/later.jsonl")" -eq 1 ] || { echo "a link other than the privacy policy opened"; status=1; }
 need "$dir/data/Tovrel/offline/settings.json" '"soundsVolume": "0"' '"musicVolume": "0"'
 for shot in intro title settings about crosspromo; do
     [ -s "$dir/$shot.png" ] || { echo "no screenshot $shot.png"; status=1; }

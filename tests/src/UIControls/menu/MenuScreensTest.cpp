@@ -469,7 +469,11 @@ TEST_F(MenuScreensTest, FactPagesShowTheirSkeletonsTextAndVoice) {
         }
         EXPECT_EQ(page->head()->line(), c.voice);
         EXPECT_EQ(page->head()->isTalk(), *c.voice != 0);
+        // The page is the head's one owner: closing it mid-line stops the line.
+        auto head = std::static_pointer_cast<MenuHead>(page->head()->self());
         page->close();
+        EXPECT_TRUE(head->isDisposed());
+        EXPECT_FALSE(head->isTalk());
         EXPECT_FALSE(atlasLoaded(std::string("EducationFact") + c.id));
     }
 }
