@@ -38,6 +38,7 @@
 #include "models/SettingsModel.h"
 #include "page/StartClass.h"
 #include "page/intro/IntroScene.h"
+#include "page/science/ScienceScene.h"
 #include "storage/AssetsStorage.h"
 #include "tests/common/GameRun.h"
 #include "tests/common/TempDir.h"
@@ -563,4 +564,25 @@ TEST_F(MenuScreensTest, IntroSkippedInSceneTwoEndsOnceAndReleasesEachSkeletonOnc
     EXPECT_EQ(calls, 1);
     scene->removeFromParent(true);
     for (const char* name : IntroScene::NAMES) EXPECT_EQ(holds(name), 0) << name;
+}
+
+TEST_F(MenuScreensTest, ScienceSceneShowsTheLaboratoryAndItsSkipLeadsBackToTheMap) {
+    StartClass::openMenu();
+    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    StartClass::menu()->dispatchEventWith(Menu::CLICK_SCIENCE, false, std::string("science_123"));
+    auto* scene = StartClass::scienceScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(LoadingScreen::isShown()) << "built at once, the overlay hidden";
+    auto lab = scene->childByName("cut_ scene copy");
+    ASSERT_NE(lab, nullptr);
+    const auto l = lab->bounds(nullptr);
+    EXPECT_NEAR(l.height, 640, 0.5) << "the laboratory fills the screen's height";
+    EXPECT_NEAR(l.x + l.width / 2, 512, 0.5);
+    const auto s = scene->skipButton()->bounds(nullptr);
+    EXPECT_NEAR(s.right(), 1024, 0.5) << "flush with the right edge";
+    EXPECT_NEAR(s.bottom(), 640, 0.5) << "and with the bottom";
+    trigger(scene->skipButton());
+    EXPECT_TRUE(LoadingScreen::isShown());
+    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    EXPECT_EQ(StartClass::scienceScene(), nullptr);
 }
