@@ -1,5 +1,6 @@
 // The screens around the levels drawn headless on the sample pack: the title
-// screen, settings over it, about over both and the puzzle gallery. Each is
+// screen, settings over it, about over both, the puzzle gallery, the rate-us
+// dialog, a fact page and the science scene. Each is
 // written beside the test as menu_<screen>.png and checked at a few places for
 // its art: the pictures of the screen, not the loading overlay or a blank stage.
 #include <gtest/gtest.h>
@@ -12,10 +13,13 @@
 #include "Options.h"
 #include "UIControls/menu/AboutUsMenu.h"
 #include "UIControls/menu/GlobalMenu.h"
+#include "UIControls/menu/Menu.h"
+#include "UIControls/menu/PlayPuzzlePage.h"
 #include "UIControls/menu/PuzzleList.h"
 #include "UIControls/menu/PuzzleMenu.h"
 #include "UIControls/menu/PuzzlePageView.h"
 #include "UIControls/menu/PuzzleView.h"
+#include "UIControls/menu/RateUsMenu.h"
 #include "UIControls/menu/SettingsMenu.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "engine/display/Button.h"
@@ -24,6 +28,7 @@
 #include "engine/runtime/Log.h"
 #include "models/PuzzleModel.h"
 #include "page/StartClass.h"
+#include "page/science/ScienceScene.h"
 #include "tests/common/GameRun.h"
 #include "tests/common/GlFixture.h"
 #include "tests/common/TempDir.h"
@@ -119,4 +124,28 @@ TEST_F(MenuScreensGl, TitleSettingsAboutAndGalleryShowTheirArt) {
     EXPECT_FALSE(same(won, closed));
     EXPECT_LE(std::abs(closed.r - closed.b), 12) << "grey: " << closed.r << "," << closed.g << "," << closed.b;
     PuzzleMenu::inst->close();
+}
+
+TEST_F(MenuScreensGl, RateUsFactPageAndScienceSceneShowTheirArt) {
+    StartClass::windows->addChild(RateUsMenu::open());
+    shot("rateus");
+    EXPECT_GT(colours(), 8u) << "the panel, the stars and the title over the dimmed title screen";
+    RateUsMenu::inst->close();
+
+    // A fact page opens over the gallery, whose atlas holds its frame and text box.
+    StartClass::windows->addChild(PuzzleMenu::open(""));
+    ASSERT_TRUE(run->until([] { return PuzzleMenu::inst && PuzzleMenu::inst->built(); }));
+    StartClass::windows->addChild(PlayPuzzlePage::open("100"));
+    ASSERT_TRUE(run->until([] { return PlayPuzzlePage::inst && PlayPuzzlePage::inst->built(); }));
+    shot("fact");
+    EXPECT_GT(colours(), 8u) << "the frame, the animation, the text box and the head";
+    PlayPuzzlePage::inst->close();
+    PuzzleMenu::inst->close();
+
+    StartClass::openMenu();
+    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    StartClass::menu()->dispatchEventWith(Menu::CLICK_SCIENCE, false, std::string("science_123"));
+    ASSERT_NE(StartClass::scienceScene(), nullptr);
+    shot("science");
+    EXPECT_GT(colours(), 4u) << "the laboratory over the loading-screen background";
 }
