@@ -148,6 +148,7 @@ int runApp(const AppOptions& options) {
         tristate::StartClass::setDirectLevel(options.level, gameModeOfOption(options.mode));
     }
     if (options.rebuildCaches) tristate::StartClass::startCacheRebuild();
+    if (options.showStats) tristate::StartClass::setShowStats(true);
 
     const bool headless = options.headless || !displayAvailable();
     if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -205,6 +206,7 @@ int runApp(const AppOptions& options) {
         setup.eventTracking = engine::services::loadEventTrackingSettings(options.dataDir);
         setup.httpTransport = engine::services::openCurlTransport;
         setup.desktop = true;
+        setup.joystickID = options.joystick;
         launcher = std::make_unique<tristate::Launcher>(runtime, std::move(setup));
     }
     GameTouches touches(demo ? &demo->framework : nullptr);

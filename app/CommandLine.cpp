@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "constants/JoystickID.h"
+
 #ifndef TRISTATE_DEFAULT_ASSETS
 #define TRISTATE_DEFAULT_ASSETS "pack"
 #endif
@@ -24,7 +26,9 @@ std::string usageText() {
            "  --demo             run the engine demo scene instead of the game\n"
            "  --level ID         open level ID once the game has started (skips intro, title and map)\n"
            "  --mode MODE        the level's mode: normal (default), fireflies or boosters\n"
+           "  --joystick ID      control scheme: swipes (default), buttons0, buttons1, buttons, joystick or gyroscope\n"
            "  --rebuild-caches   build every level up to the stored progress in turn (rewrites the floor caches)\n"
+           "  --show-stats       show the version text (its fifth quick tap opens the debug panel)\n"
            "  --help             this text\n";
 }
 
@@ -90,6 +94,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             o.demo = true;
         } else if (a == "--rebuild-caches") {
             o.rebuildCaches = true;
+        } else if (a == "--show-stats") {
+            o.showStats = true;
         } else if (a == "--level") {
             if (!value(o.level)) return r;
             if (o.level.find_first_not_of("0123456789") != std::string::npos) {
@@ -100,6 +106,13 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.mode)) return r;
             if (gameModeOfOption(o.mode).empty()) {
                 r.error = "option --mode takes normal, fireflies or boosters, got '" + o.mode + "'";
+                return r;
+            }
+        } else if (a == "--joystick") {
+            if (!value(o.joystick)) return r;
+            if (!tristate::JoystickID::isKnown(o.joystick)) {
+                r.error = "option --joystick takes swipes, buttons0, buttons1, buttons, joystick or gyroscope, got '" +
+                          o.joystick + "'";
                 return r;
             }
         } else if (a == "--help" || a == "-h") {

@@ -18,10 +18,12 @@ struct AppOptions {
     std::string tracePath;
     std::string screenshotPath;
     bool portrait = false;
-    bool rebuildCaches = false;   // the desktop cache-rebuild run
-    bool demo = false;            // the engine demo scene instead of the game
-    std::string level;            // open this level once the start-up chain is done
-    std::string mode = "normal";  // its mode: normal, fireflies or boosters
+    bool rebuildCaches = false;       // the desktop cache-rebuild run
+    bool demo = false;                // the engine demo scene instead of the game
+    std::string level;                // open this level once the start-up chain is done
+    std::string mode = "normal";      // its mode: normal, fireflies or boosters
+    std::string joystick = "swipes";  // the control scheme (a developer setting)
+    bool showStats = false;           // the version text shows (and opens the debug panel)
     bool help = false;
 };
 

@@ -2,7 +2,7 @@
 add_library(tristate_warnings INTERFACE)
 target_compile_options(tristate_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wcast-align
-  -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2
+  -Woverloaded-virtual -Wnull-dereference -Wformat=2
   -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(tristate_warnings INTERFACE -Wshadow=local)

@@ -17,6 +17,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/Game.h"
 #include "managers/EventStatisticManager.h"
+#include "managers/Gyroscope.h"
 #include "managers/LocalizationManager.h"
 #include "managers/NotificationsManager.h"
 #include "models/SettingsModel.h"
@@ -34,6 +35,9 @@ Main::Main(rt::Runtime& runtime, MainSetup setup) : runtime_(runtime), setup_(st
     inst_ = this;
     // 1. The registry and the run-wide objects.
     Options::init(runtime_.stores());
+    Options::joystickID = setup_.joystickID;
+    // The accelerometer serves the tilt scheme only.
+    if (Options::joystickID == "gyroscope") Gyroscope::init();
     // 3. Stage settings: no scaling, top-left; the rest has no counterpart here.
     // 4.-5. Device id, data version and migration.
     freshInstall_ = StoredDataStartup::run();

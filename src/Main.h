@@ -47,6 +47,8 @@ struct MainSetup {
     std::function<std::unique_ptr<engine::services::AnalyticsService>()> analyticsFactory;
     // Whether this is a desktop build (the debug key).
     bool desktop = true;
+    // The control scheme (Options::joystickID), a developer setting of the binary.
+    std::string joystickID = "swipes";
 };
 
 class Main {

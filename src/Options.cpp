@@ -60,6 +60,7 @@ void Options::assignInitialValues() {
     loseWindow = nullptr;
     pauseWindow = nullptr;
     startWindow = nullptr;
+    soundHeadUI = nullptr;
     svgMenu = nullptr;
 }
 

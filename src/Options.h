@@ -119,6 +119,7 @@ class WinWindow;
 class LoseWindow;
 class PauseWindow;
 class StartWindow;
+class SoundHeadUI;
 
 class Options {
 public:
@@ -290,6 +291,9 @@ public:
     inline static LoseWindow* loseWindow = nullptr;
     inline static PauseWindow* pauseWindow = nullptr;
     inline static StartWindow* startWindow = nullptr;
+    // The talking head through which level play speaks: the top panel's head while
+    // a level runs (the panel fills and clears the slot).
+    inline static SoundHeadUI* soundHeadUI = nullptr;
     inline static SVGFormat* svgMenu = nullptr;
 
     // ---- utility functions (OptionsUtils.cpp) ----------------------------------

@@ -10,17 +10,25 @@
 #include "UIControls/menu/RateUsMenu.h"
 #include "UIControls/menu/SettingsMenu.h"
 #include "UIControls/menu/MenuStatics.h"
+#include "UIControls/panels/AtomsPanel.h"
+#include "UIControls/panels/TopPanel.h"
 #include "UIControls/window/BottomPanel.h"
+#include "UIControls/menu/LevelItem.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/window/WinWindow.h"
 #include "UIControls/window/WindowArt.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/tween/TweenManager.h"
 #include "game/Game.h"
 #include "game/Objects/LevelPhysics.h"
+#include "game/Objects/bigWater/BigWaterDropItem.h"
+#include "game/Objects/bigWater/BigWaterItem.h"
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "game/Objects/geyser/GeyserObj.h"
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroLevel.h"
+#include "game/Objects/bulb/BulbDestroy.h"
 #include "game/Objects/collect/HOPoint.h"
 #include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/seed/CheckPoint.h"
@@ -30,11 +38,13 @@
 #include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/WaterBoy.h"
+#include "game/tiles/DirtyTilesGroup.h"
 #include "game/tiles/Moss.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/TilesGroup.h"
 #include "game/tiles/WaterTermometr.h"
 #include "utils/SkeletonTintFilter.h"
+#include "managers/Gyroscope.h"
 #include "managers/LocalizationManager.h"
 #include "managers/VolumeManager.h"
 #include "page/StartClass.h"
@@ -42,6 +52,8 @@
 #include "statistic/EventTrackingManager.h"
 #include "storage/AssetsStorage.h"
 #include "svgUtil/svgToPath/RectModelNew.h"
+#include "tutorial/InTutorialObject.h"
+#include "tutorial/TriggerBoxPhysic.h"
 
 namespace tristate {
 
@@ -53,6 +65,8 @@ void resetProcessState() {
     LoadingScreen::resetStatics();
     BottomPanel::resetStatics();
     WindowArt::resetStatics();
+    WinWindow::resetStatics();
+    LevelItem::resetStatics();
     Main::resetStatics();
     engine::tween::TweenManager::resetStatics();
     // The outside services, then the stores and the registry they read.
@@ -68,11 +82,17 @@ void resetProcessState() {
     LevelPhysics::resetStatics();
     RectModelNew::resetStatics();
     SampleObj::setDefault();
+    // The HUD and the tutorial.
+    TopPanel::resetStatics();
+    AtomsPanel::resetStatics();
+    TriggerBoxPhysic::setDefault();
+    InTutorialObject::resetStatics();
     // The droplet: its level hooks, counters and shared values.
     HeroLevel::resetStatics();
     WaterBoy::resetStatics();
     CheckPoint::resetStatics();
     HOPoint::resetStatics();
+    BulbDestroy::resetStatics();
     SmallLight::resetStatics();
     PuzzlePart::resetStatics();
     SeedSkeleton::resetStatics();
@@ -86,6 +106,8 @@ void resetProcessState() {
     TileOfSensor::resetStatics();
     TilesGroup::resetStatics();
     Moss::resetStatics();
+    DirtyTileOfSensor::resetStatics();
+    DirtyTilesGroup::resetStatics();
     SkeletonTintFilter::resetStatics();
     FaceHero::resetStatics();
     GlobalMenu::resetStatics();
@@ -95,6 +117,10 @@ void resetProcessState() {
     CrossPromoMenu::resetStatics();
     PuzzleMenu::resetStatics();
     PlayPuzzlePage::resetStatics();
+    Gyroscope::resetStatics();
+    BigWaterItem::resetStatics();
+    BigWaterDropItem::resetStatics();
+    GeyserObj::resetStatics();
     // Engine registries.
     engine::display::resetBitmapFonts();
 }

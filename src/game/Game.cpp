@@ -10,6 +10,11 @@
 #include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/panels/TopPanel.h"
+#include "UIControls/soundHead/SoundHeadUI.h"
+#include "engine/display/Button.h"
+#include "managers/tutorial/HintStepManager.h"
+#include "managers/tutorial/TutorialStepManager.h"
 #include "constants/GameCupType.h"
 #include "constants/GameModeType.h"
 #include "engine/audio/SoundGroup.h"
@@ -53,6 +58,9 @@
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGMetadata.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
+#include "game/Objects/bulb/BulbDestroy.h"
+#include "game/Objects/floor/InGameObject.h"
+#include "game/tiles/DirtyTilesGroup.h"
 #include "game/tiles/Moss.h"
 #include "game/tiles/TilesGroup.h"
 #include "utils/MathUtil.h"
@@ -101,6 +109,9 @@ struct LevelContent {
     std::unique_ptr<NPCLayer> npc;
     std::unique_ptr<TutorialLayer> tutorial;
     std::unique_ptr<HintNewLayer> hint;
+    std::unique_ptr<TutorialStepManager> tutorialSteps;
+    std::unique_ptr<HintStepManager> hintSteps;
+    std::shared_ptr<TopPanel> topPanel;
     std::unique_ptr<HOPointLayer> hoPoint;
     std::unique_ptr<CheckPointLayer> checkPoint;
     std::unique_ptr<HeroStartLayer> heroStart;
@@ -110,6 +121,8 @@ struct LevelContent {
     std::unique_ptr<MagnetBodyLayer> magnetBody;
     // The fire and ice rows (Options::tilesGroupArr holds the same rows).
     std::vector<std::unique_ptr<TilesGroup>> tilesGroups;
+    // The puddle rows (Options::dirtyTilesGroupArr holds the same rows).
+    std::vector<std::unique_ptr<DirtyTilesGroup>> dirtyTilesGroups;
     std::shared_ptr<WaterBoy> hero;
     // The droplet's pause handlers, registered with the level's registry by owner.
     std::map<const void*, std::pair<EventCallback, EventCallback>> heroPause;
@@ -143,6 +156,11 @@ void connectHeroLevel() {
     HeroLevel::endInit = [] { Game::endInit(); };
     HeroLevel::gameModeType = [] { return Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(); };
     HeroLevel::talkSound = [](const std::string& name) { Game::professorSays(name); };
+    HeroLevel::addBulb = [](InGameObject& object) { BulbDestroy::addBulb(object); };
+    HeroLevel::startFirstSteps = [] {
+        if (g_content.tutorialSteps) g_content.tutorialSteps->startFirst();
+        if (g_content.hintSteps) g_content.hintSteps->startFirst();
+    };
     HeroLevel::initAllBigWaterItem = [] {
         if (g_content.bigWater) g_content.bigWater->initAllBigWaterItem();
     };
@@ -398,11 +416,26 @@ void Game::buildLayers() {
     // The panel: the clock text (the top panel's time text) and the camera scroller.
     const auto tg = Clock::now();
     engine::logLine("[Game] initGui");
-    timeText_ = std::make_shared<display::TextField>(200.f, 40.f, gameModeManager_->startTimeText(), "", 28.f, 0xFFFFFF);
-    timeText_->setX(float(Main::halfW() - 100));
-    timeText_->setY(8);
-    timeText_->setTouchable(false);
-    gui_->addChild(timeText_);
+    try {
+        g_content.topPanel = std::make_shared<TopPanel>();
+    } catch (const std::logic_error& e) {
+        engine::logLine(std::string("[Game] ") + e.what());
+    }
+    if (auto& panel = g_content.topPanel) {
+        panel->pauseButton()->addEventListener("triggered", [](display::Event&) {
+            if (inst_) inst_->onMenuTap(true);
+        });
+        panel->hintButton()->addEventListener("triggered", [](display::Event&) {
+            if (inst_) inst_->onHintTap();
+        });
+        if (StartClass::windows) StartClass::windows->addChild(panel);
+        else gui_->addChild(panel);
+        timeText_ = panel->timeText();
+    } else {
+        timeText_ = std::make_shared<display::TextField>(150.f, 75.f, gameModeManager_->startTimeText(), "Bomba", 32.f, 0xFFFFFF);
+        timeText_->setTouchable(false);
+        gui_->addChild(timeText_);
+    }
     nowTimeText_ = timeText_->text();
     scroller_ = std::make_unique<WorldScroller>([]() -> std::optional<physics::Vec2> { return std::nullopt; });
     Options::scroller = scroller_.get();
@@ -546,6 +579,14 @@ void Game::buildTilesGroups() {
         }
     }
     Options::tilesGroupLength = std::int32_t(Options::tilesGroupArr.size());
+    if (const SVGStrokeLayer* dirt = builder_->stroke("DirtyDeathStroke"))
+        for (const auto& row : dirt->initLayer("")) {
+            auto group = DirtyTilesGroup::fromRow(row);
+            if (!group) continue;
+            Options::dirtyTilesGroupArr.push_back(group.get());
+            g_content.dirtyTilesGroups.push_back(std::move(group));
+        }
+    Options::dirtyTilesGroupLength = std::int32_t(Options::dirtyTilesGroupArr.size());
 }
 
 void Game::initControls() {
@@ -559,6 +600,7 @@ void Game::initControls() {
     for (const char* type : {Joystick::RIGHT, Joystick::LEFT, Joystick::NONE, Joystick::DOUBLE})
         joystick_->addEventListener(type, [](display::Event& e) { onJoystickListener(e.type(), e.data()); });
     joystick_->addEventListener(Joystick::TO_WATER, [](display::Event& e) { onToWater(e.data()); });
+    initStepMachines();
     if (joystick_->visual) {
         if (Options::noNeedUI) joystick_->visual->setAlpha(0);
         if (Options::joystickID != "gyroscope" && TouchManager::touchSprite)
@@ -595,6 +637,7 @@ void Game::startSequence() {
             if (inst_) inst_->startAnimation();
         });
     }
+    if (Options::soundHeadUI) Options::soundHeadUI->initPause();
     startMusic();
     LoadingScreen::hide();
     if (Options::levelID != "1") {
@@ -734,7 +777,12 @@ void Game::updateGraphics(physics::Body& body) {
     if (!graphic || !*graphic) return;
     (*graphic)->setX(float(body.position().x));
     (*graphic)->setY(float(body.position().y));
-    if (body.userData().value<bool>("withRotation", false)) (*graphic)->setRotation(float(MathUtil::round(body.rotation(), 3)));
+    if (!body.userData().value<bool>("withRotation", false)) return;
+    // A picture with its own rotation rule (a drop turns along its motion) takes the body's
+    // rotation through its hook.
+    const double rotation = MathUtil::round(body.rotation(), 3);
+    if (auto* update = body.userData().get<std::function<void(double)>>("graphicUpdate"); update && *update) (*update)(rotation);
+    else (*graphic)->setRotation(float(rotation));
 }
 
 void Game::updateGraphicsForBodyIterator(const std::vector<physics::Body*>& bodies) {
@@ -847,7 +895,7 @@ void Game::updateAllPosition() {
 
 // ---- end of a level -------------------------------------------------------------
 
-void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rules decide*/, bool canInit) {
+void Game::initWinLoseWindow(bool isWin, const std::string& type, bool canInit) {
     Game* game = inst_;
     if (!game || (Options::isEnd && !canInit)) return;
     Options::countGame += 1;
@@ -856,6 +904,7 @@ void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rul
     game->stop(true);
     removePauseWindow();
     if (game->timeText_) game->timeText_->setVisible(false);
+    if (auto* panel = TopPanel::inst()) panel->hide();
     if (game->music_.bgSound) {
         game->music_.bgSound->stop();
         if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->pauseAll();
@@ -957,24 +1006,30 @@ void Game::initWinLoseWindow(bool isWin, const std::string& /*type: the mode rul
                                {"fireFlies", gameSession_.fireFlies},
                                {"remainingTime", gameSession_.remainingTime}});
 
-    // The window (the win window only in the normal and firefly modes).
-    std::shared_ptr<StandInWindow> window;
+    // The window (the win window only in the normal and firefly modes), then the bottom
+    // panel above it. A loss the caller names no mode for shows the running mode.
+    std::shared_ptr<BaseWindow> window;
     if (isWin && (modes.isNormalType() || modes.isSmallLightType())) {
-        auto win = std::make_shared<WinWindow>();
+        auto win = BaseWindow::make<WinWindow>(newNormal, newSmallLight, prevNormalCup, prevSmallLightCup);
         Options::winWindow = win.get();
         window = win;
     } else if (!isWin) {
-        auto lose = std::make_shared<LoseWindow>();
+        auto lose = BaseWindow::make<LoseWindow>(type.empty() ? modes.gameModeType() : type);
         Options::loseWindow = lose.get();
         window = lose;
     }
     if (window) {
         Options::isShowWindow = true;
-        if (StartClass::windows) StartClass::windows->addChild(window);
+        if (StartClass::windows) {
+            StartClass::windows->addChild(window);
+            if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
+        }
         engine::trace("windowOpen", {{"window", window->windowName()},
+                                     {"mode", Options::loseWindow ? Options::loseWindow->gameModeType() : modes.gameModeType()},
                                      {"newNormal", newNormal},
                                      {"newSmallLight", newSmallLight},
                                      {"prevCup", modes.isSmallLightType() ? prevSmallLightCup : prevNormalCup}});
+        window->show();
     }
 
     // End sounds.
@@ -1030,27 +1085,69 @@ void Game::start() {
 
 void Game::onMenuTap(bool fromButton) {
     if (Options::inGame && !Options::pauseWindow && (!fromButton || g_content.pauseButtonEnabled)) {
-        auto window = std::make_shared<PauseWindow>();
+        auto window = BaseWindow::make<PauseWindow>();
         Options::pauseWindow = window.get();
-        if (StartClass::windows) StartClass::windows->addChild(window);
+        if (StartClass::windows) {
+            StartClass::windows->addChild(window);
+            if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
+        }
         engine::trace("windowOpen", {{"window", "PauseWindow"}});
+        window->show();
         stop(true);
-        Options::isShowWindow = true;
         if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->pauseAll();
-        if (AssetsStorage::musicManager) AssetsStorage::musicManager->pauseAll();
     }
     if (fromButton && AssetsStorage::soundsManager)
         AssetsStorage::soundsManager->playFx("Click 1.1", float(tableVolume("Click 1.1")));
 }
 
 void Game::hideHintsAndTutorial() {
-    // The step machines complete their current steps here once they exist.
+    for (StepManager* machine :
+         {static_cast<StepManager*>(g_content.tutorialSteps.get()), static_cast<StepManager*>(g_content.hintSteps.get())})
+        if (machine && machine->nowStep()) {
+            machine->nowStep()->hide();
+            machine->completeNowStep();
+        }
+}
+
+void Game::onHintTap() {
+    if (auto* hints = layer(Hint)) {
+        if (auto* fw = framework()) {
+            fw->juggler().removeTweens(hints);
+            hints->setVisible(true);
+            hints->setAlpha(0);
+            auto fade = display::Tween::create(hints->self(), 0.5);
+            fade->animate("alpha", 1);
+            fw->juggler().add(fade);
+        } else {
+            hints->setVisible(true);
+            hints->setAlpha(1);
+        }
+    }
+    if (auto* panel = TopPanel::inst()) panel->hideHintButton();
+    gameSession_.hints = "true";
+    engine::trace("hintTap", {{"level", Options::levelID}});
+}
+
+void Game::initStepMachines() {
+    auto& c = g_content;
+    if (c.tutorial) {
+        c.tutorialSteps = std::make_unique<TutorialStepManager>();
+        Options::tutorialStepManager = c.tutorialSteps.get();
+        c.tutorialSteps->init(c.tutorial->stepObjectsArr, c.tutorial->triggersDic, c.tutorial->triggersParamDic);
+    }
+    if (c.hint) {
+        c.hintSteps = std::make_unique<HintStepManager>();
+        Options::hintStepManager = c.hintSteps.get();
+        c.hintSteps->init(c.hint->stepObjectsArr, c.hint->triggersDic, c.hint->triggersParamDic);
+    }
 }
 
 void Game::removePauseWindow() {
     if (auto* window = Options::pauseWindow) {
         Options::pauseWindow = nullptr;
-        window->closeWindow();
+        auto keep = window->weak_from_this().lock();
+        window->removeFromParent(true);
+        window->dispose();
     }
     removeBottomPanel();
 }
@@ -1142,11 +1239,18 @@ std::weak_ptr<engine::audio::SoundInstance> g_voiceLine;
 }
 
 bool Game::professorIsTalking() {
+    if (Options::soundHeadUI) return Options::soundHeadUI->isTalk();
     auto line = g_voiceLine.lock();
     return line && !line->hasEnded();
 }
 
 void Game::professorSays(const std::string& soundName) {
+    // The level's talking head speaks when it exists; it refuses a line without a
+    // volume entry before it lowers the music or starts talking.
+    if (Options::soundHeadUI && inst_ && inst_->built_) {
+        Options::soundHeadUI->talkSound(soundName);
+        return;
+    }
     Game* g = inst_;
     auto* sounds = AssetsStorage::soundsManager;
     if (!g || !g->built_ || !sounds) {
@@ -1219,6 +1323,13 @@ nlohmann::ordered_json Game::probe() {
     } else {
         p["hero"] = nullptr;
     }
+    // The talking head and the current step of each step machine (null when none).
+    if (auto* head = Options::soundHeadUI) p["head"] = {{"isTalk", head->isTalk()}, {"state", head->nowState()}};
+    else p["head"] = nullptr;
+    auto nowStep = [](const StepManager* machine) -> nlohmann::ordered_json {
+        return machine && machine->nowStep() ? nlohmann::ordered_json(machine->nowStep()->name) : nlohmann::ordered_json();
+    };
+    p["steps"] = {{"tutorial", nowStep(g_content.tutorialSteps.get())}, {"hint", nowStep(g_content.hintSteps.get())}};
     return p;
 }
 
@@ -1284,8 +1395,12 @@ void Game::dispose() {
     }
     delayedCalls_.clear();
     removePhysics();
-    if (timeText_) timeText_->removeFromParent(true);
+    if (timeText_ && !g_content.topPanel) timeText_->removeFromParent(true);
     timeText_.reset();
+    if (auto panel = std::move(g_content.topPanel)) {
+        panel->removeFromParent(false);
+        panel->dispose();  // with the head in Options::soundHeadUI
+    }
     if (gameModeManager_) gameModeManager_->dispose();
     gameModeManager_.reset();
     GameModeType::setCurrentModeSource(nullptr);
@@ -1302,7 +1417,14 @@ void Game::dispose() {
 
     // Drawing layers (they redraw from the document), then the document, then the readers.
     if (builder_) builder_->disposeLayers();
+    // The bus first (no event reaches a half-disposed level), then the readers' records,
+    // then the machines, while the physics world still stands for their trigger boxes.
+    if (Options::eventStatisticManager) Options::eventStatisticManager->clear();
     disposeReaders();
+    g_content.tutorialSteps.reset();
+    g_content.hintSteps.reset();
+    Options::tutorialStepManager = nullptr;
+    Options::hintStepManager = nullptr;
     Options::svgFormat = nullptr;
     g_content.document.reset();
 
@@ -1323,11 +1445,15 @@ void Game::dispose() {
     removePauseWindow();
     if (auto* w = Options::winWindow) {
         Options::winWindow = nullptr;
-        w->closeWindow();
+        auto keep = w->weak_from_this().lock();
+        w->removeFromParent(true);
+        w->dispose();
     }
     if (auto* w = Options::loseWindow) {
         Options::loseWindow = nullptr;
-        w->closeWindow();
+        auto keep = w->weak_from_this().lock();
+        w->removeFromParent(true);
+        w->dispose();
     }
     removeBottomPanel();
     if (frameAttached_) removeEventListener("enterFrame", frameListener_);
@@ -1355,6 +1481,9 @@ void Game::dispose() {
     HeroLevel::resetStatics();
     for (auto it = g_content.tilesGroups.rbegin(); it != g_content.tilesGroups.rend(); ++it) (*it)->dispose();
     g_content.tilesGroups.clear();
+    for (auto it = g_content.dirtyTilesGroups.rbegin(); it != g_content.dirtyTilesGroups.rend(); ++it) (*it)->dispose();
+    g_content.dirtyTilesGroups.clear();
+    BulbDestroy::clear();
     Moss::clear();
     Options::tilesGroupArr.clear();
     Options::tilesGroupLength = 0;

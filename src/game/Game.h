@@ -158,7 +158,10 @@ public:
     void start();
     // Opens the pause window; fromButton plays the click.
     void onMenuTap(bool fromButton = false);
+    // The finish: the current step of both step machines fades out and completes.
     void hideHintsAndTutorial();
+    // The hint button: the hint layer fades in, the button goes, the attempt counts hints as used.
+    void onHintTap();
     static void removePauseWindow();
     // The bottom panel of the win, lose and pause windows ("forWin", "forLose", "forPause"),
     // placed at (halfW, height + 30); a second one while one exists throws "BottomPanel is init".
@@ -245,6 +248,7 @@ private:
     void buildWorld();
     void initObjects();
     void initControls();
+    void initStepMachines();
     void buildTilesGroups();
     void startSequence();
     void startAnimation();

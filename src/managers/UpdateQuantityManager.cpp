@@ -1,13 +1,17 @@
 #include "managers/UpdateQuantityManager.h"
 
 #include "game/Objects/collect/SmallLight.h"
+#include "game/Objects/bigWater/BigWaterDropItem.h"
+#include "game/Objects/bigWater/BigWaterItem.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/Objects/sticky/StickyObject.h"
 #include "game/hero/WaterBoy.h"
+#include "game/tiles/DirtyTilesGroup.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/TilesGroup.h"
+#include "tutorial/TriggerBoxPhysic.h"
 #include "utils/SkeletonTintFilter.h"
 
 namespace tristate {
@@ -18,14 +22,19 @@ namespace tristate {
 void UpdateQuantityManager::setDefaultQuantity() {
     SkeletonTintFilter::setDefault();
     WaterBoy::setDefault();
+    TriggerBoxPhysic::setDefault();
     TileOfSensor::setDefault();
     TilesGroup::setDefault();
+    DirtyTileOfSensor::setDefault();
+    DirtyTilesGroup::setDefault();
     CheckPoint::setDefault();
     SmallLight::setDefault();
     Spiderweb::setDefault();
     StickyObject::setDefault();
     PhysicalAnchor::setDefault();
     SampleObj::setDefault();
+    BigWaterItem::setDefault();
+    BigWaterDropItem::setDefault();
 }
 
 }  // namespace tristate

@@ -7,6 +7,7 @@
 #include "UIControls/menu/GlobalMenu.h"
 #include "UIControls/menu/Menu.h"
 #include "UIControls/menu/SideMenus.h"
+#include "UIControls/panels/CheatPanel.h"
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "UIControls/window/StartWindow.h"
@@ -25,6 +26,7 @@
 #include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
 #include "page/commands/StartupCommands.h"
+#include "page/blocker/BlockerWindow.h"
 #include "page/intro/IntroScene.h"
 #include "page/science/ScienceScene.h"
 #include "storage/AssetsStorage.h"
@@ -120,7 +122,10 @@ void StartClass::construct() {
     version->setPivot(150 * s2, 60 * s2);
     version->setX(static_cast<float>(Main::halfW()));
     version->setY(static_cast<float>(Main::height() + 15));
+    if (showStats_) Options::needShowStats = true;
     version->setAlpha(Options::needShowStats ? 1.f : 0.f);
+    // Transparent, it takes no touches: the debug panel opens only from a shown version text.
+    version->setTouchable(Options::needShowStats);
     version->addEventListener(display::events::kTouch, [this](display::Event& e) {
         auto& te = static_cast<display::TouchEvent&>(e);
         if (const auto* t = te.getTouch(*version, display::TouchPhase::Began)) onVersionTap(t->tapCount);
@@ -149,8 +154,8 @@ void StartClass::construct() {
 }
 
 void StartClass::onVersionTap(int tapCount) {
-    if (!touchable() || tapCount != 5) return;
-    cheatPanel_ = std::make_shared<CheatPanel>();
+    if (!touchable() || tapCount != 5 || !Options::needShowStats) return;
+    cheatPanel_ = CheatPanel::create();
     addChild(cheatPanel_);
     engine::trace("windowOpen", {{"window", "CheatPanel"}});
 }
@@ -274,13 +279,13 @@ void StartClass::openMenu(bool withCloseMenu) {
 
 void StartClass::onMenuClickLevel(const std::string& levelID) {
     if (Options::startWindow) return;
-    auto window = std::make_shared<StartWindow>(levelID);
+    auto window = BaseWindow::make<StartWindow>(levelID);
     Options::startWindow = window.get();
     if (windows) windows->addChild(window);
     window->show();
     if (g_menu) {
-        g_menu->isHeroMove = false;
-        g_menu->canGotToLevel = true;
+        g_menu->setIsHeroMove(false);
+        g_menu->setCanGotToLevel(true);
     }
 }
 
@@ -473,6 +478,9 @@ void StartClass::resetStatics() {
     version.reset();
     if (startLoadManager) startLoadManager->dispose();
     startLoadManager.reset();
+    Menu::resetStatics();
+    BlockerWindow::resetStatics();
+    showStats_ = false;
     inst_ = nullptr;
 }
 

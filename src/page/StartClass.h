@@ -84,7 +84,7 @@ public:
     std::string onBackKey();
     // A touch of the version text with its tap count.
     void onVersionTap(int tapCount);
-    bool cheatPanelOpen() const { return cheatPanel_ != nullptr; }
+    bool cheatPanelOpen() const { return cheatPanel_ && cheatPanel_->parent() != nullptr; }
 
     // The outside services' settings (set by Main) the managers step uses.
     static ServiceSettings serviceSettings() { return services_; }
@@ -98,6 +98,9 @@ public:
     // once the start-up chain has finished, sets Options::isResetLevels and opens level "1"
     // in "NormalGameMode"; each level then opens the next as soon as it is built.
     static void startCacheRebuild();
+
+    // Shows the version text (and so lets its fifth quick tap open the debug panel).
+    static void setShowStats(bool show) { showStats_ = show; }
 
     // Drops the root and every static (tests).
     static void resetStatics();
@@ -121,6 +124,7 @@ private:
     inline static ServiceSettings services_;
     inline static std::string directLevel_, directMode_;
     inline static bool directRebuild_ = false;
+    inline static bool showStats_ = false;
 };
 
 }  // namespace tristate

@@ -32,6 +32,14 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(app::levelDocumentPath("1", "boosters"), "assets/svg/level_boosters1.svg");
     EXPECT_EQ(app::levelDocumentPath("3", "fireflies"), "assets/svg/level3.svg");
     EXPECT_EQ(d.options.mode, "normal");
+
+    // The control scheme, a developer setting; "swipes" unless named.
+    EXPECT_EQ(d.options.joystick, "swipes");
+    for (const char* id : {"swipes", "buttons0", "buttons1", "buttons", "joystick", "gyroscope"}) {
+        auto j = app::parseCommandLine({"--joystick", id});
+        ASSERT_TRUE(j.ok()) << j.error;
+        EXPECT_EQ(j.options.joystick, id);
+    }
 }
 
 TEST(CommandLine, RejectsBadInput) {
@@ -47,6 +55,9 @@ TEST(CommandLine, RejectsBadInput) {
         {{"--assets", ""}, "needs a value"},
         {{"--level", "../x"}, "needs a level number"},
         {{"--mode", "hard"}, "takes normal, fireflies or boosters"},
+        {{"--joystick", "tilt"},
+         "option --joystick takes swipes, buttons0, buttons1, buttons, joystick or gyroscope, got 'tilt'"},
+        {{"--joystick"}, "needs a value"},
     };
     for (const auto& c : cases) {
         auto r = app::parseCommandLine(c.args);

@@ -3,7 +3,8 @@
 # folder whose progress frontier is level 4 (or $PLAYTHROUGH_PROGRESS), driven by a script, then checks of the trace
 # and the stores. Usage: level_playthrough.sh TRISTATE NAME ID MODE FRAMES SCRIPT CHECK...
 # Each CHECK is a fixed string that must appear in the trace, or "!" followed by one that
-# must not, or "store:FILE:TEXT" for a text in a store file.
+# must not, or "store:FILE:TEXT" for a text in a store file. $PLAYTHROUGH_ARGS adds options
+# to the run (e.g. --joystick buttons1).
 set -u
 bin=$1 name=$2 level=$3 mode=$4 frames=$5 script=$6
 shift 6
@@ -11,7 +12,8 @@ dir="playthrough-$name"
 rm -rf "$dir" && mkdir -p "$dir/data/Tovrel/offline" || exit 1
 printf '{"currentLevel": "%s"}' "${PLAYTHROUGH_PROGRESS:-4}" > "$dir/data/Tovrel/offline/progress.json"
 printf "$script" > "$dir/script.txt"
-"$bin" --headless --level "$level" --mode "$mode" --frames "$frames" --data "$dir/data" \
+# shellcheck disable=SC2086
+"$bin" --headless --level "$level" --mode "$mode" --frames "$frames" --data "$dir/data" ${PLAYTHROUGH_ARGS:-} \
     --script "$dir/script.txt" --trace "$dir/trace.jsonl" > "$dir/log.txt" 2>&1 || { echo "exit code $?"; exit 1; }
 status=0
 for check in "$@"; do

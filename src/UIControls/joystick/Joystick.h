@@ -1,26 +1,42 @@
 #pragma once
 // The level's input controller. It turns input into five movement events that
-// the level applies to the player's droplet; it never moves a body itself. This
-// build implements the "swipes" scheme: swipes anywhere on the full-screen touch
-// surface, read through the gesture recogniser, and on the desktop the keys
-// A and D (run left and right like the fastest swipe) and S (a downward swipe,
-// the way back to water from ICE or GAS once canToWater holds).
+// the level applies to the player's droplet; it never moves a body itself. The
+// scheme is Options::joystickID, fixed for the run:
+//   "swipes"     swipes anywhere on the full-screen touch surface, read through
+//                the gesture recogniser; on the desktop A and D run like the
+//                fastest swipe and S is a downward swipe (back to water from ICE
+//                or GAS once canToWater holds).
+//   "buttons0"   two arrow buttons that take their own touches.
+//   "buttons1", "buttons"  an arrow pad that routes one finger to its two
+//                arrows, a jump button and a to-water button.
+//   "joystick"   a slider on the full-screen surface (the left half) and a jump
+//                tap on the right-half surface; an invisible to-water hot spot
+//                follows the droplet.
+//   "gyroscope"  the tilt, polled every 0.15 s; a touch anywhere is a jump.
+// In the schemes other than "swipes" the keys are Space (jump), S (to water) and
+// A/D (the arrows).
 //
-// Event data: "right" and "left" carry a speed band (a double 0.4, 0.7 or 1);
-// "double" carries the swipe angle b in radians (0 < b <= 2 pi, counter-clockwise
-// from the right, y up). The other schemes send a Move record for "right" and
-// "left"; moveSpeedOf reads either form and always answers a finite number.
+// Event data: in "swipes", "right" and "left" carry a speed band (a double 0.4,
+// 0.7 or 1) and "double" the swipe angle b in radians (0 < b <= 2 pi,
+// counter-clockwise from the right, y up). In the other schemes "right" and
+// "left" carry a Move record, "double" and "toWater" the text "down" or "up" (a
+// jump tap: nothing). moveSpeedOf reads either run form and always answers a
+// finite number.
 #include <any>
 #include <memory>
 #include <string>
 
+#include "UIControls/joystick/JoystickBg.h"
+#include "UIControls/joystick/JoystickButton.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/EventDispatcher.h"
+#include "engine/tween/PropertyTarget.h"
 #include "engine/tween/TweenManager.h"
 
 namespace tristate {
 
 class Listener;
+class P;
 
 class Joystick : public engine::display::EventDispatcher {
 public:
@@ -42,6 +58,24 @@ public:
     static constexpr double SPEED_2 = 2.8;
     static constexpr double END_LENGTH = 75;
     static constexpr double END_LENGTH_FROM_ICE = 150;
+
+    // The slider, the tilt and the arrow ramp.
+    static constexpr double MOVE_OFFSET_X = 30;
+    static constexpr double FIRST_OFFSET_X = 63;
+    static constexpr double BETWEEN_OFFSET_X = 63;
+    static constexpr double GYROSCOPE_ANGLE_MIN = 5;
+    static constexpr double GYROSCOPE_ANGLE_MAX = 20;
+    static constexpr double MIN_SPEED = 1;
+    static constexpr double MAX_SPEED = 2;
+    static constexpr double TIME_MAX_SPEED = 0.25;
+    static constexpr double ARROW_WAY_DELAY = 0.1;
+    static constexpr double SLIDER_SHOW_DELAY = 0.1;
+    static constexpr double SLIDER_ABOVE_FINGER = 80;
+    static constexpr double GYROSCOPE_INTERVAL = 0.15;
+
+    // The smallest x and y of the slider's centre, set when a slider is built.
+    inline static double X_JOYSTIK_OFFSET = 0, Y_JOYSTIK_OFFSET = 0;
+    static void resetStatics() { X_JOYSTIK_OFFSET = Y_JOYSTIK_OFFSET = 0; }
 
     // The data of "right" and "left" in the schemes other than "swipes".
     struct Move {
@@ -69,10 +103,36 @@ public:
     bool isLeftLock() const { return _isLeftLock; }
     bool isRightLock() const { return _isRightLock; }
     bool maybeHideSlider();
-    void loopUpdate(double, double) {}
+    // The droplet's position on the screen, once a frame: the to-water hot spot follows it.
+    void loopUpdate(double x, double y);
     const std::string& waterWay() const { return _waterWay; }
     Listener* swipeListener() const { return _swipeListener.get(); }
     void dispose();
+
+    // The scheme's controls (null where the scheme has none).
+    JoystickButton* leftButton() const { return _leftButton.get(); }
+    JoystickButton* rightButton() const { return _rightButton.get(); }
+    JoystickButton* jumpButton() const { return _jumpButton.get(); }
+    JoystickButton* toWaterButton() const { return _toWaterButton.get(); }
+    JoystickBg* bgButton() const { return _bgButton.get(); }
+    engine::display::DisplayObjectContainer* sliderContainer() const { return _sliderContainer.get(); }
+    engine::display::DisplayObject* sliderPimp() const { return _sliderPimp.get(); }
+    double sliderBarWidth() const;
+    const std::string& stateAllButtons() const { return _stateAllButtons; }
+    double joystickSpeed() const { return _joystickSpeed.get("speed", MIN_SPEED); }
+    int isMoveTo = 0;
+    double isMoveToNext = 0;
+    bool withImpulse = false;
+    double gyroscopeAngle() const { return _gyroscopeAngle; }
+    bool isActiveGyroscope() const { return _isActiveGyroscope; }
+    // A finger is on the slider surface or on the jump surface.
+    bool firstTargetIsTouch() const { return _firstTargetIsTouch; }
+    bool secondTargetIsTouch() const { return _secondTargetIsTouch; }
+
+    // Arrow input (buttons and, outside "swipes", the keys A and D).
+    void onArrow(bool left, bool press);
+    // One tilt tick (also run by the 0.15 s timer).
+    void gyroscopeTick();
 
     // Classifies one swipe (the recogniser's angle in screen axes, length in px,
     // time in ms) and raises its event.
@@ -88,8 +148,22 @@ public:
 
 private:
     void raise(const char* type, std::any data = {});
-    void raiseDouble(double angle);
+    void raiseDouble(std::any data);
     void subscribe(bool on);
+    void buildControls();
+    JoystickButtonPtr makeButton(const char* type, const char* up, const char* down);
+    void onButtonChange(engine::display::Event& e);
+    void goWay(bool left);
+    void stopWay();
+    void stopRamp();
+    void onSliderTouch(engine::display::Event& e);
+    void onJumpTouch(engine::display::Event& e);
+    void placeSlider(double fingerY);
+    void placeKnob(double speed);
+    void showSlider();
+    void hideSlider();
+    void releaseMoveVec();
+    void runTo(bool left, double next, bool locked);
 
     std::weak_ptr<engine::display::DisplayObject> _target, _secondTarget;
     std::unique_ptr<Listener> _swipeListener;
@@ -102,6 +176,25 @@ private:
     engine::tween::TweenHandle _canToWaterDelay;
     int _keyHandle = -1;
     bool _disposed = false;
+
+    std::string _scheme;
+    JoystickButtonPtr _leftButton, _rightButton, _jumpButton, _toWaterButton;
+    std::shared_ptr<JoystickBg> _bgButton;
+    engine::display::TexturePtr _buttonsTexture;
+    engine::display::SpritePtr _sliderContainer;
+    std::shared_ptr<engine::display::DisplayObject> _sliderBg, _sliderPimp;
+    engine::tween::TweenHandle _visualVisibleTrueDelay;
+    P* _startP = nullptr;
+    P* moveVec = nullptr;
+    std::string _stateAllButtons = NONE;
+    engine::tween::Record _joystickSpeed;
+    engine::tween::TweenHandle _ramp;
+    engine::tween::TweenHandle _wayDelay;
+    bool _isActiveGyroscope = false;
+    engine::tween::TweenHandle _gyroscopeTimer;
+    double _gyroscopeAngle = 0;
+    bool _firstTargetIsTouch = false, _secondTargetIsTouch = false;
+    engine::display::ListenerId _sliderTouchId = 0, _jumpTouchId = 0;
 };
 
 }  // namespace tristate

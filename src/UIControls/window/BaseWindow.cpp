@@ -1,6 +1,8 @@
 #include "UIControls/window/BaseWindow.h"
 
 #include "Main.h"
+#include "UIControls/window/BottomPanel.h"
+#include "UIControls/window/TweenAnimUtil.h"
 #include "engine/display/Framework.h"
 #include "engine/display/TouchEvent.h"
 #include "engine/runtime/Runtime.h"
@@ -110,10 +112,77 @@ void BaseWindow::fadeTo(const std::vector<tween::PropertyTarget*>& targets, doub
     showOtherTween_ = tween::TweenManager::shared().to(targets, seconds, std::move(vars));
 }
 
+void BaseWindow::fadeWithPanel(double alpha, double seconds, std::function<void()> then) {
+    std::vector<tween::PropertyTarget*> targets{this};
+    if (auto* panel = BottomPanel::inst()) targets.push_back(panel);
+    fadeTo(targets, alpha, seconds, std::move(then));
+}
+
+void BaseWindow::listen(const display::ButtonPtr& button, std::function<void()> onTriggered) {
+    if (!button) return;
+    for (const auto& [b, id] : buttonListeners_)
+        if (b.lock() == button) return;
+    const auto id = button->addEventListener(display::events::kTriggered,
+                                             [fn = whileAlive(std::move(onTriggered))](display::Event&) { fn(); });
+    buttonListeners_.emplace_back(button, id);
+}
+
+void BaseWindow::buttonsOff() {
+    auto listeners = std::move(buttonListeners_);
+    buttonListeners_.clear();
+    for (const auto& [b, id] : listeners)
+        if (auto button = b.lock()) button->removeEventListener(display::events::kTriggered, id);
+}
+
+void BaseWindow::placeButton(display::Button& button, float x, double delay, bool isFirstDown) {
+    button.setVisible(true);
+    button.setX(x);
+    TweenAnimUtil::addWaveToDisplayObject(button, BASE_Y_DURATION, delay, isFirstDown);
+}
+
 void BaseWindow::delay(double seconds, std::function<void()> then) {
     showOtherTween_.stop();
     showOtherTween_ = tween::TweenManager::shared().delayedCall(static_cast<const tween::PropertyTarget*>(this), seconds,
                                                                 whileAlive(std::move(then)));
+}
+
+void BaseWindow::playAppear(engine::skeletondisplay::SkeletonDisplay* skeleton, std::function<void()> onStart,
+                            std::function<void()> onComplete) {
+    using engine::skeleton::TrackEventType;
+    auto started = whileAlive([skeleton, onStart = std::move(onStart)] {
+        if (skeleton) {
+            skeleton->advanceTime(0);
+            skeleton->setVisible(true);
+        }
+        if (onStart) onStart();
+    });
+    auto completed = whileAlive([skeleton, onComplete = std::move(onComplete)] {
+        if (skeleton) skeleton->state().setAnimation(0, "idle", true);
+        if (onComplete) onComplete();
+    });
+    if (!skeleton || !skeleton->skeleton().data().hasAnimation("appear")) {
+        started();
+        completed();
+        return;
+    }
+    auto& state = skeleton->state();
+    auto startId = std::make_shared<int>(0), completeId = std::make_shared<int>(0);
+    *startId = state.addListener(TrackEventType::Start,
+                                 [skeleton, startId, started](engine::skeleton::TrackEntry& e, const engine::skeleton::Event*) {
+                                     if (e.name() != "appear" || !*startId) return;
+                                     skeleton->state().removeListener(TrackEventType::Start, *startId);
+                                     *startId = 0;
+                                     started();
+                                 });
+    *completeId = state.addListener(TrackEventType::Complete, [skeleton, completeId, completed](engine::skeleton::TrackEntry& e,
+                                                                                                const engine::skeleton::Event*) {
+        if (e.name() != "appear" || !*completeId) return;
+        skeleton->state().removeListener(TrackEventType::Complete, *completeId);
+        *completeId = 0;
+        completed();
+    });
+    state.setAnimation(0, "appear", false);
+    skeleton->setVisible(true);
 }
 
 std::function<void()> BaseWindow::whileAlive(std::function<void()> fn) {
@@ -133,6 +202,7 @@ void BaseWindow::dispose() {
     disposeTween();
     tween::TweenManager::shared().killTweensOf(static_cast<const tween::PropertyTarget*>(this));
     touchOff();
+    buttonsOff();
     if (bgShadow_) {
         if (auto* juggler = clock()) juggler->removeTweens(static_cast<display::DisplayObject*>(bgShadow_.get()));
         bgShadow_->removeFromParent(true);

@@ -16,12 +16,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/display/Button.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Texture.h"
 #include "engine/display/Tween.h"
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "engine/tween/TweenManager.h"
 
 namespace tristate {
@@ -70,8 +73,22 @@ protected:
     // stopped); `then` runs at its end while the window lives.
     void fadeTo(const std::vector<engine::tween::PropertyTarget*>& targets, double alpha, double seconds,
                 std::function<void()> then = {});
+    // The same fade of the window together with the bottom panel (when one lives).
+    void fadeWithPanel(double alpha, double seconds, std::function<void()> then = {});
+    // "triggered" listeners of the window's buttons: attached once each, detached together.
+    void listen(const engine::display::ButtonPtr& button, std::function<void()> onTriggered);
+    void buttonsOff();
+    bool buttonsListening() const { return !buttonListeners_.empty(); }
+    // A bottom-panel button in a window's row: shown, at x, bobbing (1.2 s swings).
+    static void placeButton(engine::display::Button& button, float x, double delay, bool isFirstDown = true);
     // A delay-only step held in showOtherTween_.
     void delay(double seconds, std::function<void()> then);
+    // Plays "appear" once on track 0 of a window skeleton: onStart runs when it starts (the
+    // skeleton is then advanced by 0 and shown), onComplete when it ends (after which the
+    // skeleton loops "idle"). Without the skeleton or its animation both run at once, so
+    // the window's entrance goes on without its art.
+    void playAppear(engine::skeletondisplay::SkeletonDisplay* skeleton, std::function<void()> onStart,
+                    std::function<void()> onComplete = {});
     // A callback that runs fn only while the window lives, keeping it alive meanwhile.
     std::function<void()> whileAlive(std::function<void()> fn);
 
@@ -85,6 +102,7 @@ private:
     void initWindow();
     std::string name_;
     engine::display::ListenerId bgListener_ = 0;
+    std::vector<std::pair<std::weak_ptr<engine::display::Button>, engine::display::ListenerId>> buttonListeners_;
     bool initialised_ = false;
 };
 

@@ -10,13 +10,15 @@ namespace tristate {
 using engine::skeleton::AnimationStateData;
 using engine::skeleton::TrackEventType;
 
-void DropSkeleton::build(const std::string& dataName, SkeletonTintFilter* filter) {
+void DropSkeleton::build(const std::string& dataName, SkeletonTintFilter* filter,
+                         const std::function<void(AnimationStateData&)>& mixes) {
     held_ = true;
     auto data = AssetsStorage::getSkeletonData(dataName, std::string("SomeAll"), "dropGraphics");
     auto atlas = AssetsStorage::manager ? AssetsStorage::manager->getTextureAtlas("SomeAll") : nullptr;
     if (!data || !atlas) return;
     auto stateData = std::make_shared<AnimationStateData>(data);
     stateData->setMix("cloud_end_divide", "cloud_start_divide", 0.1f);
+    if (mixes) mixes(*stateData);
     display_ = std::make_shared<engine::skeletondisplay::SkeletonDisplay>(data, atlas, filter, stateData);
     display_->setMeshRendering(true);
     completeListener_ = display_->state().addListener(

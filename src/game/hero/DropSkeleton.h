@@ -4,6 +4,7 @@
 // the track-0 animation and the bone values are kept either way, so the
 // droplet's rules behave the same with and without pictures.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,9 @@ public:
     static constexpr int kBones = 13;
 
     // Takes one hold of the data name (released by release()); the mix from
-    // "cloud_end_divide" to "cloud_start_divide" is 0.1 s.
-    void build(const std::string& dataName, SkeletonTintFilter* filter);
+    // "cloud_end_divide" to "cloud_start_divide" is 0.1 s, and `mixes` may add more.
+    void build(const std::string& dataName, SkeletonTintFilter* filter,
+               const std::function<void(engine::skeleton::AnimationStateData&)>& mixes = {});
     void release(const std::string& dataName);
     bool hasPicture() const { return display_ != nullptr; }
     const engine::skeletondisplay::SkeletonDisplayPtr& display() const { return display_; }

@@ -39,7 +39,7 @@ void FaceHero::init() {
         }
     }
     _faceName = _isAngry ? "DropFaceBlack" : "DropFace";
-    _face.build(_faceName, nullptr);
+    _face.build(_faceName, nullptr, [this](engine::skeleton::AnimationStateData& d) { setStateData(d, _isAngry); });
     _face.setScale(SKELETON_SCALE);
     _face.slotsToSetupPose();
     if (_face.hasPicture()) {
@@ -54,6 +54,27 @@ void FaceHero::init() {
     setPivotY(5);
     HeroLevel::pauseAdd(
         this, [this] { onPauseAnim(); }, [this] { onResumeAnim(); });
+}
+
+void FaceHero::setStateData(engine::skeleton::AnimationStateData& data, bool enemy) {
+    if (enemy) {
+        for (const char* idle : {"WATER_ANGRY_idle1", "WATER_ANGRY_idle2"})
+            data.setMixBothWays(idle, "WATER_ANGRY_baffled", 0.15f);
+        return;
+    }
+    const char* idles[] = {"idle_1", "idle_2", "idle_3"};
+    data.setMixBothWays("idle_1", "idle_2", 0.1f);
+    data.setMixBothWays("idle_2", "idle_3", 0.1f);
+    data.setMixBothWays("idle_3", "idle_1", 0.1f);
+    data.setMixBothWays("Side_idle_l", "Side_idle_r", 0.1f);
+    data.setMix("anticipate", "joy", 0.1f);
+    const char* others[] = {"anticipate",    "joy",           "Side_idle_l",  "Side_idle_r",  "boil_idle_1",
+                            "boil_idle_2",   "boil_idle_3",   "cloud_idle_1", "cloud_idle_2", "cloud_idle_3",
+                            "frozen_idle_1", "frozen_idle_2", "frozen_idle_3"};
+    for (const char* idle : idles)
+        for (const char* other : others) data.setMixBothWays(idle, other, 0.1f);
+    for (const char* boil : {"boil_idle_1", "boil_idle_2", "boil_idle_3"})
+        for (const char* side : {"Side_idle_l", "Side_idle_r"}) data.setMixBothWays(boil, side, 0.1f);
 }
 
 bool FaceHero::isNoNewIdle() const { return !isIdleName(_nowState); }

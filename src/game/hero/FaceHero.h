@@ -28,6 +28,10 @@ public:
     static constexpr double SKELETON_SCALE = 0.225;
 
     FaceHero(WaterBoy* droplet, WaterTermometr* termometr, bool isAngry, std::optional<std::string> prefix = {});
+    // The face's mix table: the enemy's idles with its baffled look (0.15 s), the
+    // player's idles, side looks, anticipation, joy and state idles (0.1 s). Pairs
+    // not listed switch without a mix. The menu droplet uses the player's table.
+    static void setStateData(engine::skeleton::AnimationStateData& data, bool enemy = false);
     ~FaceHero() override;
     // Builds the pictures and starts the first animation.
     void init();

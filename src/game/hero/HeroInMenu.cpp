@@ -42,7 +42,7 @@ HeroInMenu::HeroInMenu() {
     _glowImage->setPosition(static_cast<float>(OFFSET_X), static_cast<float>(OFFSET_Y + 20));
     addChildAt(_glowImage, 0);
 
-    _skeleton.build("DropFace", nullptr);
+    _skeleton.build("DropFace", nullptr, [](engine::skeleton::AnimationStateData& d) { FaceHero::setStateData(d); });
     _skeleton.setScale(FACE_SCALE);
     _skeleton.slotsToSetupPose();
     if (_skeleton.hasPicture()) {

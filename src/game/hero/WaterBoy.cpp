@@ -15,6 +15,7 @@
 #include "engine/physics/Shape.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Trace.h"
 #include "events/CollisionWaterEvent.h"
 #include "events/InGameEvent.h"
 #include "game/Objects/floor/Floor.h"
@@ -799,13 +800,18 @@ void WaterBoy::withAngryBegin(const InteractionCallback& cb) {
         const engine::physics::Vec2 d = enemy->heroCenterPosition - heroCenterPosition;
         double phi = std::atan2(d.y, d.x) * 180 / kPi;
         if (phi < 0) phi += 360;
+        const char* side = nullptr;
         if (phi <= 30 || phi >= 330) {
             Options::applyVelocityToWaterBoy(enemy, GO_RIGHT_OUT);
             Options::applyVelocityToWaterBoy(this, GO_LEFT_OUT_MIN);
+            side = "right";
         } else if (phi >= 150 && phi <= 210) {
             Options::applyVelocityToWaterBoy(enemy, GO_LEFT_OUT);
             Options::applyVelocityToWaterBoy(this, GO_RIGHT_OUT_MIN);
+            side = "left";
         }
+        // Once per contact spell: what a play-through sees of the knock.
+        if (side) engine::trace("enemyPushed", {{"enemy", enemy->thisQuantity()}, {"side", side}, {"angle", std::round(phi)}});
     }
     c += 1;
 }

@@ -10,6 +10,8 @@
 #include "game/Game.h"
 #include "game/Objects/collect/HOPoint.h"
 #include "game/Objects/collect/SmallLight.h"
+#include "game/Objects/bigWater/BigWaterItem.h"
+#include "game/Objects/geyser/GeyserObj.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
 #include "game/Objects/npc/FirstNPC.h"
@@ -24,6 +26,8 @@
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
+#include "tutorial/InTutorialObject.h"
+#include "UIControls/panels/TopPanel.h"
 
 namespace tristate {
 
@@ -161,7 +165,23 @@ BigWaterLayer::BigWaterLayer() {
     eachRectModel("BigWater", true, [&](const RectModelNew& m, const SVGGraphic& e) {
         someArr.push_back({fromModel(m, e), layers::valueOrDefault(e.params, "delay", 0.25),
                            layers::valueOrDefault(e.params, "yPower", 400), layers::valueOrDefault(e.params, "xPower", 75)});
+        const Source& s = someArr.back();
+        items.push_back(std::make_unique<BigWaterItem>(s.delay, s.yPower, s.xPower, s.place.x, s.place.y, s.place.width,
+                                                       s.place.height, s.place.rotation));
     });
+}
+
+BigWaterLayer::~BigWaterLayer() { dispose(); }
+
+void BigWaterLayer::initAllBigWaterItem() {
+    started = true;
+    for (auto& item : items) item->initTimerCreateDrop();
+}
+
+void BigWaterLayer::dispose() {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) (*it)->dispose();
+    items.clear();
+    someArr.clear();
 }
 
 ToWaterLayer::ToWaterLayer() {
@@ -199,7 +219,23 @@ GeyserLayer::GeyserLayer() {
     eachRectModel("Geyser", false, [&](const RectModelNew& m, const SVGGraphic& e) {
         someArr.push_back(
             {fromModel(m, e), layers::valueOrDefault(e.params, "speed", 1000), layers::valueOrDefault(e.params, "auto", 0)});
+        const Geyser& g = someArr.back();
+        geysers.push_back(std::make_unique<GeyserObj>(
+            GeyserObj::Vent{g.place.x, g.place.y, g.place.width, g.place.height, g.place.rotation}, g.speed, g.autoTime));
     });
+}
+
+GeyserLayer::~GeyserLayer() { dispose(); }
+
+void GeyserLayer::initAll() {
+    started = true;
+    for (auto it = geysers.rbegin(); it != geysers.rend(); ++it) (*it)->init();
+}
+
+void GeyserLayer::dispose() {
+    for (auto it = geysers.rbegin(); it != geysers.rend(); ++it) (*it)->dispose();
+    geysers.clear();
+    someArr.clear();
 }
 
 namespace {
@@ -278,23 +314,24 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
             stepObjectsArr.emplace_back(std::nullopt);
             continue;
         }
-        std::vector<StepObject> objects;
+        Records objects;
         for (std::size_t i = 0; i < layer->paths.size(); ++i) {
             const auto* image = dynamic_cast<const SVGImage*>(layer->paths[i].get());
             if (!image) continue;
-            StepObject o;
-            o.i = int(i);
+            auto o = InTutorialObject::getInTutorialObject();
+            o->i = int(i);
             const std::string picture = image->imgName.value_or("");
             if (picture == "animBase") {
-                o.animId = layers::text(image->params, "animId");
-                o.graphName = layers::text(image->params, "animName").value_or("");
+                o->animId = layers::text(image->params, "animId");
+                o->graphName = layers::text(image->params, "animName").value_or("");
             } else {
-                o.graphName = picture;
+                o->graphName = picture;
             }
-            o.offsetX = std::isnan(image->x) ? 0 : image->x;
-            o.offsetY = std::isnan(image->y) ? 0 : image->y;
-            o.width = std::isnan(image->width) ? 0 : image->width;
-            o.height = std::isnan(image->height) ? 0 : image->height;
+            auto finite = [](double v) { return std::isnan(v) ? 0 : v; };
+            o->offset = {finite(image->x), finite(image->y)};
+            o->size = {finite(image->width), finite(image->height)};
+            const auto& m = image->allTransform();
+            o->matrix = {m.a, m.b, m.c, m.d, m.tx, m.ty};
             objects.push_back(std::move(o));
         }
         stepObjectsArr.emplace_back(std::move(objects));
@@ -310,7 +347,7 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
         if (layers::looseTruthy(e.params, "isEvent") || layers::looseTruthy(e.params, "isOnOff")) {
             auto m = RectModelNew::getRectModelNew(stepText.value_or(""));
             m->parseRect(*rect);
-            triggersDic[key] = std::move(m);
+            triggersDic[key] = std::shared_ptr<RectModelNew>(std::move(m));
         }
     });
     // A step layer without a trigger element has no params: the steps read keys of
@@ -323,6 +360,10 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
 }
 
 void StepLayerReader::dispose() {
+    for (auto& step : stepObjectsArr)
+        if (step)
+            for (auto& record : *step)
+                if (record) record->dispose();
     stepObjectsArr.clear();
     for (auto& [k, m] : triggersDic)
         if (m) m->dispose();
@@ -335,6 +376,7 @@ HintNewLayer::HintNewLayer() {
     hasHints = layers::find("HintTrigger") != nullptr;
     auto* modes = Game::gameModeManager().get();
     hintButtonShown = triggerElements > 0 && modes && modes->isNormalType();
+    if (hintButtonShown && TopPanel::inst()) TopPanel::inst()->showHintButton();
 }
 
 // ---- start, finish, fireflies, atoms ------------------------------------------------
@@ -487,7 +529,6 @@ void SmallLightLayer::dispose() {
 }
 
 HOPointLayer::HOPointLayer() {
-    AtomSlots::clear();
     auto* modes = Game::gameModeManager().get();
     if (!modes || !modes->isNormalType()) return;
     static const char* kLetters[] = {"H", "O", "H"};
@@ -529,7 +570,6 @@ std::vector<std::string> HOPointLayer::endHO() const {
 void HOPointLayer::dispose() {
     for (auto& a : someArr) a->dispose();
     someArr.clear();
-    AtomSlots::clear();
 }
 
 }  // namespace tristate

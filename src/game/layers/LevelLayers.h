@@ -19,6 +19,7 @@ namespace tristate {
 
 class SomeWaterBoy;
 class AngryWaterBoy;
+class InTutorialObject;
 
 // One element a reader took: its centre or corner, size, rotation, name and params.
 struct PlacedElement {
@@ -92,6 +93,10 @@ public:
     std::vector<Zone> someArr;
 };
 
+class BigWaterItem;
+
+// The drop sources: one per non-empty rectangle of the layer "BigWater"; they start
+// spraying when the player's droplet has appeared.
 class BigWaterLayer {
 public:
     struct Source {
@@ -99,9 +104,11 @@ public:
         double delay = 0.25, yPower = 400, xPower = 75;
     };
     BigWaterLayer();
-    void initAllBigWaterItem() { started = true; }
-    void dispose() { someArr.clear(); }
+    ~BigWaterLayer();
+    void initAllBigWaterItem();
+    void dispose();
     std::vector<Source> someArr;
+    std::vector<std::unique_ptr<BigWaterItem>> items;
     bool started = false;
 };
 
@@ -125,6 +132,10 @@ public:
     std::vector<std::shared_ptr<FirstNPC>> someArr;
 };
 
+class GeyserObj;
+
+// The geysers: one per rectangle of the layer "Geyser" (params "speed", default 1000, and
+// "auto", default 0), armed at the end of the level's set-up.
 class GeyserLayer {
 public:
     struct Geyser {
@@ -132,9 +143,11 @@ public:
         double speed = 1000, autoTime = 0;
     };
     GeyserLayer();
-    void initAll() { started = true; }
-    void dispose() { someArr.clear(); }
+    ~GeyserLayer();
+    void initAll();
+    void dispose();
     std::vector<Geyser> someArr;
+    std::vector<std::unique_ptr<GeyserObj>> geysers;
     bool started = false;
 };
 
@@ -170,18 +183,18 @@ public:
 
 // ---- tutorial and hint steps -------------------------------------------------
 
-struct StepObject {
-    int i = 0;
-    std::optional<std::string> animId;
-    std::string graphName;
-    double offsetX = 0, offsetY = 0, width = 0, height = 0;
-};
-
+// The level data of one step machine: per step layer "<prefix>" + n (n = 1, 2, ...
+// up to the first missing one) its picture records, and per trigger rect (by the
+// integer of its "step" param) its params and, when the rect is an event or on/off
+// box, its rect model. The records and rect models are shared with the machine's
+// steps; dispose() disposes every record and every rect model (a second dispose of
+// either does nothing).
 class StepLayerReader {
 public:
+    using Records = std::vector<std::shared_ptr<InTutorialObject>>;
     // Entry n - 1 is step n; an absent entry is a step layer without elements.
-    std::vector<std::optional<std::vector<StepObject>>> stepObjectsArr;
-    std::map<int, std::unique_ptr<RectModelNew>> triggersDic;
+    std::vector<std::optional<Records>> stepObjectsArr;
+    std::map<int, std::shared_ptr<RectModelNew>> triggersDic;
     // Every step read has params here: a step without a trigger element gets an empty
     // object (logged), so the step machines never read a missing entry.
     std::map<int, nlohmann::json> triggersParamDic;

@@ -36,6 +36,7 @@
 #include "game/hero/WaterBoy.h"
 #include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/layers/LevelLayers.h"
+#include "tutorial/InTutorialObject.h"
 #include "UIControls/menu/Menu.h"
 #include "managers/EventStatisticManager.h"
 #include "storage/AssetsStorage.h"
@@ -177,10 +178,10 @@ TEST_F(GameTest, PauseFreezesTheClockAndTheWorldExactly) {
     // A second pause request opens nothing more.
     Game::inst()->onMenuTap();
     Options::pauseWindow->onResumeButtonTriggered();
+    ASSERT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, 15));  // the window's 0.3 s fade
     EXPECT_FALSE(Options::inPause);
-    EXPECT_EQ(Options::pauseWindow, nullptr);
     run.frames(15);
-    EXPECT_NEAR(Game::nowGameTime - clock, 0.5, 0.05);  // the 3 s paused do not count
+    EXPECT_NEAR(Game::nowGameTime - clock, 0.5, 0.05);  // the time paused (and faded) does not count
 }
 
 TEST_F(GameTest, CountdownEndingUnderThePauseWindowWaitsForTheResume) {
@@ -192,6 +193,7 @@ TEST_F(GameTest, CountdownEndingUnderThePauseWindowWaitsForTheResume) {
     run.frames(150);  // the countdown (framework clock) has ended meanwhile
     EXPECT_FALSE(Options::isTurnDo);
     Options::pauseWindow->onResumeButtonTriggered();
+    EXPECT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, 15));
     EXPECT_TRUE(Options::isTurnDo);
 }
 
@@ -275,8 +277,8 @@ TEST_F(GameTest, RestartKeepsTheLevelGroupsAndBuildsWithoutLoading) {
     // Leaving from the pause window records a loss and releases both groups.
     Game::inst()->onMenuTap();
     Options::pauseWindow->onHome();
-    EXPECT_EQ(Game::gameSession().result, "lose");
     ASSERT_TRUE(run.until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    EXPECT_EQ(Game::gameSession().result, "lose");
     EXPECT_EQ(AssetsStorage::manager->getXml("SVGFormat"), nullptr);
     EXPECT_EQ(AssetsStorage::manager->getTexture(Options::bgGameTexture + "BgGameTexture"), nullptr);
 }
@@ -335,8 +337,8 @@ TEST_F(GameTest, ReadersFollowTheirRulesOnTheSampleLevel) {
     ASSERT_EQ(tutorial.stepObjectsArr.size(), 2u);
     ASSERT_TRUE(tutorial.stepObjectsArr[0].has_value());
     ASSERT_EQ(tutorial.stepObjectsArr[0]->size(), 2u);
-    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1].animId, std::optional<std::string>("Fingers"));
-    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1].graphName, "swipe");
+    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1]->animId, std::optional<std::string>("Fingers"));
+    EXPECT_EQ((*tutorial.stepObjectsArr[0])[1]->graphName, "swipe");
     EXPECT_TRUE(tutorial.stepObjectsArr[1].has_value() && tutorial.stepObjectsArr[1]->empty());
     EXPECT_EQ(tutorial.triggersDic.count(1), 1u);
     EXPECT_EQ(tutorial.triggersDic.count(2), 0u);
@@ -439,6 +441,7 @@ TEST_F(GameTest, PlacedObjectsRegisterWithThePauseRegistry) {
     Game::inst()->onMenuTap();
     EXPECT_TRUE(Options::pauseManager->isStop());
     Options::pauseWindow->onResumeButtonTriggered();
+    ASSERT_TRUE(run.until([] { return Options::pauseWindow == nullptr; }, 15));
     EXPECT_FALSE(Options::pauseManager->isStop());
 }
 

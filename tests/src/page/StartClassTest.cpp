@@ -314,8 +314,8 @@ TEST_F(NavigationTest, MapClickLevelOpensOneStartWindow) {
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("2"));
     ASSERT_NE(Options::startWindow, nullptr);
     auto* first = Options::startWindow;
-    EXPECT_FALSE(StartClass::menu()->isHeroMove);
-    EXPECT_TRUE(StartClass::menu()->canGotToLevel);
+    EXPECT_FALSE(StartClass::menu()->isHeroMove());
+    EXPECT_TRUE(StartClass::menu()->canGotToLevel());
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("3"));
     EXPECT_EQ(Options::startWindow, first);
     EXPECT_EQ(first->levelID(), "2");
@@ -337,7 +337,7 @@ TEST_F(NavigationTest, BackKeyRulesInOrder) {
     EXPECT_EQ(back(), "PlayPuzzlePage.close");
     EXPECT_EQ(back(), "RateUsMenu.onBack");
     // A menu instance that is not on the display does not count.
-    auto gate = std::make_shared<BlockerWindow>();
+    auto promo = std::make_shared<CrossPromoMenu>();
     // Map -> title screen; title screen -> exit.
     openMap();
     EXPECT_EQ(back(), "openGlobalMenu");
@@ -353,31 +353,28 @@ TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     EXPECT_EQ(back(), "Game.onMenuTap");
     ASSERT_NE(Options::pauseWindow, nullptr);
     EXPECT_EQ(back(), "PauseWindow.onResumeButtonTriggered");
-    EXPECT_EQ(Options::pauseWindow, nullptr);
-    // The win and lose windows go home to the map; the lose window comes first, and the
-    // level's disposal closes the other window with it.
-    auto win = std::make_shared<WinWindow>();
-    auto lose = std::make_shared<LoseWindow>();
-    Options::winWindow = win.get();
-    Options::loseWindow = lose.get();
-    StartClass::windows->addChild(win);
-    StartClass::windows->addChild(lose);
-    EXPECT_EQ(back(), "LoseWindow.onHome");
-    EXPECT_EQ(Game::inst(), nullptr);
-    EXPECT_EQ(Options::winWindow, nullptr);
-    EXPECT_TRUE(win->closed());
-    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
-    win = std::make_shared<WinWindow>();
-    Options::winWindow = win.get();
-    StartClass::windows->addChild(win);
-    EXPECT_EQ(back(), "WinWindow.onHome");
-    win.reset(), lose.reset();
+    EXPECT_TRUE(run->until([] { return Options::pauseWindow == nullptr; }, 15));  // after its 0.3 s fade
+    EXPECT_FALSE(Options::inPause);
+    // The lose and win windows go home to the map after their 0.3 s fade; the level's
+    // disposal takes the window and its bottom panel with it.
+    for (bool win : {false, true}) {
+        if (win) playLevel("2");
+        Game::initWinLoseWindow(win, "", true);
+        ASSERT_TRUE(win ? Options::winWindow != nullptr : Options::loseWindow != nullptr);
+        EXPECT_EQ(back(), win ? "WinWindow.onHome" : "LoseWindow.onHome");
+        ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+        EXPECT_EQ(Game::inst(), nullptr);
+        EXPECT_EQ(Options::winWindow, nullptr);
+        EXPECT_EQ(Options::loseWindow, nullptr);
+        EXPECT_EQ(Game::bottomPanel(), nullptr);
+    }
     // The start window fades out; the key reaches the runtime as prevented.
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("1"));
     ASSERT_NE(Options::startWindow, nullptr);
     EXPECT_TRUE(run->runtime->keyDown(rt::keys::Back));
-    EXPECT_EQ(Options::startWindow, nullptr);
+    EXPECT_NE(Options::startWindow, nullptr);  // fading
+    EXPECT_TRUE(run->until([] { return Options::startWindow == nullptr; }, 15));
     EXPECT_FALSE(run->runtime->exitRequested());
 }
 
@@ -413,6 +410,11 @@ TEST_F(NavigationTest, OverlayIsIdempotentAndSetsTheFrameRate) {
     EXPECT_TRUE(run->root().touchable());
     run->root().onVersionTap(4);
     EXPECT_FALSE(run->root().cheatPanelOpen());
+    // The version text is transparent: it takes no touches and its taps open nothing.
+    EXPECT_FALSE(StartClass::version->touchable());
+    run->root().onVersionTap(5);
+    EXPECT_FALSE(run->root().cheatPanelOpen());
+    Options::needShowStats = true;
     run->root().onVersionTap(5);
     EXPECT_TRUE(run->root().cheatPanelOpen());
 }

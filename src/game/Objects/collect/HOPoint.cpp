@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Options.h"
+#include "UIControls/panels/AtomsPanel.h"
 #include "constants/EnumCbType.h"
 #include "constants/OneAtomType.h"
 #include "engine/physics/Shape.h"
@@ -21,22 +22,7 @@ using engine::physics::Body;
 using engine::physics::BodyType;
 namespace physics = engine::physics;
 
-void AtomSlots::setAtom(std::string_view type) {
-    if (type == OneAtomType::TYPE_O) atomIsOn1 = true;
-    else if (type == OneAtomType::TYPE_H) (atomIsOn0 ? atomIsOn2 : atomIsOn0) = true;
-}
-
-int AtomSlots::atomCount() {
-    const int n = int(atomIsOn0) + int(atomIsOn1) + int(atomIsOn2);
-    if (n == 0) return 0;
-    if (n == 3) return 3;
-    return n == 2 ? 2 : 1;
-}
-
-void HOPoint::resetStatics() {
-    ALL_THIS_QUANTITY = 0;
-    AtomSlots::clear();
-}
+void HOPoint::resetStatics() { ALL_THIS_QUANTITY = 0; }
 
 HOPoint::HOPoint(bool dead, std::string hoType, double x, double y, double width, double height)
     : ImageIsoObject("", {x, y}),
@@ -82,7 +68,7 @@ void HOPoint::initBody() {
 
 void HOPoint::afterConstruct() {
     if (isDie) {
-        if (auto type = OneAtomType::getTypeFromHOType(_hoType)) AtomSlots::setAtom(*type);
+        if (auto type = OneAtomType::getTypeFromHOType(_hoType)) AtomsPanel::setAtom(*type);
         return;
     }
     updatePosition();
@@ -159,8 +145,8 @@ void HOPoint::pickUp(WaterBoy* droplet) {
     if (!isAngryPick) {
         auto* modes = Game::gameModeManager().get();
         if (!modes || modes->isNormalType())
-            if (auto type = OneAtomType::getTypeFromHOType(_hoType)) AtomSlots::setAtom(*type);
-        const int n = AtomSlots::atomCount();
+            if (auto type = OneAtomType::getTypeFromHOType(_hoType)) AtomsPanel::setAtom(*type);
+        const int n = AtomsPanel::atomCount();
         if (Options::levelID != "1" && n != 2 && !Game::professorIsTalking()) {
             if (n == 1) Game::professorSays("Drop Hints 21");
             else if (n == 3) Game::professorSays("Drop Hints 20");

@@ -18,16 +18,6 @@ namespace tristate {
 
 class WaterBoy;
 
-// The three slots of the atom panel: "typeO" fills slot 1, "typeH" slot 0, or slot 2
-// when slot 0 is filled. The top panel shows them; the level clears them.
-struct AtomSlots {
-    inline static bool atomIsOn0 = false, atomIsOn1 = false, atomIsOn2 = false;
-    static void setAtom(std::string_view type);
-    // 0 when no slot is filled, 3 when all are, 2 when exactly two are, else 1.
-    static int atomCount();
-    static void clear() { atomIsOn0 = atomIsOn1 = atomIsOn2 = false; }
-};
-
 class HOPoint : public ImageIsoObject {
 public:
     static constexpr const char* IDLE = "idle_active";

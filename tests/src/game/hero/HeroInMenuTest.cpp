@@ -3,6 +3,8 @@
 
 #include <deque>
 
+#include "SamplePack.h"
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "engine/tween/TweenManager.h"
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroInMenu.h"
@@ -69,6 +71,43 @@ TEST(HeroInMenu, IdlesChainWithoutTwoThreesAndOtherNamesPlayNothing) {
     EXPECT_EQ(hero.nowState(), "idle_1");
     EXPECT_EQ(hero.nextState(), "idle_2");
     EXPECT_EQ(hero.trackSpeed(), 1);
+}
+
+// The menu droplet's face mixes as the level's face does; the enemy's face has its own table.
+TEST(HeroInMenu, FaceUsesTheMixTable) {
+    testing::SamplePack pack;
+    Draws draws({0.1, 0.1});
+    HeroInMenu hero;
+    ASSERT_TRUE(hero.face().hasPicture());
+    const auto& state = hero.face().display()->state().data();
+    const auto& data = state.skeletonData();
+    const auto mix = [&](const char* from, const char* to) {
+        return state.getMix(data.findAnimation(from), data.findAnimation(to));
+    };
+    const struct {
+        const char *from, *to;
+        float mix;
+    } cases[] = {
+        {"idle_1", "idle_2", 0.1f},
+        {"idle_3", "idle_1", 0.1f},
+        {"Side_idle_r", "Side_idle_l", 0.1f},
+        {"anticipate", "joy", 0.1f},
+        {"joy", "anticipate", 0},
+        {"frozen_idle_2", "idle_3", 0.1f},
+        {"idle_2", "cloud_idle_1", 0.1f},
+        {"boil_idle_1", "Side_idle_l", 0.1f},
+        {"cloud_idle_1", "frozen_idle_1", 0},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(mix(c.from, c.to), c.mix) << c.from << " -> " << c.to;
+    hero.dispose();
+
+    auto black = AssetsStorage::getSkeletonData("DropFaceBlack", std::string("SomeAll"), "dropGraphics");
+    ASSERT_TRUE(black);
+    engine::skeleton::AnimationStateData enemy(black);
+    FaceHero::setStateData(enemy, true);
+    EXPECT_FLOAT_EQ(enemy.getMix(black->findAnimation("WATER_ANGRY_baffled"), black->findAnimation("WATER_ANGRY_idle2")), 0.15f);
+    EXPECT_FLOAT_EQ(enemy.getMix(black->findAnimation("idle_1"), black->findAnimation("idle_2")), 0);
+    AssetsStorage::removeSkeletonJson("DropFaceBlack");
 }
 
 }  // namespace

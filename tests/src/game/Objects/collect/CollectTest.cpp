@@ -9,6 +9,7 @@
 
 #include "DropletFixture.h"
 #include "Options.h"
+#include "UIControls/panels/AtomsPanel.h"
 #include "SamplePack.h"
 #include "events/EventCallback.h"
 #include "game/Objects/collect/HOPoint.h"
@@ -71,8 +72,8 @@ TEST(Atoms, ThePlayerTakesAnAtomInAnyStateAndItFliesInThenGoes) {
         EXPECT_TRUE(near->isEnd()) << state;
         EXPECT_FALSE(far->isEnd()) << state;
         EXPECT_FALSE(near->isAngryPick);
-        EXPECT_TRUE(AtomSlots::atomIsOn1);
-        EXPECT_FALSE(AtomSlots::atomIsOn0);
+        EXPECT_TRUE(AtomsPanel::atomIsOn1);
+        EXPECT_FALSE(AtomsPanel::atomIsOn0);
         EXPECT_EQ(w.busEvents, std::vector<std::string>{"collectAnyAtom"});
         // Out of the world at once; the molecule shrinks into the droplet and the atom
         // disposes itself when the current pass of its idle animation ends.
@@ -101,7 +102,7 @@ TEST(Atoms, EnemiesSpoilAtomsAndDyingDropletsTakeNone) {
     EXPECT_TRUE(atom->isEnd());
     EXPECT_TRUE(atom->isAngryPick);
     EXPECT_EQ(w.busEvents, std::vector<std::string>{"collectAnyAtom"});
-    EXPECT_EQ(AtomSlots::atomCount(), 0);  // no slot fills
+    EXPECT_EQ(AtomsPanel::atomCount(), 0);  // no slot fills
 }
 
 TEST(Atoms, PanelSlotsFillInTheirOrderAndAtomsCreatedTakenCount) {
@@ -114,7 +115,7 @@ TEST(Atoms, PanelSlotsFillInTheirOrderAndAtomsCreatedTakenCount) {
                  {{"H", "H"}, 2, true, false, true},
                  {{"H", "O", "H"}, 3, true, true, true}};
     for (const auto& c : cases) {
-        AtomSlots::clear();
+        AtomsPanel::resetStatics();
         std::vector<std::shared_ptr<HOPoint>> dead;
         for (const char* t : c.types) {
             dead.push_back(BaseObject::create<HOPoint>(true, t));
@@ -122,10 +123,10 @@ TEST(Atoms, PanelSlotsFillInTheirOrderAndAtomsCreatedTakenCount) {
             EXPECT_TRUE(dead.back()->isEnd());
             EXPECT_EQ(dead.back()->visual(), nullptr);
         }
-        EXPECT_EQ(AtomSlots::atomCount(), c.count);
-        EXPECT_EQ(AtomSlots::atomIsOn0, c.on0);
-        EXPECT_EQ(AtomSlots::atomIsOn1, c.on1);
-        EXPECT_EQ(AtomSlots::atomIsOn2, c.on2);
+        EXPECT_EQ(AtomsPanel::atomCount(), c.count);
+        EXPECT_EQ(AtomsPanel::atomIsOn0, c.on0);
+        EXPECT_EQ(AtomsPanel::atomIsOn1, c.on1);
+        EXPECT_EQ(AtomsPanel::atomIsOn2, c.on2);
     }
 }
 

@@ -1,0 +1,219 @@
+#include "UIControls/panels/TopPanel.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "Main.h"
+#include "Options.h"
+#include "UIControls/panels/AtomsPanel.h"
+#include "UIControls/panels/PanelPictures.h"
+#include "UIControls/panels/PuzzlePanel.h"
+#include "UIControls/panels/SmallLightPanel.h"
+#include "UIControls/soundHead/SoundHeadUI.h"
+#include "engine/display/Button.h"
+#include "engine/display/Framework.h"
+#include "engine/display/Juggler.h"
+#include "engine/display/Quad.h"
+#include "engine/display/TextField.h"
+#include "engine/display/Tween.h"
+#include "game/Game.h"
+#include "managers/GameModeManager.h"
+#include "managers/PuzzleManager.h"
+#include "storage/AssetsStorage.h"
+
+namespace tristate {
+
+namespace display = engine::display;
+
+// The per-frame step of the hint button's pulse while it is on the clock.
+class TopPanel::Pulse : public display::Animatable {
+public:
+    explicit Pulse(TopPanel* panel) : panel_(panel) {}
+    void advanceTime(double) override {
+        if (panel_) panel_->pulseFrame();
+    }
+    bool finished() const override { return panel_ == nullptr; }
+    TopPanel* panel_;
+};
+
+namespace {
+std::shared_ptr<display::Button> panelButton(const char* region) {
+    auto button = std::make_shared<display::Button>(AssetsStorage::getTextureFromAtlasOfManager(region, PanelPictures::ATLAS));
+    button->setScale(float(Main::scale()));
+    // The pivot is in unscaled units: the centre of the face.
+    button->setPivot(button->width() / button->scaleX() / 2, button->height() / button->scaleY() / 2);
+    return button;
+}
+
+// The pivot at the centre of what the object holds.
+void centrePivot(display::DisplayObject& object) {
+    const auto b = object.bounds(&object);
+    object.setPivot(b.x + b.width / 2, b.y + b.height / 2);
+}
+
+display::Framework* clockOwner() { return display::Framework::current(); }
+}  // namespace
+
+TopPanel::TopPanel() {
+    if (inst_) throw std::logic_error("TopPanel is init");
+    inst_ = this;
+    const float W = float(Main::width());
+
+    bg_ = PanelPictures::centred("panel");
+    bg_->setPivot(bg_->width(), 0);  // hangs from the screen's top-right corner
+    bg_->setPosition(W, 0);
+    addChild(bg_);
+    const float B = bg_->height();
+
+    head_ = std::make_shared<SoundHeadUI>();
+    const float headW = head_->width(), headH = head_->height();
+    head_->setPosition(W - headW * 0.5f - 5, headH * 0.5f + 5);
+    addChild(head_);
+    Options::soundHeadUI = head_.get();
+
+    pauseButton_ = panelButton("buttons/paused");
+    pauseButton_->setName("pauseButton");
+    pauseButton_->setPosition(pauseButton_->width() * 0.5f + 10, pauseButton_->height() * 0.5f + 10);
+    addChild(pauseButton_);
+
+    hintButton_ = panelButton("buttons/hint_button");
+    hintButton_->setName("hintButton");
+    hintButton_->setVisible(false);
+    hintButton_->setPosition(head_->x() - headW * 0.5f - 5 - hintButton_->width() * 0.5f, 5 + hintButton_->height() * 0.5f);
+    addChild(hintButton_);
+
+    const auto& modes = Game::gameModeManager();
+    timeText_ = std::make_shared<display::TextField>(150.f, 75.f, modes ? modes->startTimeText() : std::string("00:00"), "Bomba",
+                                                     32.f, 0xFFFFFF);
+    timeText_->setPivot(75, 37.5f);
+    timeText_->setTouchable(false);
+    timeText_->setPosition(pauseButton_->x() + pauseButton_->width() + 30, B * 0.4f + 5);
+    addChild(timeText_);
+
+    if (modes && modes->isNormalType()) {
+        atomsPanel_ = std::make_shared<AtomsPanel>();
+        atomsPanel_->setTouchable(false);
+        centrePivot(*atomsPanel_);
+        atomsPanel_->setPosition(W / 2, B * 0.4f);
+        addChild(atomsPanel_);
+    } else if (modes && modes->isSmallLightType()) {
+        smallLightPanel_ = std::make_shared<SmallLightPanel>();
+        centrePivot(*smallLightPanel_);
+        smallLightPanel_->setPosition(W / 2, B * 0.4f + 5);
+        addChild(smallLightPanel_);
+    }
+
+    if (Options::puzzleManager && Options::isPuzzleMode && Options::puzzleManager->isAvailablePuzzle(Options::levelID)) {
+        puzzlePanel_ = std::make_shared<PuzzlePanel>();
+        centrePivot(*puzzlePanel_);
+        puzzlePanel_->setY(B * 0.4f + 5);
+        if (atomsPanel_) {
+            atomsPanel_->setX(W / 2 - 80);
+            puzzlePanel_->setX(W / 2 + 70);
+        } else if (smallLightPanel_) {
+            smallLightPanel_->setX(W / 2 - 80);
+            puzzlePanel_->setX(W / 2 + 90);
+        }
+        addChild(puzzlePanel_);
+    }
+
+    for (auto* item : slidingItems()) startHeights_.push_back(item->y());
+    if (Options::noNeedUI) setAlpha(0);
+}
+
+TopPanel::~TopPanel() { dispose(); }
+
+display::DisplayObject* TopPanel::modeCounter() const {
+    if (atomsPanel_) return atomsPanel_.get();
+    return smallLightPanel_.get();
+}
+
+std::vector<display::DisplayObject*> TopPanel::slidingItems() const {
+    std::vector<display::DisplayObject*> items = {bg_.get(), pauseButton_.get(), hintButton_.get(), timeText_.get()};
+    if (auto* counter = modeCounter()) items.push_back(counter);
+    return items;
+}
+
+void TopPanel::showHintButton() {
+    if (hintShown_ || !hintButton_) return;
+    hintShown_ = true;
+    hintButton_->setVisible(true);
+    auto* framework = clockOwner();
+    if (!framework) return;
+    pulseOn_ = framework->juggler().delayCall([this] { startPulse(); }, PULSE_START);
+    pulseOff_ = framework->juggler().delayCall([this] { stopPulse(); }, PULSE_END);
+}
+
+void TopPanel::hideHintButton() {
+    if (hintButton_) hintButton_->setVisible(false);
+    stopPulse();
+    auto* framework = clockOwner();
+    for (auto* call : {&pulseOn_, &pulseOff_})
+        if (*call) {
+            if (framework) framework->juggler().remove(call->get());
+            call->reset();
+        }
+}
+
+void TopPanel::startPulse() {
+    pulseOn_.reset();
+    if (pulse_ || !hintButton_ || !hintButton_->visible()) return;
+    pulse_ = std::make_shared<Pulse>(this);
+    if (auto* framework = clockOwner()) framework->juggler().add(pulse_);
+}
+
+void TopPanel::stopPulse() {
+    if (!pulse_) return;
+    pulse_->panel_ = nullptr;  // finished: the clock drops it
+    if (auto* framework = clockOwner()) framework->juggler().remove(pulse_.get());
+    pulse_.reset();
+}
+
+void TopPanel::pulseFrame() {
+    if (!hintButton_) return;
+    // Absolute scales (they replace the UI scale), the two axes 0.3 rad apart.
+    t_ += PULSE_STEP;
+    hintButton_->setScaleX(float(0.97 + 0.03 * std::sin(t_)));
+    t_ += PULSE_STEP;
+    hintButton_->setScaleY(float(0.97 + 0.03 * std::sin(t_)));
+}
+
+void TopPanel::hide() { setVisible(false); }
+
+void TopPanel::hideWithoutHead() {
+    if (!pauseButton_) return;
+    const float shift = pauseButton_->y() + pauseButton_->height();
+    for (auto* item : slidingItems()) item->setY(item->y() - shift);
+}
+
+void TopPanel::showWithoutHead() {
+    auto* framework = clockOwner();
+    if (!framework) return;
+    const auto items = slidingItems();
+    for (std::size_t i = 0; i < items.size() && i < startHeights_.size(); ++i) {
+        framework->juggler().removeTweens(items[i]);
+        auto tween = display::Tween::create(items[i]->self(), 0.35);
+        tween->animate("y", startHeights_[i]);
+        framework->juggler().add(tween);
+    }
+}
+
+void TopPanel::dispose() {
+    if (isDisposed()) return;
+    if (inst_ == this) inst_ = nullptr;
+    startHeights_.clear();
+    hideHintButton();  // off the clock, pending pulse calls cancelled
+    if (auto* framework = clockOwner())
+        for (auto* item : slidingItems()) framework->juggler().removeTweens(item);
+    bg_.reset(), pauseButton_.reset(), hintButton_.reset(), timeText_.reset(), atomsPanel_.reset(), smallLightPanel_.reset();
+    if (head_) {
+        if (Options::soundHeadUI == head_.get()) Options::soundHeadUI = nullptr;
+        head_->dispose();
+        head_.reset();
+    }
+    puzzlePanel_.reset();
+    // Every child still held (pictures, buttons, the clock, the counters) is disposed with the container.
+    engine::display::DisplayObjectContainer::dispose();
+}
+
+}  // namespace tristate

@@ -1,0 +1,308 @@
+#include "UIControls/window/WinWindow.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Main.h"
+#include "Options.h"
+#include "UIControls/menu/Menu.h"
+#include "UIControls/menu/SideMenus.h"
+#include "UIControls/window/BottomPanel.h"
+#include "constants/GameModeType.h"
+#include "engine/display/Framework.h"
+#include "engine/runtime/Trace.h"
+#include "game/Game.h"
+#include "game/layers/LevelLayers.h"
+#include "managers/FBManager.h"
+#include "managers/GameModeManager.h"
+#include "models/ConfigModel.h"
+#include "models/LevelsModel.h"
+#include "models/ProgressModel.h"
+#include "models/ResoursesModel.h"
+#include "models/SettingsModel.h"
+#include "page/StartClass.h"
+#include "statistic/AnalyticsManager.h"
+
+namespace tristate {
+
+namespace display = engine::display;
+
+namespace {
+int asNumber(const std::string& text) {
+    const double d = Options::parseInt(text);
+    return d == d ? static_cast<int>(d) : 0;
+}
+
+void traceAction(const char* action, const std::string& level = "") {
+    engine::trace("windowAction", {{"window", "WinWindow"}, {"action", action}, {"level", level}});
+}
+
+// The dialog runs the exit's action when it is left; a dialog already open keeps its own.
+void openRateUsScreen(std::function<void()> action) {
+    auto menu = RateUsMenu::open(std::move(action));
+    if (StartClass::windows) StartClass::windows->addChild(menu);
+}
+}  // namespace
+
+std::function<void(std::function<void()>)> WinWindow::openRateUs = openRateUsScreen;
+
+void WinWindow::resetStatics() { openRateUs = openRateUsScreen; }
+
+WinWindow::WinWindow(bool needInitStarNormal, bool needInitStarSmallLight, int prevNormalCupType, int prevSmallLightCupType)
+    : BaseWindow("WinWindow"),
+      needInitStarNormal_(needInitStarNormal),
+      prevNormalCupType_(prevNormalCupType),
+      prevSmallLightCupType_(prevSmallLightCupType) {
+    Game::initBottomPanel("forWin");
+    needShowStarSmallLight_ = needInitStarSmallLight;
+    levelID_ = Options::levelID;
+    gameModeType_ = Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(GameModeType::NORMAL);
+    if (auto* levels = Options::levelsModel.get())
+        needShowStarNormal_ = levels->getNormalStarsCount(levelID_) != 0 || levels->getSmallLightStarsCount(levelID_) != 0;
+    nlohmann::json open = {{"page", "WinWindow"}, {"level", asNumber(levelID_)}};
+    if (Options::progressModel) open["currentLevel"] = asNumber(Options::progressModel->currentLevel());
+    if (Options::resoursesModel) {
+        open["currentEnergy"] = Options::resoursesModel->energy();
+        open["currentCrystals"] = Options::resoursesModel->crystals();
+    }
+    AnalyticsManager::logEvent("open", open);
+    bgShadowTexture_ = WindowArt::texture("winBg", WindowArt::PANELS_2);
+    needCloseBg_ = true;
+}
+
+WinWindow::~WinWindow() {
+    if (Options::winWindow == this) Options::winWindow = nullptr;
+}
+
+void WinWindow::init() {
+    BaseWindow::init();
+    const float cx = static_cast<float>(Main::halfW()), cy = static_cast<float>(Main::halfH());
+    backLayer_ = display::makeSprite();
+    dataLayer_ = display::makeSprite();
+    frontLayer_ = display::makeSprite();
+    for (auto& layer : {backLayer_, dataLayer_, frontLayer_}) layer->setAlpha(0);
+    addChild(backLayer_);
+    skeleton_ = WindowArt::skeleton("WindowWin", WindowArt::SOME_ALL, "seedMoleculasWindow/newWin");
+    if (skeleton_) {
+        skeleton_->setTouchable(false);
+        skeleton_->setPosition(cx, cy - 25);
+        addChild(skeleton_);
+    }
+    touchFalseQuad_ = std::make_shared<display::Quad>(430, 350, 0x000000);
+    touchFalseQuad_->setName("touchFalseQuad");
+    touchFalseQuad_->setAlpha(0);
+    touchFalseQuad_->setPivot(215, 175);
+    touchFalseQuad_->setPosition(cx + 30, cy - 30);
+    addChild(touchFalseQuad_);
+    addChild(dataLayer_);
+    addChild(frontLayer_);
+
+    const bool fireflies = gameModeType_ == GameModeType::SMALL_LIGHT;
+    const int prevCup = fireflies ? prevSmallLightCupType_ : prevNormalCupType_;
+    std::string time;
+    if (fireflies) {
+        normalGameModeTabView_ = std::make_shared<NormalGameModeTabView>(AtomsHOHView::ALL_ATOMS_ARRAY, false, levelID_, prevCup);
+        const auto* modes = Game::gameModeManager().get();
+        time = modes ? std::to_string(std::max(0, modes->smallLightCount())) + "/" + std::to_string(modes->smallLightMaxCount())
+                     : std::string();
+    } else {
+        const std::vector<std::string> atoms =
+            Options::hoPointLayer ? Options::hoPointLayer->endHO() : std::vector<std::string>{};
+        normalGameModeTabView_ = std::make_shared<NormalGameModeTabView>(atoms, atoms.size() == 3, levelID_, prevCup);
+        time = Game::timeText();
+    }
+    smallLightGameModeTabView_ = std::make_shared<SmallLightGameModeTabView>(needShowStarSmallLight_, levelID_, prevCup);
+    timeText_ = WindowArt::text(220, 75, time, 30);
+    timeText_->setName("timeText");
+    timeText_->setPivot(110, 37.5f);
+    timeText_->setPosition(cx, cy + 84);
+    levelText_ = WindowArt::text(400, 75, WindowArt::levelText(levelID_), 42);
+    levelText_->setName("levelText");
+    levelText_->setPivot(200, 0);
+    levelText_->setPosition(cx, 140);
+
+    // The share button is built for the social network but never offered.
+    shareButton_ = WindowArt::button("share", WindowArt::PANELS);
+    shareButton_->setPosition(static_cast<float>(Main::width()) - shareButton_->width() - 30, cy + 200);
+    shareButton_->addEventListener(display::events::kTriggered, [](display::Event&) {
+        if (Options::fbManager) Options::fbManager->share();
+    });
+
+    if (auto* panel = BottomPanel::inst()) {
+        homeButton_ = panel->homeButton;
+        replayButton_ = panel->replayButton;
+        playButton_ = panel->playButton;
+        nextButton_ = panel->nextButton;
+    }
+    if (homeButton_ && replayButton_ && playButton_ && nextButton_) {
+        placeButton(*homeButton_, -(homeButton_->width() + BASE_BUTTON_WIDTH_OFFSET), 0);
+        placeButton(*replayButton_, 0, 0.6);
+        placeButton(*playButton_, 0, 0.6);
+        placeButton(*nextButton_, replayButton_->width() + BASE_BUTTON_WIDTH_OFFSET, 0, false);
+    }
+    dataLayer_->addChild(normalGameModeTabView_);
+    dataLayer_->addChild(smallLightGameModeTabView_);
+    dataLayer_->addChild(levelText_);
+    dataLayer_->addChild(timeText_);
+
+    starOnBubleNormal_ = std::make_shared<StarOnBubleView>(needInitStarNormal_, gameModeType_ == GameModeType::NORMAL);
+    starOnBubleNormal_->setPosition(cx - 17, cy - 25);
+    starOnBubleNormal_->setIsOn(true);
+    frontLayer_->addChild(starOnBubleNormal_);
+
+    normalGameModeTabView_->setVisible(!fireflies);
+    smallLightGameModeTabView_->setVisible(fireflies);
+    timeText_->setVisible(true);
+    if (replayButton_) replayButton_->setVisible(true);
+    if (playButton_) playButton_->setVisible(false);
+}
+
+void WinWindow::showComplete() {
+    BaseWindow::showComplete();
+    starOnBubleNormal_->needShowStar = needShowStarNormal_;
+    if (needInitStarNormal_) {
+        starOnBubleNormal_->showComplete();
+    } else {
+        starOnBubleNormal_->onCompleteWindow();
+        starOnBubleNormal_->onStartWindow();
+    }
+    playAppear(skeleton_.get(), [this] { delay(1, [this] { contentFade(); }); });
+}
+
+void WinWindow::contentFade() {
+    auto* panel = BottomPanel::inst();
+    if (panel) {
+        panel->setAlpha(0);
+        panel->setVisible(true);
+    }
+    const bool fireflies = gameModeType_ == GameModeType::SMALL_LIGHT;
+    GameModeTabView* shown = fireflies ? static_cast<GameModeTabView*>(smallLightGameModeTabView_.get())
+                                       : static_cast<GameModeTabView*>(normalGameModeTabView_.get());
+    GameModeTabView* hidden = fireflies ? static_cast<GameModeTabView*>(normalGameModeTabView_.get())
+                                        : static_cast<GameModeTabView*>(smallLightGameModeTabView_.get());
+    hidden->showOtherCup();
+    if (auto* framework = display::Framework::current())
+        cupsCall_ = framework->juggler().delayCall(whileAlive([shown] { shown->showOtherCup(true); }), 0.25);
+    std::vector<engine::tween::PropertyTarget*> targets{backLayer_.get(), dataLayer_.get(), frontLayer_.get()};
+    if (panel) targets.insert(targets.begin(), panel);
+    fadeTo(targets, 1, 0.5, [this] { buttonListenerOn(); });
+}
+
+void WinWindow::buttonListenerOn() {
+    listen(homeButton_, [this] {
+        WindowArt::playClick();
+        buttonListenerOff();
+        fadeExit(0.3, [] {
+            traceAction("home");
+            Game::onOutToMap();
+        });
+    });
+    listen(replayButton_, [this] { onReplay(); });
+    listen(playButton_, [this] { onReplay(); });
+    listen(nextButton_, [this] { onOpenNextLevel(); });
+}
+
+void WinWindow::buttonListenerOff() {
+    touchOff();
+    buttonsOff();
+}
+
+void WinWindow::fadeExit(double seconds, std::function<void()> action) {
+    fadeWithPanel(0, seconds, [action = std::move(action)] { onRateUsMenu(action); });
+}
+
+void WinWindow::onHome() {
+    buttonListenerOff();
+    fadeExit(0.3, [] {
+        traceAction("home");
+        Game::onOutToMap();
+    });
+}
+
+void WinWindow::onReplay() {
+    Game::changeVolumeBgSound(1);
+    WindowArt::stopSound("Drop Hints 26");
+    WindowArt::playClick();
+    buttonListenerOff();
+    const std::string mode = gameModeType_;
+    fadeExit(1, [mode] {
+        traceAction("replay");
+        Game::onRestartGame(mode);
+    });
+}
+
+void WinWindow::onOpenNextLevel() {
+    Game::changeVolumeBgSound(1);
+    WindowArt::stopSound("Drop Hints 26");
+    WindowArt::playClick();
+    const int next = asNumber(levelID_) + 1;
+    if (next <= Menu::MAX_LVL_COUNT) {
+        buttonListenerOff();
+        const std::string level = std::to_string(next);
+        fadeExit(0.3, [level] {
+            traceAction("next", level);
+            StartClass::openLevelInMenu(level);
+        });
+        return;
+    }
+    // After the last level: the cross-promotion screen over the live window, no gate.
+    traceAction("crossPromo");
+    auto menu = CrossPromoMenu::open();
+    if (StartClass::windows) StartClass::windows->addChild(menu);
+}
+
+void WinWindow::closeAndOpenLevel(const std::string& nextLevel) {
+    Game::changeVolumeBgSound(1);
+    WindowArt::playClick();
+    buttonListenerOff();
+    fadeExit(0.3, [nextLevel] {
+        traceAction("next", nextLevel);
+        StartClass::openLevelInMenu(nextLevel);
+    });
+}
+
+void WinWindow::onCloseWindow() {
+    if (!isTuttorial) onOpenNextLevel();
+}
+
+void WinWindow::onRateUsMenu(const std::function<void()>& action) {
+    Game::changeVolumeBgSound(1);
+    WindowArt::stopSound("Drop Hints 26");
+    const int count = Options::configModel ? Options::configModel->game.countForRateUs : 0;
+    const bool need = Options::settingsModel && Options::settingsModel->isNeedRateUs();
+    if (need && count > 0 && Options::countGame >= count) {
+        Options::countGame = 0;
+        engine::trace("rateUs", {{"window", "WinWindow"}});
+        if (openRateUs) openRateUs(action);
+        return;
+    }
+    action();
+}
+
+void WinWindow::dispose() {
+    if (isDisposed()) return;
+    if (Options::winWindow == this) Options::winWindow = nullptr;
+    buttonListenerOff();
+    homeButton_.reset(), replayButton_.reset(), playButton_.reset(), nextButton_.reset();
+    disposeTween();
+    WindowArt::removeSkeleton(skeleton_);
+    if (cupsCall_) {
+        if (auto* framework = display::Framework::current()) framework->juggler().remove(cupsCall_.get());
+        cupsCall_.reset();
+    }
+    if (shareButton_) shareButton_->dispose();
+    shareButton_.reset();
+    auto& tweens = engine::tween::TweenManager::shared();
+    for (display::DisplayObjectPtr o :
+         std::initializer_list<display::DisplayObjectPtr>{touchFalseQuad_, normalGameModeTabView_, smallLightGameModeTabView_,
+                                                          timeText_, levelText_, backLayer_, dataLayer_, frontLayer_}) {
+        if (!o) continue;
+        tweens.killTweensOf(static_cast<const engine::tween::PropertyTarget*>(o.get()));
+        o->removeFromParent(true);
+    }
+    touchFalseQuad_.reset(), normalGameModeTabView_.reset(), smallLightGameModeTabView_.reset();
+    timeText_.reset(), levelText_.reset(), backLayer_.reset(), dataLayer_.reset(), frontLayer_.reset();
+    starOnBubleNormal_.reset();
+    BaseWindow::dispose();
+}
+
+}  // namespace tristate

@@ -1,0 +1,29 @@
+#include "UIControls/window/result/NormalGameModeTabView.h"
+
+#include "Main.h"
+#include "Options.h"
+#include "UIControls/window/WindowArt.h"
+#include "models/ConfigModel.h"
+#include "models/LevelsModel.h"
+
+namespace tristate {
+
+NormalGameModeTabView::NormalGameModeTabView(const std::vector<std::string>& endHO, bool needShowStarNormal,
+                                             const std::string& levelID, int prevCupType)
+    : GameModeTabView(levelID, prevCupType) {
+    setName("NormalGameModeTabView");
+    atomsHOHView_ = std::make_shared<AtomsHOHView>(endHO);
+    atomsHOHView_->setPosition(static_cast<float>(Main::halfW()), static_cast<float>(Main::halfH()));
+    addChild(atomsHOHView_);
+    const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getNormalGameCupResult(levelID_)) : 0;
+    build(WindowArt::localized("collect_3_atoms"), needShowStarNormal, cup);
+}
+
+void NormalGameModeTabView::dispose() {
+    if (isDisposed()) return;
+    if (atomsHOHView_) atomsHOHView_->removeFromParent(true);
+    atomsHOHView_.reset();
+    GameModeTabView::dispose();
+}
+
+}  // namespace tristate

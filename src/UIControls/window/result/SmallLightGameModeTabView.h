@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "UIControls/window/result/GameModeTabView.h"
+#include "engine/display/Quad.h"
+
+namespace tristate {
+
+// "SmallLightGameMode": the firefly, "Rescue {0} fireflies" with the level's count.
+class SmallLightGameModeTabView : public GameModeTabView {
+public:
+    explicit SmallLightGameModeTabView(bool needShowStarSmallLight = false, const std::string& levelID = "", int prevCupType = 0);
+    void dispose() override;
+    engine::display::Image* image() const { return image_.get(); }
+
+private:
+    engine::display::ImagePtr image_;
+};
+
+}  // namespace tristate

@@ -1,0 +1,258 @@
+#include "game/Objects/geyser/GeyserGas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Options.h"
+#include "constants/CollisionFilterType.h"
+#include "constants/GeyserGasType.h"
+#include "engine/audio/SoundGroup.h"
+#include "engine/display/Framework.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Shape.h"
+#include "engine/physics/World.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Trace.h"
+#include "UIControls/joystick/Joystick.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/tween/TweenManager.h"
+#include "game/Game.h"
+#include "game/Objects/floor/FloorSkeletons.h"
+#include "game/Objects/geyser/GeyserObj.h"
+#include "game/hero/WaterBoy.h"
+#include "game/tiles/WaterTermometr.h"
+#include "managers/PauseManager.h"
+#include "managers/VolumeManager.h"
+#include "storage/AssetsStorage.h"
+
+namespace tristate {
+
+using namespace engine::physics;
+
+namespace {
+constexpr const char* kSkeleton = "GeyserSteam";
+constexpr const char* kAtlas = "AnimationObjects";
+
+engine::display::Juggler* clock() {
+    auto* f = engine::display::Framework::current();
+    return f ? &f->juggler() : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<GeyserGas> GeyserGas::make(GeyserObj& geyserObj, WaterBoy* waterBoy) {
+    auto gas = std::make_shared<GeyserGas>(geyserObj, waterBoy);
+    gas->build();
+    return gas;
+}
+
+GeyserGas::GeyserGas(GeyserObj& geyserObj, WaterBoy* waterBoy)
+    : _geyserObj(&geyserObj), _waterBoy(waterBoy), _heightFly(geyserObj.heightFly()) {}
+
+GeyserGas::~GeyserGas() { dispose(); }
+
+double GeyserGas::startDelay(double dy) {
+    if (std::isnan(dy)) return 0;
+    const double d = std::clamp(dy, LOW_IN_VENT, HIGH_IN_VENT);
+    return MAX_DELAY * (1 - (d - LOW_IN_VENT) / (HIGH_IN_VENT - LOW_IN_VENT));
+}
+
+void GeyserGas::build() {
+    const auto& vent = _geyserObj->rectModel();
+    const double x = vent.x, y = vent.y - vent.height / 2;  // the middle of the vent's top edge
+    _skeletonY = y;
+    // The steam.
+    if (AssetsStorage::manager) {
+        auto data = AssetsStorage::getSkeletonData(kSkeleton, kAtlas, "");
+        if (data) {
+            auto stateData = std::make_shared<engine::skeleton::AnimationStateData>(data);
+            stateData->setMix(GeyserGasType::GEYSER_START, GeyserGasType::GEYSER_END, 0.1f);
+            stateData->setMix(GeyserGasType::GEYSER_IDLE, GeyserGasType::GEYSER_END, 0.1f);
+            _skeleton = std::make_shared<HeldSkeletonDisplay>(kSkeleton, data, AssetsStorage::manager->getTextureAtlas(kAtlas),
+                                                              stateData);
+            _skeleton->setScale(float(SCALE));
+            _skeleton->setPosition(float(x), float(y));
+            _skeleton->skeleton().setSlotsToSetupPose();
+            std::weak_ptr<GeyserGas> self = weak_from_this();
+            _skeleton->state().addListener(engine::skeleton::TrackEventType::Complete,
+                                           [self](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
+                                               if (auto gas = self.lock()) gas->onComplete();
+                                           });
+        } else {
+            AssetsStorage::removeSkeletonJson(kSkeleton);
+            engine::logLine("[GeyserGas] no skeleton GeyserSteam: the steam is not shown");
+        }
+    }
+    changeState(GeyserGasType::GEYSER_START);
+    if (_skeleton) {
+        _heightBone = _skeleton->skeleton().findBone("geyser_steam");
+        if (_heightBone) _heightBone->scaleX = 0;
+        _skeleton->advanceTime(0);
+        if (auto* juggler = clock()) juggler->add(_skeleton);
+        if (auto* top = Game::someAll()) top->addChild(_skeleton);
+    }
+    // The marker: at rest at the vent's top, falling under gravity from now on.
+    _marker = Body::make(BodyType::Dynamic, {x, y});
+    _marker->addShape(Circle::make(5.5, {}, nullptr, CollisionFilterType::CANNON_GUN_FILTER));
+    if (Options::space) {
+        Options::space->add(_marker);
+        _markerInWorld = true;
+    }
+    // The launch: only with a droplet. The input is held off until the column ends.
+    if (_waterBoy) {
+        _coefY = _waterBoy->isBig() ? -BIG_LAUNCH_SPEED : -_heightFly;
+        if (_waterBoy->ballSensor) _waterBoy->ballSensor->setVelocity({0, _coefY});
+        for (const auto& ball : _waterBoy->ballBodyList) ball->setVelocity({0, _coefY});
+        const double dy = vent.y - (_waterBoy->ballSensor ? _waterBoy->ballSensor->position().y : vent.y);
+        _delay = startDelay(dy);
+        GeyserObj::takeInput();
+        _holdsInput = true;
+    } else {
+        _coefY = -_heightFly;
+        _delay = 0;
+    }
+    engine::trace("geyserBurst", {{"launch", _waterBoy != nullptr}, {"speed", -_coefY}, {"delay", _delay}});
+    _pause = EventCallback([this] {
+        _paused = true;
+        if (_skeleton) _skeleton->setPlaybackRate(0);
+    });
+    _resume = EventCallback([this] {
+        _paused = false;
+        if (_skeleton) _skeleton->setPlaybackRate(1);
+    });
+    PauseManager::add(_pause, _resume);
+    if (_delay > 0 && clock()) {
+        std::weak_ptr<GeyserGas> self = weak_from_this();
+        _delayCallObj = clock()->delayCall(
+            [self] {
+                if (auto gas = self.lock()) gas->start();
+            },
+            _delay);
+    } else {
+        start();
+    }
+}
+
+void GeyserGas::start() {
+    if (_disposed || _started) return;
+    _started = true;
+    if (_delayCallObj) {
+        if (auto* juggler = clock()) juggler->remove(_delayCallObj.get());
+        _delayCallObj.reset();
+    }
+    if (_marker) _marker->setVelocity({0, _coefY});
+    if (auto* juggler = clock()) {
+        juggler->add(shared_from_this());
+        _onClock = true;
+    }
+    if (AssetsStorage::soundsManager) {
+        const int index = engine::runtime::Runtime::hasCurrent() ? int(Options::randomMinMax(0, 3)) : 0;
+        const char* name = GEYSER_NAME[std::clamp(index, 0, 3)];
+        double volume = 1;
+        try {
+            volume = VolumeManager::getVolume(name);
+        } catch (const std::exception& e) {
+            engine::logLine(std::string("[GeyserGas] ") + e.what());
+        }
+        AssetsStorage::soundsManager->playFx(name, float(volume));
+    }
+}
+
+void GeyserGas::advanceTime(double) {
+    if (_disposed || _leftClock || !_marker || !_markerInWorld || _paused) return;
+    if (_marker->velocity().y >= -END_SPEED) {
+        endColumn();
+        return;
+    }
+    _columnScale = (_skeletonY - _marker->position().y) / (OFFSET_Y * SCALE);
+    if (_heightBone) _heightBone->scaleX = float(_columnScale);
+}
+
+void GeyserGas::endColumn() {
+    _leftClock = true;  // the clock drops the burst after this step
+    if (_marker && _markerInWorld) {
+        _marker->setWorld(nullptr);
+        _markerInWorld = false;
+    }
+    changeState(GeyserGasType::GEYSER_END);
+    const bool launched = _holdsInput;
+    releaseInput();
+    engine::trace("geyserColumnEnd",
+                  {{"launch", launched},
+                   {"input", Options::mainJoystick ? nlohmann::ordered_json(Options::mainJoystick->isJoystickOn()) : nullptr}});
+    if (!_skeleton) changeState(GeyserGasType::GEYSER_DISPOSE);  // nothing left to run out
+}
+
+void GeyserGas::releaseInput() {
+    if (!_holdsInput) return;
+    _holdsInput = false;
+    GeyserObj::releaseInput();
+}
+
+void GeyserGas::changeState(std::string_view state) {
+    if (_disposed) return;
+    _nowState = std::string(state);
+    if (state == GeyserGasType::GEYSER_START) {
+        _nextState = std::string(GeyserGasType::GEYSER_IDLE);
+        if (_skeleton) {
+            _skeleton->state().setAnimation(0, state, false);
+            _skeleton->state().timeScale = 1;
+            _skeleton->setPlaybackRate(Options::inPause ? 0.0f : 1.0f);
+            _paused = Options::inPause;
+        }
+    } else if (state == GeyserGasType::GEYSER_IDLE) {
+        _nextState = std::string(GeyserGasType::GEYSER_IDLE);
+        if (_skeleton) _skeleton->state().setAnimation(0, state, false);
+    } else if (state == GeyserGasType::GEYSER_END) {
+        _nextState = std::string(GeyserGasType::GEYSER_DISPOSE);
+        if (_skeleton) _skeleton->state().setAnimation(0, state, false);
+    } else if (state == GeyserGasType::GEYSER_DISPOSE) {
+        _nextState.clear();
+        // The geyser disposes the burst: not from inside the skeleton's own step.
+        GeyserObj* geyser = _geyserObj;
+        std::weak_ptr<GeyserGas> self = weak_from_this();
+        auto remove = [geyser, self] {
+            if (auto gas = self.lock(); gas && !gas->_disposed) geyser->removeGeyseGas(gas.get());
+        };
+        if (auto* juggler = clock()) _removeCall = juggler->delayCall(remove, 0);
+        else remove();
+    }
+}
+
+void GeyserGas::onComplete() {
+    if (_disposed || _nextState.empty()) return;
+    changeState(_nextState);
+}
+
+void GeyserGas::dispose() {
+    if (_disposed) return;
+    releaseInput();
+    _disposed = true;
+    PauseManager::remove(_pause, _resume);
+    if (auto* juggler = clock()) {
+        if (_onClock) juggler->remove(this);
+        if (_delayCallObj) juggler->remove(_delayCallObj.get());
+        if (_removeCall) juggler->remove(_removeCall.get());
+    }
+    _onClock = false;
+    _delayCallObj.reset();
+    _removeCall.reset();
+    if (_skeleton) {
+        engine::tween::TweenManager::shared().killTweensOf(static_cast<const engine::tween::PropertyTarget*>(_skeleton.get()));
+        if (auto* juggler = clock()) juggler->remove(_skeleton.get());
+        _skeleton->state().clearAllListeners();
+        _skeleton->state().clearTracks();
+        _skeleton->removeFromParent(false);
+        _skeleton->dispose();  // releases the one reference of "GeyserSteam"
+        _skeleton.reset();
+    }
+    _heightBone = nullptr;
+    if (_marker) {
+        _marker->setWorld(nullptr);
+        _marker.reset();
+    }
+    _markerInWorld = false;
+    _waterBoy = nullptr;
+}
+
+}  // namespace tristate
