@@ -3,8 +3,10 @@
 # intro through its four scenes into level 1; a later run goes title -> settings
 # (the sound toggle, stored at once) -> about (a tap stops its creeping, the
 # privacy-policy link opens) -> back, back -> cross-promotion (a swipe; a banner's
-# play button opens nothing on the desktop) -> back -> play -> map -> back (title)
-# -> back (exit). Each run writes a screenshot of every screen it passes. Usage: menu_playthrough.sh TRISTATE
+# play button opens nothing on the desktop) -> back -> play -> map
+# -> puzzle gallery -> back (the map again) -> the professor (the intro replayed,
+# skipped: the title) -> play -> map -> back (title) -> back (exit). Each run writes
+# a screenshot of every screen it passes. Usage: menu_playthrough.sh TRISTATE
 set -u
 bin=$1
 dir=playthrough-menus
@@ -43,19 +45,26 @@ cat > "$dir/later.txt" <<SCRIPT
 168 tap 511 470
 170 back
 175 tap 512 496
-200 back
-230 back
+205 tap 75 527
+235 screenshot $dir/gallery.png
+240 back
+275 tap 168 293
+310 tap 973 589
+340 tap 512 496
+370 back
+400 back
 SCRIPT
-"$bin" --headless --frames 300 --data "$dir/data" --script "$dir/later.txt" --trace "$dir/later.jsonl" \
+"$bin" --headless --frames 420 --data "$dir/data" --script "$dir/later.txt" --trace "$dir/later.jsonl" \
     > "$dir/later.log" 2>&1 || { echo "later run: exit code $?"; exit 1; }
 need "$dir/later.jsonl" '"screenShown","screen":"GlobalMenu"' '"screenShown","screen":"SettingsMenu"' \
     '"screenShown","screen":"AboutUsMenu"' '"action":"AboutUsMenu.close"' '"action":"SettingsMenu.close"' \
     '"screenShown","screen":"CrossPromoMenu"' '"swipe","result":"swipeLeft"' '"action":"CrossPromoMenu.close"' \
-    '"screenShown","screen":"Menu"' '"action":"openGlobalMenu"' '"action":"exit"' \
+    '"screenShown","screen":"Menu"' '"screenShown","screen":"PuzzleMenu"' '"action":"PuzzleMenu.close"' \
+    '"screenShown","screen":"IntroScene"' '"introEnd","state":"scene2"' '"action":"openGlobalMenu"' '"action":"exit"' \
     '"page":"SettingsMenu"' '"event":"exit"' '"openLink","url":"https://tristate-game.example/privacy"'
 [ "$(grep -c '"openLink"' "$dir/later.jsonl")" -eq 1 ] || { echo "a link other than the privacy policy opened"; status=1; }
 need "$dir/data/Tovrel/offline/settings.json" '"soundsVolume": "0"' '"musicVolume": "0"'
-for shot in intro title settings about crosspromo; do
+for shot in intro title settings about crosspromo gallery; do
     [ -s "$dir/$shot.png" ] || { echo "no screenshot $shot.png"; status=1; }
 done
 exit $status

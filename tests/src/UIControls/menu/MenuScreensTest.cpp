@@ -30,6 +30,7 @@
 #include "engine/display/Framework.h"
 #include "engine/runtime/LocalStore.h"
 #include "engine/runtime/Log.h"
+#include "game/Game.h"
 #include "game/Objects/floor/FloorSkeletons.h"
 #include "game/hero/HeroInMenu.h"
 #include "models/ConfigModel.h"
@@ -585,4 +586,25 @@ TEST_F(MenuScreensTest, ScienceSceneShowsTheLaboratoryAndItsSkipLeadsBackToTheMa
     EXPECT_TRUE(LoadingScreen::isShown());
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
     EXPECT_EQ(StartClass::scienceScene(), nullptr);
+}
+
+TEST_F(MenuScreensTest, BackKeyOnTheWinWindowsRateUsDialogGoesOnWhereTheWindowWasGoing) {
+    // A won level whose home exit meets the rate-us gate: the faded win window lies
+    // beneath the dialog, taking no touches. The back key goes home, as the window was.
+    Options::settingsModel->saveIsNeedRateUs(true);
+    StartClass::changeLevel("2", "NormalGameMode", true);
+    ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
+    Options::countGame = 10;
+    Game::initWinLoseWindow(true, "", true);
+    ASSERT_NE(Options::winWindow, nullptr);
+    EXPECT_EQ(back(), "WinWindow.onHome");
+    ASSERT_TRUE(run->until([] { return RateUsMenu::isOpen(); }));
+    EXPECT_EQ(Options::countGame, 0) << "the gate fired";
+    EXPECT_NE(Options::winWindow, nullptr) << "the faded window waits under the dialog";
+    EXPECT_EQ(back(), "RateUsMenu.onBack");
+    EXPECT_EQ(RateUsMenu::inst, nullptr);
+    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    EXPECT_EQ(Game::inst(), nullptr);
+    EXPECT_EQ(Options::winWindow, nullptr);
+    EXPECT_TRUE(Options::settingsModel->isNeedRateUs()) << "only OK clears the prompt";
 }
