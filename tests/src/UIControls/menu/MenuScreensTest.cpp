@@ -11,6 +11,7 @@
 #include "UIControls/menu/CrossPromoMenu.h"
 #include "UIControls/menu/GlobalMenu.h"
 #include "UIControls/menu/InternalBanner.h"
+#include "UIControls/menu/MapPanels.h"
 #include "UIControls/menu/MenuHead.h"
 #include "UIControls/menu/Menu.h"
 #include "UIControls/menu/PlayPuzzlePage.h"
@@ -325,6 +326,17 @@ TEST_F(MenuScreensTest, CrossPromotionOpensTheLinkOfThePlatformAndSwipesMoveTheR
     trigger(StartClass::globalMenu()->moreGamesButton());
     ASSERT_TRUE(built<CrossPromoMenu>());
     EXPECT_EQ(CrossPromoMenu::inst->list()->currentIndex(), 0) << "opened again it starts at the first banner";
+    CrossPromoMenu::inst->close();
+    // The map's coming-soon panel opens it on the windows layer, over the map.
+    StartClass::openMenu();
+    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    auto soon = ComingSoon::create();
+    soon->onTap();
+    ASSERT_TRUE(built<CrossPromoMenu>());
+    EXPECT_EQ(CrossPromoMenu::inst->parent(), StartClass::windows.get());
+    EXPECT_NE(StartClass::menu(), nullptr);
+    EXPECT_EQ(back(), "CrossPromoMenu.close");
+    soon->dispose();
 }
 
 TEST_F(MenuScreensTest, ScreensClosedWhileTheirAssetsLoadNeverBuildAndReleaseThemOnceLoaded) {
