@@ -153,7 +153,7 @@ void PlayPuzzlePage::build() {
     head_ = std::make_shared<MenuHead>();
     head_->placeTopRight();
     addChild(head_);
-    if (fact && *fact->voice) head_->talkSound(fact->voice);
+    if (fact && *fact->voice) head_->speak(fact->voice);
 }
 
 void PlayPuzzlePage::dispose() {

@@ -81,11 +81,11 @@ void PuzzleMenu::showTutorial() {
     if (!Options::progressModel || Options::progressModel->currentLevelInt() >= TUTORIAL_LEVEL_LIMIT) return;
     const float hw = static_cast<float>(Main::halfW()), hh = static_cast<float>(Main::halfH());
     if (Options::puzzleModel && Options::puzzleModel->numAssembledParts() == 1) {
-        head_->talkSound("t102");
+        head_->speak("t102");
         showFinger(hw, hh - 180);
     }
     if (PuzzleView::isAssembledNew("100")) {
-        head_->talkSound("t202");
+        head_->speak("t202");
         showFinger(hw, hh + 200);
     }
 }
