@@ -141,7 +141,7 @@ void Menu::open() {
 void Menu::build() {
     if (_built || _disposed) return;
     _built = true;
-    auto layer = [this](const char* name, display::DisplayObjectContainer& into) {
+    auto layer = [](const char* name, display::DisplayObjectContainer& into) {
         auto s = display::makeSprite();
         s->setName(name);
         into.addChild(s);
