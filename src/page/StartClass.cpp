@@ -278,11 +278,14 @@ void StartClass::openMenu(bool withCloseMenu) {
 }
 
 void StartClass::onMenuClickLevel(const std::string& levelID) {
-    if (Options::startWindow) return;
-    auto window = BaseWindow::make<StartWindow>(levelID);
-    Options::startWindow = window.get();
-    if (windows) windows->addChild(window);
-    window->show();
+    if (!Options::startWindow) {
+        auto window = BaseWindow::make<StartWindow>(levelID);
+        Options::startWindow = window.get();
+        if (windows) windows->addChild(window);
+        window->show();
+    }
+    // The map takes level taps again also when a start window was open already: its
+    // droplet has landed and nothing else would reopen the gate.
     if (g_menu) {
         g_menu->setIsHeroMove(false);
         g_menu->setCanGotToLevel(true);
@@ -444,7 +447,7 @@ std::string StartClass::onBackKey() {
     else if (SettingsMenu::isOpen()) SettingsMenu::inst->close(), action = "SettingsMenu.close";
     else if (CrossPromoMenu::isOpen()) CrossPromoMenu::inst->close(), action = "CrossPromoMenu.close";
     else if (BlockerWindow::isOpen()) BlockerWindow::inst->close(), action = "BlockerWindow.close";
-    else if (RateUsMenu::isOpen()) RateUsMenu::inst->close(), action = "RateUsMenu.close";
+    else if (RateUsMenu::isOpen()) RateUsMenu::inst->onBack(), action = "RateUsMenu.onBack";
     else if (Options::loseWindow && Options::loseWindow->isOpen()) Options::loseWindow->onHome(), action = "LoseWindow.onHome";
     else if (Options::winWindow && Options::winWindow->isOpen()) Options::winWindow->onHome(), action = "WinWindow.onHome";
     else if (Options::startWindow && Options::startWindow->isOpen())
