@@ -620,3 +620,23 @@ TEST_F(MenuScreensTest, BackKeyOnTheWinWindowsRateUsDialogGoesOnWhereTheWindowWa
     EXPECT_EQ(Options::winWindow, nullptr);
     EXPECT_TRUE(Options::settingsModel->isNeedRateUs()) << "only OK clears the prompt";
 }
+
+TEST_F(MenuScreensTest, ACoversLevelButtonOverTheWinWindowFadesTheWindowBeforeTheMapOpensAtThatLevel) {
+    StartClass::changeLevel("2", "NormalGameMode", true);
+    ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
+    Game::initWinLoseWindow(true, "", true);
+    ASSERT_NE(Options::winWindow, nullptr);
+    auto gallery = PuzzleMenu::open(PuzzleMenu::FROM_WIN_WINDOW);
+    StartClass::windows->addChild(gallery);
+    ASSERT_TRUE(built<PuzzleMenu>());
+    auto* part = gallery->list()->page(0)->view()->part(2);  // piece 102 of level 4, reached
+    ASSERT_EQ(part->state(), PuzzlePartView::AVAILABLE);
+    gallery.reset();
+    trigger(part->playButton());
+    EXPECT_EQ(PuzzleMenu::inst, nullptr) << "the gallery goes at once";
+    EXPECT_NE(Options::winWindow, nullptr) << "the win window fades out first";
+    EXPECT_EQ(StartClass::menu(), nullptr);
+    ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    EXPECT_EQ(Game::inst(), nullptr);
+    EXPECT_EQ(Options::winWindow, nullptr);
+}
