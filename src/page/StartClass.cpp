@@ -117,7 +117,7 @@ void StartClass::construct() {
     loadingLayer->setTouchable(false);
 
     float s2 = static_cast<float>(Main::statScale2());
-    version = std::make_shared<display::TextField>(300 * s2, 60 * s2, VERSION_TEXT, "", 10 * s2, 0xFFFFFF);
+    version = std::make_shared<display::TextField>(300 * s2, 60 * s2, VERSION_TEXT, "Gretoon", 10 * s2, 0xFFFFFF);
     version->setName("version");
     version->setPivot(150 * s2, 60 * s2);
     version->setX(static_cast<float>(Main::halfW()));
