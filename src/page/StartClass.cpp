@@ -297,7 +297,9 @@ void StartClass::openLevelInMenu(const std::string& levelID) {
     Options::inGame = false;
     LoadingScreen::show();
     Menu::openLevelID = levelID;
-    nextFrame(&g_navigationHolder, [] { openMenu(); });
+    // A map that is open already is built anew, so that its droplet goes to the level; a
+    // refused second map would leave the overlay up and the level asked for pending.
+    nextFrame(&g_navigationHolder, [] { openMenu(g_menu != nullptr); });
 }
 
 void StartClass::changeLevel(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu, bool needCloseLevel,
