@@ -2,6 +2,13 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/menu/AboutUsMenu.h"
+#include "UIControls/menu/CrossPromoMenu.h"
+#include "UIControls/menu/GlobalMenu.h"
+#include "UIControls/menu/PlayPuzzlePage.h"
+#include "UIControls/menu/PuzzleMenu.h"
+#include "UIControls/menu/RateUsMenu.h"
+#include "UIControls/menu/SettingsMenu.h"
 #include "UIControls/menu/MenuStatics.h"
 #include "UIControls/panels/AtomsPanel.h"
 #include "UIControls/panels/TopPanel.h"
@@ -24,6 +31,7 @@
 #include "game/Objects/bulb/BulbDestroy.h"
 #include "game/Objects/collect/HOPoint.h"
 #include "game/Objects/collect/SmallLight.h"
+#include "game/Objects/headSound/HeadSoundCollider.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 #include "game/Objects/npc/FirstNPC.h"
@@ -47,6 +55,7 @@
 #include "svgUtil/svgToPath/RectModelNew.h"
 #include "tutorial/InTutorialObject.h"
 #include "tutorial/TriggerBoxPhysic.h"
+#include "tutorial/TutorialFirstAnimation.h"
 
 namespace tristate {
 
@@ -80,6 +89,7 @@ void resetProcessState() {
     AtomsPanel::resetStatics();
     TriggerBoxPhysic::setDefault();
     InTutorialObject::resetStatics();
+    TutorialFirstAnimation::resetStatics();
     // The droplet: its level hooks, counters and shared values.
     HeroLevel::resetStatics();
     WaterBoy::resetStatics();
@@ -87,6 +97,7 @@ void resetProcessState() {
     HOPoint::resetStatics();
     BulbDestroy::resetStatics();
     SmallLight::resetStatics();
+    HeadSoundCollider::resetStatics();
     PuzzlePart::resetStatics();
     SeedSkeleton::resetStatics();
     Spiderweb::resetStatics();
@@ -103,6 +114,13 @@ void resetProcessState() {
     DirtyTilesGroup::resetStatics();
     SkeletonTintFilter::resetStatics();
     FaceHero::resetStatics();
+    GlobalMenu::resetStatics();
+    SettingsMenu::resetStatics();
+    AboutUsMenu::resetStatics();
+    RateUsMenu::resetStatics();
+    CrossPromoMenu::resetStatics();
+    PuzzleMenu::resetStatics();
+    PlayPuzzlePage::resetStatics();
     Gyroscope::resetStatics();
     BigWaterItem::resetStatics();
     BigWaterDropItem::resetStatics();

@@ -449,7 +449,7 @@ std::string StartClass::onBackKey() {
     else if (SettingsMenu::isOpen()) SettingsMenu::inst->close(), action = "SettingsMenu.close";
     else if (CrossPromoMenu::isOpen()) CrossPromoMenu::inst->close(), action = "CrossPromoMenu.close";
     else if (BlockerWindow::isOpen()) BlockerWindow::inst->close(), action = "BlockerWindow.close";
-    else if (RateUsMenu::isOpen()) RateUsMenu::inst->close(), action = "RateUsMenu.close";
+    else if (RateUsMenu::isOpen()) RateUsMenu::inst->onBack(), action = "RateUsMenu.onBack";
     else if (Options::loseWindow && Options::loseWindow->isOpen()) Options::loseWindow->onHome(), action = "LoseWindow.onHome";
     else if (Options::winWindow && Options::winWindow->isOpen()) Options::winWindow->onHome(), action = "WinWindow.onHome";
     else if (Options::startWindow && Options::startWindow->isOpen())

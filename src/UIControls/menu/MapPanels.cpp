@@ -89,12 +89,8 @@ std::shared_ptr<PuzzleButton> PuzzleButton::create() {
 
 void PuzzleButton::onTap() {
     auto keep = weak_from_this().lock();
-    if (!PuzzleMenu::inst) {
-        auto gallery = std::make_shared<PuzzleMenu>();
-        if (StartClass::windows) StartClass::windows->addChild(gallery);
-    } else if (StartClass::windows) {
-        StartClass::windows->addChild(PuzzleMenu::inst->self());
-    }
+    auto gallery = PuzzleMenu::open("");
+    if (StartClass::windows) StartClass::windows->addChild(gallery);
     engine::trace("windowOpen", {{"window", "PuzzleMenu"}});
     StartClass::closeMenu();
 }
@@ -131,12 +127,8 @@ std::shared_ptr<ComingSoon> ComingSoon::create() {
 }
 
 void ComingSoon::onTap() {
-    if (!CrossPromoMenu::inst) {
-        auto promo = std::make_shared<CrossPromoMenu>();
-        if (StartClass::windows) StartClass::windows->addChild(promo);
-    } else if (StartClass::windows) {
-        StartClass::windows->addChild(CrossPromoMenu::inst->self());
-    }
+    auto promo = CrossPromoMenu::open();
+    if (StartClass::windows) StartClass::windows->addChild(promo);
     engine::trace("windowOpen", {{"window", "CrossPromoMenu"}});
 }
 

@@ -12,8 +12,10 @@
 #include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/bigWater/BigWaterItem.h"
 #include "game/Objects/geyser/GeyserObj.h"
+#include "game/Objects/headSound/HeadSoundCollider.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
+#include "game/Objects/sunshine/Sunshine.h"
 #include "game/Objects/npc/FirstNPC.h"
 #include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/Objects/sticky/StickyObject.h"
@@ -129,12 +131,23 @@ SunshineLayer::SunshineLayer() {
         Beam b{fromPath(*r, e), layers::flag(e.params, "withLens")};
         b.place.rotation += M_PI;
         beams.push_back(std::move(b));
+        const Beam& s = beams.back();
+        sunshines.push_back(
+            std::make_unique<Sunshine>(s.place.x, s.place.y, s.place.width, s.place.height, s.place.rotation, s.withLens));
     });
 }
 
-void SunshineLayer::postUpdate(double) {
-    if (auto* canvas = Game::sunshineLayer()) (void)canvas;  // the beams draw here once they exist
+SunshineLayer::~SunshineLayer() { dispose(); }
+
+void SunshineLayer::postUpdate(double timeStep) {
+    for (auto& beam : sunshines) beam->postUpdate(timeStep);
     ++updates;
+}
+
+void SunshineLayer::dispose() {
+    for (auto it = sunshines.rbegin(); it != sunshines.rend(); ++it) (*it)->dispose();
+    sunshines.clear();
+    beams.clear();
 }
 
 SpiderNetLayer::SpiderNetLayer() {
@@ -153,13 +166,24 @@ void SpiderNetLayer::dispose() { disposeLastFirst(someArr); }
 
 SoundHeadLayer::SoundHeadLayer() {
     eachRectModel("HeadSound", true, [&](const RectModelNew& m, const SVGGraphic& e) {
-        someArr.push_back({fromModel(m, e), layers::text(e.params, "id")});
+        someArr.push_back(std::make_shared<HeadSoundCollider>(layers::text(e.params, "id").value_or(""), m.x, m.y, m.width,
+                                                              m.height, m.rotation));
     });
 }
 
+SoundHeadLayer::~SoundHeadLayer() { dispose(); }
+
 void SoundHeadLayer::disposeHeadSoundCollider(const std::string& id) {
-    std::erase_if(someArr, [&](const Zone& z) { return z.id && *z.id == id; });
+    std::vector<std::shared_ptr<HeadSoundCollider>> gone;
+    std::erase_if(someArr, [&](const std::shared_ptr<HeadSoundCollider>& z) {
+        if (z->id() != id) return false;
+        gone.push_back(z);
+        return true;
+    });
+    for (auto& z : gone) z->dispose();
 }
+
+void SoundHeadLayer::dispose() { disposeLastFirst(someArr); }
 
 BigWaterLayer::BigWaterLayer() {
     eachRectModel("BigWater", true, [&](const RectModelNew& m, const SVGGraphic& e) {

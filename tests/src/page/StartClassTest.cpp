@@ -35,6 +35,7 @@
 #include "page/StartClass.h"
 #include "page/intro/IntroScene.h"
 #include "storage/AssetsStorage.h"
+#include "tests/common/GameRun.h"
 #include "tests/common/TempDir.h"
 
 using namespace tristate;
@@ -47,44 +48,7 @@ struct Folder : testsupport::TempDir {
     Folder() : TempDir("tristate-startup") {}
 };
 
-// One run of the program on a data folder: runtime, sound library, Main.
-struct GameRun {
-    std::unique_ptr<rt::Runtime> runtime;
-    std::unique_ptr<engine::audio::SoundLibrary> sound;
-    std::unique_ptr<Main> main;
-
-    GameRun(const fs::path& data, int w = 1024, int h = 640, const fs::path& app = TRISTATE_SAMPLE_ASSETS) {
-        rt::RuntimeConfig config;
-        config.appDir = app;
-        config.dataDir = data;
-        config.seed = 1;
-        config.stageWidth = w;
-        config.stageHeight = h;
-        runtime = std::make_unique<rt::Runtime>(config);
-        rt::Runtime::install(runtime.get());
-        sound = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());
-        MainSetup setup;
-        setup.sound = sound.get();
-        main = std::make_unique<Main>(*runtime, std::move(setup));
-    }
-    ~GameRun() {
-        main.reset();
-        sound.reset();
-        LoadingScreen::resetStatics();
-        Main::resetStatics();
-        rt::Runtime::install(nullptr);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) runtime->stepFrame(1000.0 / 30);
-    }
-    // Steps until pred holds (at most n frames); true when it did.
-    template <class P>
-    bool until(P pred, int n = 600) {
-        for (int i = 0; i < n && !pred(); ++i) frames(1);
-        return pred();
-    }
-    StartClass& root() { return *StartClass::inst(); }
-};
+using testsupport::GameRun;
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -371,7 +335,7 @@ TEST_F(NavigationTest, BackKeyRulesInOrder) {
     StartClass::windows->addChild(rate);
     StartClass::windows->addChild(puzzle);
     EXPECT_EQ(back(), "PlayPuzzlePage.close");
-    EXPECT_EQ(back(), "RateUsMenu.close");
+    EXPECT_EQ(back(), "RateUsMenu.onBack");
     // A menu instance that is not on the display does not count.
     auto promo = std::make_shared<CrossPromoMenu>();
     // Map -> title screen; title screen -> exit.

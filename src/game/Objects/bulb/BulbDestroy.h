@@ -9,7 +9,7 @@
 
 namespace tristate {
 
-class InGameObject;
+struct InGameObject;
 
 struct BulbDestroy {
     static constexpr const char* SKELETON = "BulbDestroy";

@@ -1,0 +1,70 @@
+#include "UIControls/menu/CrossPromoMenu.h"
+
+#include "Main.h"
+#include "Options.h"
+#include "UIControls/menu/GestureSwipe.h"
+#include "UIControls/menu/InternalBanner.h"
+#include "UIControls/menu/SlidingRow.h"
+#include "models/ConfigModel.h"
+#include "storage/AssetsStorage.h"
+
+namespace tristate {
+
+namespace display = engine::display;
+
+CrossPromoMenu::CrossPromoMenu(std::string type) : OneAtATime("CrossPromoMenu"), type_(std::move(type)) {
+    if (isInstance()) logOpen("CrossPromoMenu");
+}
+
+void CrossPromoMenu::start() {
+    if (!isInstance()) return;
+    loadGroup(&AssetsStorage::initCrossPromoAsset, &AssetsStorage::disposeCrossPromoMenuAsset);
+    if (isDisposed()) return;
+    swipe_ = std::make_shared<GestureSwipe>(GestureSwipe::menuDistance(), GestureSwipe::MENU_TIME_MS);
+    // Swipes before the screen is built find no row and move nothing.
+    swipe_->addEventListener(GestureSwipe::SWIPE_LEFT, [this](display::Event&) {
+        if (list_) list_->showRight();
+    });
+    swipe_->addEventListener(GestureSwipe::SWIPE_RIGHT, [this](display::Event&) {
+        if (list_) list_->showLeft();
+    });
+}
+
+void CrossPromoMenu::build() {
+    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    addChild(shade());
+    auto group = display::makeSprite();
+    group->setName("group");
+    auto bg = picture("background", "CrossPromoMenu");
+    const float k = h / (bg->height() > 0 ? bg->height() : h);
+    group->addChild(bg);
+    list_ = std::make_shared<SlidingRow>();
+    list_->setName("banners");
+    list_->setPosition(bg->width() * 0.5f, bg->height() * 0.5f);
+    group->addChild(list_);
+    std::vector<display::DisplayObjectPtr> banners;
+    if (Options::configModel && Options::configModel->internalBanner.is_array())
+        for (const auto& record : Options::configModel->internalBanner)
+            banners.push_back(std::make_shared<InternalBanner>(record));
+    list_->setItems(std::move(banners));
+    group->setPivot(bg->width() * 0.5f, bg->height() * 0.5f);
+    group->setScale(k);
+    group->setPosition(w * 0.5f, h * 0.5f);
+    addChild(group);
+
+    back_ = button("buttons/back", "Panels");
+    back_->setScale(k);
+    back_->setPosition(8 * k, 0);
+    back_->addEventListener(display::events::kTriggered, [this](display::Event&) { close(); });
+    addChild(back_);
+}
+
+void CrossPromoMenu::dispose() {
+    if (isDisposed()) return;
+    if (swipe_) swipe_->destroy();
+    swipe_.reset();
+    list_.reset(), back_.reset();
+    OneAtATime::dispose();
+}
+
+}  // namespace tristate
