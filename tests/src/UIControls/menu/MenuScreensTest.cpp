@@ -519,7 +519,9 @@ TEST_F(MenuScreensTest, GalleryTutorialFromTheWinWindowSpeaksOnlyEarlyInTheGame)
     ASSERT_NE(late->head(), nullptr) << "the head shows";
     EXPECT_EQ(late->head()->line(), "");
     EXPECT_FALSE(late->tutorialShown());
+    EXPECT_EQ(holds("SoundHead"), 1) << "the gallery's own head";
     late->close();
+    EXPECT_EQ(holds("SoundHead"), 0) << "released with the gallery";
 }
 
 TEST_F(MenuScreensTest, IntroSkippedInSceneTwoEndsOnceAndReleasesEachSkeletonOnce) {
