@@ -60,7 +60,9 @@ void Options::assignInitialValues() {
     loseWindow = nullptr;
     pauseWindow = nullptr;
     startWindow = nullptr;
+    noLevelWindow = nullptr;
     soundHeadUI = nullptr;
+    tutorialWindow = nullptr;
     svgMenu = nullptr;
 }
 

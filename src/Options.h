@@ -119,7 +119,9 @@ class WinWindow;
 class LoseWindow;
 class PauseWindow;
 class StartWindow;
+class NoLevelWindow;
 class SoundHeadUI;
+class TutorialWindow;
 
 class Options {
 public:
@@ -291,9 +293,13 @@ public:
     inline static LoseWindow* loseWindow = nullptr;
     inline static PauseWindow* pauseWindow = nullptr;
     inline static StartWindow* startWindow = nullptr;
+    inline static NoLevelWindow* noLevelWindow = nullptr;
     // The talking head through which level play speaks: the top panel's head while
     // a level runs (the panel fills and clears the slot).
     inline static SoundHeadUI* soundHeadUI = nullptr;
+    // The chapter intro window over a level that belongs to a chapter (the level fills
+    // and clears the slot).
+    inline static TutorialWindow* tutorialWindow = nullptr;
     inline static SVGFormat* svgMenu = nullptr;
 
     // ---- utility functions (OptionsUtils.cpp) ----------------------------------

@@ -31,6 +31,7 @@
 #include "game/Objects/bulb/BulbDestroy.h"
 #include "game/Objects/collect/HOPoint.h"
 #include "game/Objects/collect/SmallLight.h"
+#include "game/Objects/headSound/HeadSoundCollider.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 #include "game/Objects/npc/FirstNPC.h"
@@ -54,6 +55,7 @@
 #include "svgUtil/svgToPath/RectModelNew.h"
 #include "tutorial/InTutorialObject.h"
 #include "tutorial/TriggerBoxPhysic.h"
+#include "tutorial/TutorialFirstAnimation.h"
 
 namespace tristate {
 
@@ -87,6 +89,7 @@ void resetProcessState() {
     AtomsPanel::resetStatics();
     TriggerBoxPhysic::setDefault();
     InTutorialObject::resetStatics();
+    TutorialFirstAnimation::resetStatics();
     // The droplet: its level hooks, counters and shared values.
     HeroLevel::resetStatics();
     WaterBoy::resetStatics();
@@ -94,6 +97,7 @@ void resetProcessState() {
     HOPoint::resetStatics();
     BulbDestroy::resetStatics();
     SmallLight::resetStatics();
+    HeadSoundCollider::resetStatics();
     PuzzlePart::resetStatics();
     SeedSkeleton::resetStatics();
     Spiderweb::resetStatics();

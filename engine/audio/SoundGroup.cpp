@@ -68,8 +68,10 @@ SoundInstancePtr SoundGroup::play(const std::string& name, float volume, double 
     } else {
         clip = it->second.clip;
     }
-    engine::trace("sound",
-                  {{"group", name_}, {"name", name}, {"loop", loop}, {"volume", clampVolume(volume)}, {"startMs", startMs}});
+    // The fields are built only for an open trace: a sound played in play allocates no JSON.
+    if (engine::Trace::instance().enabled())
+        engine::trace("sound",
+                      {{"group", name_}, {"name", name}, {"loop", loop}, {"volume", clampVolume(volume)}, {"startMs", startMs}});
     auto instance = std::make_shared<SoundInstance>(link_, name, clip, waiting, loop, volume, startMs);
     if (clip) instance->playFrom(startMs);  // takes a voice and joins the live list
     else adopt(instance);

@@ -7,6 +7,15 @@
 namespace engine::display {
 
 namespace {
+// Whether the object or any of its descendants listens to the type.
+bool heardBelow(const DisplayObject& o, std::string_view type) {
+    if (o.hasEventListener(type)) return true;
+    if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
+        for (int i = 0; i < c->numChildren(); ++i)
+            if (heardBelow(*c->childAt(i), type)) return true;
+    return false;
+}
+
 void broadcastTo(const DisplayObjectPtr& o, Event& e) {
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(o.get())) {
         c->broadcastEvent(e);
@@ -41,7 +50,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
 
 void DisplayObjectContainer::notifyAdded(const DisplayObjectPtr& child) {
     child->dispatchEventWith(events::kAdded, true);
-    if (stage() && child->parent_ == this) {
+    if (stage() && child->parent_ == this && heardBelow(*child, events::kAddedToStage)) {
         Event e(events::kAddedToStage);
         broadcastTo(child, e);
     }
@@ -49,7 +58,7 @@ void DisplayObjectContainer::notifyAdded(const DisplayObjectPtr& child) {
 
 void DisplayObjectContainer::notifyRemoved(const DisplayObjectPtr& child) {
     child->dispatchEventWith(events::kRemoved, true);
-    if (stage()) {
+    if (stage() && heardBelow(*child, events::kRemovedFromStage)) {
         Event e(events::kRemovedFromStage);
         broadcastTo(child, e);
     }

@@ -66,6 +66,11 @@ void EventDispatcher::dispatchEvent(Event& event) {
         invoke(event);
         return;
     }
+    // Nobody on the chain listens: nothing to call, nothing to build (display objects
+    // bubble "added" and "removed" at every move, mostly unheard).
+    bool heard = false;
+    for (EventDispatcher* d = this; d && !heard; d = d->bubbleParent()) heard = d->hasEventListener(event.type());
+    if (!heard) return;
     // Bubble: the chain is fixed before any listener runs.
     std::vector<std::shared_ptr<void>> keep;
     std::vector<EventDispatcher*> chain;

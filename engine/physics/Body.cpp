@@ -345,14 +345,17 @@ void Body::sync() {
     // Leave the old space.
     if (spaceWorld_ && spaceWorld_ != target) {
         cpSpace* space = spaceWorld_->space();
-        std::vector<std::shared_ptr<Shape>> all = shapes_.items();
-        all.insert(all.end(), removedShapes_.begin(), removedShapes_.end());
-        for (auto& s : all) {
-            if (s->inSpace_ && s->cp()->space == space && s->cp()->body == body_) {
-                cpSpaceRemoveShape(space, s->cp());
-                s->inSpace_ = false;
+        // Walked in place (nothing here changes the lists), so leaving allocates nothing.
+        const auto leave = [&](const std::vector<std::shared_ptr<Shape>>& shapes) {
+            for (const auto& s : shapes) {
+                if (s->inSpace_ && s->cp()->space == space && s->cp()->body == body_) {
+                    cpSpaceRemoveShape(space, s->cp());
+                    s->inSpace_ = false;
+                }
             }
-        }
+        };
+        leave(shapes_.items());
+        leave(removedShapes_);
         if (body_->space == space) {
             std::vector<Joint*> joints;
             cpBodyEachConstraint(
@@ -416,8 +419,8 @@ void Body::sync() {
     added.swap(addedShapes_);
     if (spaceWorld_) {
         cpSpace* space = spaceWorld_->space();
-        const std::vector<std::shared_ptr<Shape>> current = entered ? shapes_.items() : added;
-        for (auto& s : current) {
+        const std::vector<std::shared_ptr<Shape>>& current = entered ? shapes_.items() : added;
+        for (const auto& s : current) {
             if (s->body_ != this) continue;
             if (s->inSpace_ && s->cp()->body != body_) {
                 cpSpaceRemoveShape(s->cp()->space, s->cp());

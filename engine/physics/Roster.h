@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
 namespace engine::physics {
 
-template <class T>
+template <class T, bool Pooled = false>
 class Roster {
 public:
     const std::vector<std::shared_ptr<T>>& items() const {
@@ -49,7 +50,12 @@ private:
     }
 
     mutable std::vector<std::shared_ptr<T>> items_;
-    mutable std::unordered_map<const T*, std::size_t> index_;
+    // A pooled roster's index takes its nodes from a pool of its own, to which they come
+    // back when members leave: members that come and go (pooled bodies entering and
+    // leaving the world) allocate nothing once it holds enough of them.
+    std::unique_ptr<std::pmr::unsynchronized_pool_resource> nodes_ =
+        Pooled ? std::make_unique<std::pmr::unsynchronized_pool_resource>() : nullptr;
+    mutable std::pmr::unordered_map<const T*, std::size_t> index_{nodes_ ? nodes_.get() : std::pmr::get_default_resource()};
     mutable std::size_t holes_ = 0;
 };
 

@@ -506,12 +506,16 @@ void World::scheduleMass(std::shared_ptr<Body> body) {
 
 // Masses are recomputed once before each step, however many shapes arrived since.
 void World::applyMasses() {
-    std::vector<std::shared_ptr<Body>> bodies;
+    // Swapped with a kept scratch list, so that neither list loses its room (a nested
+    // call, were there one, takes a list of its own).
+    std::vector<std::shared_ptr<Body>> nested;
+    auto& bodies = massScratch_.empty() ? massScratch_ : nested;
     bodies.swap(massBodies_);
     for (auto& b : bodies) {
         b->massQueued = false;
         b->applyMass();
     }
+    bodies.clear();
 }
 
 void World::waitForBodies(std::shared_ptr<Joint> joint) { waitingJoints_.push_back(joint); }
@@ -522,18 +526,22 @@ void World::flush() {
     bool again = true;
     while (again) {
         while (!syncBodies_.empty() || !syncJoints_.empty()) {
-            std::vector<std::shared_ptr<Body>> bodies;
+            // Scratch lists kept between flushes (a flush never nests), so a steady frame
+            // that moves bodies in and out of the space allocates nothing here.
+            auto& bodies = syncScratch_;
             bodies.swap(syncBodies_);
             for (auto& b : bodies) {
                 b->syncQueued = false;
                 b->sync();
             }
-            std::vector<std::shared_ptr<Joint>> joints;
+            bodies.clear();
+            auto& joints = syncJointScratch_;
             joints.swap(syncJoints_);
             for (auto& j : joints) {
                 j->syncQueued = false;
                 j->sync();
             }
+            joints.clear();
         }
         // Joints whose bodies were not in the space yet.
         again = false;
@@ -733,7 +741,8 @@ bool World::onPreSolve(cpArbiter* arb) {
 // step (a bullet: whenever it moved) has its cores swept along the move against the static
 // and kinematic shapes it collides with. At the first hit the body is put back along its
 // move to where its shape just reaches into that surface, so that this step's contact is
-// found and solved as for a slow landing. Its velocity is kept.
+// found and solved as for a slow landing. Its velocity is kept. A pair already interacting
+// with the lasting answer Ignore is not swept: the body goes on through that shape.
 
 namespace {
 struct SweepHit {
@@ -755,6 +764,12 @@ cpFloat sweepCandidate(void*, void* candidate, void* data) {
         cpBodyGetType(cs->body) == CP_BODY_TYPE_DYNAMIC)
         return 1.0;
     if (!filtersPass(*h->self->filter(), *other->filter(), InteractionType::Collision)) return 1.0;
+    // A pair that holds the lasting answer Ignore passes through: stopping it at the surface
+    // would hold a fast mover there for as long as it keeps moving.
+    cpShape* pair[2] = {h->self->cp(), cs};
+    const cpHashValue key = CP_HASH_PAIR(reinterpret_cast<cpHashValue>(pair[0]), reinterpret_cast<cpHashValue>(pair[1]));
+    if (auto* arb = static_cast<const cpArbiter*>(cpHashSetFind(h->world->space()->cachedArbiters, key, pair)))
+        if (auto* ps = static_cast<PairState*>(arb->data); ps && ps->interacting && ps->lasting == PreFlag::Ignore) return 1.0;
     cpSegmentQueryInfo info;
     // Chipmunk answers alpha 0 for a shape the core already reaches at the start: the body
     // is inside it already (or resting on it), not arriving.

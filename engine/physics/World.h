@@ -56,7 +56,8 @@
 // of half its size about its centre, swept along the move against the static and kinematic
 // shapes it collides with. At the first surface hit it is put back along its move to where
 // its shape just reaches into the surface; the contact of that step then stops it as a slow
-// landing would. Its velocity is kept, so a pair that is ignored lets it go on next step.
+// landing would. Its velocity is kept, so a pair that is ignored lets it go on next step;
+// a pair that holds the lasting answer Ignore is not swept against at all.
 // Moving bodies are not swept against each other.
 //
 // Iterations. step(dt, velocityIterations, positionIterations): Chipmunk solves velocities
@@ -292,7 +293,7 @@ private:
     std::uint64_t steps_ = 0;
     double time_ = 0.0;
     double stepDt_ = 0.0;
-    Roster<Body> bodies_;
+    Roster<Body, true> bodies_;
     Roster<Compound> compounds_;
     Roster<Joint> joints_;
     // The listeners, indexed by what they can hear (World.cpp).
@@ -304,6 +305,8 @@ private:
     std::vector<std::shared_ptr<Body>> syncBodies_;
     std::vector<std::shared_ptr<Joint>> syncJoints_;
     std::vector<std::shared_ptr<Body>> massBodies_;
+    std::vector<std::shared_ptr<Body>> syncScratch_, massScratch_;
+    std::vector<std::shared_ptr<Joint>> syncJointScratch_;
     std::vector<std::weak_ptr<Joint>> waitingJoints_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
     std::size_t staticCount_ = 0;            // shapes put into the static hash (a bound: removals are not counted)

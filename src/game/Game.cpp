@@ -12,9 +12,11 @@
 #include "UIControls/window/LoadingScreen.h"
 #include "UIControls/panels/TopPanel.h"
 #include "UIControls/soundHead/SoundHeadUI.h"
+#include "UIControls/window/TutorialWindow.h"
 #include "engine/display/Button.h"
 #include "managers/tutorial/HintStepManager.h"
 #include "managers/tutorial/TutorialStepManager.h"
+#include "tutorial/TutorialFirstAnimation.h"
 #include "constants/GameCupType.h"
 #include "constants/GameModeType.h"
 #include "engine/audio/SoundGroup.h"
@@ -112,6 +114,7 @@ struct LevelContent {
     std::unique_ptr<TutorialStepManager> tutorialSteps;
     std::unique_ptr<HintStepManager> hintSteps;
     std::shared_ptr<TopPanel> topPanel;
+    std::shared_ptr<TutorialWindow> tutorialWindow;
     std::unique_ptr<HOPointLayer> hoPoint;
     std::unique_ptr<CheckPointLayer> checkPoint;
     std::unique_ptr<HeroStartLayer> heroStart;
@@ -325,7 +328,30 @@ void Game::onMainLevelAssetInit() {
         nextInCacheRebuild(true);
         return;
     }
+    // A level of a chapter first shows the chapter's intro window; closing it starts play.
+    if (Options::chapterID) {
+        AssetsStorage::initGlobalMenuAsset();
+        if (auto* panel = TopPanel::inst()) panel->hideWithoutHead();
+        g_content.tutorialWindow = BaseWindow::make<TutorialWindow>();
+        Options::tutorialWindow = g_content.tutorialWindow.get();
+        if (StartClass::windows) StartClass::windows->addChild(g_content.tutorialWindow);
+        g_content.tutorialWindow->show(*Options::chapterID);
+        return;
+    }
     startSequence();
+}
+
+void Game::removeTutorial(bool isDispose) {
+    auto window = std::move(g_content.tutorialWindow);
+    if (!window) return;
+    Options::tutorialWindow = nullptr;
+    window->removeFromParent(false);
+    window->dispose();
+    AssetsStorage::disposeGlobalMenuAsset();
+    if (isDispose || !inst_) return;
+    if (Options::levelID != "1")
+        if (auto* panel = TopPanel::inst()) panel->showWithoutHead();
+    inst_->startSequence();
 }
 
 void Game::nextInCacheRebuild(bool built) {
@@ -1223,6 +1249,7 @@ void Game::changeVolumeBgSound(double volumeCoef, double duration) {
     auto* fw = framework();
     if (!g || !fw || !g->music_.bgSoundNow) return;
     auto& m = g->music_;
+    engine::trace("musicGlide", {{"coef", volumeCoef}, {"to", m.baseVolume * volumeCoef}, {"seconds", duration}});
     if (m.volumeTween) fw->juggler().remove(m.volumeTween.get());
     m.volumeTween = std::make_shared<display::Tween>(&m.loopVolume, duration);
     m.volumeTween->animate([g] { return g->music_.loopVolume; },
@@ -1442,6 +1469,8 @@ void Game::dispose() {
     Options::pauseManager = nullptr;
     if (Options::eventStatisticManager) Options::eventStatisticManager->clear();
 
+    removeTutorial(true);
+    TutorialFirstAnimation::removeAll();
     removePauseWindow();
     if (auto* w = Options::winWindow) {
         Options::winWindow = nullptr;

@@ -160,6 +160,9 @@ public:
     void onMenuTap(bool fromButton = false);
     // The finish: the current step of both step machines fades out and completes.
     void hideHintsAndTutorial();
+    // Takes the chapter intro window off and releases it with the title-screen art it
+    // needed; unless the level is being torn down (isDispose), play then starts.
+    static void removeTutorial(bool isDispose = false);
     // The hint button: the hint layer fades in, the button goes, the attempt counts hints as used.
     void onHintTap();
     static void removePauseWindow();

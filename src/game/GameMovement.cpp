@@ -19,6 +19,7 @@
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/WaterTermometr.h"
 #include "managers/EventStatisticManager.h"
+#include "managers/touchManager/TouchManager.h"
 
 namespace tristate {
 
@@ -94,6 +95,13 @@ void Game::doJoystickJump(WaterBoy& droplet, double angle) {
     const int state = stateOf(droplet);
     if (id != "swipes") {
         Options::isTurnDo = true;
+        if (onTracker(droplet.collisionWaterVsSpiderNet)) {
+            // On a web the throw follows the web's aim channel: its snapped launch angle,
+            // at full pull while the liquid player is over the web.
+            endBounceWeb({&droplet}, TouchManager::deltaWebY * 20, TouchManager::touchIterAngle);
+            if (Options::eventStatisticManager) Options::eventStatisticManager->dispatchEventStatistic("webJump");
+            return;
+        }
         const physics::Vec2 dir = droplet.isBig() ? physics::Vec2{0, -JUMP_BIG_COEF} : physics::Vec2{0, -JUMP_COEF};
         const double a = Options::mainJoystick && Options::mainJoystick->waterWay() == "left"    ? -130
                          : Options::mainJoystick && Options::mainJoystick->waterWay() == "right" ? -50

@@ -4,6 +4,7 @@
 #include "game/Objects/bigWater/BigWaterDropItem.h"
 #include "game/Objects/bigWater/BigWaterItem.h"
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "game/Objects/headSound/HeadSoundCollider.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/Objects/sticky/StickyObject.h"
@@ -28,6 +29,7 @@ void UpdateQuantityManager::setDefaultQuantity() {
     DirtyTileOfSensor::setDefault();
     DirtyTilesGroup::setDefault();
     CheckPoint::setDefault();
+    HeadSoundCollider::setDefault();
     SmallLight::setDefault();
     Spiderweb::setDefault();
     StickyObject::setDefault();

@@ -278,11 +278,14 @@ void StartClass::openMenu(bool withCloseMenu) {
 }
 
 void StartClass::onMenuClickLevel(const std::string& levelID) {
-    if (Options::startWindow) return;
-    auto window = BaseWindow::make<StartWindow>(levelID);
-    Options::startWindow = window.get();
-    if (windows) windows->addChild(window);
-    window->show();
+    if (!Options::startWindow) {
+        auto window = BaseWindow::make<StartWindow>(levelID);
+        Options::startWindow = window.get();
+        if (windows) windows->addChild(window);
+        window->show();
+    }
+    // The map takes level taps again also when a start window was open already: its
+    // droplet has landed and nothing else would reopen the gate.
     if (g_menu) {
         g_menu->setIsHeroMove(false);
         g_menu->setCanGotToLevel(true);

@@ -3,7 +3,8 @@
 # folder whose progress frontier is level 4 (or $PLAYTHROUGH_PROGRESS), driven by a script, then checks of the trace
 # and the stores. Usage: level_playthrough.sh TRISTATE NAME ID MODE FRAMES SCRIPT CHECK...
 # Each CHECK is a fixed string that must appear in the trace, or "!" followed by one that
-# must not, or "store:FILE:TEXT" for a text in a store file. $PLAYTHROUGH_ARGS adds options
+# must not, "=N:TEXT" for one that must appear on exactly N lines, or "store:FILE:TEXT" for a
+# text in a store file. $PLAYTHROUGH_ARGS adds options
 # to the run (e.g. --joystick buttons1).
 set -u
 bin=$1 name=$2 level=$3 mode=$4 frames=$5 script=$6
@@ -21,6 +22,10 @@ for check in "$@"; do
         store:*)
             file=$(echo "$check" | cut -d: -f2); text=$(echo "$check" | cut -d: -f3-)
             grep -qF -- "$text" "$dir/data/Tovrel/offline/$file.json" || { echo "store $file lacks: $text"; status=1; } ;;
+        =*)
+            count=${check#=}; count=${count%%:*}; text=${check#=*:}
+            found=$(grep -cF -- "$text" "$dir/trace.jsonl")
+            [ "$found" = "$count" ] || { echo "trace has $found, not $count, lines with: $text"; status=1; } ;;
         !*)
             text=${check#!}
             ! grep -qF -- "$text" "$dir/trace.jsonl" || { echo "trace has: $text"; status=1; } ;;

@@ -94,9 +94,9 @@ bool addBones(const json& spec, json& bones, std::vector<std::string>& ringBones
 }
 
 // The picture of a slot in a skin: a weighted mesh through the ring bones (its
-// outline runs through them, its centre rides the root), or a 64 x 64 region.
-json makeAttachment(const std::string& path, const std::vector<std::string>& ringBones) {
-    if (ringBones.empty()) return {{"path", path}, {"width", 64}, {"height", 64}};
+// outline runs through them, its centre rides the root), or a region of the given size.
+json makeAttachment(const std::string& path, const std::vector<std::string>& ringBones, double width = 64, double height = 64) {
+    if (ringBones.empty()) return {{"path", path}, {"width", width}, {"height", height}};
     const std::size_t n = ringBones.size();
     json uvs = json::array({0.5, 0.5}), vertices = json::array({1, 0, 0, 0, 1}), triangles = json::array();
     for (std::size_t k = 1; k <= n; ++k) {
@@ -174,7 +174,16 @@ nlohmann::json makeSkeleton(const nlohmann::json& spec, const nlohmann::json& co
                 error = "skin \"" + skinName + "\" names an unknown slot or an empty picture";
                 return nullptr;
             }
-            json attachment = makeAttachment(path.get<std::string>(), ringBones);
+            double w = 64, h = 64;
+            if (const auto sizes = spec.value("sizes", json::object()); sizes.is_object() && sizes.contains(slot)) {
+                const auto& size = sizes[slot];
+                if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) {
+                    error = "sizes are an object of slot -> [width, height]";
+                    return nullptr;
+                }
+                w = size[0].get<double>(), h = size[1].get<double>();
+            }
+            json attachment = makeAttachment(path.get<std::string>(), ringBones, w, h);
             if (picture.is_object() && ringBones.empty())
                 for (const char* key : {"width", "height", "x", "y"})
                     if (picture.contains(key) && picture[key].is_number()) attachment[key] = picture[key];

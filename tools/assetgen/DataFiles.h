@@ -14,8 +14,9 @@
 //                  "skins": {"WATER": {"body": "picture path"}, ...}: each slot shows
 //                      the picture (a region of the atlas under the reader's prefix);
 //                      with a ring, a mesh whose outline runs through the ring bones;
+//                  "sizes": {"body": [w, h]}: a slot's picture size (default 64 x 64);
 //                      a picture may be {"path", "width", "height", "x", "y"}: a region
-//                      of that size placed off the root (64 x 64 on the root otherwise);
+//                      of that size placed off the root (on the root otherwise);
 //                  "animations": names, after the bundle's common ones: the root
 //                      turns a little (0.5 s unless "durations" says otherwise);
 //                      ring bones move only in the animations named in "ringMotion";

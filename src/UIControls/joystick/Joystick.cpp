@@ -7,6 +7,7 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/panels/TopPanel.h"
 #include "engine/display/Quad.h"
 #include "engine/display/TouchEvent.h"
 #include "engine/runtime/Log.h"
@@ -317,8 +318,8 @@ void Joystick::buildControls() {
         _sliderContainer->setVisible(false);
         _sliderContainer->setTouchable(false);
         visual->addChild(_sliderContainer);
-        // The slider's centre stays below the top panel (none in this build: height 0).
-        const double topPanelHeight = 0;
+        // The slider's centre stays low enough to clear the level's top panel (0 without one).
+        const double topPanelHeight = TopPanel::inst() ? static_cast<double>(TopPanel::inst()->height()) : 0;
         X_JOYSTIK_OFFSET = static_cast<double>(_sliderContainer->width()) / 2;
         Y_JOYSTIK_OFFSET = topPanelHeight - static_cast<double>(_sliderContainer->height()) / 2;
 

@@ -91,9 +91,6 @@ std::string bgAtlasName(int i) {
 
 // ---- statics -----------------------------------------------------------------------
 
-// The under-construction window has no slot in this build: nothing to close.
-void Menu::removeNoLevelWindow() {}
-
 void Menu::resetStatics() {
     if (inst && !inst->isDisposed()) inst->dispose();
     MenuStatics::resetStatics();

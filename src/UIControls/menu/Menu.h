@@ -54,9 +54,6 @@ struct HeroMoveParam {
 
 class Menu : public engine::display::Sprite, public MenuStatics {
 public:
-    // Closes the under-construction window over the map (no such window in this build yet).
-    static void removeNoLevelWindow();
-
     // The negated x of the scrolling layers; unset before the first map of the run.
     inline static std::optional<double> _nowStartPosX;
     inline static double maxBgWidth = 0;

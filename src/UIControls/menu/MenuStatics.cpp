@@ -1,10 +1,13 @@
 #include "UIControls/menu/MenuStatics.h"
 
+#include "UIControls/window/NoLevelWindow.h"
 #include "UIControls/window/StartWindow.h"
 
 namespace tristate {
 
 void MenuStatics::removeStartWindow() { removeWindowSlot(Options::startWindow); }
+
+void MenuStatics::removeNoLevelWindow() { removeWindowSlot(Options::noLevelWindow); }
 
 void MenuStatics::resetStatics() {
     inst = nullptr;

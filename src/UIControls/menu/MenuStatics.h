@@ -38,6 +38,8 @@ public:
     // Removes the start window from its parent, disposes it and clears its slot;
     // nothing when the slot is empty.
     static void removeStartWindow();
+    // The same for the under-construction window.
+    static void removeNoLevelWindow();
 
     static void resetStatics();
 

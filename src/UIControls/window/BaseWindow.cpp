@@ -1,5 +1,7 @@
 #include "UIControls/window/BaseWindow.h"
 
+#include <algorithm>
+
 #include "Main.h"
 #include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/TweenAnimUtil.h"
@@ -105,6 +107,9 @@ void BaseWindow::disposeTween() {
 
 void BaseWindow::fadeTo(const std::vector<tween::PropertyTarget*>& targets, double alpha, double seconds,
                         std::function<void()> then) {
+    const bool exit = alpha <= 0 && std::find(targets.begin(), targets.end(), this) != targets.end();
+    if (exiting_ && alpha > 0) return;
+    if (exit) exiting_ = true;
     showOtherTween_.stop();
     tween::TweenVars vars;
     vars.to = {{"alphaVisible", alpha}};
@@ -141,6 +146,7 @@ void BaseWindow::placeButton(display::Button& button, float x, double delay, boo
 }
 
 void BaseWindow::delay(double seconds, std::function<void()> then) {
+    if (exiting_) return;
     showOtherTween_.stop();
     showOtherTween_ = tween::TweenManager::shared().delayedCall(static_cast<const tween::PropertyTarget*>(this), seconds,
                                                                 whileAlive(std::move(then)));

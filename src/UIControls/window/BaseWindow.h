@@ -57,6 +57,7 @@ public:
     bool closed() const { return isDisposed(); }
     bool needCloseBg() const { return needCloseBg_; }
     bool listensToBackground() const { return bgListener_ != 0; }
+    bool buttonsListening() const { return !buttonListeners_.empty(); }
     engine::display::Image* bgShadow() const { return bgShadow_.get(); }
     const engine::tween::TweenHandle& showOtherTween() const { return showOtherTween_; }
 
@@ -70,7 +71,9 @@ protected:
     void disposeTween();
 
     // One fade of the targets' alphaVisible, held in showOtherTween_ (the one before it is
-    // stopped); `then` runs at its end while the window lives.
+    // stopped); `then` runs at its end while the window lives. A fade of the window itself
+    // to 0 is an exit: from then on the entrance's fades in and delays are ignored, so an
+    // exit started during the entrance (the back key) is never overridden by it.
     void fadeTo(const std::vector<engine::tween::PropertyTarget*>& targets, double alpha, double seconds,
                 std::function<void()> then = {});
     // The same fade of the window together with the bottom panel (when one lives).
@@ -78,10 +81,9 @@ protected:
     // "triggered" listeners of the window's buttons: attached once each, detached together.
     void listen(const engine::display::ButtonPtr& button, std::function<void()> onTriggered);
     void buttonsOff();
-    bool buttonsListening() const { return !buttonListeners_.empty(); }
     // A bottom-panel button in a window's row: shown, at x, bobbing (1.2 s swings).
     static void placeButton(engine::display::Button& button, float x, double delay, bool isFirstDown = true);
-    // A delay-only step held in showOtherTween_.
+    // A delay-only step held in showOtherTween_ (nothing once an exit has started).
     void delay(double seconds, std::function<void()> then);
     // Plays "appear" once on track 0 of a window skeleton: onStart runs when it starts (the
     // skeleton is then advanced by 0 and shown), onComplete when it ends (after which the
@@ -89,6 +91,8 @@ protected:
     // the window's entrance goes on without its art.
     void playAppear(engine::skeletondisplay::SkeletonDisplay* skeleton, std::function<void()> onStart,
                     std::function<void()> onComplete = {});
+    // Whether an exit fade has started.
+    bool exiting() const { return exiting_; }
     // A callback that runs fn only while the window lives, keeping it alive meanwhile.
     std::function<void()> whileAlive(std::function<void()> fn);
 
@@ -104,6 +108,7 @@ private:
     engine::display::ListenerId bgListener_ = 0;
     std::vector<std::pair<std::weak_ptr<engine::display::Button>, engine::display::ListenerId>> buttonListeners_;
     bool initialised_ = false;
+    bool exiting_ = false;
 };
 
 }  // namespace tristate

@@ -4,6 +4,7 @@
 #include "Options.h"
 #include "UIControls/window/BottomPanel.h"
 #include "constants/GameModeType.h"
+#include "engine/runtime/Trace.h"
 #include "game/Game.h"
 #include "managers/GameModeManager.h"
 
@@ -133,14 +134,20 @@ void LoseWindow::buttonListenerOff() {
 
 void LoseWindow::onHome() {
     buttonListenerOff();
-    fadeWithPanel(0, 0.3, [] { Game::onOutToMap(); });
+    fadeWithPanel(0, 0.3, [] {
+        engine::trace("windowAction", {{"window", "LoseWindow"}, {"action", "home"}});
+        Game::onOutToMap();
+    });
 }
 
 void LoseWindow::onReplay() {
     buttonListenerOff();
     // The running mode, read now: replay restarts the level in its own mode.
     const std::string mode = Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : gameModeType_;
-    fadeWithPanel(0, 1, [mode] { Game::onRestartGame(mode); });
+    fadeWithPanel(0, 1, [mode] {
+        engine::trace("windowAction", {{"window", "LoseWindow"}, {"action", "replay"}, {"mode", mode}});
+        Game::onRestartGame(mode);
+    });
 }
 
 void LoseWindow::onCloseWindow() {

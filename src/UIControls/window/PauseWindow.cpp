@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "UIControls/window/BottomPanel.h"
 #include "engine/audio/SoundGroup.h"
+#include "engine/runtime/Trace.h"
 #include "game/Game.h"
 #include "managers/GameModeManager.h"
 #include "models/ProgressModel.h"
@@ -114,6 +115,7 @@ void PauseWindow::show(const std::string& value) {
 void PauseWindow::showComplete() {
     BaseWindow::showComplete();
     playAppear(skeleton_.get(), [this] {
+        if (exiting()) return;  // a resume during the entrance goes on
         std::vector<engine::tween::PropertyTarget*> targets{content_.get()};
         if (auto* panel = BottomPanel::inst()) {
             panel->setAlpha(0);
@@ -138,13 +140,19 @@ void PauseWindow::exitOff() {
 
 void PauseWindow::onHome() {
     exitOff();
-    fadeWithPanel(0, 0.3, [] { Game::onOutToMap(); });
+    fadeWithPanel(0, 0.3, [] {
+        engine::trace("windowAction", {{"window", "PauseWindow"}, {"action", "home"}});
+        Game::onOutToMap();
+    });
 }
 
 void PauseWindow::onReplay() {
     exitOff();
     const std::string mode = Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string();
-    fadeWithPanel(0, 1, [mode] { Game::onRestartGame(mode); });
+    fadeWithPanel(0, 1, [mode] {
+        engine::trace("windowAction", {{"window", "PauseWindow"}, {"action", "replay"}, {"mode", mode}});
+        Game::onRestartGame(mode);
+    });
 }
 
 void PauseWindow::onResumeButtonTriggered() {

@@ -4,6 +4,7 @@
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/menu/MenuStatics.h"
 #include "constants/GameModeType.h"
 #include "engine/runtime/Trace.h"
 #include "models/ConfigModel.h"
@@ -138,22 +139,13 @@ void StartWindow::onPlay() {
         StartClass::changeLevel(level, mode, true);
         // The map's disposal on the next frame takes the window with it; it goes now,
         // faded out, so the slot is free whatever the map does.
-        removeStartWindow();
+        MenuStatics::removeStartWindow();
     });
 }
 
 void StartWindow::onBackButtonTriggered() {
     playOff();
-    fadeTo({this}, 0, 0.3, [] { removeStartWindow(); });
-}
-
-void StartWindow::removeStartWindow() {
-    auto* window = Options::startWindow;
-    if (!window) return;
-    Options::startWindow = nullptr;
-    auto keep = window->weak_from_this().lock();
-    window->removeFromParent(true);
-    if (!window->isDisposed()) window->dispose();
+    fadeTo({this}, 0, 0.3, [] { MenuStatics::removeStartWindow(); });
 }
 
 void StartWindow::dispose() {

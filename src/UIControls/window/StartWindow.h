@@ -31,10 +31,6 @@ public:
     void onCloseWindow() override {}
     void dispose() override;
 
-    // Takes the window of Options::startWindow off its layer, disposes it and clears the
-    // slot; nothing when the slot is empty.
-    static void removeStartWindow();
-
     const std::string& levelID() const { return levelID_; }
     const std::string& gameModeType() const { return gameModeType_; }
     bool needShowStarNormal() const { return needShowStarNormal_; }

@@ -1,22 +1,30 @@
 #include "UIControls/window/WinWindow.h"
 
+#include <string>
+#include <type_traits>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/Menu.h"
 #include "UIControls/menu/SideMenus.h"
+#include "UIControls/soundHead/SoundHeadUI.h"
 #include "UIControls/window/BottomPanel.h"
 #include "constants/GameModeType.h"
+#include "engine/audio/SoundInstance.h"
 #include "engine/display/Framework.h"
 #include "engine/runtime/Trace.h"
 #include "game/Game.h"
 #include "game/layers/LevelLayers.h"
 #include "managers/FBManager.h"
 #include "managers/GameModeManager.h"
+#include "managers/PuzzleManager.h"
 #include "models/ConfigModel.h"
 #include "models/LevelsModel.h"
 #include "models/ProgressModel.h"
+#include "models/PuzzleModel.h"
 #include "models/ResoursesModel.h"
 #include "models/SettingsModel.h"
 #include "page/StartClass.h"
@@ -36,6 +44,30 @@ void traceAction(const char* action, const std::string& level = "") {
     engine::trace("windowAction", {{"window", "WinWindow"}, {"action", action}, {"level", level}});
 }
 
+// A side screen made with what it takes from its opener (the rate-us screen the exit's
+// action, run when its own controls leave it; the gallery its origin), or alone where it
+// takes nothing.
+template <class Screen, class Arg>
+std::shared_ptr<Screen> makeScreen(Arg&& arg) {
+    if constexpr (std::is_constructible_v<Screen, Arg>) return std::make_shared<Screen>(std::forward<Arg>(arg));
+    else return (static_cast<void>(arg), std::make_shared<Screen>());
+}
+
+engine::display::DisplayObjectPtr makeOwnHead() { return std::make_shared<SoundHeadUI>(); }
+
+void talkThrough(engine::display::DisplayObject& head, const std::string& line) {
+    if (auto* talking = dynamic_cast<SoundHeadUI*>(&head)) talking->talkSound(line);
+}
+
+// The level's head, hidden with the top panel at the level's end, moved onto the level's
+// display under the windows layer, so that it shows at its place as the window fades out.
+void showLevelHead() {
+    auto* head = Options::soundHeadUI;
+    auto* level = Game::inst();
+    if (!head || !level) return;
+    if (auto keep = head->weak_from_this().lock()) level->addChild(keep);
+}
+
 // The dialog runs the exit's action when it is left; a dialog already open keeps its own.
 void openRateUsScreen(std::function<void()> action) {
     auto menu = RateUsMenu::open(std::move(action));
@@ -44,8 +76,12 @@ void openRateUsScreen(std::function<void()> action) {
 }  // namespace
 
 std::function<void(std::function<void()>)> WinWindow::openRateUs = openRateUsScreen;
+WinWindow::OwnHead WinWindow::ownHead{makeOwnHead, talkThrough};
 
-void WinWindow::resetStatics() { openRateUs = openRateUsScreen; }
+void WinWindow::resetStatics() {
+    openRateUs = openRateUsScreen;
+    ownHead = {makeOwnHead, talkThrough};
+}
 
 WinWindow::WinWindow(bool needInitStarNormal, bool needInitStarSmallLight, int prevNormalCupType, int prevSmallLightCupType)
     : BaseWindow("WinWindow"),
@@ -139,15 +175,18 @@ void WinWindow::init() {
         placeButton(*playButton_, 0, 0.6);
         placeButton(*nextButton_, replayButton_->width() + BASE_BUTTON_WIDTH_OFFSET, 0, false);
     }
+    if (isShowPuzzleTutorial()) initTutorialAnim();
     dataLayer_->addChild(normalGameModeTabView_);
     dataLayer_->addChild(smallLightGameModeTabView_);
     dataLayer_->addChild(levelText_);
     dataLayer_->addChild(timeText_);
+    if (tutorialAnim_ && StartClass::overWindows) StartClass::overWindows->addChild(tutorialAnim_);
 
     starOnBubleNormal_ = std::make_shared<StarOnBubleView>(needInitStarNormal_, gameModeType_ == GameModeType::NORMAL);
     starOnBubleNormal_->setPosition(cx - 17, cy - 25);
     starOnBubleNormal_->setIsOn(true);
     frontLayer_->addChild(starOnBubleNormal_);
+    initPuzzleBubble(cx, cy);
 
     normalGameModeTabView_->setVisible(!fireflies);
     smallLightGameModeTabView_->setVisible(fireflies);
@@ -165,7 +204,110 @@ void WinWindow::showComplete() {
         starOnBubleNormal_->onCompleteWindow();
         starOnBubleNormal_->onStartWindow();
     }
-    playAppear(skeleton_.get(), [this] { delay(1, [this] { contentFade(); }); });
+    puzzleBubleView_->showComplete();
+    playAppear(
+        skeleton_.get(), [this] { delay(1, [this] { contentFade(); }); },
+        [this] {
+            if (isShowPuzzleTutorial() && tutorialAnim_) startPuzzleTutorial();
+        });
+}
+
+bool WinWindow::isShowPuzzleTutorial() const {
+    auto* puzzles = Options::puzzleManager.get();
+    auto* model = Options::puzzleModel.get();
+    if (!puzzles || !model || !puzzles->isCollectPuzzleItem) return false;
+    return model->numAssembledParts() == 1 || puzzles->isPuzzleAssembledEndNew("100");
+}
+
+void WinWindow::initTutorialAnim() {
+    tutorialAnim_ = WindowArt::skeleton("Fingers", "Tutorial", "");
+    if (tutorialAnim_) tutorialAnim_->setTouchable(false);
+    if (!ownHead.make) return;
+    soundHeadUI = ownHead.make();
+    if (!soundHeadUI) return;
+    // In the place of the level's head, which the level's end hid with the top panel.
+    display::DisplayObject* place =
+        Options::soundHeadUI ? static_cast<display::DisplayObject*>(Options::soundHeadUI) : soundHeadUI.get();
+    const float w = place->width(), h = place->height();
+    soundHeadUI->setPosition(static_cast<float>(Main::width()) - w * 0.5f - 5, h * 0.5f + 5);
+    addChild(soundHeadUI);
+}
+
+void WinWindow::initPuzzleBubble(float cx, float cy) {
+    puzzleBubleView_ = std::make_shared<BubleView>();
+    puzzleBubleView_->setPosition(cx + 470, cy - 25);
+    puzzleBubleView_->puzzlePart()->addEventListener(
+        display::events::kTriggered, [fn = whileAlive([this] { onPuzzlePartTriggered(); })](display::Event&) { fn(); });
+    auto* puzzles = Options::puzzleManager.get();
+    if (!puzzles || !puzzles->isCollectPuzzleItem || !Options::isPuzzleMode) return;
+    const bool all =
+        puzzleBubleView_->setPuzzleCount(puzzles->getCollectedCountFromLevel(levelID_), puzzles->getCountFromLevel(levelID_));
+    try {
+        nlohmann::json event = {{"type", "collected"}, {"result", all ? "true" : "false"}, {"level", asNumber(levelID_)}};
+        if (Options::progressModel) event["currentLevel"] = Options::progressModel->currentLevelInt();
+        AnalyticsManager::logEvent("puzzles-level", event);
+    } catch (const std::exception&) {
+        // The statistics are never worth failing the window for.
+    }
+    // Above the content layers, not faded with them: it shows by its own timing.
+    addChild(puzzleBubleView_);
+}
+
+void WinWindow::startPuzzleTutorial() {
+    const float cx = static_cast<float>(Main::halfW()), cy = static_cast<float>(Main::halfH());
+    tutorialAnim_->skeleton().setToSetupPose();
+    tutorialAnim_->setPosition(cx + 230, cy - 100);
+    tutorialAnim_->state().setAnimation(0, "tap_arm", true);
+    tutorialAnim_->setVisible(true);
+    isTuttorial = true;
+    engine::trace("puzzleTutorial", {{"window", "WinWindow"}, {"step", "finger"}});
+    if (auto* framework = display::Framework::current())
+        voiceCall_ = framework->juggler().delayCall(whileAlive([this] { onTutorialVoice(); }), 0.5);
+}
+
+void WinWindow::onTutorialVoice() {
+    voiceCall_.reset();
+    try {
+        if (auto jingle = Game::winOneSound()) jingle->setVolume(0.2f);
+    } catch (const std::exception&) {
+        // A jingle that cannot be turned down plays on as it is.
+    }
+    if (!Options::progressModel || Options::progressModel->currentLevelInt() >= 10) return;
+    if (!soundHeadUI || !ownHead.talk) return;  // an exit took the head away
+    std::string line;
+    if (Options::puzzleModel && Options::puzzleModel->numAssembledParts() == 1) line = "t101";
+    else if (Options::puzzleManager && Options::puzzleManager->isPuzzleAssembledEndNew("100")) line = "t201";
+    if (line.empty()) return;
+    engine::trace("puzzleTutorial", {{"window", "WinWindow"}, {"step", "voice"}, {"line", line}});
+    ownHead.talk(*soundHeadUI, line);
+}
+
+void WinWindow::onPuzzlePartTriggered() {
+    engine::trace("windowAction", {{"window", "WinWindow"}, {"action", "puzzle"}, {"level", levelID_}});
+    if (!PuzzleMenu::inst) {
+        auto gallery = makeScreen<PuzzleMenu>(std::string("winWindow"));
+        if (StartClass::windows) StartClass::windows->addChild(gallery);
+    }
+    // An exit under way keeps its buttons dead: the piece never revives them.
+    if (!exiting()) buttonListenerOn();
+    removeTutorialAnim();
+    isTuttorial = false;
+}
+
+void WinWindow::removeTutorialAnim() {
+    if (voiceCall_) {
+        if (auto* framework = display::Framework::current()) framework->juggler().remove(voiceCall_.get());
+        voiceCall_.reset();
+    }
+    WindowArt::removeSkeleton(tutorialAnim_);
+}
+
+void WinWindow::ownHeadOff() {
+    if (!soundHeadUI) return;
+    // Off the screen at once; the window keeps it so that it is disposed with the window.
+    takenOffHead_ = std::move(soundHeadUI);
+    soundHeadUI.reset();
+    takenOffHead_->removeFromParent(false);
 }
 
 void WinWindow::contentFade() {
@@ -184,12 +326,15 @@ void WinWindow::contentFade() {
         cupsCall_ = framework->juggler().delayCall(whileAlive([shown] { shown->showOtherCup(true); }), 0.25);
     std::vector<engine::tween::PropertyTarget*> targets{backLayer_.get(), dataLayer_.get(), frontLayer_.get()};
     if (panel) targets.insert(targets.begin(), panel);
-    fadeTo(targets, 1, 0.5, [this] { buttonListenerOn(); });
+    // The puzzle tutorial keeps the buttons dead until its piece is tapped.
+    if (isShowPuzzleTutorial()) fadeTo(targets, 1, 0.5);
+    else fadeTo(targets, 1, 0.5, [this] { buttonListenerOn(); });
 }
 
 void WinWindow::buttonListenerOn() {
     listen(homeButton_, [this] {
         WindowArt::playClick();
+        ownHeadOff();
         buttonListenerOff();
         fadeExit(0.3, [] {
             traceAction("home");
@@ -211,6 +356,7 @@ void WinWindow::fadeExit(double seconds, std::function<void()> action) {
 }
 
 void WinWindow::onHome() {
+    ownHeadOff();
     buttonListenerOff();
     fadeExit(0.3, [] {
         traceAction("home");
@@ -220,6 +366,7 @@ void WinWindow::onHome() {
 
 void WinWindow::onReplay() {
     Game::changeVolumeBgSound(1);
+    ownHeadOff();
     WindowArt::stopSound("Drop Hints 26");
     WindowArt::playClick();
     buttonListenerOff();
@@ -232,6 +379,7 @@ void WinWindow::onReplay() {
 
 void WinWindow::onOpenNextLevel() {
     Game::changeVolumeBgSound(1);
+    showLevelHead();
     WindowArt::stopSound("Drop Hints 26");
     WindowArt::playClick();
     const int next = asNumber(levelID_) + 1;
@@ -251,6 +399,7 @@ void WinWindow::onOpenNextLevel() {
 }
 
 void WinWindow::closeAndOpenLevel(const std::string& nextLevel) {
+    ownHeadOff();
     Game::changeVolumeBgSound(1);
     WindowArt::playClick();
     buttonListenerOff();
@@ -288,6 +437,18 @@ void WinWindow::dispose() {
     if (cupsCall_) {
         if (auto* framework = display::Framework::current()) framework->juggler().remove(cupsCall_.get());
         cupsCall_.reset();
+    }
+    removeTutorialAnim();
+    if (puzzleBubleView_) {
+        puzzleBubleView_->stop();
+        puzzleBubleView_->removeFromParent(true);
+        puzzleBubleView_.reset();
+    }
+    // The own head goes with the window, also one an exit took off the screen.
+    for (auto* head : {&soundHeadUI, &takenOffHead_}) {
+        if (*head) (*head)->removeFromParent(true);
+        if (*head && !(*head)->isDisposed()) (*head)->dispose();
+        head->reset();
     }
     if (shareButton_) shareButton_->dispose();
     shareButton_.reset();

@@ -6,6 +6,7 @@
 #include "UIControls/joystick/Joystick.h"
 #include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
+#include "constants/JoystickID.h"
 #include "constants/TermometrState.h"
 #include "engine/audio/SoundInstance.h"
 #include "engine/display/AssetQueue.h"
@@ -21,6 +22,7 @@
 #include "game/Objects/floor/Floor.h"
 #include "game/Objects/floor/InGameObject.h"
 #include "game/collisions/CollisionObject.h"
+#include "game/Game.h"
 #include "game/collisions/CollisionWaterVs.h"
 #include "game/hero/FaceHero.h"
 #include "game/hero/HeroLevel.h"
@@ -49,6 +51,8 @@ using engine::tween::TweenVars;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+
+bool swipeScheme() { return Options::joystickID == JoystickID::SWIPES; }
 
 engine::physics::Vec2 polar(double length, double degrees) {
     const double r = degrees * kPi / 180;
@@ -758,7 +762,10 @@ void WaterBoy::onCollisionWaterBoyBegin() {
     }
     setWebBounceMe(false);
     if (_faceHero && _faceHero->needJoy()) _faceHero->setNeedJoy(false);
-    // The other control schemes re-apply the held direction here; "swipes" does not.
+    // Outside "swipes" a run pressed in the air applied no force (the level runs a droplet only
+    // on the ground); the held direction is re-applied on landing, without an impulse.
+    if (auto* joystick = Options::mainJoystick; joystick && !swipeScheme() && isMove())
+        Game::waterBoyMove(joystick->state, *this, speedCoef, false, true);
 }
 
 void WaterBoy::onCollisionWaterBoyEnd() {
@@ -768,6 +775,8 @@ void WaterBoy::onCollisionWaterBoyEnd() {
         _tweenSound = {};
         canPlaySound = true;
     });
+    // Outside "swipes" the run force goes when the ground does; landing brings it back.
+    if (Options::mainJoystick && !swipeScheme()) Game::waterBoyMove(Joystick::NONE, *this, speedCoef, false, true);
 }
 
 void WaterBoy::onBorderBegin() {

@@ -12,6 +12,7 @@
 #include "game/Objects/collect/SmallLight.h"
 #include "game/Objects/bigWater/BigWaterItem.h"
 #include "game/Objects/geyser/GeyserObj.h"
+#include "game/Objects/headSound/HeadSoundCollider.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
 #include "game/Objects/npc/FirstNPC.h"
@@ -153,13 +154,24 @@ void SpiderNetLayer::dispose() { disposeLastFirst(someArr); }
 
 SoundHeadLayer::SoundHeadLayer() {
     eachRectModel("HeadSound", true, [&](const RectModelNew& m, const SVGGraphic& e) {
-        someArr.push_back({fromModel(m, e), layers::text(e.params, "id")});
+        someArr.push_back(std::make_shared<HeadSoundCollider>(layers::text(e.params, "id").value_or(""), m.x, m.y, m.width,
+                                                              m.height, m.rotation));
     });
 }
 
+SoundHeadLayer::~SoundHeadLayer() { dispose(); }
+
 void SoundHeadLayer::disposeHeadSoundCollider(const std::string& id) {
-    std::erase_if(someArr, [&](const Zone& z) { return z.id && *z.id == id; });
+    std::vector<std::shared_ptr<HeadSoundCollider>> gone;
+    std::erase_if(someArr, [&](const std::shared_ptr<HeadSoundCollider>& z) {
+        if (z->id() != id) return false;
+        gone.push_back(z);
+        return true;
+    });
+    for (auto& z : gone) z->dispose();
 }
+
+void SoundHeadLayer::dispose() { disposeLastFirst(someArr); }
 
 BigWaterLayer::BigWaterLayer() {
     eachRectModel("BigWater", true, [&](const RectModelNew& m, const SVGGraphic& e) {

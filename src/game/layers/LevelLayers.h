@@ -80,17 +80,17 @@ public:
     std::vector<std::shared_ptr<Spiderweb>> someArr;
 };
 
+class HeadSoundCollider;
+
+// The spoken-hint zones: one per non-empty rect of the layer "HeadSound", by its param "id".
 class SoundHeadLayer {
 public:
-    struct Zone {
-        PlacedElement place;
-        std::optional<std::string> id;
-    };
     SoundHeadLayer();
-    // Removes every zone of that voice line (each line is spoken once per attempt).
+    ~SoundHeadLayer();
+    // Removes and disposes every zone of that voice line (each line is said once per attempt).
     void disposeHeadSoundCollider(const std::string& id);
-    void dispose() { someArr.clear(); }
-    std::vector<Zone> someArr;
+    void dispose();
+    std::vector<std::shared_ptr<HeadSoundCollider>> someArr;
 };
 
 class BigWaterItem;

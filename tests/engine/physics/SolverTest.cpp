@@ -100,6 +100,29 @@ TEST(ContinuousCollision, DropletNeverPassesAThinSlab) {
     }
 }
 
+// A ball rising fast through a thin kinematic slab whose pre-contact answer is a lasting
+// Ignore goes on through; it was held at the slab's underside by the sweep, step after
+// step, for as long as it kept moving. With Accept it stays below.
+TEST(ContinuousCollision, ALastingIgnorePassesAFastBallThrough) {
+    for (PreFlag answer : {PreFlag::Ignore, PreFlag::Accept}) {
+        World world({0, 0});
+        auto slab = Body::make(BodyType::Kinematic);
+        slab->addShape(Polygon::rect(-200, 0, 400, 20, floorMaterial(), floorFilter()));
+        world.add(slab);
+        auto ball = Body::make(BodyType::Dynamic, {0, 60});
+        ball->addShape(Circle::make(5.5));
+        world.add(ball);
+        world.addListener(PreListener::make(InteractionType::Collision, OptionType{CbType::ANY_SHAPE},
+                                            OptionType{CbType::ANY_SHAPE}, [answer](const PreCallback&) { return answer; }));
+        for (int i = 0; i < kSecond; ++i) {
+            ball->setVelocity({0, -600});  // a rising cloud keeps its speed
+            gameStep(world);
+        }
+        if (answer == PreFlag::Ignore) EXPECT_LT(ball->position().y, -100);
+        else EXPECT_GT(ball->position().y, 20);
+    }
+}
+
 // A liquid droplet half-way down a sponge (which it passes by filter) turns to ice: the
 // pairs that begin deep inside each other must not blow the ring apart (one large block
 // sent balls off at 5 700 units/s and the ring out to a radius of 220). Sponges of one

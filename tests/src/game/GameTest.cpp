@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Main.h"
+#include "tests/src/game/LevelRun.h"
 #include "tests/common/TempDir.h"
 #include "Options.h"
 #include "UIControls/window/LevelWindows.h"
@@ -53,59 +54,12 @@
 #include "svgUtil/svgToPath/RectModelNew.h"
 
 using namespace tristate;
+using testsupport::LevelRun;
 namespace fs = std::filesystem;
 namespace rt = engine::runtime;
+using Folder = testsupport::LevelFolder;
 
 namespace {
-
-struct Folder : testsupport::TempDir {
-    Folder() : TempDir("tristate-game") { fs::create_directories(path / "Tovrel/offline"); }
-};
-
-// One run of the program that opens a level once the start-up chain is done.
-struct LevelRun {
-    std::unique_ptr<rt::Runtime> runtime;
-    std::unique_ptr<engine::audio::SoundLibrary> sound;
-    std::unique_ptr<Main> main;
-
-    LevelRun(const fs::path& data, const std::string& level, const std::string& mode,
-             const fs::path& pack = TRISTATE_SAMPLE_ASSETS) {
-        // The progress frontier lies at level 4, so the sample levels are open.
-        std::ofstream(data / "Tovrel/offline/progress.json") << R"({"currentLevel": "4"})";
-        rt::RuntimeConfig config;
-        config.appDir = pack;
-        config.dataDir = data;
-        config.seed = 1;
-        config.stageWidth = 1024;
-        config.stageHeight = 640;
-        runtime = std::make_unique<rt::Runtime>(config);
-        rt::Runtime::install(runtime.get());
-        sound = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());
-        StartClass::setDirectLevel(level, mode);
-        MainSetup setup;
-        setup.sound = sound.get();
-        main = std::make_unique<Main>(*runtime, std::move(setup));
-    }
-    ~LevelRun() {
-        main.reset();
-        sound.reset();
-        LoadingScreen::resetStatics();
-        Main::resetStatics();
-        rt::Runtime::install(nullptr);
-    }
-    void frames(int n, double ms = 1000.0 / 30) {
-        for (int i = 0; i < n; ++i) runtime->stepFrame(ms);
-    }
-    template <class P>
-    bool until(P pred, int n = 900) {
-        for (int i = 0; i < n && !pred(); ++i) frames(1);
-        return pred();
-    }
-    bool untilBuilt() {
-        return until([] { return Game::inst() && Game::inst()->built() && !LoadingScreen::isShown(); });
-    }
-    static double clock() { return engine::display::Framework::current()->juggler().elapsedTime(); }
-};
 
 class GameTest : public ::testing::Test {
 protected:

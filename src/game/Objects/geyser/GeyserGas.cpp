@@ -16,6 +16,7 @@
 #include "engine/runtime/Trace.h"
 #include "UIControls/joystick/Joystick.h"
 #include "engine/skeleton/AnimationState.h"
+#include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "engine/tween/TweenManager.h"
 #include "game/Game.h"
 #include "game/Objects/floor/FloorSkeletons.h"
@@ -31,8 +32,6 @@ namespace tristate {
 using namespace engine::physics;
 
 namespace {
-constexpr const char* kSkeleton = "GeyserSteam";
-constexpr const char* kAtlas = "AnimationObjects";
 
 engine::display::Juggler* clock() {
     auto* f = engine::display::Framework::current();
@@ -61,27 +60,17 @@ void GeyserGas::build() {
     const auto& vent = _geyserObj->rectModel();
     const double x = vent.x, y = vent.y - vent.height / 2;  // the middle of the vent's top edge
     _skeletonY = y;
-    // The steam.
-    if (AssetsStorage::manager) {
-        auto data = AssetsStorage::getSkeletonData(kSkeleton, kAtlas, "");
-        if (data) {
-            auto stateData = std::make_shared<engine::skeleton::AnimationStateData>(data);
-            stateData->setMix(GeyserGasType::GEYSER_START, GeyserGasType::GEYSER_END, 0.1f);
-            stateData->setMix(GeyserGasType::GEYSER_IDLE, GeyserGasType::GEYSER_END, 0.1f);
-            _skeleton = std::make_shared<HeldSkeletonDisplay>(kSkeleton, data, AssetsStorage::manager->getTextureAtlas(kAtlas),
-                                                              stateData);
-            _skeleton->setScale(float(SCALE));
-            _skeleton->setPosition(float(x), float(y));
-            _skeleton->skeleton().setSlotsToSetupPose();
-            std::weak_ptr<GeyserGas> self = weak_from_this();
-            _skeleton->state().addListener(engine::skeleton::TrackEventType::Complete,
-                                           [self](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
-                                               if (auto gas = self.lock()) gas->onComplete();
-                                           });
-        } else {
-            AssetsStorage::removeSkeletonJson(kSkeleton);
-            engine::logLine("[GeyserGas] no skeleton GeyserSteam: the steam is not shown");
-        }
+    // The steam, on the skeleton its geyser read once for all its bursts.
+    if (const auto& steam = _geyserObj->steam(); steam.data) {
+        _skeleton = std::make_shared<engine::skeletondisplay::SkeletonDisplay>(steam.data, steam.atlas, nullptr, steam.stateData);
+        _skeleton->setScale(float(SCALE));
+        _skeleton->setPosition(float(x), float(y));
+        _skeleton->skeleton().setSlotsToSetupPose();
+        std::weak_ptr<GeyserGas> self = weak_from_this();
+        _skeleton->state().addListener(engine::skeleton::TrackEventType::Complete,
+                                       [self](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
+                                           if (auto gas = self.lock()) gas->onComplete();
+                                       });
     }
     changeState(GeyserGasType::GEYSER_START);
     if (_skeleton) {
@@ -111,7 +100,8 @@ void GeyserGas::build() {
         _coefY = -_heightFly;
         _delay = 0;
     }
-    engine::trace("geyserBurst", {{"launch", _waterBoy != nullptr}, {"speed", -_coefY}, {"delay", _delay}});
+    if (engine::Trace::instance().enabled())
+        engine::trace("geyserBurst", {{"launch", _waterBoy != nullptr}, {"speed", -_coefY}, {"delay", _delay}});
     _pause = EventCallback([this] {
         _paused = true;
         if (_skeleton) _skeleton->setPlaybackRate(0);
@@ -177,9 +167,11 @@ void GeyserGas::endColumn() {
     changeState(GeyserGasType::GEYSER_END);
     const bool launched = _holdsInput;
     releaseInput();
-    engine::trace("geyserColumnEnd",
-                  {{"launch", launched},
-                   {"input", Options::mainJoystick ? nlohmann::ordered_json(Options::mainJoystick->isJoystickOn()) : nullptr}});
+    if (engine::Trace::instance().enabled())
+        engine::trace(
+            "geyserColumnEnd",
+            {{"launch", launched},
+             {"input", Options::mainJoystick ? nlohmann::ordered_json(Options::mainJoystick->isJoystickOn()) : nullptr}});
     if (!_skeleton) changeState(GeyserGasType::GEYSER_DISPOSE);  // nothing left to run out
 }
 
@@ -243,7 +235,7 @@ void GeyserGas::dispose() {
         _skeleton->state().clearAllListeners();
         _skeleton->state().clearTracks();
         _skeleton->removeFromParent(false);
-        _skeleton->dispose();  // releases the one reference of "GeyserSteam"
+        _skeleton->dispose();  // the skeleton's data stays with the geyser
         _skeleton.reset();
     }
     _heightBone = nullptr;

@@ -17,10 +17,13 @@ namespace engine::skeleton {
 struct Bone;
 }
 
+namespace engine::skeletondisplay {
+class SkeletonDisplay;
+}
+
 namespace tristate {
 
 class GeyserObj;
-class HeldSkeletonDisplay;
 class WaterBoy;
 
 class GeyserGas : public engine::display::Animatable, public std::enable_shared_from_this<GeyserGas> {
@@ -72,7 +75,7 @@ private:
     WaterBoy* _waterBoy;
     double _heightFly;
     double _coefY = 0, _delay = 0;
-    std::shared_ptr<HeldSkeletonDisplay> _skeleton;
+    std::shared_ptr<engine::skeletondisplay::SkeletonDisplay> _skeleton;
     engine::skeleton::Bone* _heightBone = nullptr;
     std::shared_ptr<engine::physics::Body> _marker;
     bool _markerInWorld = false;

@@ -6,15 +6,19 @@
 #include "Options.h"
 #include "UIControls/joystick/Joystick.h"
 #include "constants/CollisionFilterType.h"
+#include "constants/GeyserGasType.h"
 #include "constants/EnumCbType.h"
 #include "constants/MaterialType.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Shape.h"
 #include "engine/physics/World.h"
+#include "engine/runtime/Log.h"
+#include "engine/skeleton/AnimationState.h"
 #include "game/Game.h"
 #include "game/Objects/geyser/GeyserGas.h"
 #include "game/hero/WaterBoy.h"
 #include "managers/PauseManager.h"
+#include "storage/AssetsStorage.h"
 
 namespace tristate {
 
@@ -180,11 +184,31 @@ void GeyserObj::onResumeAnim() {
     if (_timerPending) _tween.resume();
 }
 
+const GeyserObj::Steam& GeyserObj::steam() {
+    if (_steamTaken || _disposed || !AssetsStorage::manager) return _steam;
+    _steamTaken = true;
+    auto data = AssetsStorage::getSkeletonData(STEAM_SKELETON, STEAM_ATLAS, "");
+    if (!data) {
+        engine::logLine("[GeyserGas] no skeleton GeyserSteam: the steam is not shown");
+        return _steam;
+    }
+    _steam.data = data;
+    _steam.stateData = std::make_shared<engine::skeleton::AnimationStateData>(data);
+    _steam.stateData->setMix(GeyserGasType::GEYSER_START, GeyserGasType::GEYSER_END, 0.1f);
+    _steam.stateData->setMix(GeyserGasType::GEYSER_IDLE, GeyserGasType::GEYSER_END, 0.1f);
+    _steam.atlas = AssetsStorage::manager->getTextureAtlas(STEAM_ATLAS);
+    return _steam;
+}
+
 void GeyserObj::dispose() {
     if (_disposed) return;
     _disposed = true;
     for (auto& gas : _geyserGasArr) gas->dispose();
     _geyserGasArr.clear();
+    // The one reference of the steam's skeleton, taken (even when missing) at the first burst.
+    if (_steamTaken) AssetsStorage::removeSkeletonJson(STEAM_SKELETON);
+    _steamTaken = false;
+    _steam = {};
     _tween.stop();
     _tween = {};
     PauseManager::remove(_pause, _resume);

@@ -16,6 +16,14 @@
 #include "engine/tween/TweenManager.h"
 #include "events/EventCallback.h"
 
+namespace engine::display {
+class TextureAtlas;
+using TextureAtlasPtr = std::shared_ptr<TextureAtlas>;
+}  // namespace engine::display
+namespace engine::skeleton {
+class SkeletonData;
+class AnimationStateData;
+}  // namespace engine::skeleton
 namespace engine::physics {
 class Body;
 class InteractionListener;
@@ -60,6 +68,17 @@ public:
     bool needGeyserGasRun() const { return _needGeyserGasRun; }
     const std::vector<std::shared_ptr<GeyserGas>>& geyserGasArr() const { return _geyserGasArr; }
     engine::physics::Body* leftCollider() const { return _leftCollider.get(); }
+
+    // The steam's skeleton, read once per geyser at its first burst and shared by all its
+    // bursts (one reference of the store, given back in dispose); null when it is missing.
+    struct Steam {
+        std::shared_ptr<engine::skeleton::SkeletonData> data;
+        std::shared_ptr<engine::skeleton::AnimationStateData> stateData;
+        engine::display::TextureAtlasPtr atlas;
+    };
+    const Steam& steam();
+    static constexpr const char* STEAM_SKELETON = "GeyserSteam";
+    static constexpr const char* STEAM_ATLAS = "AnimationObjects";
     engine::physics::Body* rightCollider() const { return _rightCollider.get(); }
 
     // The bursts of every geyser that switched the input off and still hold it; the
@@ -96,6 +115,8 @@ private:
     std::vector<std::shared_ptr<engine::physics::InteractionListener>> _listeners;
     std::vector<std::shared_ptr<GeyserGas>> _geyserGasArr;
     EventCallback _pause, _resume;
+    Steam _steam;
+    bool _steamTaken = false;
     bool _disposed = false;
 };
 

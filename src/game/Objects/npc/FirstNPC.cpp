@@ -7,6 +7,7 @@
 #include "constants/MaterialType.h"
 #include "engine/audio/SoundInstance.h"
 #include "engine/physics/Shape.h"
+#include "engine/runtime/Trace.h"
 #include "game/Game.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 #include "game/Objects/spiderweb/ObjectSkeleton.h"
@@ -140,12 +141,13 @@ void FirstNPC::updateGraphicsPosition() {
 
 bool FirstNPC::mirrored() const { return visual && visual->scaleX() < 0; }
 
-void FirstNPC::changeState(const std::string& stateType) {
+void FirstNPC::changeState(std::string stateType) {
     const StateRow* row = nullptr;
     for (const auto& r : kStates)
         if (stateType == r.state) row = &r;
     if (!row) return;
     nowState = stateType;
+    if (engine::Trace::instance().enabled()) engine::trace("insectState", {{"insect", _personalName}, {"state", nowState}});
     _nextState = std::string(row->followUp) == "idle" ? newIdle() : row->followUp;
     if (!visual) return;
     const float s = static_cast<float>(SCALE);

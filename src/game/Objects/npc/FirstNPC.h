@@ -54,7 +54,7 @@ public:
     void afterConstruct() override;
     void updateGraphicsPosition() override;
     void dispose() override;
-    void changeState(const std::string& stateType);
+    void changeState(std::string stateType);
 
     SkeletonPtr visual;
     std::string nowState;

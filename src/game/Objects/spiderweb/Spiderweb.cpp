@@ -9,6 +9,7 @@
 #include "constants/MaterialType.h"
 #include "engine/physics/Shape.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Trace.h"
 #include "game/Game.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 #include "game/Objects/spiderweb/ObjectSkeleton.h"
@@ -258,7 +259,8 @@ void Spiderweb::sensorEndHandler(const Callback& cb) {
 }
 
 void Spiderweb::stickyHandler(const Callback& cb, int delta) {
-    if (mine(cb) && cb.shape1) addWebJump(*cb.shape1, delta);
+    // Sticky zones carry the strip's type and count their ids from 1 too: the shape must be the strip's.
+    if (mine(cb) && cb.shape1 && cb.shape2->body() == _stickyBody.get()) addWebJump(*cb.shape1, delta);
 }
 
 void Spiderweb::aroundSensorBeginHandler(const Callback& cb) {
@@ -331,6 +333,7 @@ void Spiderweb::aroundEndSensorEndHandler(const Callback& cb) {
 // ---- bounce, tear, regrowth -----------------------------------------------------------------
 
 void Spiderweb::bounceArroundWeb(WaterTermometr* t) {
+    if (_disposing) return;  // the contacts that end with the disposal do not animate the web
     if (t && t->needJumpWeb) {
         t->needJumpWeb = false;
         if (!_isDestroy) changeState(JUMP_ANIM);
@@ -417,7 +420,7 @@ void Spiderweb::updateChange(WaterBoy* droplet) {
 
 // ---- animation ---------------------------------------------------------------------------------
 
-void Spiderweb::changeState(const std::string& stateType) {
+void Spiderweb::changeState(std::string stateType) {
     if (!_skeleton || _disposed) return;
     if (stateType == nowState && _nextState.empty()) return;
     struct Row {
@@ -437,6 +440,7 @@ void Spiderweb::changeState(const std::string& stateType) {
     if (!row) return;
     _nextState.clear();
     nowState = stateType;
+    if (engine::Trace::instance().enabled()) engine::trace("webState", {{"web", _thisQuantity}, {"state", nowState}});
     if (row->setupPose) _skeleton->skeleton().setSlotsToSetupPose();
     _skeleton->state().setAnimation(0, row->state, row->loop);
     _nextState = row->followUp;
@@ -469,6 +473,7 @@ void Spiderweb::dispose() {
         _disposed = true;
         return;
     }
+    _disposing = true;
     if (Options::pauseManager) PauseManager::remove(_pause, _resume);
     _tweenUnDestroy.stop();
     _tweenUnDestroy = {};

@@ -70,7 +70,7 @@ public:
     std::string imgID() const;
     const std::string& imgId() const { return _imgId; }
 
-    void changeState(const std::string& stateType);
+    void changeState(std::string stateType);
     void dispose() override;
 
     // ---- reads -------------------------------------------------------------------
@@ -155,6 +155,7 @@ private:
         _aroundOngoing, _aroundEnd, _aroundEndBegin, _aroundEndEnd;
     EventCallback _pause, _resume;
     bool _constructed = false;
+    bool _disposing = false;
     bool _disposed = false;
 };
 

@@ -64,7 +64,8 @@ StickyObject::~StickyObject() { dispose(); }
 void StickyObject::onSticky(const physics::InteractionCallback& cb, int delta) const {
     if (_disposed || !cb.shape1 || !cb.shape2) return;
     const int* id = cb.shape2->userData().get<int>("thisQuantity");
-    if (id && *id == _thisQuantity) addWebJump(*cb.shape1, delta);
+    // Webs' sticky strips carry this type and count their ids from 1 too: the shape must be this zone's.
+    if (id && *id == _thisQuantity && cb.shape2->body() == stickyBody.get()) addWebJump(*cb.shape1, delta);
 }
 
 // The body leaves first, while the end listener still hears it: the balls inside lose

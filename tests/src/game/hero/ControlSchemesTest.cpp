@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DropletFixture.h"
 #include "DropletWorld.h"
 #include "Main.h"
 #include "Options.h"
@@ -17,6 +18,8 @@
 #include "engine/display/Framework.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/skeletondisplay/SkeletonDisplay.h"
+#include "game/Game.h"
+#include "game/collisions/CollisionWaterVs.h"
 #include "managers/Gyroscope.h"
 #include "managers/PauseManager.h"
 #include "managers/touchManager/TouchManager.h"
@@ -368,6 +371,21 @@ TEST(ControlSchemes, SliderNumbers) {
     s.touch(TouchPhase::Began, 800, 300);
     s.touch(TouchPhase::Ended, 800, 300);
     EXPECT_TRUE(s.take().empty());
+    s.joystick->unLockButton();
+    // A shown window does not stop a jump tap; the camera off the droplet or the debug scroller does.
+    Options::isShowWindow = true;
+    s.touch(TouchPhase::Began, 800, 300);
+    s.touch(TouchPhase::Ended, 800, 300);
+    Options::isShowWindow = false;
+    EXPECT_EQ(s.take(), std::vector<Raised>{text("double", "")});
+    for (bool* flag : {&Options::isDebugScroller, &Options::cameraToHero}) {
+        const bool was = *flag;
+        *flag = !was;
+        s.touch(TouchPhase::Began, 800, 300);
+        s.touch(TouchPhase::Ended, 800, 300);
+        *flag = was;
+        EXPECT_TRUE(s.take().empty());
+    }
     // The to-water hot spot follows the droplet.
     s.joystick->loopUpdate(321, 123);
     EXPECT_FLOAT_EQ(s.joystick->toWaterButton()->x(), 321);
@@ -414,6 +432,48 @@ TEST(ControlSchemes, TiltNumbers) {
     EXPECT_FALSE(s.joystick->isActiveGyroscope());
     s.clock.advance(0.5);
     EXPECT_TRUE(s.take().empty());
+}
+
+// Outside "swipes" a run pressed in the air applies no force; landing re-applies the held
+// direction and leaving the ground takes the run force away again.
+TEST(ControlSchemes, LandingReappliesTheHeldRun) {
+    testing::DropletFixture f;
+    Options::joystickID = "gyroscope";  // a scheme that needs no screen
+    Gyroscope::onUpdate(0, 0, 1);       // level: the tilt raises nothing
+    Joystick joystick;
+    Options::mainJoystick = &joystick;
+    // Put back even when a check below gives up early.
+    struct Restore {
+        ~Restore() {
+            Options::mainJoystick = nullptr;
+            Options::joystickID = "swipes";
+        }
+    } restore;
+    f.floorBox(400, 500, 2000, 40);
+    auto& drop = f.make(400, 380);
+    // Pressed in the air, as the level passes a "right" on.
+    joystick.state = Joystick::RIGHT;
+    drop.setIsMove(true);
+    Game::waterBoyMove(Joystick::RIGHT, drop, 1, true, true);
+    EXPECT_EQ(drop.progressLR, 0);
+    int n = 0;
+    for (; n < 120 && !drop.collisionWaterVsFloor->isCollision; ++n) f.frame();
+    ASSERT_TRUE(drop.collisionWaterVsFloor->isCollision);
+    EXPECT_GT(drop.progressLR, 0);
+    f.frames(30);
+    EXPECT_GT(drop.ballSensor->velocity().x, 20);
+    // Thrown up off the ground: once the floor contact ends, no run force is left.
+    for (const auto& ball : drop.ballBodyList) ball->setVelocity({ball->velocity().x, -700});
+    drop.ballSensor->setVelocity({drop.ballSensor->velocity().x, -700});
+    bool leftGround = false;
+    for (n = 0; n < 60 && !leftGround; ++n) {
+        f.frame();
+        leftGround = !drop.collisionWaterVsFloor->isCollision;
+    }
+    ASSERT_TRUE(leftGround);
+    EXPECT_EQ(drop.progressLR, 0);
+    for (n = 0; n < 200 && !drop.collisionWaterVsFloor->isCollision; ++n) f.frame();
+    EXPECT_GT(drop.progressLR, 0);  // and back on landing
 }
 
 TEST(Gyroscope, TiltFormulaWithoutSquareRoot) {

@@ -1,18 +1,26 @@
 // The enemy droplet and its patrol, and the hanging droplet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include <string>
 #include <vector>
 
 #include "DropletFixture.h"
+#include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
 #include "constants/TermometrState.h"
+#include "game/collisions/CollisionObject.h"
 #include "game/collisions/CollisionWaterVs.h"
 #include "game/hero/AngryWaterBoy.h"
+#include "game/hero/FaceHero.h"
+#include "game/hero/HeroLevel.h"
 #include "game/hero/MovingManager.h"
 #include "game/hero/SomeWaterBoy.h"
+#include "game/tiles/WaterTermometr.h"
 
 namespace tristate {
 namespace {
@@ -66,6 +74,53 @@ TEST(AngryWaterBoy, FlattenedRingOnLineAndPivotJointsInTheWorldAtOnce) {
     enemy->dispose();
     EXPECT_TRUE(world.world.bodies().empty());
     EXPECT_TRUE(world.world.joints().empty());
+}
+
+// The enemy's own state reaction: black skins and the state sounds, the main loop asked for, the
+// gas ceiling tracker on in GAS only, and the balls keep their filter in every state.
+TEST(AngryWaterBoy, StateReactionWearsBlackAndKeepsItsFilter) {
+    DropletWorld world;
+    std::vector<std::string> sounds, loops;
+    HeroLevel::playFx = [&](const std::string& s) { sounds.push_back(s); };
+    HeroLevel::changeLoop = [&](const std::string& s) { loops.push_back(s); };
+    auto enemy = AngryWaterBoy::make(300, 200, 2, 1);
+    auto& meter = *enemy->termometr;
+    const auto ballFilters = [&] {
+        for (const auto& ball : enemy->ballBodyList)
+            if (ball->shapes().front()->filter() != CollisionFilterType::WATER_BALLS_FILTER) return false;
+        return true;
+    };
+    struct Step {
+        int state;
+        const char *skin, *sound;
+        bool gasTracker;
+    } steps[] = {
+        {TermometrState::GAS, "GAS_BLACK", "Into Cloud", true},
+        {TermometrState::WATER, "WATER_BLACK", nullptr, false},
+        {TermometrState::ICE, "ICE_BLACK", "Into Ice", false},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.skin);
+        sounds.clear();
+        loops.clear();
+        meter.toDefault();
+        for (int i = 0; i < 10 && meter.currentState() != st.state; ++i)
+            st.state == TermometrState::GAS ? meter.addTick() : meter.removeTick();
+        ASSERT_EQ(meter.currentState(), st.state);
+        EXPECT_EQ(enemy->liveSkeleton().skin(), st.skin);
+        if (st.sound) {
+            ASSERT_FALSE(sounds.empty());
+            EXPECT_EQ(sounds.back(), st.sound);
+            ASSERT_FALSE(loops.empty());
+            EXPECT_EQ(loops.back(), "");  // an enemy asks for the level's main loop
+        }
+        EXPECT_EQ(enemy->collisionGasVsFloor->listening(), st.gasTracker);
+        EXPECT_TRUE(ballFilters());
+    }
+    // The patrol's "stope" makes the face baffled.
+    enemy->movingManager()->dispatchEventWith(MovingManager::STOPE);
+    EXPECT_EQ(enemy->faceHero()->nowState(), "_baffled");
+    enemy->dispose();
 }
 
 TEST(AngryWaterBoy, MissingRunTimesGiveNoPatrol) {
@@ -141,6 +196,81 @@ TEST(MovingManager, PatrolTimingTable) {
             EXPECT_EQ(stopes, 2);
         }
     }
+}
+
+// An enemy dropped onto a floor: its landing starts the patrol, the runs move it right and then
+// left, and a pause of the level holds the phase timer.
+TEST(MovingManager, AnEnemyOnTheFloorPatrols) {
+    DropletWorld world;
+    std::function<void()> pause, resume;
+    std::vector<std::pair<const void*, std::pair<HeroLevel::Handler, HeroLevel::Handler>>> registry;
+    HeroLevel::addToPause = [&](const void* owner, HeroLevel::Handler p, HeroLevel::Handler r) {
+        registry.push_back({owner, {std::move(p), std::move(r)}});
+    };
+    world.staticBox(400, 260, 2000, 20, EnumCbType::FLOOR_TYPE);
+    auto enemy = AngryWaterBoy::make(400, 200, 1, 1);
+    auto* m = enemy->movingManager();
+    for (auto& [owner, hooks] : registry)
+        if (owner == m) std::tie(pause, resume) = hooks;
+    ASSERT_TRUE(pause && resume);
+    double t = 0;
+    const auto runTo = [&](double at) {
+        for (; t < at; t += DropletWorld::kInterval) {
+            world.tick();
+            enemy->updateWaterBoy();
+        }
+    };
+    while (!enemy->collisionWaterVsFloor->isCollision && t < 2) runTo(t + DropletWorld::kInterval);
+    ASSERT_TRUE(enemy->collisionWaterVsFloor->isCollision);
+    const double landed = t;  // the wait before the right run starts here
+    EXPECT_STREQ(m->phase(), "wait");
+    EXPECT_FALSE(enemy->isMove());
+    runTo(landed + 0.5);
+    const double x0 = enemy->heroCenterPosition.x;
+    // The level pauses for 3 s in the middle of the wait: the timer holds.
+    pause();
+    DropletWorld::advance(3);
+    EXPECT_STREQ(m->phase(), "wait");
+    resume();
+    runTo(landed + 1.4);
+    EXPECT_STREQ(m->phase(), "wait");
+    runTo(landed + 1.6);
+    EXPECT_STREQ(m->phase(), "right");
+    EXPECT_TRUE(enemy->isMove());
+    runTo(landed + 2.4);
+    EXPECT_GT(enemy->ballSensor->velocity().x, 0);
+    EXPECT_GT(enemy->heroCenterPosition.x, x0 + 10);
+    runTo(landed + 2.6);
+    EXPECT_STREQ(m->phase(), "wait");
+    runTo(landed + 4.4);
+    EXPECT_STREQ(m->phase(), "left");
+    EXPECT_LT(enemy->ballSensor->velocity().x, 0);
+    enemy->dispose();
+}
+
+// A zero run time: the run lasts no time, yet the enemy on the ground keeps that run's starting
+// velocity through the following wait.
+TEST(MovingManager, AZeroRunStillGivesItsStartingVelocity) {
+    DropletWorld world;
+    world.staticBox(400, 260, 2000, 20, EnumCbType::FLOOR_TYPE);
+    auto enemy = AngryWaterBoy::make(400, 200, 0, 1);
+    auto* m = enemy->movingManager();
+    double t = 0, landed = -1, fastest = 0;
+    bool waitedAfterRun = false;
+    for (; t < 2.5; t += DropletWorld::kInterval) {
+        world.tick();
+        enemy->updateWaterBoy();
+        if (landed < 0 && enemy->collisionWaterVsFloor->isCollision) landed = t;
+        if (landed >= 0 && t > landed + 1.55) {
+            waitedAfterRun = waitedAfterRun || std::string(m->phase()) == "wait";
+            fastest = std::max(fastest, enemy->ballSensor->velocity().x);
+        }
+    }
+    ASSERT_GE(landed, 0);
+    EXPECT_TRUE(waitedAfterRun);
+    EXPECT_STREQ(m->phase(), "wait");
+    EXPECT_GT(fastest, 50) << fastest;
+    enemy->dispose();
 }
 
 TEST(MovingManager, AGasEnemyIgnoresLandingsAndLeavings) {

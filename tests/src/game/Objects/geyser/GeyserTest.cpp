@@ -17,6 +17,7 @@
 #include "game/hero/WaterBoy.h"
 #include "game/tiles/WaterTermometr.h"
 #include "managers/PauseManager.h"
+#include "storage/AssetsStorage.h"
 
 namespace tristate {
 namespace {
@@ -158,6 +159,14 @@ TEST(GeyserTest, AutomaticBurstsNeedNoDropletAndLeaveTheInputAlone) {
     w.until([&] { return g.geyserGasArr().size() > 1 || g.geyserGasArr().front() != gas; }, 1.1);
     EXPECT_FALSE(gas->columnLive());
     EXPECT_TRUE(w.joystick.isJoystickOn());
+    // The steam's skeleton is the geyser's: one reference across its bursts, given back with it.
+    const auto held = [] {
+        auto it = AssetsStorage::skeletonJsonCountDictionary.find(GeyserObj::STEAM_SKELETON);
+        return it == AssetsStorage::skeletonJsonCountDictionary.end() ? 0 : it->second;
+    };
+    EXPECT_EQ(held(), 1);
+    g.dispose();
+    EXPECT_EQ(held(), 0);
 }
 
 // Two geysers fire close together: the first column to end must not give the input back

@@ -1,0 +1,103 @@
+#include "UIControls/window/puzzle/BubleView.h"
+
+#include <string>
+
+#include "engine/display/Framework.h"
+#include "engine/skeleton/AnimationState.h"
+
+namespace tristate {
+
+namespace display = engine::display;
+
+BubleView::BubleView() {
+    setName("BubleView");
+    skeletonBuble_ = WindowArt::skeleton("WindowWinBuble", WindowArt::SOME_ALL, "seedMoleculasWindow/newWin");
+    if (skeletonBuble_) addChild(skeletonBuble_);
+
+    puzzlePart_ = WindowArt::button("puzzle_part", WindowArt::PANELS);
+    puzzlePart_->setName("puzzlePart");
+    puzzlePart_->setScale(0.7f);
+    WindowArt::centrePivot(*puzzlePart_);
+    puzzlePart_->setPosition(-240, -100);
+    puzzlePart_->setVisible(false);
+    addChild(puzzlePart_);
+
+    text_ = WindowArt::text(150, 38, "", 22);
+    text_->setName("puzzleCount");
+    text_->setPivot(75, 19);
+    text_->setPosition(-232, -95);
+    text_->setVisible(false);
+    addChild(text_);
+
+    tick_ = WindowArt::image("tick_01", WindowArt::PANELS);
+    tick_->setTouchable(false);
+    tick_->setScale(0.7f);
+    WindowArt::centrePivot(*tick_);
+    tick_->setPosition(-200, -130);
+    tick_->setVisible(false);
+    addChild(tick_);
+}
+
+BubleView::~BubleView() {
+    cancel(countCall_);
+    cancel(partCall_);
+}
+
+void BubleView::cancel(std::shared_ptr<display::DelayedCall>& call) {
+    if (!call) return;
+    if (auto* framework = display::Framework::current()) framework->juggler().remove(call.get());
+    call.reset();
+}
+
+void BubleView::later(std::shared_ptr<display::DelayedCall>& slot, double seconds, void (BubleView::*step)()) {
+    cancel(slot);
+    auto* framework = display::Framework::current();
+    if (!framework) return;
+    std::weak_ptr<display::DisplayObject> self = weak_from_this();
+    slot = framework->juggler().delayCall(
+        [self, this, step] {
+            auto alive = self.lock();
+            if (alive && !isDisposed()) (this->*step)();
+        },
+        seconds);
+}
+
+bool BubleView::setPuzzleCount(int collectedCountFromLevel, int countFromLevel) {
+    if (collectedCountFromLevel == countFromLevel) {
+        later(countCall_, 2.5, &BubleView::showTick);
+        return true;
+    }
+    text_->setText(std::to_string(collectedCountFromLevel) + "/" + std::to_string(countFromLevel));
+    later(countCall_, 2.5, &BubleView::showText);
+    return false;
+}
+
+void BubleView::showTick() { tick_->setVisible(true); }
+void BubleView::showText() { text_->setVisible(true); }
+void BubleView::showPart() { puzzlePart_->setVisible(true); }
+
+void BubleView::showComplete() {
+    if (skeletonBuble_) {
+        skeletonBuble_->state().setAnimation(0, "appear", false);
+        skeletonBuble_->setVisible(true);
+    }
+    later(partCall_, 2, &BubleView::showPart);
+}
+
+void BubleView::stop() {
+    if (!skeletonBuble_) return;
+    if (auto* framework = display::Framework::current()) framework->juggler().remove(skeletonBuble_.get());
+}
+
+void BubleView::dispose() {
+    if (isDisposed()) return;
+    cancel(countCall_);
+    cancel(partCall_);
+    WindowArt::removeSkeleton(skeletonBuble_);
+    for (display::DisplayObjectPtr o : std::initializer_list<display::DisplayObjectPtr>{puzzlePart_, text_, tick_})
+        if (o) o->removeFromParent(true);
+    puzzlePart_.reset(), text_.reset(), tick_.reset();
+    display::Sprite::dispose();
+}
+
+}  // namespace tristate
