@@ -6,7 +6,8 @@
 # play button opens nothing on the desktop) -> back -> play -> map
 # -> puzzle gallery -> back (the map again) -> the professor (the intro replayed,
 # skipped: the title) -> play -> map -> back (title) -> back (exit). Each run writes
-# a screenshot of every screen it passes. Usage: menu_playthrough.sh TRISTATE
+# a screenshot of every screen it passes. A third run opens the fact page of an
+# assembled picture. Usage: menu_playthrough.sh TRISTATE
 set -u
 bin=$1
 dir=playthrough-menus
@@ -64,7 +65,28 @@ need "$dir/later.jsonl" '"screenShown","screen":"GlobalMenu"' '"screenShown","sc
     '"page":"SettingsMenu"' '"event":"exit"' '"openLink","url":"https://tristate-game.example/privacy"'
 [ "$(grep -c '"openLink"' "$dir/later.jsonl")" -eq 1 ] || { echo "a link other than the privacy policy opened"; status=1; }
 need "$dir/data/Tovrel/offline/settings.json" '"soundsVolume": "0"' '"musicVolume": "0"'
-for shot in intro title settings about crosspromo gallery; do
+# A run with the first picture assembled: map -> gallery (the picture, its label "new" and
+# play button) -> its fact page -> back (the gallery) -> back (the map) -> back (title).
+mkdir -p "$dir/facts/Tovrel/offline"
+printf '{"currentLevel": "4"}' > "$dir/facts/Tovrel/offline/progress.json"
+printf '{"100": {"101": true, "102": true, "103": true, "104": true, "105": true, "106": true, "107": true, "108": true, "109": true}, "numAssembledParts": 9}' \
+    > "$dir/facts/Tovrel/offline/puzzle.json"
+cat > "$dir/facts.txt" <<SCRIPT
+80 tap 512 496
+110 tap 75 527
+140 screenshot $dir/assembled.png
+145 tap 512 506
+180 screenshot $dir/fact.png
+185 back
+190 back
+220 back
+SCRIPT
+"$bin" --headless --frames 240 --data "$dir/facts" --script "$dir/facts.txt" --trace "$dir/facts.jsonl" \
+    > "$dir/facts.log" 2>&1 || { echo "facts run: exit code $?"; exit 1; }
+need "$dir/facts.jsonl" '"screenShown","screen":"PuzzleMenu"' '"screenShown","screen":"PlayPuzzlePage"' \
+    '"headTalk","name":"fact01"' '"action":"PlayPuzzlePage.close"' '"action":"PuzzleMenu.close"' '"action":"openGlobalMenu"'
+need "$dir/facts/Tovrel/offline/puzzle.json" '"playing"'
+for shot in intro title settings about crosspromo gallery assembled fact; do
     [ -s "$dir/$shot.png" ] || { echo "no screenshot $shot.png"; status=1; }
 done
 exit $status

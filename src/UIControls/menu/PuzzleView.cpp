@@ -3,6 +3,7 @@
 #include "Options.h"
 #include "UIControls/menu/MenuScreen.h"
 #include "UIControls/menu/PuzzleMenu.h"
+#include "UIControls/window/WinWindow.h"
 #include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
 #include "models/PuzzleModel.h"
@@ -72,8 +73,10 @@ PuzzlePartView::PuzzlePartView(int k, const std::string& pictureID, float pictur
 void PuzzlePartView::onPlayLevel() {
     if (isDisposed() || state_ != AVAILABLE) return;
     const std::string level = level_;
-    // Over a win window too: opening the map at the level closes the level and its windows.
-    StartClass::openLevelInMenu(level);
+    // Over a win window, the window fades out first and then opens the map at the
+    // level (through its rate-us gate); otherwise the map opens at once.
+    if (Options::winWindow) Options::winWindow->closeAndOpenLevel(level);
+    else StartClass::openLevelInMenu(level);
     if (PuzzleMenu::inst) PuzzleMenu::inst->closeWithoutMap();
 }
 
