@@ -163,6 +163,7 @@ void connectHeroLevel() {
     HeroLevel::startFirstSteps = [] {
         if (g_content.tutorialSteps) g_content.tutorialSteps->startFirst();
         if (g_content.hintSteps) g_content.hintSteps->startFirst();
+        if (Options::levelID == "1") TutorialFirstAnimation::init();  // makes no overlay
     };
     HeroLevel::initAllBigWaterItem = [] {
         if (g_content.bigWater) g_content.bigWater->initAllBigWaterItem();

@@ -23,9 +23,9 @@ done
 status=$?
 trace="playthrough-$name/trace.jsonl"
 for check in $probes; do
-    spec=${check#probe:}
-    frame=${spec%%:*}
-    cmp=${spec#*:}
+    rule=${check#probe:}
+    frame=${rule%%:*}
+    cmp=${rule#*:}
     case "$cmp" in
         *"<"*) field=${cmp%%<*} op="<" limit=${cmp#*<} ;;
         *">"*) field=${cmp%%>*} op=">" limit=${cmp#*>} ;;

@@ -18,8 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void levelFrames(benchmark::State& state, const char* level, const char* mode, int warmFrames = 30) {
-    benchlevel::LevelRun run(level, mode);
+void levelFrames(benchmark::State& state, const char* level, const char* mode, int warmFrames = 30, const char* progress = "4") {
+    benchlevel::LevelRun run(level, mode, progress);
     if (!run.untilBuilt()) {
         state.SkipWithError("the level did not build");
         return;
@@ -52,6 +52,14 @@ BENCHMARK(BM_LevelFrameSampleLevel2)->Unit(benchmark::kMicrosecond)->Iterations(
 // so that one-off work of the start (the droplet entering the world) is not counted.
 void BM_LevelFrameSampleLevel2Steady(benchmark::State& state) { levelFrames(state, "2", "NormalGameMode", 150); }
 BENCHMARK(BM_LevelFrameSampleLevel2Steady)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// Sample level 22, the heaviest sample level, with every kind of level object: two sun
+// beams (one with a lens over the droplet), three hanging and two enemy droplets, two drop
+// sources, a geyser and an automatic geyser bursting every 1.5 s, tile rows, a web, sticky
+// and to-water zones, an insect, atoms, a puzzle piece, a magnet and a spoken-hint zone;
+// measured once its start is over.
+void BM_LevelFrameSampleLevel22Heaviest(benchmark::State& state) { levelFrames(state, "22", "NormalGameMode", 150, "22"); }
+BENCHMARK(BM_LevelFrameSampleLevel22Heaviest)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_LevelFrameSampleLevel4Fireflies(benchmark::State& state) { levelFrames(state, "4", "SmallLightGameMode"); }
 // The firefly level runs 9 s (3 s countdown, 6 s clock): 150 frames stay inside it.

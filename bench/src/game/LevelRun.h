@@ -1,6 +1,6 @@
 #pragma once
 // The game run headless for the level benchmarks: Main on a hand-stepped runtime with a
-// silent sound library, on a temporary data folder whose progress frontier is level 4,
+// silent sound library, on a temporary data folder whose progress frontier is level 4 (or the given one),
 // opening one level straight after the start-up chain (the --level path).
 #include <unistd.h>
 
@@ -26,12 +26,12 @@ struct LevelRun {
     std::unique_ptr<engine::audio::SoundLibrary> sound;
     std::unique_ptr<tristate::Main> main;
 
-    LevelRun(const std::string& level, const std::string& mode) {
+    LevelRun(const std::string& level, const std::string& mode, const std::string& progress = "4") {
         engine::setLogEcho(false);
         data = std::filesystem::temp_directory_path() / ("tristate-bench-level-" + std::to_string(::getpid()));
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data / "Tovrel/offline");
-        std::ofstream(data / "Tovrel/offline/progress.json") << R"({"currentLevel": "4"})";
+        std::ofstream(data / "Tovrel/offline/progress.json") << R"({"currentLevel": ")" << progress << R"("})";
         engine::runtime::RuntimeConfig config;
         config.appDir = TRISTATE_SAMPLE_ASSETS;
         config.dataDir = data;

@@ -26,6 +26,7 @@ public:
 
     // The six buttons, top to bottom.
     const std::vector<std::shared_ptr<engine::display::Button>>& buttons() const { return _buttons; }
+    engine::display::Quad* backdrop() const { return _backdrop.get(); }
     // A tap on row i (0 to 5); does nothing while the panel is not shown.
     void tapRow(std::size_t i);
     void close();

@@ -15,6 +15,7 @@
 #include "game/Objects/headSound/HeadSoundCollider.h"
 #include "game/Objects/seed/CheckPoint.h"
 #include "game/Objects/seed/StartSeed.h"
+#include "game/Objects/sunshine/Sunshine.h"
 #include "game/Objects/npc/FirstNPC.h"
 #include "game/Objects/spiderweb/Spiderweb.h"
 #include "game/Objects/sticky/StickyObject.h"
@@ -130,12 +131,23 @@ SunshineLayer::SunshineLayer() {
         Beam b{fromPath(*r, e), layers::flag(e.params, "withLens")};
         b.place.rotation += M_PI;
         beams.push_back(std::move(b));
+        const Beam& s = beams.back();
+        sunshines.push_back(
+            std::make_unique<Sunshine>(s.place.x, s.place.y, s.place.width, s.place.height, s.place.rotation, s.withLens));
     });
 }
 
-void SunshineLayer::postUpdate(double) {
-    if (auto* canvas = Game::sunshineLayer()) (void)canvas;  // the beams draw here once they exist
+SunshineLayer::~SunshineLayer() { dispose(); }
+
+void SunshineLayer::postUpdate(double timeStep) {
+    for (auto& beam : sunshines) beam->postUpdate(timeStep);
     ++updates;
+}
+
+void SunshineLayer::dispose() {
+    for (auto it = sunshines.rbegin(); it != sunshines.rend(); ++it) (*it)->dispose();
+    sunshines.clear();
+    beams.clear();
 }
 
 SpiderNetLayer::SpiderNetLayer() {

@@ -56,6 +56,10 @@ public:
     std::vector<std::unique_ptr<StickyObject>> someArr;
 };
 
+class Sunshine;
+
+// The sun beams: one per path of the layer "Sun" (its first point, first and second edge
+// lengths, pi plus the first edge's angle, param "withLens"), named after the path.
 class SunshineLayer {
 public:
     struct Beam {
@@ -63,10 +67,12 @@ public:
         bool withLens = false;
     };
     SunshineLayer();
-    // The beams redraw on the sun canvas every frame with a fixed step.
+    ~SunshineLayer();
+    // The beams, in layer order, every frame with the level's fixed step.
     void postUpdate(double timeStep);
-    void dispose() { beams.clear(); }
+    void dispose();
     std::vector<Beam> beams;
+    std::vector<std::unique_ptr<Sunshine>> sunshines;
     int updates = 0;
 };
 

@@ -39,7 +39,9 @@ TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* t
       _thisQuantity(++ALL_THIS_QUANTITY) {
     physics::World* world = Options::space;
     if (_needPhysic) {
-        if (world) {
+        // A tile of a row is reached through the row's listeners (one pair per row, not per
+        // tile, so that a contact costs a listener call per row); a tile alone listens itself.
+        if (world && !_tilesGroup) {
             physics::OptionType balls, tile;
             balls.add(EnumCbType::WATER_TYPE);
             balls.add(EnumCbType::ANGRY_WATER_TYPE);

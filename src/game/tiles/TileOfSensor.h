@@ -65,6 +65,9 @@ public:
     void updateLayer();
     void dispose();
 
+    // A begin (or end) of a droplet ball's contact with a tile sensor; ignored unless the
+    // sensor shape is this tile's. The row's listeners hand each contact to its tile.
+    void onSensor(const engine::physics::InteractionCallback& cb, bool begin);
     // The contact reactions (the listeners call these with the droplet of the ball).
     void dropletBallIn(WaterBoy* droplet, int quantity, WaterTermometr* meter);
     void dropletBallOut(WaterBoy* droplet, int quantity, WaterTermometr* meter, bool isAngry);
@@ -83,7 +86,6 @@ private:
     void doDeActive();
     void setActive(bool value);
     void onTick();
-    void onSensor(const engine::physics::InteractionCallback& cb, bool begin);
     void onCanFire();
     void waterMoss();
 

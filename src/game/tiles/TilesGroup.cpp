@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "Options.h"
+#include "constants/EnumCbType.h"
 #include "engine/audio/SoundInstance.h"
+#include "engine/physics/Shape.h"
+#include "engine/physics/World.h"
 #include "game/hero/HeroLevel.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/WaterTermometr.h"
@@ -13,6 +16,7 @@
 namespace tristate {
 
 using engine::tween::TweenManager;
+namespace physics = engine::physics;
 
 TilesGroup::TilesGroup(std::string layer, std::string type, SharedPWithRList tileVec, double width, double height,
                        bool startWithActive, const std::vector<int>& eternal, std::optional<std::string> destroy, bool needPhysic,
@@ -25,6 +29,8 @@ TilesGroup::TilesGroup(std::string layer, std::string type, SharedPWithRList til
       _tileState(std::move(tileState)),
       _thisQuantity(++ALL_THIS_QUANTITY) {
     _countTiles = _tileVec ? int(_tileVec->size()) : 0;
+    _firstTileQuantity = TileOfSensor::ALL_THIS_QUANTITY + 1;
+    initSensorListeners();
     for (int i = 0; i < _countTiles; ++i) {
         const bool isEternal = std::find(eternal.begin(), eternal.end(), i + 1) != eternal.end();
         _tilesOfSensorArr.push_back(std::make_unique<TileOfSensor>(sensorType, (*_tileVec)[std::size_t(i)], this, width, height,
@@ -45,6 +51,35 @@ TilesGroup::TilesGroup(std::string layer, std::string type, SharedPWithRList til
 }
 
 TilesGroup::~TilesGroup() { dispose(); }
+
+// One begin and one end listener for the droplets' balls against the row's kind of tile
+// sensor; each contact goes to the tile whose number the sensor shape carries.
+void TilesGroup::initSensorListeners() {
+    physics::World* world = Options::space;
+    if (!_needPhysic || !world || _countTiles == 0) return;
+    physics::OptionType balls, tile;
+    balls.add(EnumCbType::WATER_TYPE);
+    balls.add(EnumCbType::ANGRY_WATER_TYPE);
+    tile.add(sensorType == TileOfSensor::UP ? EnumCbType::GAS_TYPE : EnumCbType::ICE_TYPE);
+    _sensorBeginListener =
+        physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, balls, tile,
+                                           [this](const physics::InteractionCallback& cb) { onSensor(cb, true); });
+    _sensorEndListener =
+        physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Sensor, balls, tile,
+                                           [this](const physics::InteractionCallback& cb) { onSensor(cb, false); });
+    world->addListener(_sensorBeginListener);
+    world->addListener(_sensorEndListener);
+}
+
+void TilesGroup::onSensor(const physics::InteractionCallback& cb, bool begin) {
+    if (_disposed || !cb.shape2) return;
+    const int* id = cb.shape2->userData().get<int>("thisQuantity");
+    if (!id) return;
+    const int i = *id - _firstTileQuantity;
+    if (i < 0 || i >= int(_tilesOfSensorArr.size())) return;
+    TileOfSensor& t = *_tilesOfSensorArr[std::size_t(i)];
+    if (t.thisQuantity() == *id) t.onSensor(cb, begin);
+}
 
 std::unique_ptr<TilesGroup> TilesGroup::fromRow(const StrokeSensorRow& row) {
     if (row.kind != TileOfSensor::UP && row.kind != TileOfSensor::DOWN) return nullptr;
@@ -141,6 +176,10 @@ void TilesGroup::dispose() {
     _fire1.reset();
     _fire2.reset();
     _fire1Playing = _fire2Playing = false;
+    for (auto* l : {&_sensorBeginListener, &_sensorEndListener}) {
+        if (*l && (*l)->world()) (*l)->world()->removeListener(**l);
+        l->reset();
+    }
     for (auto& tile : _tilesOfSensorArr) tile->dispose();
     for (auto& [k, timer] : _downTermometrArr) timer.stop();
     TweenManager::shared().killTweensOf(static_cast<const void*>(&_timerKey));

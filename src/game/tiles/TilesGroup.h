@@ -18,6 +18,10 @@
 namespace engine::audio {
 class SoundInstance;
 }
+namespace engine::physics {
+class InteractionListener;
+struct InteractionCallback;
+}  // namespace engine::physics
 
 namespace tristate {
 
@@ -62,8 +66,13 @@ public:
     std::string sensorType;
 
 private:
+    void initSensorListeners();
+    void onSensor(const engine::physics::InteractionCallback& cb, bool begin);
+
     SharedPWithRList _tileVec;
     std::vector<std::unique_ptr<TileOfSensor>> _tilesOfSensorArr;
+    int _firstTileQuantity = 0;  // tiles are numbered in row order from this one
+    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener, _sensorEndListener;
     std::map<int, engine::tween::TweenHandle> _downTermometrArr;
     std::map<int, bool> _downTimerStopped;  // created while the level was paused
     std::map<int, int> _tileQuantityArr;

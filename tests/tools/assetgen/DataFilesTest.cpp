@@ -75,6 +75,8 @@ TEST(DataFiles, AmfValuesAndBrokenEntries) {
         R"({"path": "d.amf", "skeletons": {"s": {"ring": {"count": 3, "radius": 5, "prefix": "b"}, "bones": ["b1"]}}})",
         R"({"path": "d.amf", "skeletons": {"s": {"skins": {"WATER": {"nowhere": "body"}}}}})",
         R"({"path": "d.amf", "skeletons": {"s": {"durations": {"missing": 1}}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"skins": {"default": {"body": "p"}}, "sizes": {"body": [64]}}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"skins": {"default": {"body": "p"}}, "sizes": {"body": "big"}}}})",
     };
     for (const char* json : badSkeletons) {
         error.clear();

@@ -4,6 +4,8 @@
 
 #include "MapFixture.h"
 #include "UIControls/panels/CheatPanel.h"
+#include "engine/display/Quad.h"
+#include "engine/display/TouchEvent.h"
 #include "models/BlockerModel.h"
 #include "models/DeviceModel.h"
 #include "models/LevelsModel.h"
@@ -105,6 +107,25 @@ TEST_F(CheatPanelTest, ActsOnlyWhileShownAndClosesOnADoubleTap) {
     EXPECT_EQ(layer_->numChildren(), 0);
     tap(UNLOCK_ONE);  // a closed panel does nothing
     EXPECT_EQ(Options::progressModel->currentLevel(), "5");
+}
+
+// Only a double tap on the backdrop closes the panel; a single one, or a double tap
+// on a button, leaves it open.
+TEST_F(CheatPanelTest, ADoubleTapOnTheBackdropCloses) {
+    auto tap = [](engine::display::DisplayObject& target, int count) {
+        engine::display::Touch t;
+        t.phase = engine::display::TouchPhase::Began;
+        t.tapCount = count;
+        t.target = target.weak_from_this();
+        engine::display::TouchEvent e({t});
+        target.dispatchEvent(e);
+    };
+    tap(*panel_->backdrop(), 1);
+    tap(*panel_->buttons()[UNLOCK_ONE], 2);
+    EXPECT_EQ(layer_->numChildren(), 1);
+    tap(*panel_->backdrop(), 2);
+    EXPECT_EQ(layer_->numChildren(), 0);
+    EXPECT_TRUE(panel_->isDisposed());
 }
 
 }  // namespace

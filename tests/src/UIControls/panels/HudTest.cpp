@@ -11,9 +11,12 @@
 #include "UIControls/panels/TopPanel.h"
 #include "UIControls/soundHead/SoundHeadUI.h"
 #include "engine/display/Button.h"
+#include "engine/display/TextField.h"
 #include "constants/SoundsName.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/audio/SoundLibrary.h"
+#include "game/Objects/floor/FloorSkeletons.h"
+#include "managers/PauseManager.h"
 #include "managers/VolumeManager.h"
 #include "tests/src/UIControls/window/WindowFixture.h"
 #include "tests/src/game/hero/SamplePack.h"
@@ -161,6 +164,45 @@ TEST(SoundHeadUI, ANewerLineCutsTheFirstOffAndADisposedHeadGetsNoCompletion) {
         EXPECT_EQ(head.talkSound("Drop Hints 20"), nullptr);
     }
     AssetsStorage::soundsManager = nullptr;
+}
+
+TEST(TopPanel, TheSlideLiftsEverythingButTheHeadAndBringsItBackIn035Seconds) {
+    Hud hud;
+    auto panel = std::make_shared<TopPanel>();
+    hud.fx.root->addChild(panel);
+    auto* pause = panel->pauseButton();
+    const float pauseY = pause->y(), clockY = panel->timeText()->y(), headY = panel->head()->y();
+    const float shift = pause->y() + pause->height();
+    panel->hideWithoutHead();
+    EXPECT_FLOAT_EQ(pause->y(), pauseY - shift);
+    EXPECT_FLOAT_EQ(panel->timeText()->y(), clockY - shift);
+    EXPECT_FLOAT_EQ(panel->head()->y(), headY);
+    panel->showWithoutHead();
+    hud.fx.advance(0.2);
+    EXPECT_LT(pause->y(), pauseY);
+    hud.fx.advance(0.2);
+    EXPECT_FLOAT_EQ(pause->y(), pauseY);
+    EXPECT_FLOAT_EQ(panel->timeText()->y(), clockY);
+}
+
+TEST(SoundHeadUI, TheLevelsHeadFreezesWhileTheLevelIsPaused) {
+    Hud hud;
+    PauseManager registry;
+    Options::pauseManager = &registry;
+    {
+        SoundHeadUI head;
+        ASSERT_TRUE(head.skeleton());
+        head.initPause();
+        head.initPause();  // registered once
+        registry.pause();
+        EXPECT_FLOAT_EQ(head.skeleton()->state().timeScale, 0.f);
+        registry.resume();
+        EXPECT_FLOAT_EQ(head.skeleton()->state().timeScale, 1.f);
+        head.dispose();  // leaves the registry
+        registry.pause();
+        registry.resume();
+    }
+    Options::pauseManager = nullptr;
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ TEST_F(LevelWindows, StartWindowBackStopsThePlayFadeAndClosesOnce) {
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("2"));
     auto* window = Options::startWindow;
     ASSERT_NE(window, nullptr);
+    StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("3"));  // one window at a time
+    EXPECT_EQ(Options::startWindow, window);
+    EXPECT_EQ(window->levelID(), "2");
     std::weak_ptr<display::DisplayObject> weak = window->weak_from_this();
     tapAt(20, 300);  // the background takes no tap
     run.frames(frames(2.1));
@@ -379,7 +382,7 @@ TEST_F(LevelWindows, NoLevelWindowClosesOnlyByItsButtonOnceShown) {
     Options::noLevelWindow = again.get();
     StartClass::windows->addChild(again);
     again->show();
-    MenuStatics::removeNoLevelWindow();
+    StartClass::openGlobalMenu();  // the title screen closes the map
     EXPECT_EQ(Options::noLevelWindow, nullptr);
     EXPECT_TRUE(again->isDisposed());
     EXPECT_EQ(again->parent(), nullptr);
@@ -605,4 +608,27 @@ TEST_F(PuzzleTutorial, APieceTappedDuringAnExitLeavesTheButtonsDead) {
     EXPECT_NE(PuzzleMenu::inst, nullptr);
     PuzzleMenu::inst->close();
     ASSERT_TRUE(run.until([] { return StartClass::menu() != nullptr && Game::inst() == nullptr; }, frames(0.6)));
+}
+
+TEST_F(LevelWindows, TheBackKeyOverTheRateUsScreenClosesItThenLeavesHome) {
+    LevelRun run(folder.path, "4", "NormalGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    Game::initWinLoseWindow(true, "", true);
+    Options::countGame = 3;  // the configuration's countForRateUs
+    auto* window = Options::winWindow;
+    ASSERT_NE(window, nullptr);
+    run.frames(frames(2.2));
+    tap(*Game::bottomPanel()->nextButton);
+    run.frames(frames(0.4));
+    ASSERT_TRUE(RateUsMenu::isOpen());
+    ASSERT_NE(StartClass::inst(), nullptr);
+    EXPECT_EQ(StartClass::inst()->onBackKey(), "RateUsMenu.close");
+    EXPECT_FALSE(RateUsMenu::isOpen());
+    run.frames(frames(0.5));
+    EXPECT_FALSE(Menu::openLevelID.has_value());  // the exit's action did not run
+    EXPECT_NE(Game::inst(), nullptr);
+    EXPECT_EQ(Options::winWindow, window);  // faded out, still on the windows layer
+    EXPECT_EQ(StartClass::inst()->onBackKey(), "WinWindow.onHome");
+    ASSERT_TRUE(run.until([] { return StartClass::menu() != nullptr && Game::inst() == nullptr; }, frames(0.6)));
+    EXPECT_FALSE(RateUsMenu::isOpen());  // the count was reset: no second gate
 }

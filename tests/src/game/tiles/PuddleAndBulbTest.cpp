@@ -14,7 +14,9 @@
 #include "game/Objects/floor/InGameObject.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/tiles/DirtyTilesGroup.h"
+#include "game/tiles/TileOfSensor.h"
 #include "game/tiles/TilesGroup.h"
+#include "game/tiles/WaterTermometr.h"
 #include "managers/PauseManager.h"
 #include "storage/AssetsStorage.h"
 
@@ -74,6 +76,32 @@ TEST(Puddles, ThePlayerDiesInAnyStateOthersPassAndAnEndedLevelIsLeftAlone) {
     EXPECT_DOUBLE_EQ(plain.width(), 50);
     EXPECT_DOUBLE_EQ(plain.height(), 20);
     ASSERT_TRUE(row->tiles().empty());
+}
+
+// Each row listens once for all its tiles and hands every contact to the tile it touched:
+// the droplet resting on the second of two frozen rows is counted and cooled by that row only.
+TEST(Rows, ARowHandsEachContactToItsOwnTile) {
+    PuddleWorld w;
+    auto& droplet = w.make(300, 500);
+    w.frames(20);
+    const std::size_t listeners = w.world.listenerCount();
+    auto row = [](double x0, double x1) {
+        auto list = std::make_shared<PWithRList>();
+        for (double x = x0; x < x1; x += 28) list->push(PWithR::getPWithR(x, 540, 0));
+        return std::make_unique<TilesGroup>("", TileOfSensor::DOWN, list, 28, 14);
+    };
+    auto far = row(600, 900);
+    auto under = row(200, 400);
+    EXPECT_EQ(w.world.listenerCount(), listeners + 4);  // two per row, whatever its length
+    w.frames(10);
+    const int k = droplet.termometr->thisQuantity();
+    EXPECT_GT(under->tileQuantity(k), 0);
+    EXPECT_EQ(far->tileQuantity(k), 0);
+    EXPECT_EQ(droplet.termometr->inIceTile, under->tileQuantity(k));
+    EXPECT_TRUE(under->coolingTimer(k));
+    under->dispose();
+    far->dispose();
+    EXPECT_EQ(w.world.listenerCount(), listeners);
 }
 
 struct BulbWorld {

@@ -212,6 +212,25 @@ TEST(FirstNPC, TheFirstBigDropletScaresItOffToItsNextPoint) {
     }
 }
 
+// The level's pause holds the insect's run (and its skeleton) where it is; the resume
+// lets it go on to its next point.
+TEST(FirstNPC, APauseHoldsTheRun) {
+    InsectWorld f({kX + 300, kY}, 2);
+    f.dropped(true, TermometrState::WATER, true);
+    ASSERT_TRUE(f.until([&] { return f.insect->nowState == "run_Right"; }, 48 * 3));
+    f.frames(24);  // a quarter of the way
+    const double at = f.insect->position().x;
+    EXPECT_GT(at, kX);
+    f.pauses.pause();
+    f.frames(48 * 3);
+    EXPECT_DOUBLE_EQ(f.insect->position().x, at) << "held by the pause";
+    EXPECT_TRUE(f.insect->out());
+    EXPECT_DOUBLE_EQ(f.insect->visual->playbackRate(), 0);
+    f.pauses.resume();
+    ASSERT_TRUE(f.until([&] { return !f.insect->out(); }, 48 * 2));
+    EXPECT_NEAR(f.insect->position().x, kX + 300, 1e-9);
+}
+
 TEST(FirstNPC, NamesCountForTheWholeRunAndDisposalReleasesEverything) {
     InsectWorld f;
     auto second = BaseObject::create<FirstNPC>("firstNPC", 100, 100, 20, 20, Vec2{100, 100}, 0);

@@ -276,6 +276,28 @@ TEST(Spiderweb, TwoDropletsOnOneWebAndAnEnemyJudgedByItsOwnState) {
     }
 }
 
+// The level's pause holds the regrowth delay (and the skeleton); after the resume the
+// delay runs what was left of its 3 s.
+TEST(Spiderweb, APauseHoldsTheRegrowth) {
+    WebWorld f;
+    auto& w = f.make(500, 340);
+    toState(*w.termometr, TermometrState::ICE);
+    ASSERT_TRUE(f.untilTrue([&] { return f.web->isDestroy(); }, 60));
+    f.frames(48);  // 1 s of the 3 s; the droplet has fallen out of the web
+    f.pauses.pause();
+    f.frames(48 * 4);
+    EXPECT_TRUE(f.web->isDestroy()) << "held by the pause";
+    EXPECT_TRUE(f.web->regrowthPending());
+    EXPECT_DOUBLE_EQ(f.web->skeleton()->playbackRate(), 0);
+    f.pauses.resume();
+    EXPECT_DOUBLE_EQ(f.web->skeleton()->playbackRate(), 1);
+    f.frames(48 + 24);  // 1.5 s: not yet
+    EXPECT_TRUE(f.web->isDestroy());
+    f.frames(36);  // past the 2 s left
+    EXPECT_FALSE(f.web->isDestroy());
+    EXPECT_EQ(f.web->nowState, Spiderweb::RESTORE_ANIM);
+}
+
 // A droplet still inside the torn web when the regrowth delay ends holds it back until
 // its last ball leaves the end sensor.
 TEST(Spiderweb, RegrowthWaitsForTheLastBallToLeaveTheEndSensor) {
@@ -323,6 +345,31 @@ TEST(Spiderweb, AGasCloudRisingThroughIsCaughtAndReleased) {
     EXPECT_EQ(log.count("[Web] updateChange"), 1u);
     EXPECT_FALSE(f.web->isDestroy());
     EXPECT_EQ(f.web->pendingReleases(), 0u);
+}
+
+// A cloud caught in the web when an object tears it: its contacts end with the bodies'
+// removal, and 0.1 s later it is let go and the state held back meanwhile is applied.
+TEST(Spiderweb, ACaughtCloudIsLetGoWhenTheWebTears) {
+    WebWorld f;
+    auto& w = f.make(500, 560);
+    toState(*w.termometr, TermometrState::GAS);
+    ASSERT_TRUE(f.untilTrue([&] { return w.termometr->inSpiderNet; }, 400));
+    for (int i = 0; i < 12; ++i) w.termometr->removeTick();  // cooled down to ice meanwhile
+    EXPECT_TRUE(w.termometr->isGas()) << "held back while caught";
+    auto box = engine::physics::Body::make(engine::physics::BodyType::Dynamic, {kWebX + 40, kWebY + 30});
+    box->addShape(engine::physics::Polygon::box(20, 20));
+    box->cbTypes().add(EnumCbType::DESTROY_WEB_TYPE);
+    f.world.add(box);
+    engine::LogCapture log;
+    ASSERT_TRUE(f.untilTrue([&] { return f.web->isDestroy(); }, 5));
+    f.frames(1);
+    EXPECT_EQ(f.web->bodyQuantity(w.thisQuantity()), 0);
+    EXPECT_TRUE(w.termometr->inSpiderNet) << "the release waits 0.1 s";
+    f.frames(6);
+    EXPECT_FALSE(w.termometr->inSpiderNet);
+    EXPECT_EQ(log.count("[Web] updateChange"), 1u);
+    EXPECT_FALSE(w.termometr->isGas()) << "the held-back state is applied";
+    Options::removeBody(box.get());
 }
 
 // Disposal takes the bodies out while the listeners still hear them (the marks and the
