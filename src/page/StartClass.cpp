@@ -117,7 +117,7 @@ void StartClass::construct() {
     loadingLayer->setTouchable(false);
 
     float s2 = static_cast<float>(Main::statScale2());
-    version = std::make_shared<display::TextField>(300 * s2, 60 * s2, VERSION_TEXT, "", 10 * s2, 0xFFFFFF);
+    version = std::make_shared<display::TextField>(300 * s2, 60 * s2, VERSION_TEXT, "Gretoon", 10 * s2, 0xFFFFFF);
     version->setName("version");
     version->setPivot(150 * s2, 60 * s2);
     version->setX(static_cast<float>(Main::halfW()));
@@ -297,7 +297,9 @@ void StartClass::openLevelInMenu(const std::string& levelID) {
     Options::inGame = false;
     LoadingScreen::show();
     Menu::openLevelID = levelID;
-    nextFrame(&g_navigationHolder, [] { openMenu(); });
+    // A map that is open already is built anew, so that its droplet goes to the level; a
+    // refused second map would leave the overlay up and the level asked for pending.
+    nextFrame(&g_navigationHolder, [] { openMenu(g_menu != nullptr); });
 }
 
 void StartClass::changeLevel(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu, bool needCloseLevel,

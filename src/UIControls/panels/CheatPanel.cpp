@@ -60,6 +60,7 @@ void CheatPanel::build() {
                                   "Reset Puzzle pack"};
     for (std::size_t i = 0; i < 6; ++i) {
         auto button = std::make_shared<display::Button>(_texture, labels[i]);
+        button->setFontName("Gretoon");
         button->setFontSize(kLabelSize);
         button->setFontColor(0x202020);
         button->setName(labels[i]);

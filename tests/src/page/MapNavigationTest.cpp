@@ -162,10 +162,13 @@ TEST_F(MapNavigationTest, OpenLevelInMenuWithNoLevelOpensOnlyTheMap) {
         EXPECT_EQ(Options::progressModel->currentPosition(), "2");
         EXPECT_NEAR(heroX(), itemX("2"), 1e-3);
     }
-    // An open level asked for the same way jumps there and opens it.
-    StartClass::openGlobalMenu();
+    // An open level asked for the same way jumps there and opens it, also when asked for
+    // with the map open: that map is built anew instead of the overlay staying up.
+    ASSERT_NE(StartClass::menu(), nullptr);
     StartClass::openLevelInMenu("1");
     ASSERT_TRUE(run->until([] { return Options::startWindow != nullptr; }, 120));
+    EXPECT_FALSE(LoadingScreen::isShown());
+    EXPECT_FALSE(Menu::openLevelID.has_value());
     EXPECT_EQ(Options::startWindow->levelID(), "1");
     EXPECT_EQ(Options::progressModel->currentPosition(), "1");
 }

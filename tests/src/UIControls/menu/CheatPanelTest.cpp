@@ -110,7 +110,7 @@ TEST_F(CheatPanelTest, ActsOnlyWhileShownAndClosesOnADoubleTap) {
 }
 
 // Only a double tap on the backdrop closes the panel; a single one, or a double tap
-// on a button, leaves it open.
+// on a button, leaves it open. Its labels are drawn with a bitmap font.
 TEST_F(CheatPanelTest, ADoubleTapOnTheBackdropCloses) {
     auto tap = [](engine::display::DisplayObject& target, int count) {
         engine::display::Touch t;
@@ -120,6 +120,8 @@ TEST_F(CheatPanelTest, ADoubleTapOnTheBackdropCloses) {
         engine::display::TouchEvent e({t});
         target.dispatchEvent(e);
     };
+    // The labels name a bitmap font: the default font draws nothing.
+    for (const auto& b : panel_->buttons()) EXPECT_FALSE(b->textField().fontName().empty()) << b->text();
     tap(*panel_->backdrop(), 1);
     tap(*panel_->buttons()[UNLOCK_ONE], 2);
     EXPECT_EQ(layer_->numChildren(), 1);
