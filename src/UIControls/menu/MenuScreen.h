@@ -14,6 +14,7 @@
 // loaded later stays behind), the overlay comes down, and the actions queued
 // with afterRelease() run then, so a follow-up screen asks the counter only
 // when it is free again.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,10 +84,36 @@ private:
 // it off its parent and disposes it. Opening again adds the open one again where
 // the caller adds it.
 template <class T>
+class OneAtATime;
+
+// The open instance of a one-at-a-time class. The base constructor sets it, before the
+// class's own part exists, so it keeps the base and turns into the class only when it is
+// read (by then the class is whole).
+template <class T>
+class OpenInstance {
+public:
+    OpenInstance& operator=(OneAtATime<T>* base) {
+        base_ = base;
+        return *this;
+    }
+    OpenInstance& operator=(std::nullptr_t) {
+        base_ = nullptr;
+        return *this;
+    }
+    T* get() const { return static_cast<T*>(base_); }
+    T* operator->() const { return get(); }
+    operator T*() const { return get(); }
+    bool is(const OneAtATime<T>* base) const { return base_ == base; }
+
+private:
+    OneAtATime<T>* base_ = nullptr;
+};
+
+template <class T>
 class OneAtATime : public MenuScreen {
 public:
     explicit OneAtATime(std::string name) : MenuScreen(std::move(name)) {
-        if (!inst) inst = static_cast<T*>(this), owner_ = true;
+        if (inst.is(nullptr)) inst = this, owner_ = true;
     }
     ~OneAtATime() override { forget(); }
 
@@ -113,11 +140,11 @@ public:
     // Whether this object became the open instance (a second construction did not).
     bool isInstance() const { return owner_; }
 
-    inline static T* inst = nullptr;
+    inline static OpenInstance<T> inst;
 
 private:
     void forget() {
-        if (owner_ && inst == static_cast<T*>(this)) inst = nullptr;
+        if (owner_ && inst.is(this)) inst = nullptr;
     }
     bool owner_ = false;
 };

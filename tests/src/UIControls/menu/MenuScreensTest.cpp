@@ -120,7 +120,7 @@ TEST_F(MenuScreensTest, TitleOpensSettingsAndAboutAndTheBackKeyClosesThemInOrder
                 1e-3);
     trigger(title->settingsButton());
     ASSERT_TRUE(built<SettingsMenu>());
-    auto* settings = SettingsMenu::inst;
+    auto* settings = SettingsMenu::inst.get();
     EXPECT_EQ(settings->parent(), title);
     // A second tap builds nothing new: the open one comes to the top again.
     trigger(title->moreGamesButton());
