@@ -610,7 +610,7 @@ TEST_F(PuzzleTutorial, APieceTappedDuringAnExitLeavesTheButtonsDead) {
     ASSERT_TRUE(run.until([] { return StartClass::menu() != nullptr && Game::inst() == nullptr; }, frames(0.6)));
 }
 
-TEST_F(LevelWindows, TheBackKeyOverTheRateUsScreenClosesItThenLeavesHome) {
+TEST_F(LevelWindows, TheBackKeyOverTheRateUsScreenGoesOnWithTheExitItInterrupted) {
     LevelRun run(folder.path, "4", "NormalGameMode");
     ASSERT_TRUE(run.untilBuilt());
     Game::initWinLoseWindow(true, "", true);
@@ -622,13 +622,11 @@ TEST_F(LevelWindows, TheBackKeyOverTheRateUsScreenClosesItThenLeavesHome) {
     run.frames(frames(0.4));
     ASSERT_TRUE(RateUsMenu::isOpen());
     ASSERT_NE(StartClass::inst(), nullptr);
-    EXPECT_EQ(StartClass::inst()->onBackKey(), "RateUsMenu.close");
+    // The faded win window takes no touches: the back key must not leave the player under
+    // it, so it closes the dialog and runs the next the dialog interrupted.
+    EXPECT_EQ(StartClass::inst()->onBackKey(), "RateUsMenu.onBack");
     EXPECT_FALSE(RateUsMenu::isOpen());
-    run.frames(frames(0.5));
-    EXPECT_FALSE(Menu::openLevelID.has_value());  // the exit's action did not run
-    EXPECT_NE(Game::inst(), nullptr);
-    EXPECT_EQ(Options::winWindow, window);  // faded out, still on the windows layer
-    EXPECT_EQ(StartClass::inst()->onBackKey(), "WinWindow.onHome");
     ASSERT_TRUE(run.until([] { return StartClass::menu() != nullptr && Game::inst() == nullptr; }, frames(0.6)));
+    EXPECT_EQ(Options::winWindow, nullptr);
     EXPECT_FALSE(RateUsMenu::isOpen());  // the count was reset: no second gate
 }
