@@ -1070,20 +1070,38 @@ void World::debugDraw(const DebugLineSink& sink, const DebugColours& colours) co
 // Distance --------------------------------------------------------------------------
 
 namespace {
+// A shape's core in world coordinates: one point for a circle (with its radius), the
+// corners for a polygon. Small polygons stay in the inline room, so a distance query (the
+// magnets ask one per enemy every step) allocates nothing.
 struct Convex {
-    std::vector<Vec2> pts;  // one point for a circle
+    static constexpr std::size_t kInline = 16;
+    Vec2 room[kInline];
+    std::vector<Vec2> more;  // only for polygons of more corners
+    const Vec2* pts = room;
+    std::size_t n = 0;
     double radius = 0.0;
+    Convex() = default;
+    Convex(const Convex&) = delete;
+    Convex& operator=(const Convex&) = delete;
 };
 
-Convex convexOf(const Shape& s) {
-    Convex c;
+void convexOf(const Shape& s, Convex& c) {
     if (const Circle* circle = s.asCircle()) {
-        c.pts.push_back(circle->worldCentre());
+        c.room[0] = circle->worldCentre();
+        c.n = 1;
         c.radius = circle->radius();
-    } else {
-        c.pts = s.asPolygon()->worldVerts();
+        return;
     }
-    return c;
+    const auto& local = s.asPolygon()->localVerts();
+    Vec2* out = c.room;
+    if (local.size() > Convex::kInline) {
+        c.more.resize(local.size());
+        out = c.more.data();
+    }
+    const Body* body = s.body();
+    for (std::size_t i = 0; i < local.size(); ++i) out[i] = body ? body->localPointToWorld(local[i]) : local[i];
+    c.pts = out;
+    c.n = local.size();
 }
 
 Vec2 closestOnSegment(Vec2 p, Vec2 a, Vec2 b) {
@@ -1097,9 +1115,12 @@ Vec2 closestOnSegment(Vec2 p, Vec2 a, Vec2 b) {
 // Distance between the cores (point or convex polygon) when they do not overlap.
 double coreDistance(const Convex& a, const Convex& b, Vec2& pa, Vec2& pb) {
     double best = std::numeric_limits<double>::infinity();
-    auto consider = [&](const std::vector<Vec2>& from, const std::vector<Vec2>& to, bool swapped) {
-        for (Vec2 p : from) {
-            if (to.size() == 1) {
+    auto consider = [&](const Convex& fromC, const Convex& toC, bool swapped) {
+        const Vec2* to = toC.pts;
+        const std::size_t toSize = toC.n;
+        for (std::size_t k = 0; k < fromC.n; ++k) {
+            const Vec2 p = fromC.pts[k];
+            if (toSize == 1) {
                 double d = (p - to[0]).length();
                 if (d < best) {
                     best = d;
@@ -1108,8 +1129,8 @@ double coreDistance(const Convex& a, const Convex& b, Vec2& pa, Vec2& pb) {
                 }
                 continue;
             }
-            for (std::size_t i = 0; i < to.size(); ++i) {
-                Vec2 q = closestOnSegment(p, to[i], to[(i + 1) % to.size()]);
+            for (std::size_t i = 0; i < toSize; ++i) {
+                Vec2 q = closestOnSegment(p, to[i], to[(i + 1) % toSize]);
                 double d = (p - q).length();
                 if (d < best) {
                     best = d;
@@ -1119,8 +1140,8 @@ double coreDistance(const Convex& a, const Convex& b, Vec2& pa, Vec2& pb) {
             }
         }
     };
-    consider(a.pts, b.pts, false);
-    consider(b.pts, a.pts, true);
+    consider(a, b, false);
+    consider(b, a, true);
     return best;
 }
 
@@ -1138,7 +1159,9 @@ double shapeDistance(const Shape& a, const Shape& b, Vec2& pa, Vec2& pb) {
         pb = vv(swap ? set.points[k].pointA : set.points[k].pointB);
         return set.points[k].distance;
     }
-    Convex ca = convexOf(a), cb = convexOf(b);
+    Convex ca, cb;
+    convexOf(a, ca);
+    convexOf(b, cb);
     double d = coreDistance(ca, cb, pa, pb);
     Vec2 dir = (pb - pa).normalized();
     pa += dir * ca.radius;

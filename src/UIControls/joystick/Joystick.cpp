@@ -17,6 +17,7 @@
 #include "game/tiles/WaterTermometr.h"
 #include "managers/Gyroscope.h"
 #include "storage/AssetsStorage.h"
+#include "tutorial/TutorialFirstAnimation.h"
 #include "utils/P.h"
 
 namespace tristate {
@@ -499,6 +500,7 @@ void Joystick::onSliderTouch(display::Event& e) {
             default: break;
         }
     _firstTargetIsTouch = pressedPhase(t);
+    firstLevelHint();
     if (ended) {
         hideSlider();
         releaseMoveVec();
@@ -516,6 +518,15 @@ void Joystick::onJumpTouch(display::Event& e) {
     const display::Touch* t = te && target ? te->getTouch(*target) : nullptr;
     if (t && t->phase == display::TouchPhase::Began && !_isLeftLock && !_isRightLock) raiseDouble({});
     _secondTargetIsTouch = pressedPhase(t);
+    firstLevelHint();
+}
+
+// The first level's hint overlay gives way while a finger is on the slider or the jump
+// surface, and comes back once both are free.
+void Joystick::firstLevelHint() {
+    if (Options::levelID != "1") return;
+    if (_firstTargetIsTouch || _secondTargetIsTouch) TutorialFirstAnimation::hide();
+    else TutorialFirstAnimation::autoStartShow();
 }
 
 // ---- tilt ---------------------------------------------------------------------------

@@ -158,6 +158,7 @@ private:
     void stopRamp();
     void onSliderTouch(engine::display::Event& e);
     void onJumpTouch(engine::display::Event& e);
+    void firstLevelHint();
     void placeSlider(double fingerY);
     void placeKnob(double speed);
     void showSlider();

@@ -1,7 +1,6 @@
 #include "UIControls/window/WinWindow.h"
 
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -42,15 +41,6 @@ int asNumber(const std::string& text) {
 
 void traceAction(const char* action, const std::string& level = "") {
     engine::trace("windowAction", {{"window", "WinWindow"}, {"action", action}, {"level", level}});
-}
-
-// A side screen made with what it takes from its opener (the rate-us screen the exit's
-// action, run when its own controls leave it; the gallery its origin), or alone where it
-// takes nothing.
-template <class Screen, class Arg>
-std::shared_ptr<Screen> makeScreen(Arg&& arg) {
-    if constexpr (std::is_constructible_v<Screen, Arg>) return std::make_shared<Screen>(std::forward<Arg>(arg));
-    else return (static_cast<void>(arg), std::make_shared<Screen>());
 }
 
 engine::display::DisplayObjectPtr makeOwnHead() { return std::make_shared<SoundHeadUI>(); }
@@ -285,7 +275,8 @@ void WinWindow::onTutorialVoice() {
 void WinWindow::onPuzzlePartTriggered() {
     engine::trace("windowAction", {{"window", "WinWindow"}, {"action", "puzzle"}, {"level", levelID_}});
     if (!PuzzleMenu::inst) {
-        auto gallery = makeScreen<PuzzleMenu>(std::string("winWindow"));
+        // Opened from here, the gallery gives its own voice tutorial and closes back onto this window.
+        auto gallery = PuzzleMenu::open(std::string("winWindow"));
         if (StartClass::windows) StartClass::windows->addChild(gallery);
     }
     // An exit under way keeps its buttons dead: the piece never revives them.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "Filters.h"
 
 using namespace engine::physics;
@@ -61,6 +64,17 @@ TEST(Distance, ClosestPointsBetweenCirclesAndPolygons) {
 
     auto empty = Body::make(BodyType::Static);
     EXPECT_TRUE(std::isinf(distanceBody(*box, *empty, pa, pb)));
+
+    // Corners are taken in world coordinates, for a turned body and for a polygon of many corners.
+    auto turned = body({0, 50}, Polygon::box(20, 20));
+    turned->setRotation(M_PI / 4);
+    EXPECT_NEAR(distanceBody(*turned, *dot, pa, pb), 50 - 10 * std::sqrt(2.0) - 0.001, 1e-6);
+    std::vector<Vec2> ring;
+    for (int k = 0; k < 24; ++k)
+        ring.push_back({20 * std::cos(M_PI + 2 * M_PI * k / 24), 20 * std::sin(M_PI + 2 * M_PI * k / 24)});
+    auto many = body({100, 0}, Polygon::make(ring));
+    EXPECT_NEAR(distanceBody(*many, *dot, pa, pb), 80 - 0.001, 1e-6);
+    EXPECT_NEAR(pa.x, 80, 1e-6);
 }
 
 TEST(RayCast, StartingInsideAShapeHitsTheNextOuterSurface) {

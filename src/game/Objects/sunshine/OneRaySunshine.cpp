@@ -9,6 +9,7 @@
 #include "engine/display/Quad.h"
 #include "game/Game.h"
 #include "game/hero/WaterBoy.h"
+#include "game/tiles/Moss.h"
 #include "utils/SimpleLine.h"
 
 namespace tristate {
@@ -43,7 +44,7 @@ OneRaySunshine::OneRaySunshine(double width, double length, double rotationRay, 
     _a = {std::cos(edge), std::sin(edge)};
     _n = {-std::sin(edge), std::cos(edge)};
     _mesh = std::make_shared<engine::display::Mesh>();
-    _smoke = std::make_shared<engine::display::DisplayObjectContainer>();
+    _smoke = std::make_shared<SmokeAnim>();
     _outline.reserve(16);
 }
 
@@ -146,9 +147,11 @@ void OneRaySunshine::setSmoke(bool on) {
     if (on == _smokeOn) return;
     _smokeOn = on;
     if (on) {
+        _smoke->onIdleSmoke();
         if (auto* top = Game::someAll()) top->addChild(_smoke);
     } else {
         _smoke->removeFromParent(false);
+        _smoke->offSmoke();
     }
 }
 

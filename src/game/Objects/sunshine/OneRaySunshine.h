@@ -17,12 +17,12 @@
 
 namespace engine::display {
 class Mesh;
-class DisplayObjectContainer;
 }  // namespace engine::display
 
 namespace tristate {
 
 class SimpleLine;
+class SmokeAnim;
 
 class OneRaySunshine {
 public:
@@ -61,9 +61,8 @@ private:
     engine::physics::Vec2 _a, _n;  // across and beam directions
     std::vector<BeamPoint> _outline;
     std::shared_ptr<engine::display::Mesh> _mesh;
-    // The beam's one smoke at the end of a drawn ray: a holder on the topmost layer that
-    // the smoke animation draws into.
-    std::shared_ptr<engine::display::DisplayObjectContainer> _smoke;
+    // The beam's one smoke at the end of a drawn ray, on the topmost layer while a ray stands.
+    std::shared_ptr<SmokeAnim> _smoke;
     bool _smokeOn = false;
     engine::physics::Vec2 _smokePos;
     int _raysDrawn = 0;

@@ -26,6 +26,7 @@
 #include "UIControls/menu/SettingsToggles.h"
 #include "UIControls/menu/SlidingRow.h"
 #include "UIControls/window/LoadingScreen.h"
+#include "UIControls/window/WinWindow.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/display/Button.h"
 #include "engine/display/Framework.h"
@@ -518,7 +519,9 @@ TEST_F(MenuScreensTest, GalleryTutorialFromTheWinWindowSpeaksOnlyEarlyInTheGame)
     ASSERT_NE(late->head(), nullptr) << "the head shows";
     EXPECT_EQ(late->head()->line(), "");
     EXPECT_FALSE(late->tutorialShown());
+    EXPECT_EQ(holds("SoundHead"), 1) << "the gallery's own head";
     late->close();
+    EXPECT_EQ(holds("SoundHead"), 0) << "released with the gallery";
 }
 
 TEST_F(MenuScreensTest, IntroSkippedInSceneTwoEndsOnceAndReleasesEachSkeletonOnce) {
@@ -639,4 +642,18 @@ TEST_F(MenuScreensTest, ACoversLevelButtonOverTheWinWindowFadesTheWindowBeforeTh
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
     EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_EQ(Options::winWindow, nullptr);
+}
+
+TEST_F(MenuScreensTest, NextAfterTheLastLevelOpensTheCrossPromotionOverTheLiveWinWindow) {
+    StartClass::changeLevel("2", "NormalGameMode", true);
+    ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
+    Menu::MAX_LVL_COUNT = 2;  // level 2 stands for the last one
+    Game::initWinLoseWindow(true, "", true);
+    ASSERT_NE(Options::winWindow, nullptr);
+    Options::winWindow->onCloseWindow();  // the background tap, as next
+    ASSERT_TRUE(built<CrossPromoMenu>());
+    EXPECT_EQ(CrossPromoMenu::inst->parent(), StartClass::windows.get());
+    EXPECT_EQ(back(), "CrossPromoMenu.close");
+    EXPECT_NE(Options::winWindow, nullptr) << "the win window is there again";
+    EXPECT_NE(Game::inst(), nullptr);
 }

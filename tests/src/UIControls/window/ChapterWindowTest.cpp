@@ -124,6 +124,26 @@ TEST(TutorialWindow, DisposedBeforeItsFadesEndNothingRunsAfterwards) {
     EXPECT_EQ(closed, 0);
 }
 
+TEST(TutorialWindow, ItsClosingFadeMayRemoveIt) {
+    Chapter c;
+    auto window = BaseWindow::make<TutorialWindow>();
+    c.fx.root->addChild(window);
+    std::weak_ptr<TutorialWindow> weak = window;
+    window->onClosed = [&] {
+        // As the level does: take the window off and release it inside the fade's completion.
+        auto self = std::move(window);
+        self->removeFromParent(false);
+        self->dispose();
+    };
+    window->show("chapter_1");
+    c.fx.advance(0.6);
+    c.fx.tap(10, 10);
+    c.fx.advance(0.5);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_TRUE(weak.expired());
+    c.fx.advance(3);  // the delayed droplet fade and the slide find nothing
+}
+
 TEST(TutorialFirstAnimation, OneInstanceFadesInAndOutAndComesBackUntilItGoesAway) {
     Chapter c;
     auto overlay = std::make_shared<TutorialFirstAnimation>();

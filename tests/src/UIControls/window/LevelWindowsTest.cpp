@@ -489,11 +489,15 @@ TEST_F(PuzzleTutorial, TheFirstPieceHoldsTheButtonsUntilItIsTapped) {
     ASSERT_TRUE(window->puzzleBubble()->puzzlePart()->visible());
     EXPECT_TRUE(window->puzzleBubble()->tick()->visible());  // the level's one piece is won
     tap(*window->puzzleBubble()->puzzlePart());
-    EXPECT_NE(PuzzleMenu::inst, nullptr);
+    ASSERT_NE(PuzzleMenu::inst, nullptr);
     EXPECT_FALSE(window->isTuttorial);
     EXPECT_EQ(window->tutorialFinger(), nullptr);
     EXPECT_TRUE(window->buttonsListening());
+    // The gallery loads its pictures and shows over the window.
+    ASSERT_TRUE(run.until([] { return PuzzleMenu::inst && PuzzleMenu::inst->built(); }, frames(2)));
+    EXPECT_EQ(PuzzleMenu::inst->parent(), StartClass::windows.get());
     PuzzleMenu::inst->close();
+    run.frames(2);
     // Home takes the own head off at once; the head goes with the window, not leaked.
     tap(*Game::bottomPanel()->homeButton);
     EXPECT_EQ(heads[0]->parent(), nullptr);

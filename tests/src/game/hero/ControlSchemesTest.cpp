@@ -3,6 +3,7 @@
 // touches as the display framework delivers them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "managers/Gyroscope.h"
 #include "managers/PauseManager.h"
 #include "managers/touchManager/TouchManager.h"
+#include "tutorial/TutorialFirstAnimation.h"
 
 namespace tristate {
 namespace {
@@ -389,6 +391,43 @@ TEST(ControlSchemes, SliderNumbers) {
     // The to-water hot spot follows the droplet.
     s.joystick->loopUpdate(321, 123);
     EXPECT_FLOAT_EQ(s.joystick->toWaterButton()->x(), 321);
+}
+
+// The first level's hint overlay gives way while a finger is on the slider or the jump
+// surface and comes back 2 s after it is lifted; other levels leave it alone.
+TEST(ControlSchemes, FirstLevelHintGivesWayToTheTouches) {
+    testing::SamplePack pack;
+    Scheme s("joystick");
+    s.joystick->initListener();
+    s.fw->start();  // the display clock runs the overlay's fades
+    const auto advance = [&](double seconds) {
+        for (double left = seconds; left > 1e-9; left -= 1.0 / 30)
+            Main::advanceClocks(std::min(left, 1.0 / 30) * 1000, *s.fw, nullptr, nullptr);
+    };
+    auto overlay = std::make_shared<TutorialFirstAnimation>();
+    std::static_pointer_cast<engine::display::DisplayObjectContainer>(s.fw->root())->addChild(overlay);
+    struct Restore {
+        ~Restore() {
+            TutorialFirstAnimation::removeAll();
+            Options::levelID = "0";
+        }
+    } restore;
+    for (const char* level : {"2", "1"}) {
+        SCOPED_TRACE(level);
+        Options::levelID = level;
+        TutorialFirstAnimation::show();
+        advance(0.4);
+        ASSERT_TRUE(overlay->isShow());
+        const bool first = std::string(level) == "1";
+        for (float x : {200.f, 800.f}) {  // the slider's half, then the jump half
+            s.touch(TouchPhase::Began, x, 400);
+            advance(0.35);
+            EXPECT_EQ(overlay->isShow(), !first) << x;
+            s.touch(TouchPhase::Ended, x, 400);
+            advance(2.5);
+            EXPECT_TRUE(overlay->isShow()) << x;
+        }
+    }
 }
 
 // The tilt as the reader gives it: an angle a (degrees, x tilted) from a reading with y = 0, z = 1.
