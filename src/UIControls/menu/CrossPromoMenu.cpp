@@ -31,32 +31,17 @@ void CrossPromoMenu::start() {
 }
 
 void CrossPromoMenu::build() {
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
-    addChild(shade());
-    auto group = display::makeSprite();
-    group->setName("group");
-    auto bg = picture("background", "CrossPromoMenu");
-    const float k = h / (bg->height() > 0 ? bg->height() : h);
-    group->addChild(bg);
+    const Panel panel = addPanel("background", "CrossPromoMenu");
     list_ = std::make_shared<SlidingRow>();
     list_->setName("banners");
-    list_->setPosition(bg->width() * 0.5f, bg->height() * 0.5f);
-    group->addChild(list_);
+    list_->setPosition(panel.cx, panel.cy);
+    panel.group->addChild(list_);
     std::vector<display::DisplayObjectPtr> banners;
     if (Options::configModel && Options::configModel->internalBanner.is_array())
         for (const auto& record : Options::configModel->internalBanner)
             banners.push_back(std::make_shared<InternalBanner>(record));
     list_->setItems(std::move(banners));
-    group->setPivot(bg->width() * 0.5f, bg->height() * 0.5f);
-    group->setScale(k);
-    group->setPosition(w * 0.5f, h * 0.5f);
-    addChild(group);
-
-    back_ = button("buttons/back", "Panels");
-    back_->setScale(k);
-    back_->setPosition(8 * k, 0);
-    back_->addEventListener(display::events::kTriggered, [this](display::Event&) { close(); });
-    addChild(back_);
+    back_ = addPanelButton("buttons/back", panel, 8, 0, [this] { close(); });
 }
 
 void CrossPromoMenu::dispose() {

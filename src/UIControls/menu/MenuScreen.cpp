@@ -160,6 +160,32 @@ display::QuadPtr MenuScreen::shade() {
     return q;
 }
 
+MenuScreen::Panel MenuScreen::addPanel(const std::string& background, const std::string& atlas) {
+    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    addChild(shade());
+    Panel panel;
+    panel.group = display::makeSprite();
+    panel.group->setName("group");
+    auto bg = picture(background, atlas);
+    panel.k = h / (bg->height() > 0 ? bg->height() : h);
+    panel.group->addChild(bg);
+    panel.cx = bg->width() * 0.5f, panel.cy = bg->height() * 0.5f;
+    panel.group->setPivot(panel.cx, panel.cy);
+    panel.group->setScale(panel.k);
+    panel.group->setPosition(w * 0.5f, h * 0.5f);
+    addChild(panel.group);
+    return panel;
+}
+
+display::ButtonPtr MenuScreen::addPanelButton(const std::string& name, const Panel& panel, float x, float y, Action onTap) {
+    auto b = button(name, "Panels");
+    b->setScale(panel.k);
+    b->setPosition(x * panel.k, y * panel.k);
+    b->addEventListener(display::events::kTriggered, [onTap = std::move(onTap)](display::Event&) { onTap(); });
+    addChild(b);
+    return b;
+}
+
 void MenuScreen::logOpen(const std::string& page) {
     int level = Options::progressModel ? Options::progressModel->currentLevelInt() : 0;
     AnalyticsManager::logEvent("open", {{"page", page}, {"level", level}});

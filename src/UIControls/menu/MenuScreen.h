@@ -55,6 +55,17 @@ public:
     static std::shared_ptr<engine::display::DisplayObject> coverBackground();
     // A black quad over the whole screen at alpha 0.5.
     static engine::display::QuadPtr shade();
+    // A full-height overlay's panel: a group holding the background picture; k fits the
+    // background to the screen's height and (cx, cy) is the background's centre.
+    struct Panel {
+        engine::display::SpritePtr group;
+        float k = 1, cx = 0, cy = 0;
+    };
+    // Adds the shade and a panel of that background, pivoted at its centre, scaled by k and
+    // centred on the screen; the caller fills panel.group.
+    Panel addPanel(const std::string& background, const std::string& atlas);
+    // A button at (x, y) times the panel's scale, scaled with it, added on top: a tap runs onTap.
+    engine::display::ButtonPtr addPanelButton(const std::string& name, const Panel& panel, float x, float y, Action onTap);
     // Sends the analytics event "open" with {page, level: the furthest level as a number}.
     static void logOpen(const std::string& page);
     // Puts the pivot of obj at its own centre.

@@ -83,23 +83,10 @@ void PlayPuzzlePage::start() {
 }
 
 void PlayPuzzlePage::build() {
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
-    addChild(shade());
-    auto group = display::makeSprite();
-    group->setName("group");
-    auto bg = picture("standartBg", "Panels_2");
-    const float k = h / (bg->height() > 0 ? bg->height() : h);
-    group->addChild(bg);
-    const float cx = bg->width() * 0.5f, cy = bg->height() * 0.5f;
-    group->setPivot(cx, cy);
-    group->setScale(k);
-    group->setPosition(w * 0.5f, h * 0.5f);
-    addChild(group);
-    back_ = button("buttons/paused_light", "Panels");
-    back_->setScale(k);
-    back_->setPosition(10 * k, 10 * k);
-    back_->addEventListener(display::events::kTriggered, [this](display::Event&) { close(); });
-    addChild(back_);
+    const Panel panel = addPanel("standartBg", "Panels_2");
+    auto& group = panel.group;
+    const float cx = panel.cx, cy = panel.cy;
+    back_ = addPanelButton("buttons/paused_light", panel, 10, 10, [this] { close(); });
 
     auto content = display::makeSprite();
     content->setName("content");

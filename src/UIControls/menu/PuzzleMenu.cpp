@@ -37,14 +37,9 @@ void PuzzleMenu::start() {
 }
 
 void PuzzleMenu::build() {
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
-    addChild(shade());
-    auto group = display::makeSprite();
-    group->setName("group");
-    auto bg = picture("standartBg", "Panels_2");
-    const float k = h / (bg->height() > 0 ? bg->height() : h);
-    group->addChild(bg);
-    const float cx = bg->width() * 0.5f, cy = bg->height() * 0.5f;
+    const Panel panel = addPanel("standartBg", "Panels_2");
+    auto& group = panel.group;
+    const float cx = panel.cx, cy = panel.cy;
     std::vector<int> pictures = Options::configModel ? Options::configModel->puzzle.puzzles() : std::vector<int>{};
     dots_ = std::make_shared<PuzzleIndicator>(static_cast<int>(pictures.size()));
     dots_->setPosition(cx - static_cast<float>(dots_->count() - 1) * PuzzleIndicator::STEP * 0.5f, cy + 300);
@@ -61,16 +56,7 @@ void PuzzleMenu::build() {
         const int* index = std::any_cast<int>(&e.data());
         if (index && list_) list_->onSelect(*index);
     });
-    group->setPivot(cx, cy);
-    group->setScale(k);
-    group->setPosition(w * 0.5f, h * 0.5f);
-    addChild(group);
-
-    back_ = button("buttons/back", "Panels");
-    back_->setScale(k);
-    back_->setPosition(8 * k, 0);
-    back_->addEventListener(display::events::kTriggered, [this](display::Event&) { close(); });
-    addChild(back_);
+    back_ = addPanelButton("buttons/back", panel, 8, 0, [this] { close(); });
     if (from_ == FROM_WIN_WINDOW) showTutorial();
 }
 
