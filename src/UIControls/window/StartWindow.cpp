@@ -53,17 +53,9 @@ void StartWindow::init() {
     frontLayer_ = display::makeSprite();
     dataLayer_->setAlpha(0);
     frontLayer_->setAlpha(0);
-    skeleton_ = WindowArt::skeleton("WindowWin", WindowArt::SOME_ALL, "seedMoleculasWindow/newWin");
-    if (skeleton_) {
-        skeleton_->setTouchable(false);
-        skeleton_->setPosition(cx, cy + 5);
-        addChild(skeleton_);
-    }
-    touchFalseQuad_ = std::make_shared<display::Quad>(430, 325, 0x000000);
-    touchFalseQuad_->setName("touchFalseQuad");
-    touchFalseQuad_->setAlpha(0);
-    touchFalseQuad_->setPivot(215, 162.5f);
-    touchFalseQuad_->setPosition(cx + 30, cy - 30);
+    skeleton_ = WindowArt::resultFrame(5);
+    if (skeleton_) addChild(skeleton_);
+    touchFalseQuad_ = WindowArt::touchBlocker(430, 325);
     addChild(touchFalseQuad_);
 
     normalGameModeTabView_ = std::make_shared<NormalGameModeTabView>(AtomsHOHView::ALL_ATOMS_ARRAY, false, levelID_);

@@ -107,17 +107,9 @@ void WinWindow::init() {
     frontLayer_ = display::makeSprite();
     for (auto& layer : {backLayer_, dataLayer_, frontLayer_}) layer->setAlpha(0);
     addChild(backLayer_);
-    skeleton_ = WindowArt::skeleton("WindowWin", WindowArt::SOME_ALL, "seedMoleculasWindow/newWin");
-    if (skeleton_) {
-        skeleton_->setTouchable(false);
-        skeleton_->setPosition(cx, cy - 25);
-        addChild(skeleton_);
-    }
-    touchFalseQuad_ = std::make_shared<display::Quad>(430, 350, 0x000000);
-    touchFalseQuad_->setName("touchFalseQuad");
-    touchFalseQuad_->setAlpha(0);
-    touchFalseQuad_->setPivot(215, 175);
-    touchFalseQuad_->setPosition(cx + 30, cy - 30);
+    skeleton_ = WindowArt::resultFrame(-25);
+    if (skeleton_) addChild(skeleton_);
+    touchFalseQuad_ = WindowArt::touchBlocker(430, 350);
     addChild(touchFalseQuad_);
     addChild(dataLayer_);
     addChild(frontLayer_);

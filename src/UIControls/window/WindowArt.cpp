@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Main.h"
 #include "Options.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundInstance.h"
@@ -67,6 +68,24 @@ std::string WindowArt::localized(std::string_view key, const std::string& value)
 }
 
 std::string WindowArt::levelText(const std::string& levelID) { return localized("level_text") + " " + levelID; }
+
+WindowArt::SkeletonPtr WindowArt::resultFrame(float dy) {
+    auto frame = skeleton("WindowWin", SOME_ALL, "seedMoleculasWindow/newWin");
+    if (frame) {
+        frame->setTouchable(false);
+        frame->setPosition(static_cast<float>(Main::halfW()), static_cast<float>(Main::halfH()) + dy);
+    }
+    return frame;
+}
+
+engine::display::QuadPtr WindowArt::touchBlocker(float w, float h) {
+    auto quad = std::make_shared<engine::display::Quad>(w, h, 0x000000);
+    quad->setName("touchFalseQuad");
+    quad->setAlpha(0);
+    quad->setPivot(w * 0.5f, h * 0.5f);
+    quad->setPosition(static_cast<float>(Main::halfW()) + 30, static_cast<float>(Main::halfH()) - 30);
+    return quad;
+}
 
 WindowArt::SkeletonPtr WindowArt::skeleton(const std::string& name, const std::string& atlas, const std::string& prefix,
                                            const std::vector<Mix>& mixes) {

@@ -52,6 +52,12 @@ struct WindowArt {
                                 const std::vector<Mix>& mixes = {});
     // Tweens, clock, listeners, tracks, parent; then the disposal that releases the name.
     static void removeSkeleton(SkeletonPtr& skeleton);
+    // The start and win windows' animated frame ("WindowWin"), taking no touches, at the
+    // screen's centre moved down by dy; null when the pack lacks it.
+    static SkeletonPtr resultFrame(float dy);
+    // An invisible w x h quad at (centre x + 30, centre y - 30): it keeps touches on the
+    // frame's face from reaching the window's background, whose tap closes the window.
+    static engine::display::QuadPtr touchBlocker(float w, float h);
 
     // "Click 1.1" in the sounds group at its table volume.
     static void playClick();
