@@ -12,6 +12,7 @@
 #include "UIControls/window/LoadingScreen.h"
 #include "UIControls/panels/TopPanel.h"
 #include "UIControls/soundHead/SoundHeadUI.h"
+#include "UIControls/menu/GlobalMenu.h"
 #include "UIControls/window/TutorialWindow.h"
 #include "engine/display/Button.h"
 #include "managers/tutorial/HintStepManager.h"
@@ -333,7 +334,8 @@ void Game::onMainLevelAssetInit() {
     if (Options::chapterID) {
         AssetsStorage::initGlobalMenuAsset();
         if (auto* panel = TopPanel::inst()) panel->hideWithoutHead();
-        g_content.tutorialWindow = BaseWindow::make<TutorialWindow>();
+        // Sized by the title screen's art scale (the window's own default before any title screen).
+        g_content.tutorialWindow = BaseWindow::make<TutorialWindow>(GlobalMenu::globalMenuScale());
         Options::tutorialWindow = g_content.tutorialWindow.get();
         if (StartClass::windows) StartClass::windows->addChild(g_content.tutorialWindow);
         g_content.tutorialWindow->show(*Options::chapterID);
