@@ -28,11 +28,11 @@ using engine::tween::TweenManager;
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
-// A texture of the "MainMenu" atlas; without the art, a transparent stand-in of a
-// usable size, so the controls keep their layout and touch areas.
+// A texture of the "MainMenu" atlas; without the art, a transparent area of a usable
+// size takes its place, so the controls keep their layout and touch areas.
 display::TexturePtr controlTexture(const char* name, float fallbackW, float fallbackH) {
     if (auto texture = AssetsStorage::getTextureFromAtlasOfManager(name, "MainMenu")) return texture;
-    engine::logLine(std::string("[Joystick] no texture ") + name + " in MainMenu; an empty area stands in");
+    engine::logLine(std::string("[Joystick] no texture ") + name + " in MainMenu; an empty area takes its place");
     return display::Texture::fromColor(fallbackW, fallbackH, 0x00000000);
 }
 

@@ -29,7 +29,8 @@ const std::vector<std::string> LevelItem::CLOSE_PURPLE_BUTTON_NAME = {"button_pu
 display::TexturePtr LevelItem::texture(const std::string& name, const char* atlas) {
     auto t = AssetsStorage::getTextureFromAtlasOfManager(name, atlas);
     if (!t && missingLogged().insert(std::string(atlas) + "/" + name).second)
-        engine::logLine("[LevelItem] no picture \"" + name + "\" in atlas \"" + atlas + "\"; an empty placeholder stands in");
+        engine::logLine("[LevelItem] no picture \"" + name + "\" in atlas \"" + atlas +
+                        "\"; an empty placeholder takes its place");
     return t;
 }
 
