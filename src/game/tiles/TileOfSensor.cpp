@@ -1,6 +1,7 @@
 #include "game/tiles/TileOfSensor.h"
 
 #include <random>
+#include <tuple>
 
 #include "Options.h"
 #include "constants/CollisionFilterType.h"
@@ -23,6 +24,21 @@ namespace tristate {
 using engine::tween::TweenManager;
 namespace physics = engine::physics;
 
+TileOfSensor::SensorListeners TileOfSensor::listenBallSensors(
+    physics::World& world, physics::CbType tile, std::function<void(const physics::InteractionCallback&, bool)> onSensor) {
+    physics::OptionType balls, tiles;
+    balls.add(EnumCbType::WATER_TYPE);
+    balls.add(EnumCbType::ANGRY_WATER_TYPE);
+    tiles.add(tile);
+    auto begin = physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, balls, tiles,
+                                                    [onSensor](const physics::InteractionCallback& cb) { onSensor(cb, true); });
+    auto end = physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Sensor, balls, tiles,
+                                                  [onSensor](const physics::InteractionCallback& cb) { onSensor(cb, false); });
+    world.addListener(begin);
+    world.addListener(end);
+    return {begin, end};
+}
+
 TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* tilesGroup, double width, double height,
                            bool startWithActive, bool autoActive, bool needPhysic, std::optional<std::string> tileState)
     : sensorType(type),
@@ -42,18 +58,8 @@ TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* t
         // A tile of a row is reached through the row's listeners (one pair per row, not per
         // tile, so that a contact costs a listener call per row); a tile alone listens itself.
         if (world && !_tilesGroup) {
-            physics::OptionType balls, tile;
-            balls.add(EnumCbType::WATER_TYPE);
-            balls.add(EnumCbType::ANGRY_WATER_TYPE);
-            tile.add(_cbType);
-            _sensorBeginListener =
-                physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, balls, tile,
-                                                   [this](const physics::InteractionCallback& cb) { onSensor(cb, true); });
-            _sensorEndListener =
-                physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Sensor, balls, tile,
-                                                   [this](const physics::InteractionCallback& cb) { onSensor(cb, false); });
-            world->addListener(_sensorBeginListener);
-            world->addListener(_sensorEndListener);
+            std::tie(_sensorBeginListener, _sensorEndListener) = listenBallSensors(
+                *world, _cbType, [this](const physics::InteractionCallback& cb, bool begin) { onSensor(cb, begin); });
         }
         termometr = std::make_unique<BaseTermometr>(1, 1.6, 0.4);
         termometr->addEventListener(BaseTermometr::TICK, [this](engine::display::Event&) { onTick(); });

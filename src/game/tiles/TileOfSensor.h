@@ -12,10 +12,12 @@
 // brings it to its full end, and it relaxes back to 0 in 0.5 s unless touched again.
 // Eternal tiles activate by themselves after the level's activation times. Every
 // set of the state goes to the gameplay event bus.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/physics/World.h"
 #include "engine/tween/TweenManager.h"
@@ -41,6 +43,13 @@ public:
     static constexpr const char* LAYER_FRONT = "front";
     inline static int ALL_THIS_QUANTITY = 0;
     static void setDefault() { ALL_THIS_QUANTITY = 0; }
+    // The begin and end listeners of the droplets' balls (the player's and the enemies')
+    // against tile sensors of that type, both added to the world; onSensor hears begin as
+    // true and end as false. Used by a row for all its tiles and by a tile alone.
+    using SensorListeners =
+        std::pair<std::shared_ptr<engine::physics::InteractionListener>, std::shared_ptr<engine::physics::InteractionListener>>;
+    static SensorListeners listenBallSensors(engine::physics::World& world, engine::physics::CbType tile,
+                                             std::function<void(const engine::physics::InteractionCallback&, bool)> onSensor);
     static void resetStatics() { setDefault(); }
 
     TileOfSensor(const std::string& sensorType, PWithR* param, TilesGroup* tilesGroup, double width = 1, double height = 1,

@@ -1,6 +1,7 @@
 #include "game/tiles/TilesGroup.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "Options.h"
 #include "constants/EnumCbType.h"
@@ -57,18 +58,9 @@ TilesGroup::~TilesGroup() { dispose(); }
 void TilesGroup::initSensorListeners() {
     physics::World* world = Options::space;
     if (!_needPhysic || !world || _countTiles == 0) return;
-    physics::OptionType balls, tile;
-    balls.add(EnumCbType::WATER_TYPE);
-    balls.add(EnumCbType::ANGRY_WATER_TYPE);
-    tile.add(sensorType == TileOfSensor::UP ? EnumCbType::GAS_TYPE : EnumCbType::ICE_TYPE);
-    _sensorBeginListener =
-        physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, balls, tile,
-                                           [this](const physics::InteractionCallback& cb) { onSensor(cb, true); });
-    _sensorEndListener =
-        physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Sensor, balls, tile,
-                                           [this](const physics::InteractionCallback& cb) { onSensor(cb, false); });
-    world->addListener(_sensorBeginListener);
-    world->addListener(_sensorEndListener);
+    std::tie(_sensorBeginListener, _sensorEndListener) =
+        TileOfSensor::listenBallSensors(*world, sensorType == TileOfSensor::UP ? EnumCbType::GAS_TYPE : EnumCbType::ICE_TYPE,
+                                        [this](const physics::InteractionCallback& cb, bool begin) { onSensor(cb, begin); });
 }
 
 void TilesGroup::onSensor(const physics::InteractionCallback& cb, bool begin) {
