@@ -9,8 +9,8 @@
 // getters. At most one exists: a second construction throws "Game is init".
 //
 // The droplet, the level objects and the level windows plug in through their slots of
-// Options; where they are not built yet the slots stay null, every use is guarded, and
-// the readers keep their parsed data, so the level still builds, runs, ends by time (the
+// Options, which the level fills as it builds them and empties in its disposal; a level
+// without one of them (no droplet, no window) still builds, runs, ends by time (the
 // firefly countdown) and disposes cleanly. The end of a level opens the win or lose
 // window of its slot.
 #include <any>
