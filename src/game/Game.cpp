@@ -927,98 +927,66 @@ void Game::updateAllPosition() {
 void Game::initWinLoseWindow(bool isWin, const std::string& type, bool canInit) {
     Game* game = inst_;
     if (!game || (Options::isEnd && !canInit)) return;
+    game->stopForEnd();
+    const EndResult result = game->storeResult(isWin);
+    game->reportSession(result);
+    game->openEndWindow(result, type);
+    game->playEndSounds(result);
+}
+
+void Game::stopForEnd() {
     Options::countGame += 1;
     Options::isEnd = true;
     Options::inGame = false;
-    game->stop(true);
+    stop(true);
     removePauseWindow();
-    if (game->timeText_) game->timeText_->setVisible(false);
+    if (timeText_) timeText_->setVisible(false);
     if (auto* panel = TopPanel::inst()) panel->hide();
-    if (game->music_.bgSound) {
-        game->music_.bgSound->stop();
-        if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->pauseAll();
-        if (AssetsStorage::musicManager) AssetsStorage::musicManager->pauseAll();
-    }
-    const std::string level = Options::levelID;
+    music_.stopForEnd();
+}
+
+Game::EndResult Game::storeResult(bool isWin) {
+    EndResult r;
+    r.isWin = isWin;
+    r.level = Options::levelID;
+    r.time = int(std::floor(getLastGameTime()));
+    r.atoms = g_content.hoPoint ? g_content.hoPoint->endHO() : std::vector<std::string>{};
     const auto& modes = *gameModeManager_;
     auto* levels = Options::levelsModel.get();
-    bool newNormal = false, newSmallLight = false;
-    int prevNormalCup = 0, prevSmallLightCup = 0;
-    const int t = int(std::floor(game->getLastGameTime()));
-    const std::vector<std::string> atoms = g_content.hoPoint ? g_content.hoPoint->endHO() : std::vector<std::string>{};
-    auto updateCup = [&](const engine::formats::Value& stored, bool lowerIsBetter, auto&& save) {
-        engine::formats::Value record = stored.is_object() ? stored : engine::formats::Value::object();
-        if (!stored.is_object()) {
-            record["a"] = t;
-            record["cup"] = 0;
-        } else {
-            // The record keeps its best time: the cup is computed from it and never falls.
-            const double a = record.contains("a") && record["a"].is_number() ? record["a"].get<double>() : t;
-            record["a"] = lowerIsBetter ? std::min(a, double(t)) : std::max(a, double(t));
-        }
-        const int cup = Options::configModel ? GameCupType::getNowCupType(*Options::configModel, level, modes.gameModeType(),
-                                                                          record["a"].get<double>())
-                                             : 0;
-        if (!record.contains("cup") || !record["cup"].is_number() || record["cup"].get<int>() < cup) record["cup"] = cup;
-        save(record);
+    const std::string level = r.level;
+    const std::string mode = modes.gameModeType();
+    const LevelsModel::CupOfTime cupOf = [level, mode](double seconds) {
+        return Options::configModel ? GameCupType::getNowCupType(*Options::configModel, level, mode, seconds) : 0;
     };
     if (isWin && levels) {
         if (modes.isNormalType()) {
-            const auto stored = levels->getNormalGameResult(level);
-            if (!stored.is_array() || stored.size() < atoms.size()) {
-                engine::formats::Value list = engine::formats::Value::array();
-                for (const auto& a : atoms) list.push_back(a);
-                levels->saveNormalGameResult(list, level);
-                newNormal = true;
-            }
-            if (atoms.size() == 3) {
-                const auto cup = levels->getNormalGameCupResult(level);
-                if (cup.is_object() && cup.contains("cup") && cup["cup"].is_number()) prevNormalCup = cup["cup"].get<int>();
-                updateCup(cup, true, [&](const engine::formats::Value& r) { levels->saveNormalGameCupResult(r, level); });
-            }
+            r.normal = levels->recordNormalWin(level, r.atoms, r.time, cupOf);
             if (Options::infoModel && !Options::infoModel->isWinFireflies() && level == "2" && Options::progressModel &&
                 Options::progressModel->currentLevel() == "2") {
                 Options::infoModel->setIsWinFireflies(true);
                 Options::needFireflyTutorial = true;
             }
         } else if (modes.isSmallLightType()) {
-            const int count = std::max(0, modes.smallLightCount());
-            const bool full = modes.smallLightCount() >= modes.smallLightMaxCount();
-            auto stored = levels->getSmallLightGameResult(level);
-            const bool hasStored = stored.is_object();
-            const int storedCount =
-                hasStored && stored.contains("count") && stored["count"].is_number() ? stored["count"].get<int>() : 0;
-            const bool storedStar =
-                hasStored && stored.contains("star") && stored["star"].is_boolean() && stored["star"].get<bool>();
-            if (!hasStored || storedCount < count || (!storedStar && full)) {
-                engine::formats::Value record = hasStored ? stored : engine::formats::Value::object();
-                record["star"] = full;
-                record["count"] = count;
-                levels->saveSmallLightGameResult(record, level);
-                newSmallLight = true;
-            }
-            if (full) {
-                const auto cup = levels->getSmallLightGameCupResult(level);
-                if (cup.is_object() && cup.contains("cup") && cup["cup"].is_number()) prevSmallLightCup = cup["cup"].get<int>();
-                updateCup(cup, false, [&](const engine::formats::Value& r) { levels->saveSmallLightGameCupResult(r, level); });
-            }
+            const bool all = modes.smallLightCount() >= modes.smallLightMaxCount();
+            r.smallLight = levels->recordSmallLightWin(level, modes.smallLightCount(), all, r.time, cupOf);
             if (Options::infoModel && !Options::infoModel->isWinFireflies() && level == "2")
                 Options::infoModel->setIsWinFireflies(true);
         }
     }
-    if (isWin) {
-        gameSession_.result = "win";
-        ProgressModel::setNextCurrentLevel();
-    } else {
-        gameSession_.result = "lose";
-    }
-    gameSession_.level = level;
-    gameSession_.time = t;
-    gameSession_.atoms = int(atoms.size());
-    gameSession_.currentStars = levels ? int(levels->starCountAll()) : 0;
+    if (isWin) ProgressModel::setNextCurrentLevel();
+    return r;
+}
+
+void Game::reportSession(const EndResult& r) {
+    const auto& modes = *gameModeManager_;
+    gameSession_.result = r.isWin ? "win" : "lose";
+    gameSession_.level = r.level;
+    gameSession_.time = r.time;
+    gameSession_.atoms = int(r.atoms.size());
+    gameSession_.currentStars = Options::levelsModel ? int(Options::levelsModel->starCountAll()) : 0;
     gameSession_.setModType(modes.gameModeType());
     gameSession_.fireFlies = std::max(0, modes.smallLightCount());
-    EventTrackingManager::trackGameSession(level, gameSession_.result, gameSession_.time, gameSession_.atoms);
+    EventTrackingManager::trackGameSession(r.level, gameSession_.result, gameSession_.time, gameSession_.atoms);
     const std::string json = gameSession_.string();
     if (Options::eventStatisticManager) Options::eventStatisticManager->dispatchEventStatistic("endGame", json);
     engine::logLine("gameSession:\n" + json);
@@ -1027,62 +995,53 @@ void Game::initWinLoseWindow(bool isWin, const std::string& type, bool canInit) 
     nowGameTime = startGameTime != 0 ? elapsedTime - startGameTime : 0;
     gameSession_.remainingTime = modes.getRemainingTime(nowGameTime);
     AnalyticsManager::logEvent("game-session", nlohmann::json::parse(gameSession_.string()));
-    engine::trace("levelEnd", {{"level", level},
+    engine::trace("levelEnd", {{"level", r.level},
                                {"result", gameSession_.result},
                                {"atoms", gameSession_.atoms},
                                {"time", gameSession_.time},
                                {"mode", modes.gameModeType()},
                                {"fireFlies", gameSession_.fireFlies},
                                {"remainingTime", gameSession_.remainingTime}});
+}
 
+void Game::openEndWindow(const EndResult& r, const std::string& loseMode) {
     // The window (the win window only in the normal and firefly modes), then the bottom
     // panel above it. A loss the caller names no mode for shows the running mode.
+    const auto& modes = *gameModeManager_;
     std::shared_ptr<BaseWindow> window;
-    if (isWin && (modes.isNormalType() || modes.isSmallLightType())) {
-        auto win = BaseWindow::make<WinWindow>(newNormal, newSmallLight, prevNormalCup, prevSmallLightCup);
+    if (r.isWin && (modes.isNormalType() || modes.isSmallLightType())) {
+        auto win = BaseWindow::make<WinWindow>(r.normal.isNew, r.smallLight.isNew, r.normal.prevCup, r.smallLight.prevCup);
         Options::winWindow = win.get();
         window = win;
-    } else if (!isWin) {
-        auto lose = BaseWindow::make<LoseWindow>(type.empty() ? modes.gameModeType() : type);
+    } else if (!r.isWin) {
+        auto lose = BaseWindow::make<LoseWindow>(loseMode.empty() ? modes.gameModeType() : loseMode);
         Options::loseWindow = lose.get();
         window = lose;
     }
-    if (window) {
-        Options::isShowWindow = true;
-        if (StartClass::windows) {
-            StartClass::windows->addChild(window);
-            if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
-        }
-        engine::trace("windowOpen", {{"window", window->windowName()},
-                                     {"mode", Options::loseWindow ? Options::loseWindow->gameModeType() : modes.gameModeType()},
-                                     {"newNormal", newNormal},
-                                     {"newSmallLight", newSmallLight},
-                                     {"prevCup", modes.isSmallLightType() ? prevSmallLightCup : prevNormalCup}});
-        window->show();
+    if (!window) return;
+    Options::isShowWindow = true;
+    if (StartClass::windows) {
+        StartClass::windows->addChild(window);
+        if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
     }
+    engine::trace("windowOpen", {{"window", window->windowName()},
+                                 {"mode", Options::loseWindow ? Options::loseWindow->gameModeType() : modes.gameModeType()},
+                                 {"newNormal", r.normal.isNew},
+                                 {"newSmallLight", r.smallLight.isNew},
+                                 {"prevCup", modes.isSmallLightType() ? r.smallLight.prevCup : r.normal.prevCup}});
+    window->show();
+}
 
-    // End sounds.
-    auto* music = AssetsStorage::musicManager;
-    auto* sounds = AssetsStorage::soundsManager;
-    if (isWin) {
+void Game::playEndSounds(const EndResult& r) {
+    const auto& modes = *gameModeManager_;
+    if (r.isWin) {
         float volume = float(tableVolume("Win One"));
-        if (!modes.isSmallLightType() && Options::needFireflyTutorial && level == "2") volume = 0.1f;
-        if (music) {
-            game->music_.winOne = music->playFx("Win One", volume);
-            if (game->music_.winOne) {
-                game->music_.winOne->addCompletionListener([](engine::audio::SoundInstance& one) {
-                    Game* g = inst_;
-                    if (!g || !AssetsStorage::musicManager) return;
-                    const float v = one.volume() == 1.f ? 0.1f : one.volume();
-                    g->music_.winLoop = AssetsStorage::musicManager->playLoop("Win Loop", v, 1500);
-                });
-            }
-        }
-        if (modes.isSmallLightType() && newSmallLight && sounds) sounds->playFx("Drop Hints 19");
-    } else if (sounds) {
+        if (!modes.isSmallLightType() && Options::needFireflyTutorial && r.level == "2") volume = 0.1f;
+        music_.playWin(volume, modes.isSmallLightType() && r.smallLight.isNew);
+    } else {
         const bool timeUp = modes.isSmallLightType() && modes.isEndTime(nowGameTime);
         const std::string line = timeUp ? "Drop Hints 29" : "Drop Level Fail 1.2";
-        game->music_.loseOne = sounds->playFx(line, float(tableVolume(line)));
+        music_.playLose(line, float(tableVolume(line)));
     }
 }
 
@@ -1200,7 +1159,7 @@ std::string Game::timeText() {
     return g && g->timeText_ ? g->timeText_->text() : std::string();
 }
 
-std::shared_ptr<engine::audio::SoundInstance> Game::winOneSound() { return inst_ ? inst_->music_.winOne : nullptr; }
+std::shared_ptr<engine::audio::SoundInstance> Game::winOneSound() { return inst_ ? inst_->music_.winOne() : nullptr; }
 
 void Game::onRestartGame(const std::string& gameModeType) {
     const std::string mode = !gameModeType.empty() ? gameModeType
@@ -1214,54 +1173,16 @@ void Game::onOutToMap() {
     StartClass::openMenu();
 }
 
-void Game::startMusic() {
-    music_.loopName.clear();
-    music_.baseVolume = tableVolume("InGame", Options::artNameID.value_or(""));
-    music_.loopVolume = music_.baseVolume;
-    if (auto* music = AssetsStorage::musicManager) {
-        music_.bgSound = music->playLoop("InGame", 0);
-        if (music_.bgSound) music_.bgSound->fadeFrom(0, float(music_.loopVolume), 1500, false);
-        music_.bgSoundNow = music_.bgSound;
-    }
-}
+void Game::startMusic() { music_.start(Options::artNameID.value_or("")); }
 
 void Game::changeLoop(const std::string& loopName) {
-    Game* g = inst_;
-    if (!g || !g->music_.bgSound || loopName == g->music_.loopName || !AssetsStorage::musicManager) return;
-    auto& m = g->music_;
-    // The loop that takes over continues where the audible one stands (a loop heard for
-    // the first time starts from its beginning).
-    const double position = m.bgSoundNow ? m.bgSoundNow->position() : 0;
-    if (m.bgSoundNow) m.bgSoundNow->fadeTo(0, engine::audio::SoundInstance::kDefaultFadeMs, true);
-    std::shared_ptr<engine::audio::SoundInstance>* target = loopName == "Ice Idle"     ? &m.bgSoundIce
-                                                            : loopName == "Cloud Idle" ? &m.bgSoundGas
-                                                                                       : &m.bgSound;
-    const std::string name = loopName.empty() ? std::string("InGame") : loopName;
-    if (!*target) {
-        *target = AssetsStorage::musicManager->playLoop(name, 0);
-    } else {
-        (*target)->playFrom(position);
-    }
-    if (*target) (*target)->fadeFrom(0, float(m.loopVolume), engine::audio::SoundInstance::kDefaultFadeMs, false);
-    m.bgSoundNow = *target;
-    m.loopName = loopName;
+    if (Game* g = inst_) g->music_.changeLoop(loopName);
 }
 
 void Game::changeVolumeBgSound(double volumeCoef, double duration) {
     Game* g = inst_;
     auto* fw = framework();
-    if (!g || !fw || !g->music_.bgSoundNow) return;
-    auto& m = g->music_;
-    engine::trace("musicGlide", {{"coef", volumeCoef}, {"to", m.baseVolume * volumeCoef}, {"seconds", duration}});
-    if (m.volumeTween) fw->juggler().remove(m.volumeTween.get());
-    m.volumeTween = std::make_shared<display::Tween>(&m.loopVolume, duration);
-    m.volumeTween->animate([g] { return g->music_.loopVolume; },
-                           [g](double v) {
-                               g->music_.loopVolume = v;
-                               if (g->music_.bgSoundNow) g->music_.bgSoundNow->setVolume(float(v));
-                           },
-                           m.baseVolume * volumeCoef);
-    fw->juggler().add(m.volumeTween);
+    if (g && fw) g->music_.glide(volumeCoef, duration, fw->juggler());
 }
 
 namespace {
@@ -1328,13 +1249,7 @@ nlohmann::ordered_json Game::probe() {
     p["fireflies"] = gameModeManager_ ? gameModeManager_->smallLightCount() : -1;
     p["firefliesMax"] = gameModeManager_ ? gameModeManager_->smallLightMaxCount() : -1;
     p["result"] = gameSession_.result;
-    if (inst_) {
-        const auto& m = inst_->music_;
-        p["music"] = {{"loop", m.loopName},
-                      {"volume", m.loopVolume},
-                      {"base", m.baseVolume},
-                      {"position", m.bgSoundNow ? m.bgSoundNow->position() : 0.0}};
-    }
+    if (inst_) p["music"] = inst_->music_.probe();
     // The hero: centre, velocity, aggregate state, thermometer value, big and shown flags.
     if (inst_ && g_content.hero && g_content.hero->ballSensor) {
         const auto& hero = *g_content.hero;
@@ -1421,7 +1336,6 @@ void Game::dispose() {
     if (fw) {
         fw->juggler().removeTweens(this);
         for (auto& call : delayedCalls_) fw->juggler().remove(call.get());
-        if (music_.volumeTween) fw->juggler().remove(music_.volumeTween.get());
     }
     delayedCalls_.clear();
     removePhysics();
@@ -1435,15 +1349,7 @@ void Game::dispose() {
     gameModeManager_.reset();
     GameModeType::setCurrentModeSource(nullptr);
 
-    music_.bgSoundNow.reset();
-    for (auto* s : {&music_.bgSound, &music_.bgSoundIce, &music_.bgSoundGas, &music_.winLoop, &music_.loseOne})
-        if (*s) (*s)->stop(), s->reset();
-    if (music_.winOne) {
-        music_.winOne->removeCompletionListeners();
-        music_.winOne->stop();
-        music_.winOne.reset();
-    }
-    music_.volumeTween.reset();
+    music_.dispose(fw ? &fw->juggler() : nullptr);
 
     // Drawing layers (they redraw from the document), then the document, then the readers.
     if (builder_) builder_->disposeLayers();

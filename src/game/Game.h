@@ -27,6 +27,8 @@
 #include "engine/display/Juggler.h"
 #include "engine/physics/Types.h"
 #include "events/EventCallback.h"
+#include "game/LevelMusic.h"
+#include "models/LevelsModel.h"
 #include "statistic/GameSession.h"
 
 namespace engine::physics {
@@ -290,15 +292,22 @@ private:
     nlohmann::ordered_json buildTimes_ = nlohmann::ordered_json::object();
 
     // Music and end sounds.
-    struct Music {
-        std::string loopName;
-        double loopVolume = 0;
-        double baseVolume = 0;
-        std::shared_ptr<engine::audio::SoundInstance> bgSound, bgSoundNow, bgSoundIce, bgSoundGas;
-        std::shared_ptr<engine::audio::SoundInstance> winOne, winLoop, loseOne;
-        std::shared_ptr<engine::display::Tween> volumeTween;
+    LevelMusic music_;
+
+    // The level's end, in its order: stop the level, store the result, report the session,
+    // open the window, play the end sounds.
+    struct EndResult {
+        bool isWin = false;
+        std::string level;
+        int time = 0;
+        std::vector<std::string> atoms;
+        LevelsModel::WinChange normal, smallLight;
     };
-    Music music_;
+    void stopForEnd();
+    EndResult storeResult(bool isWin);
+    void reportSession(const EndResult& result);
+    void openEndWindow(const EndResult& result, const std::string& loseMode);
+    void playEndSounds(const EndResult& result);
 
     std::vector<std::shared_ptr<engine::display::DelayedCall>> delayedCalls_;
     bool endInitPending_ = false;

@@ -1,5 +1,6 @@
 #include "models/LevelsModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -27,6 +28,77 @@ void LevelsModel::savePart(std::string_view part, const Value& value, std::strin
     if (!record.is_object()) record = Value::object();
     record[std::string(part)] = value;
     saveGameResult(record, levelID);
+}
+
+std::optional<LevelsModel::CupRecord> LevelsModel::CupRecord::from(const Value& stored) {
+    if (!stored.is_object()) return std::nullopt;
+    CupRecord record;
+    auto a = stored.find("a");
+    if (a != stored.end() && a->is_number()) record.a = a->get<double>();
+    auto cup = stored.find("cup");
+    if (cup != stored.end() && cup->is_number()) record.cup = cup->get<int>();
+    return record;
+}
+
+std::optional<LevelsModel::SmallLightRecord> LevelsModel::SmallLightRecord::from(const Value& stored) {
+    if (!stored.is_object()) return std::nullopt;
+    SmallLightRecord record;
+    auto count = stored.find("count");
+    if (count != stored.end() && count->is_number()) record.count = count->get<int>();
+    auto star = stored.find("star");
+    record.star = star != stored.end() && star->is_boolean() && star->get<bool>();
+    return record;
+}
+
+Value LevelsModel::betterCup(const Value& stored, int seconds, bool lowerIsBetter, const CupOfTime& cupOf) const {
+    // Keys of the stored record other than "a" and "cup" stay as they are.
+    Value record = stored.is_object() ? stored : Value::object();
+    const auto old = CupRecord::from(stored);
+    const double t = seconds;
+    const double best = !old || !old->a ? t : lowerIsBetter ? std::min(*old->a, t) : std::max(*old->a, t);
+    const int cup = cupOf ? cupOf(best) : 0;
+    record["a"] = best;
+    record["cup"] = std::max(old ? old->cup : 0, cup);
+    return record;
+}
+
+LevelsModel::WinChange LevelsModel::recordNormalWin(std::string_view levelID, const std::vector<std::string>& atoms, int seconds,
+                                                    const CupOfTime& cupOf) {
+    WinChange change;
+    const Value stored = getNormalGameResult(levelID);
+    if (!stored.is_array() || stored.size() < atoms.size()) {
+        Value list = Value::array();
+        for (const auto& atom : atoms) list.push_back(atom);
+        saveNormalGameResult(list, levelID);
+        change.isNew = true;
+    }
+    if (atoms.size() == 3) {
+        const Value cup = getNormalGameCupResult(levelID);
+        if (auto old = CupRecord::from(cup)) change.prevCup = old->cup;
+        saveNormalGameCupResult(betterCup(cup, seconds, true, cupOf), levelID);
+    }
+    return change;
+}
+
+LevelsModel::WinChange LevelsModel::recordSmallLightWin(std::string_view levelID, int count, bool all, int seconds,
+                                                        const CupOfTime& cupOf) {
+    WinChange change;
+    count = std::max(0, count);
+    const Value stored = getSmallLightGameResult(levelID);
+    const auto old = SmallLightRecord::from(stored);
+    if (!old || old->count < count || (!old->star && all)) {
+        Value record = stored.is_object() ? stored : Value::object();
+        record["star"] = all || (old && old->star);
+        record["count"] = count;
+        saveSmallLightGameResult(record, levelID);
+        change.isNew = true;
+    }
+    if (all) {
+        const Value cup = getSmallLightGameCupResult(levelID);
+        if (auto before = CupRecord::from(cup)) change.prevCup = before->cup;
+        saveSmallLightGameCupResult(betterCup(cup, seconds, false, cupOf), levelID);
+    }
+    return change;
 }
 
 void LevelsModel::saveNormalGameResult(const Value& atoms, std::string_view levelID) {

@@ -6,8 +6,11 @@
 //   "smallLightCup": {"a": seconds, "cup": 0..3}
 // The normal star needs 3 or more atoms; the firefly star "star" true.
 // Saving a record raises "change" with the level id as data.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "models/SharedObjectModel.h"
 
@@ -18,6 +21,38 @@ public:
     static constexpr std::string_view OFFLINE_LEVELS = "Tovrel/offline/levels";
     // The number of playable levels: the level map, the totals and the progress rule share it.
     static constexpr int MAX_LVL_COUNT = 80;
+
+    // A cup record ("normalCup", "smallLightCup"): the best time in seconds and the cup it earned.
+    struct CupRecord {
+        std::optional<double> a;  // none when the stored "a" is missing or not a number
+        int cup = 0;
+        // The stored record, or none when the value is not an object.
+        static std::optional<CupRecord> from(const Value& stored);
+    };
+    // A firefly result ("smallLight"): how many were rescued, and whether all were.
+    struct SmallLightRecord {
+        int count = 0;
+        bool star = false;
+        static std::optional<SmallLightRecord> from(const Value& stored);
+    };
+    // What storing a win changed: the mode's result is new or better than the stored one, and
+    // the cup stored before it (0 when none was).
+    struct WinChange {
+        bool isNew = false;
+        int prevCup = 0;
+    };
+    // The cup a time earns in the running level and mode.
+    using CupOfTime = std::function<int(double seconds)>;
+
+    // A win of the normal mode: the collected atoms replace the stored list when it is shorter
+    // (or missing); with all three atoms the cup record keeps the lowest time, and its cup
+    // never falls.
+    WinChange recordNormalWin(std::string_view levelID, const std::vector<std::string>& atoms, int seconds,
+                              const CupOfTime& cupOf);
+    // A win of the firefly mode with `count` rescued (`all`: every firefly): the record is
+    // replaced when the count is higher or the star is new, and a star once earned stays; when
+    // all are rescued the cup record keeps the highest remaining time, and its cup never falls.
+    WinChange recordSmallLightWin(std::string_view levelID, int count, bool all, int seconds, const CupOfTime& cupOf);
 
     explicit LevelsModel(engine::runtime::LocalStores& stores);
     LevelsModel();
@@ -60,6 +95,8 @@ private:
     static constexpr std::string_view SMALL_LIGHT_GAME_CUP_PARAM_NAME = "smallLightCup";
 
     void savePart(std::string_view part, const Value& value, std::string_view levelID);
+    // Keeps the better of the stored and the new time (lower or higher) and the higher cup.
+    Value betterCup(const Value& stored, int seconds, bool lowerIsBetter, const CupOfTime& cupOf) const;
     Value getPart(std::string_view levelID, std::string_view part) const;
     // currentLevelInt of the progress store in the same folder.
     int frontier() const;

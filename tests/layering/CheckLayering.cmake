@@ -27,7 +27,7 @@ set(floors
   "models svgUtil"
   "Options storage statistic"
   "managers"
-  "game"
+  "game physicConverter"
   "tutorial UIControls"
   "page"
   "Main")
@@ -60,7 +60,10 @@ endforeach()
 # The package of a path below src/ (relative to src/), or "" for a path outside the game.
 function(game_package path out)
   set(package "")
-  if(path MATCHES "^([^/]+)/")
+  if(path MATCHES "^com/physicConverter/")
+    # The picture-outline converter is level geometry, beside the floor it serves.
+    set(package physicConverter)
+  elseif(path MATCHES "^([^/]+)/")
     set(package "${CMAKE_MATCH_1}")
   elseif(path MATCHES "^(Options[A-Za-z]*)\\.(h|cpp)$")
     set(package Options)

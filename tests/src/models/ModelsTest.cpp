@@ -207,6 +207,82 @@ TEST_F(ModelsTest, LevelResultsStarsAndTotals) {
     EXPECT_EQ(LevelsModel::getNextLevel("abc"), "1");
 }
 
+// The result rules of a win, a sequence of wins per mode on one level: the longer atom list
+// and the star stay, the best time stays (lowest in the normal mode, highest remaining in the
+// firefly mode), the cup never falls, and each call says whether the result was new and
+// which cup stood before.
+TEST_F(ModelsTest, WinRecordsKeepTheBestResult) {
+    LevelsModel levels(*Options::stores);
+    // Cups by time: 3 at 10 s or less, 1 up to 30 s, none beyond (normal); the reverse in seconds
+    // left for the firefly mode.
+    const LevelsModel::CupOfTime normalCup = [](double t) { return t <= 10 ? 3 : t <= 30 ? 1 : 0; };
+    const LevelsModel::CupOfTime fireflyCup = [](double t) { return t >= 20 ? 3 : t >= 5 ? 1 : 0; };
+    struct Step {
+        const char* what;
+        std::vector<std::string> atoms;
+        int seconds;
+        bool isNew;
+        int prevCup;
+        Value atomsAfter;
+        Value cupAfter;
+    };
+    const std::vector<Step> normal = {
+        {"two atoms: the list, no cup", {"H", "O"}, 25, true, 0, Value::array({"H", "O"}), nullptr},
+        {"all three, slow", {"H", "O", "H"}, 25, true, 0, Value::array({"H", "O", "H"}), Value{{"a", 25}, {"cup", 1}}},
+        {"fewer atoms keep the list", {"H"}, 5, false, 0, Value::array({"H", "O", "H"}), Value{{"a", 25}, {"cup", 1}}},
+        {"faster with all three", {"H", "O", "H"}, 8, false, 1, Value::array({"H", "O", "H"}), Value{{"a", 8}, {"cup", 3}}},
+        {"slower keeps the best time", {"H", "O", "H"}, 40, false, 3, Value::array({"H", "O", "H"}), Value{{"a", 8}, {"cup", 3}}},
+    };
+    for (const auto& step : normal) {
+        SCOPED_TRACE(step.what);
+        const auto change = levels.recordNormalWin("4", step.atoms, step.seconds, normalCup);
+        EXPECT_EQ(change.isNew, step.isNew);
+        EXPECT_EQ(change.prevCup, step.prevCup);
+        EXPECT_EQ(levels.getNormalGameResult("4"), step.atomsAfter);
+        EXPECT_EQ(levels.getNormalGameCupResult("4"), step.cupAfter);
+    }
+
+    struct FireflyStep {
+        const char* what;
+        int count;
+        bool all;
+        int secondsLeft;
+        bool isNew;
+        int prevCup;
+        Value recordAfter;
+        Value cupAfter;
+    };
+    const std::vector<FireflyStep> fireflies = {
+        {"a negative count counts 0", -1, false, 0, true, 0, Value{{"star", false}, {"count", 0}}, nullptr},
+        {"two rescued", 2, false, 0, true, 0, Value{{"star", false}, {"count", 2}}, nullptr},
+        {"fewer keep the record", 1, false, 0, false, 0, Value{{"star", false}, {"count", 2}}, nullptr},
+        {"all with little time left", 3, true, 6, true, 0, Value{{"star", true}, {"count", 3}}, Value{{"a", 6}, {"cup", 1}}},
+        {"all with more time left", 3, true, 25, false, 1, Value{{"star", true}, {"count", 3}}, Value{{"a", 25}, {"cup", 3}}},
+        {"all with less time keeps the best", 3, true, 2, false, 3, Value{{"star", true}, {"count", 3}},
+         Value{{"a", 25}, {"cup", 3}}},
+    };
+    for (const auto& step : fireflies) {
+        SCOPED_TRACE(step.what);
+        const auto change = levels.recordSmallLightWin("4", step.count, step.all, step.secondsLeft, fireflyCup);
+        EXPECT_EQ(change.isNew, step.isNew);
+        EXPECT_EQ(change.prevCup, step.prevCup);
+        EXPECT_EQ(levels.getSmallLightGameResult("4"), step.recordAfter);
+        EXPECT_EQ(levels.getSmallLightGameCupResult("4"), step.cupAfter);
+    }
+    EXPECT_EQ(levels.getStarsCount("4"), 2);
+
+    // A star once earned stays when a higher count comes without it (a configuration that
+    // raised the level's number of fireflies), and a garbled cup record counts as none
+    // while its other keys stay.
+    levels.saveSmallLightGameResult(Value{{"star", true}, {"count", 3}}, "5");
+    levels.recordSmallLightWin("5", 4, false, 0, fireflyCup);
+    EXPECT_EQ(levels.getSmallLightGameResult("5"), (Value{{"star", true}, {"count", 4}}));
+    levels.saveNormalGameCupResult(Value{{"a", "soon"}, {"cup", 2}, {"note", 1}}, "5");
+    const auto change = levels.recordNormalWin("5", {"H", "O", "H"}, 20, normalCup);
+    EXPECT_EQ(change.prevCup, 2);
+    EXPECT_EQ(levels.getNormalGameCupResult("5"), (Value{{"a", 20}, {"cup", 2}, {"note", 1}}));
+}
+
 TEST_F(ModelsTest, PuzzlePiecesCountEverySave) {
     Options::puzzleModel = std::make_shared<PuzzleModel>(*Options::stores);
     auto& puzzles = *Options::puzzleModel;
