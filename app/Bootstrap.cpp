@@ -26,6 +26,7 @@
 #include "src/Main.h"
 #include "src/game/Game.h"
 #include "src/page/StartClass.h"
+#include "src/UIControls/window/LoadingScreen.h"
 #include "app/CommandLine.h"
 #include "src/statistic/ServiceSettings.h"
 #include "engine/services/CurlTransport.h"
@@ -222,6 +223,9 @@ int runApp(const AppOptions& options) {
     if (headless) driver = std::make_unique<rt::HeadlessDriver>(&player);
     else driver = std::make_unique<rt::SdlDriver>(&window, &player);
 
+    // --until-screen: half a second (at 30 frames per second) for the screen's entrance.
+    constexpr long kFramesAfterScreen = 15;
+    long screenFrame = -1;
     rt::FrameLoopOptions loop;
     loop.maxFrames = options.frames;
     loop.render = [&](const rt::FrameEvent& frame) {
@@ -236,6 +240,13 @@ int runApp(const AppOptions& options) {
             if (auto* launchStage = launcher->launchStage()) renderer.renderStage(*launchStage, drawW, drawH);
         for (const auto& path : player.takeScreenshots())
             if (renderer.writeScreenshot(path, drawW, drawH)) engine::logLine("[Main] screenshot " + path);
+        if (options.untilScreen && !demo) {
+            // The first frame with a screen in the root's container and no loading overlay over it.
+            if (screenFrame < 0 && tristate::StartClass::container && tristate::StartClass::container->numChildren() > 0 &&
+                !tristate::LoadingScreen::isShown())
+                screenFrame = frame.frame;
+            if (screenFrame >= 0 && frame.frame >= screenFrame + kFramesAfterScreen) runtime.exit();
+        }
         bool last = runtime.exitRequested() || (options.frames && frame.frame + 1 >= *options.frames);
         if (last && !options.screenshotPath.empty()) {
             if (renderer.writeScreenshot(options.screenshotPath, drawW, drawH))

@@ -22,12 +22,14 @@ std::string usageText() {
            "  --script FILE      scripted input (see README)\n"
            "  --trace FILE       write a JSON-lines trace of the run\n"
            "  --screenshot FILE  write a PNG of the last frame\n"
+           "  --until-screen     end the run half a second after the first screen (intro, title, map or level) shows\n"
            "  --portrait         portrait view port (640 x 1024)\n"
            "  --demo             run the engine demo scene instead of the game\n"
            "  --level ID         open level ID once the game has started (skips intro, title and map)\n"
            "  --mode MODE        the level's mode: normal (default), fireflies or boosters\n"
            "  --joystick ID      control scheme: swipes (default), buttons0, buttons1, buttons, joystick or gyroscope\n"
-           "  --rebuild-caches   build every level up to the stored progress in turn (rewrites the floor caches)\n"
+           "  --rebuild-caches   build every level up to the stored progress in turn, then open the map\n"
+           "                     (a Windows build also rewrites their floor caches; on Linux nothing is written)\n"
            "  --show-stats       show the version text (its fifth quick tap opens the debug panel)\n"
            "  --help             this text\n";
 }
@@ -88,6 +90,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.tracePath)) return r;
         } else if (a == "--screenshot") {
             if (!value(o.screenshotPath)) return r;
+        } else if (a == "--until-screen") {
+            o.untilScreen = true;
         } else if (a == "--portrait") {
             o.portrait = true;
         } else if (a == "--demo") {

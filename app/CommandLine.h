@@ -17,6 +17,7 @@ struct AppOptions {
     std::string scriptPath;
     std::string tracePath;
     std::string screenshotPath;
+    bool untilScreen = false;  // end the run soon after the first screen has shown
     bool portrait = false;
     bool rebuildCaches = false;       // the desktop cache-rebuild run
     bool demo = false;                // the engine demo scene instead of the game

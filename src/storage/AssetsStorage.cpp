@@ -1,5 +1,7 @@
 #include "storage/AssetsStorage.h"
 
+#include <cmath>
+
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/runtime/AppFiles.h"
@@ -156,7 +158,8 @@ bool AssetsStorage::loadAmf(const std::string& fileName, const std::function<voi
 }
 
 void AssetsStorage::onProgressManager(double progress) {
-    engine::logLine("Assets manager progress: " + numberToText(progress * 100) + "%");
+    // Whole or one-decimal percent: 5.3%, 50%, 100%.
+    engine::logLine("Assets manager progress: " + numberToText(std::round(progress * 1000) / 10) + "%");
     if (progress == 1 && wiring().loadManager) wiring().loadManager->remove();
 }
 

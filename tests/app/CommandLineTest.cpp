@@ -10,8 +10,9 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_FALSE(d.options.headless);
     EXPECT_FALSE(d.options.demo);  // the game's own start-up by default
 
-    auto r = app::parseCommandLine({"--assets", "/a", "--data", "/d", "--headless", "--frames", "30", "--seed", "42", "--script",
-                                    "s.txt", "--trace", "t.jsonl", "--screenshot", "o.png", "--portrait", "--demo"});
+    auto r =
+        app::parseCommandLine({"--assets", "/a", "--data", "/d", "--headless", "--frames", "30", "--seed", "42", "--script",
+                               "s.txt", "--trace", "t.jsonl", "--screenshot", "o.png", "--portrait", "--demo", "--until-screen"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.assetsDir, "/a");
     EXPECT_EQ(r.options.dataDir, "/d");
@@ -24,6 +25,8 @@ TEST(CommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(r.options.screenshotPath, "o.png");
     EXPECT_TRUE(r.options.portrait);
     EXPECT_TRUE(r.options.demo);
+    EXPECT_TRUE(r.options.untilScreen);
+    EXPECT_FALSE(d.options.untilScreen);
 
     auto level = app::parseCommandLine({"--level", "12", "--mode", "fireflies"});
     ASSERT_TRUE(level.ok()) << level.error;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,15 @@ TEST_F(AssetsStorageTest, EveryGroupLoadsFromTheSamplePackWithoutAMissingFile) {
     }
     library->waitForLoads();
     EXPECT_EQ(badLines(log), std::vector<std::string>{});
+    // The queue's progress lines read as whole or one-decimal percent, and some lie between 0 and 100.
+    const std::regex percent(R"(Assets manager progress: \d{1,3}(\.\d)?%)");
+    int between = 0;
+    for (const auto& line : log.lines())
+        if (line.rfind("Assets manager progress", 0) == 0) {
+            EXPECT_TRUE(std::regex_match(line, percent)) << line;
+            between += line != "Assets manager progress: 100%" && line != "Assets manager progress: 0%";
+        }
+    EXPECT_GT(between, 0);
 
     auto& m = *AssetsStorage::manager;
     for (const char* atlas :
