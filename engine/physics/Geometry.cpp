@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -30,6 +31,18 @@ Vec2 centroid(const Outline& p) {
         return s / static_cast<double>(p.size());
     }
     return c / (3.0 * a);
+}
+
+Bounds boundsOf(const Outline& p) {
+    if (p.empty()) return {};
+    Bounds b{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (Vec2 v : p) {
+        b.minX = std::min(b.minX, v.x);
+        b.minY = std::min(b.minY, v.y);
+        b.maxX = std::max(b.maxX, v.x);
+        b.maxY = std::max(b.maxY, v.y);
+    }
+    return b;
 }
 
 bool isConvex(const Outline& p) {
@@ -401,12 +414,13 @@ std::vector<std::vector<int>> mergeConvex(const Outline& p, const std::vector<Tr
 }
 }  // namespace
 
-std::vector<Outline> convexDecomposition(const Outline& polygon, bool delaunay) {
-    std::vector<Outline> out;
-    // Drop repeated and collinear vertices; they add no area.
-    Outline p;
+namespace {
+// Drops non-finite input (false), repeated vertices and vertices on the line of their
+// neighbours; they add no area.
+bool cleanRing(const Outline& polygon, Outline& p) {
+    p.clear();
     for (Vec2 v : polygon) {
-        if (!v.finite()) return out;
+        if (!v.finite()) return false;
         if (p.empty() || (p.back() - v).lengthSquared() > 1e-18) p.push_back(v);
     }
     while (p.size() > 1 && (p.back() - p.front()).lengthSquared() <= 1e-18) p.pop_back();
@@ -423,19 +437,183 @@ std::vector<Outline> convexDecomposition(const Outline& polygon, bool delaunay) 
             }
         }
     }
-    if (p.size() < 3) return out;
-    double area = signedArea(p);
-    if (area == 0.0) return out;
-    bool reversed = area < 0.0;
-    if (reversed) std::reverse(p.begin(), p.end());
+    return true;
+}
+
+// Triangulates and merges a counter-clockwise outline (one that may run along both sides
+// of a bridge) into convex pieces, reversed back when the input was clockwise.
+void decomposeCCW(const Outline& p, bool delaunay, bool reversed, std::vector<Outline>& out) {
     std::vector<Tri> tris = earClip(p);
     if (delaunay) delaunayFlips(p, tris);
     for (const auto& poly : mergeConvex(p, tris)) {
         Outline o;
-        for (int i : poly) o.push_back(p[static_cast<std::size_t>(i)]);
-        if (std::abs(signedArea(o)) <= 0.0) continue;
+        for (int i : poly) {
+            Vec2 v = p[static_cast<std::size_t>(i)];
+            if (o.empty() || !(o.back() == v)) o.push_back(v);
+        }
+        while (o.size() > 1 && o.back() == o.front()) o.pop_back();
+        if (o.size() < 3 || std::abs(signedArea(o)) <= 0.0) continue;
         if (reversed) std::reverse(o.begin(), o.end());
         out.push_back(std::move(o));
+    }
+}
+
+// True when q lies strictly inside the corner of `ring` at vertex i, the ring running
+// with the solid area on its left (counter-clockwise around solid, clockwise around a hole).
+bool inCorner(const Outline& ring, std::size_t i, Vec2 q) {
+    const std::size_t n = ring.size();
+    Vec2 v = ring[i], u = ring[(i + n - 1) % n], w = ring[(i + 1) % n];
+    Vec2 ahead = w - v, back = u - v, d = q - v;
+    if ((v - u).cross(w - v) >= 0.0) return ahead.cross(d) > 0.0 && d.cross(back) > 0.0;
+    return !(back.cross(d) >= 0.0 && d.cross(ahead) >= 0.0);
+}
+
+int orientation(Vec2 a, Vec2 b, Vec2 c) {
+    double v = cross3(a, b, c);
+    return (v > 0.0) - (v < 0.0);
+}
+
+// p on the closed segment ab, given that the three are collinear.
+bool withinSegment(Vec2 a, Vec2 b, Vec2 p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
+}
+
+// Whether the edge ef gets in the way of the bridge from m to b: any common point except a
+// shared end point counts (an edge that merely starts where the bridge ends does not).
+bool blocksBridge(Vec2 m, Vec2 b, Vec2 e, Vec2 f) {
+    const bool sharesE = e == m || e == b, sharesF = f == m || f == b;
+    if (sharesE && sharesF) return true;
+    if (sharesE || sharesF) {
+        Vec2 shared = sharesE ? e : f, other = sharesE ? f : e, far = shared == m ? b : m;
+        if (orientation(m, b, other) != 0) return false;
+        // Collinear: they overlap when they leave the shared point in the same direction.
+        return (other - shared).dot(far - shared) > 0.0;
+    }
+    int o1 = orientation(m, b, e), o2 = orientation(m, b, f), o3 = orientation(e, f, m), o4 = orientation(e, f, b);
+    if (o1 != o2 && o3 != o4 && o1 != 0 && o2 != 0 && o3 != 0 && o4 != 0) return true;
+    return (o1 == 0 && withinSegment(m, b, e)) || (o2 == 0 && withinSegment(m, b, f)) || (o3 == 0 && withinSegment(e, f, m)) ||
+           (o4 == 0 && withinSegment(e, f, b));
+}
+
+bool ringBlocks(const Outline& ring, Vec2 m, Vec2 b) {
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        if (blocksBridge(m, b, ring[i], ring[(i + 1) % ring.size()])) return true;
+    return false;
+}
+
+// Joins `hole` (clockwise) into the counter-clockwise `outline` by a bridge from the
+// hole's rightmost vertex to the nearest outline vertex it sees, crossing no edge of the
+// outline, the hole or the holes still to come. False when no vertex qualifies.
+bool bridgeHole(Outline& outline, const Outline& hole, const std::vector<Outline>& pending) {
+    std::size_t mi = 0;
+    for (std::size_t i = 1; i < hole.size(); ++i)
+        if (hole[i].x > hole[mi].x || (hole[i].x == hole[mi].x && hole[i].y < hole[mi].y)) mi = i;
+    const Vec2 m = hole[mi];
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(outline.size());
+    for (std::size_t k = 0; k < outline.size(); ++k) order.push_back({(outline[k] - m).lengthSquared(), k});
+    std::sort(order.begin(), order.end());
+    for (const auto& [distance, k] : order) {
+        const Vec2 b = outline[k];
+        if (b == m || !inCorner(outline, k, m) || !inCorner(hole, mi, b)) continue;
+        if (ringBlocks(outline, m, b) || ringBlocks(hole, m, b)) continue;
+        bool blocked = false;
+        for (const Outline& other : pending)
+            if ((blocked = ringBlocks(other, m, b))) break;
+        if (blocked) continue;
+        Outline joined;
+        joined.reserve(outline.size() + hole.size() + 2);
+        joined.insert(joined.end(), outline.begin(), outline.begin() + static_cast<long>(k) + 1);
+        for (std::size_t i = 0; i <= hole.size(); ++i) joined.push_back(hole[(mi + i) % hole.size()]);
+        joined.insert(joined.end(), outline.begin() + static_cast<long>(k), outline.end());
+        outline = std::move(joined);
+        return true;
+    }
+    return false;
+}
+
+double maxX(const Outline& p) {
+    double x = -std::numeric_limits<double>::infinity();
+    for (Vec2 v : p) x = std::max(x, v.x);
+    return x;
+}
+
+// Even-odd test of a point against a closed outline.
+bool insideOutline(const Outline& p, Vec2 q) {
+    bool in = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        if ((p[i].y > q.y) != (p[j].y > q.y) && q.x < (p[j].x - p[i].x) * (q.y - p[i].y) / (p[j].y - p[i].y) + p[i].x) in = !in;
+    }
+    return in;
+}
+
+}  // namespace
+
+std::vector<Outline> convexDecomposition(const Outline& polygon, bool delaunay) {
+    return convexDecomposition(polygon, {}, delaunay);
+}
+
+std::vector<Outline> convexDecomposition(const Outline& outer, const std::vector<Outline>& holes, bool delaunay) {
+    std::vector<Outline> out;
+    Outline p;
+    if (!cleanRing(outer, p) || p.size() < 3) return out;
+    double area = signedArea(p);
+    if (area == 0.0) return out;
+    bool reversed = area < 0.0;
+    if (reversed) std::reverse(p.begin(), p.end());
+    // Holes run clockwise, rightmost first, so that bridges to the right meet no later hole.
+    std::vector<Outline> rings;
+    for (const Outline& hole : holes) {
+        Outline h;
+        if (!cleanRing(hole, h) || h.size() < 3 || signedArea(h) == 0.0) continue;
+        if (signedArea(h) > 0.0) std::reverse(h.begin(), h.end());
+        rings.push_back(std::move(h));
+    }
+    std::stable_sort(rings.begin(), rings.end(), [](const Outline& a, const Outline& b) { return maxX(a) > maxX(b); });
+    std::vector<Outline> pending(rings.begin(), rings.end());
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        pending.erase(pending.begin());
+        bridgeHole(p, rings[i], pending);
+    }
+    decomposeCCW(p, delaunay, reversed, out);
+    return out;
+}
+
+std::vector<Outline> decomposeOutlines(const std::vector<Outline>& outlines, double tolerance, bool delaunay) {
+    struct Ring {
+        std::size_t index;
+        double area;
+        Bounds bounds;
+    };
+    std::vector<Ring> outers, holes;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (outlines[i].size() < 3) continue;
+        double a = signedArea(outlines[i]);
+        if (a > 0.0) outers.push_back({i, a, boundsOf(outlines[i])});
+        else if (a < 0.0) holes.push_back({i, -a, boundsOf(outlines[i])});
+    }
+    // Each hole belongs to the smallest outer outline around it.
+    std::vector<std::vector<Outline>> holesOf(outers.size());
+    for (const Ring& h : holes) {
+        const Vec2 probe = outlines[h.index][0];
+        std::size_t best = outers.size();
+        for (std::size_t o = 0; o < outers.size(); ++o) {
+            const Ring& r = outers[o];
+            if (r.area <= h.area || h.bounds.minX < r.bounds.minX || h.bounds.maxX > r.bounds.maxX ||
+                h.bounds.minY < r.bounds.minY || h.bounds.maxY > r.bounds.maxY)
+                continue;
+            if (best != outers.size() && outers[best].area <= r.area) continue;
+            if (insideOutline(outlines[r.index], probe)) best = o;
+        }
+        if (best == outers.size()) continue;
+        Outline simple = simplify(outlines[h.index], tolerance);
+        if (simple.size() >= 3) holesOf[best].push_back(std::move(simple));
+    }
+    std::vector<Outline> out;
+    for (std::size_t o = 0; o < outers.size(); ++o) {
+        Outline simple = simplify(outlines[outers[o].index], tolerance);
+        if (simple.size() < 3) continue;
+        for (auto& piece : convexDecomposition(simple, holesOf[o], delaunay)) out.push_back(std::move(piece));
     }
     return out;
 }

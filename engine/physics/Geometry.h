@@ -32,11 +32,27 @@ Outline simplify(const Outline& outline, double tolerance);
 // constrained Delaunay triangulation, then merging of neighbours while the result stays
 // convex. Every output polygon winds like the input.
 std::vector<Outline> convexDecomposition(const Outline& polygon, bool delaunay = true);
+// The same for a polygon with holes (each simple, inside `outer`, either winding, none
+// touching another or the outline): every hole, rightmost first, is joined to the outline
+// by a bridge from its rightmost vertex to the nearest outline vertex it sees, and the
+// joined outline is decomposed, so the pieces cover the outer area less the holes. A hole
+// that no vertex can be bridged to stays filled.
+std::vector<Outline> convexDecomposition(const Outline& outer, const std::vector<Outline>& holes, bool delaunay = true);
+
+// Outlines as marchingSquares gives them (outer outlines with positive signedArea, holes
+// negative, none crossing another) into convex pieces of the solid area: each hole goes
+// with the smallest outer outline around it, every outline is simplified at `tolerance`,
+// and each outer outline is decomposed with its holes. An outline inside a hole is an
+// outer outline of its own, so islands in holes are solid. Pieces come outer outline
+// after outer outline, in the order of the input.
+std::vector<Outline> decomposeOutlines(const std::vector<Outline>& outlines, double tolerance, bool delaunay = true);
 
 // Shoelace area: positive for counter-clockwise in y-up coordinates.
 double signedArea(const Outline& polygon);
 Vec2 centroid(const Outline& polygon);
 bool isConvex(const Outline& polygon);
+// The smallest box around the points (an empty box for no points).
+Bounds boundsOf(const Outline& polygon);
 
 // Clips `subject` by the convex polygon `clip` (Sutherland-Hodgman); both counter-clockwise
 // in the sense of signedArea > 0.

@@ -8,6 +8,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/ChipmunkInc.h"
 #include "engine/physics/ConvexHull.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
 
@@ -90,14 +91,7 @@ Bounds Shape::worldBounds() const {
     }
     std::vector<Vec2> pts;
     worldOutline(pts);
-    Bounds b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-    for (Vec2 p : pts) {
-        b.minX = std::min(b.minX, p.x);
-        b.minY = std::min(b.minY, p.y);
-        b.maxX = std::max(b.maxX, p.x);
-        b.maxY = std::max(b.maxY, p.y);
-    }
-    return b;
+    return boundsOf(pts);
 }
 
 void Shape::worldOutline(std::vector<Vec2>& out) const {

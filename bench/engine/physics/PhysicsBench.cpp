@@ -367,7 +367,8 @@ void BM_StaticFloorInsertionRawInOrder(benchmark::State& state) {
 BENCHMARK(BM_StaticFloorInsertionRawInOrder)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // Tracing a level-sized terrain field as the floor tracer does: cell 8 x 8, quality 4,
-// simplification 5, then convex decomposition of every outline.
+// simplification 5, then convex decomposition of every outline with its holes (the
+// ground has seven round caves).
 void BM_TraceFloor(benchmark::State& state) {
     const double w = 4096, h = 1024;
     auto field = [&](double x, double y) {
@@ -377,11 +378,7 @@ void BM_TraceFloor(benchmark::State& state) {
     };
     std::size_t convexCount = 0;
     for (auto _ : state) {
-        convexCount = 0;
-        for (const auto& outline : marchingSquares(field, {0, 0, w, h}, {8, 8}, 4)) {
-            auto parts = convexDecomposition(simplify(outline, 5.0));
-            convexCount += parts.size();
-        }
+        convexCount = decomposeOutlines(marchingSquares(field, {0, 0, w, h}, {8, 8}, 4), 5.0).size();
         benchmark::DoNotOptimize(convexCount);
     }
     state.counters["convex_polygons"] = static_cast<double>(convexCount);

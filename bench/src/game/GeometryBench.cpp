@@ -1,5 +1,5 @@
 // Level geometry costs: tracing a level-sized terrain raster into convex polygons (the
-// desktop floor cache writer), drawing a textured fill layer, and fitting a physic
+// desktop floor cache writer; open terrain and a closed cave with holes), drawing a textured fill layer, and fitting a physic
 // template to a placed object.
 #include <benchmark/benchmark.h>
 
@@ -49,6 +49,33 @@ void BM_TraceFloorRaster(benchmark::State& state) {
     state.counters["polygons"] = double(polygons);
 }
 BENCHMARK(BM_TraceFloorRaster)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// A closed cave: solid rock all round a w × h level, hollowed out above the rolling
+// ground with the floating islands left standing, and 24 round pockets in the rock below.
+// Traced, it is one outer outline whose holes are the cave and the pockets.
+void BM_TraceCaveRaster(benchmark::State& state) {
+    const int w = int(state.range(0)), h = w * 5 / 8;
+    engine::display::Bitmap ground(w, h);
+    ground.fill(0);
+    ground.fillPath(terrain(w, h));
+    engine::display::Bitmap cave(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool wall = x < 20 || y < 20 || x >= w - 20;
+            const int px = x % (w / 12), py = y - h * 9 / 10;
+            const bool pocket = std::hypot(px - w / 24.0, py) < 16;
+            const bool rock = wall || (ground.alphaAt(x, y) != 0 && !pocket);
+            cave.setPixel32(x, y, rock ? 0xFFACACACu : 0);
+        }
+    std::size_t polygons = 0;
+    for (auto _ : state) {
+        auto result = ImageIsoObject::getShapesWithBitmapData(std::make_unique<engine::display::Bitmap>(cave));
+        polygons = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["polygons"] = double(polygons);
+}
+BENCHMARK(BM_TraceCaveRaster)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 std::string fillDocument(int paths) {
     std::string s =

@@ -27,14 +27,10 @@ void PhysicConverter::initWithPhysics(std::unique_ptr<engine::display::Bitmap> b
 
 engine::formats::Value PhysicConverter::parsePhysicsResult(const std::vector<engine::physics::Outline>& outlines) {
     Value result = Value::array();
-    for (const auto& outline : outlines) {
-        auto simplified = engine::physics::simplify(outline, 1.5);
-        if (simplified.size() < 3) continue;
-        for (const auto& convex : engine::physics::convexDecomposition(simplified, true)) {
-            Value polygon = Value::array();
-            for (const auto& v : convex) polygon.push_back(Value::array({v.x, v.y}));
-            result.push_back(std::move(polygon));
-        }
+    for (const auto& convex : engine::physics::decomposeOutlines(outlines, 1.5, true)) {
+        Value polygon = Value::array();
+        for (const auto& v : convex) polygon.push_back(Value::array({v.x, v.y}));
+        result.push_back(std::move(polygon));
     }
     return result;
 }
@@ -56,11 +52,10 @@ void PhysicConverter::initBayazit(std::unique_ptr<engine::display::Bitmap> bitma
             engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); }, field.bounds(), {1, 1}, 4);
         for (const auto& outline : outlines) {
             auto simplified = engine::physics::simplify(outline, 1.5);
-            if (simplified.size() < 3) continue;
-            _perimeter.push_back(simplified);
-            for (auto& piece : engine::physics::convexDecomposition(simplified, false)) _triangulation.push_back(piece);
-            for (auto& piece : engine::physics::convexDecomposition(simplified, true)) _decomposition.push_back(piece);
+            if (simplified.size() >= 3) _perimeter.push_back(std::move(simplified));
         }
+        _triangulation = engine::physics::decomposeOutlines(outlines, 1.5, false);
+        _decomposition = engine::physics::decomposeOutlines(outlines, 1.5, true);
         resultArr = parseBayazitResult(_decomposition);
     }
     field.dispose();

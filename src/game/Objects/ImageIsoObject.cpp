@@ -72,15 +72,13 @@ ImageIsoObject::ShapeList ImageIsoObject::createShapeListIsoImageObject(const Bi
     if (!finiteTranslation(translation)) return list;
     auto outlines =
         engine::physics::marchingSquares([&field](double x, double y) { return field.iso(x, y); }, bounds, granularity, quality);
-    for (const auto& outline : outlines) {
-        auto simplified = engine::physics::simplify(outline, simplification);
-        if (simplified.size() < 3) continue;
-        for (const auto& convex : engine::physics::convexDecomposition(simplified, true)) {
-            auto shape = Polygon::make(convex, material, filter);
-            if (!shape) continue;
-            shape->translate(translation);
-            list.push_back(std::move(shape));
-        }
+    // Holes in the terrain (a cave, a tunnel) stay hollow: each outline is decomposed with
+    // the holes inside it.
+    for (const auto& convex : engine::physics::decomposeOutlines(outlines, simplification, true)) {
+        auto shape = Polygon::make(convex, material, filter);
+        if (!shape) continue;
+        shape->translate(translation);
+        list.push_back(std::move(shape));
     }
     return list;
 }

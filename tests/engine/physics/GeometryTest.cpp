@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <span>
 
@@ -78,6 +79,135 @@ TEST(Geometry, ConvexDecompositionCoversConcavePolygonsExactly) {
     }
     EXPECT_EQ(convexDecomposition({{0, 0}, {10, 0}, {10, 10}, {0, 10}}).size(), 1u);
     EXPECT_TRUE(convexDecomposition({{0, 0}, {10, 0}}).empty());
+}
+
+namespace {
+// How many of the convex pieces hold q strictly inside (either winding).
+int coverCount(const std::vector<Outline>& pieces, Vec2 q) {
+    int count = 0;
+    for (const auto& piece : pieces) {
+        const double sign = signedArea(piece) > 0 ? 1 : -1;
+        bool in = true;
+        for (std::size_t i = 0; i < piece.size() && in; ++i)
+            in = sign * (piece[(i + 1) % piece.size()] - piece[i]).cross(q - piece[i]) > 1e-9;
+        count += in ? 1 : 0;
+    }
+    return count;
+}
+
+// Even-odd test against any simple polygon.
+bool insidePolygon(const Outline& p, Vec2 q) {
+    bool in = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        if ((p[i].y > q.y) != (p[j].y > q.y) && q.x < (p[j].x - p[i].x) * (q.y - p[i].y) / (p[j].y - p[i].y) + p[i].x) in = !in;
+    return in;
+}
+
+double pieceArea(const std::vector<Outline>& pieces) {
+    double sum = 0;
+    for (const auto& piece : pieces) sum += std::abs(signedArea(piece));
+    return sum;
+}
+}  // namespace
+
+// A polygon with holes splits into convex pieces that cover the outer polygon less its
+// holes exactly once: points in a hole lie in no piece, every other inner point in one.
+TEST(Geometry, ConvexDecompositionKeepsHolesHollow) {
+    const Outline square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const Outline centre{{30, 30}, {70, 30}, {70, 70}, {30, 70}};
+    const Outline centreClockwise(centre.rbegin(), centre.rend());
+    const Outline left{{10, 20}, {40, 20}, {40, 80}, {10, 80}};
+    const Outline right{{60, 20}, {90, 20}, {90, 80}, {60, 80}};
+    // Holes on one row and one column: bridges that would run along a hole's edge.
+    const Outline row1{{10, 45}, {30, 45}, {30, 55}, {10, 55}}, row2{{40, 45}, {60, 45}, {60, 55}, {40, 55}},
+        row3{{70, 45}, {90, 45}, {90, 55}, {70, 55}}, column{{45, 10}, {55, 10}, {55, 30}, {45, 30}};
+    const Outline lShape{{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}};
+    const Outline lHole{{10, 10}, {90, 10}, {90, 30}, {30, 30}, {30, 90}, {10, 90}};
+    struct Case {
+        const char* what;
+        Outline outer;
+        std::vector<Outline> holes;
+    } cases[] = {
+        {"square hole", square, {centre}},
+        {"square hole, clockwise", square, {centreClockwise}},
+        {"clockwise outline", Outline(square.rbegin(), square.rend()), {centre}},
+        {"two holes", square, {left, right}},
+        {"four holes in a row and a column", square, {row1, row2, row3, column}},
+        {"concave hole in a concave outline", lShape, {lHole}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool delaunay : {false, true}) {
+            auto pieces = convexDecomposition(c.outer, c.holes, delaunay);
+            double expected = std::abs(signedArea(c.outer));
+            for (const auto& h : c.holes) expected -= std::abs(signedArea(h));
+            EXPECT_NEAR(pieceArea(pieces), expected, 1e-6);
+            for (const auto& piece : pieces) {
+                EXPECT_TRUE(isConvex(piece));
+                EXPECT_EQ(signedArea(piece) > 0, signedArea(c.outer) > 0);
+            }
+            // Sample points off the lines that pieces are likely to share.
+            for (double y = 0.61; y < 100; y += 2.9)
+                for (double x = 0.37; x < 100; x += 3.1) {
+                    bool inHole = false;
+                    for (const auto& h : c.holes) inHole = inHole || insidePolygon(h, {x, y});
+                    const int expectedCount = insidePolygon(c.outer, {x, y}) && !inHole ? 1 : 0;
+                    ASSERT_EQ(coverCount(pieces, {x, y}), expectedCount) << x << "," << y << " delaunay " << delaunay;
+                }
+        }
+    }
+}
+
+// Traced outlines keep their holes: each hole goes with the outline around it, and an
+// island inside a hole is solid again. Traced from pictures as the floor tracer reads them.
+TEST(Geometry, DecomposedOutlinesCoverTheSolidAreaOnly) {
+    const int w = 160, h = 120;
+    auto disc = [](double x, double y, double cx, double cy, double r) { return std::hypot(x - cx, y - cy) <= r; };
+    struct Case {
+        const char* what;
+        std::function<bool(int, int)> solid;
+        double area;
+        std::size_t outlines;
+    } cases[] = {
+        {"ring", [&](int x, int y) { return disc(x, y, 80, 60, 50) && !disc(x, y, 80, 60, 25); },
+         std::numbers::pi * (50 * 50 - 25 * 25), 2},
+        {"two holes",
+         [&](int x, int y) {
+             return x >= 10 && x < 150 && y >= 10 && y < 110 && !disc(x, y, 45, 60, 20) && !disc(x, y, 115, 60, 20);
+         },
+         140.0 * 100 - 2 * std::numbers::pi * 20 * 20, 3},
+        {"frame reaching the bounds", [](int x, int y) { return !(x >= 20 && x < 140 && y >= 20 && y < 100); },
+         160.0 * 120 - 120 * 80, 2},
+        {"open to the top edge", [](int x, int y) { return x >= 10 && x < 150 && y < 110 && !(x >= 30 && x < 130 && y < 90); },
+         140.0 * 110 - 100 * 90, 1},
+        {"island in a hole",
+         [&](int x, int y) { return (disc(x, y, 80, 60, 55) && !disc(x, y, 80, 60, 40)) || disc(x, y, 80, 60, 15); },
+         std::numbers::pi * (55 * 55 - 40 * 40 + 15 * 15), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto alpha = [&](int i, int j) { return (i < 0 || j < 0 || i >= w || j >= h || !c.solid(i, j)) ? 0 : 255; };
+        auto field = [&](double x, double y) {
+            int i = std::clamp(static_cast<int>(x), 0, w - 1), j = std::clamp(static_cast<int>(y), 0, h - 1);
+            double fx = x - i, fy = y - j;
+            double A = 128 - alpha(i, j), B = 128 - alpha(i + 1, j), C = 128 - alpha(i, j + 1), D = 128 - alpha(i + 1, j + 1);
+            return A * (1 - fx) * (1 - fy) + B * fx * (1 - fy) + C * (1 - fx) * fy + D * fx * fy;
+        };
+        auto outlines = marchingSquares(field, {0, 0, double(w), double(h)}, {4, 4}, 4);
+        EXPECT_EQ(outlines.size(), c.outlines);
+        auto pieces = decomposeOutlines(outlines, 1.5);
+        EXPECT_NEAR(pieceArea(pieces), c.area, 0.03 * c.area);
+        for (const auto& piece : pieces) EXPECT_TRUE(isConvex(piece));
+        // Points at least 4 pixels from any change of state: solid ones are covered once.
+        for (int y = 2; y < h; y += 4)
+            for (int x = 2; x < w; x += 4) {
+                bool uniform = true;
+                for (int dy = -4; dy <= 4 && uniform; ++dy)
+                    for (int dx = -4; dx <= 4 && uniform; ++dx) uniform = (alpha(x + dx, y + dy) != 0) == (alpha(x, y) != 0);
+                if (!uniform) continue;
+                ASSERT_EQ(coverCount(pieces, {x + 0.37, y + 0.61}), alpha(x, y) ? 1 : 0) << x << "," << y;
+            }
+    }
 }
 
 TEST(Geometry, SimplifyDropsPointsWithinTolerance) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "engine/formats/Amf3.h"
+#include "engine/physics/Geometry.h"
 #include "game/Objects/floor/Floor.h"
 #include "game/Objects/gameObjects/SampleObj.h"
 #include "svgUtil/svgParser/SVGFormat.h"
@@ -91,6 +93,58 @@ TEST_P(SampleLevels, DocumentCacheAndBuild) {
 INSTANTIATE_TEST_SUITE_P(Pack, SampleLevels,
                          ::testing::Values(Sample{"1", "NormalGameMode"}, Sample{"2", "NormalGameMode"},
                                            Sample{"1", "BoostersGameMode"}));
+
+// Every level document of the pack has a floor cache that matches a fresh trace with the
+// game's own floor code (so a change to the tracing re-traces the pack), made of convex
+// polygons only. In the closed cave of level 23 the playing area stays hollow.
+TEST(SampleLevelCaches, MatchAFreshTraceAndKeepEnclosedAreasHollow) {
+    const std::regex name("level(_boosters)?([0-9]+)\\.svg");
+    int levels = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRISTATE_SAMPLE_ASSETS) + "/assets/svg")) {
+        std::smatch m;
+        const std::string file = entry.path().filename().string();
+        if (!std::regex_match(file, m, name)) continue;
+        SCOPED_TRACE(file);
+        ++levels;
+        const std::string id = m[2].str(), mode = m[1].matched ? "BoostersGameMode" : "NormalGameMode";
+        LevelGeometry level({TRISTATE_SAMPLE_ASSETS, id, mode, ""});
+        ASSERT_TRUE(level.readDocument()) << level.error();
+        ASSERT_TRUE(level.loadArt()) << level.error();
+        level.buildLayers(SVGGraphicsLayer::Raster::On);
+        const auto cache =
+            engine::formats::loadAmf3File(std::string(TRISTATE_SAMPLE_ASSETS) + "/" + Floor::floorPhysicFilePath(id, mode));
+        ASSERT_TRUE(cache.ok()) << cache.error;
+        EXPECT_EQ(cache.value, level.traceFloorPhysic());
+        ASSERT_TRUE(cache.value.contains("floor"));
+        for (const auto& [kind, polygons] : cache.value.items())
+            for (const auto& polygon : polygons) {
+                engine::physics::Outline outline;
+                for (const auto& v : polygon) outline.push_back({v[0].get<double>(), v[1].get<double>()});
+                EXPECT_TRUE(engine::physics::isConvex(outline)) << kind;
+            }
+        if (id != "23") continue;
+        // The ground, walls and ceiling hold solid polygons; the cave between them none.
+        auto covering = [&](engine::physics::Vec2 q) {
+            int n = 0;
+            for (const auto& polygon : cache.value["floor"]) {
+                engine::physics::Outline o;
+                for (const auto& v : polygon) o.push_back({v[0].get<double>(), v[1].get<double>()});
+                const double sign = engine::physics::signedArea(o) > 0 ? 1 : -1;
+                bool in = true;
+                for (std::size_t i = 0; i < o.size() && in; ++i) in = sign * (o[(i + 1) % o.size()] - o[i]).cross(q - o[i]) > 0;
+                n += in;
+            }
+            return n;
+        };
+        EXPECT_EQ(covering({1280, 580}), 1);  // ground
+        EXPECT_EQ(covering({10, 300}), 1);    // left wall
+        EXPECT_EQ(covering({1280, 10}), 1);   // ceiling
+        EXPECT_EQ(covering({1350, 150}), 1);  // the hollow rock's top
+        for (engine::physics::Vec2 q : {engine::physics::Vec2{400, 400}, {1280, 480}, {2400, 100}, {1350, 230}})
+            EXPECT_EQ(covering(q), 0) << q.x << "," << q.y;  // the cave, and the rock's hollow
+    }
+    EXPECT_GE(levels, 23);
+}
 
 }  // namespace
 }  // namespace tristate

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -69,6 +70,62 @@ TEST(Tracing, OpaqueBlockBecomesConvexPolygonsCoveringIt) {
     EXPECT_GE(area, 24.0 * 16.0 - 4 * 32.0 - 10);
     EXPECT_NEAR(minX, 100 + 7.5, 1.5);  // moved by the translation
     EXPECT_NEAR(maxX, 100 + 31.5, 1.5);
+}
+
+engine::physics::Outline outlineOf(const engine::formats::Value& polygon) {
+    engine::physics::Outline o;
+    for (const auto& v : polygon) o.push_back({v[0].get<double>(), v[1].get<double>()});
+    return o;
+}
+
+// How many of the polygons hold q strictly inside.
+int coverCount(const engine::formats::Value& polygons, engine::physics::Vec2 q) {
+    int count = 0;
+    for (const auto& p : polygons) {
+        const auto o = outlineOf(p);
+        const double sign = engine::physics::signedArea(o) > 0 ? 1 : -1;
+        bool in = true;
+        for (std::size_t i = 0; i < o.size() && in; ++i) in = sign * (o[(i + 1) % o.size()] - o[i]).cross(q - o[i]) > 0;
+        count += in ? 1 : 0;
+    }
+    return count;
+}
+
+double totalArea(const engine::formats::Value& polygons) {
+    double area = 0;
+    for (const auto& p : polygons) area += std::abs(engine::physics::signedArea(outlineOf(p)));
+    return area;
+}
+
+// Terrain pieces that touch all round enclose the playing area: the floor keeps the
+// enclosed area hollow (it used to fill it), and the converter does the same for a picture.
+TEST(Tracing, EnclosedEmptyAreaStaysHollow) {
+    // Ground, two walls and a ceiling of a 2560 × 640 level, drawn as four touching blocks.
+    auto bmp = std::make_unique<Bitmap>(2560, 640);
+    bmp->fill(0);
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 2560; ++x)
+            if (y >= 520 || y < 20 || x < 20 || x >= 2540) bmp->setPixel32(x, y, 0xFF336699u);
+    const auto floor = ImageIsoObject::getShapesWithBitmapData(std::move(bmp));
+    const double solid = 2560.0 * 640 - 2520.0 * 500;
+    EXPECT_NEAR(totalArea(floor), solid, 0.02 * solid);
+    for (const auto& p : floor) EXPECT_TRUE(engine::physics::isConvex(outlineOf(p)));
+    EXPECT_EQ(coverCount(floor, {1280, 300}), 0);  // inside the cave
+    EXPECT_EQ(coverCount(floor, {100, 500}), 0);
+    EXPECT_EQ(coverCount(floor, {1280, 580}), 1);  // the ground, once
+    EXPECT_EQ(coverCount(floor, {10, 300}), 1);    // a wall
+
+    // A ring picture becomes a template whose polygons leave its middle open.
+    auto ring = std::make_unique<Bitmap>(100, 100);
+    ring->fill(0);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (std::hypot(x - 50.0, y - 50.0) <= 45 && std::hypot(x - 50.0, y - 50.0) > 25) ring->setPixel32(x, y, 0xFF000000u);
+    PhysicConverter converter(std::move(ring));
+    const double ringArea = 3.14159265 * (45 * 45 - 25 * 25);
+    EXPECT_NEAR(totalArea(converter.resultArr), ringArea, 0.05 * ringArea);
+    EXPECT_EQ(coverCount(converter.resultArr, {50, 50}), 0);
+    EXPECT_EQ(coverCount(converter.resultArr, {50, 15}), 1);
 }
 
 TEST(Tracing, EdgeCasesGiveEmptyOrClosedResults) {
