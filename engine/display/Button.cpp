@@ -1,5 +1,7 @@
 #include "engine/display/Button.h"
 
+#include <cmath>
+
 #include "engine/display/TouchEvent.h"
 
 namespace engine::display {
@@ -90,6 +92,10 @@ void Button::refresh() {
     contents_->setAlpha(alpha);
 }
 
+bool Button::isDrag(const Touch& t) const {
+    return cancelsOnDrag_ && std::hypot(t.globalX - pressX_, t.globalY - pressY_) > kMaxDragDistance;
+}
+
 void Button::onTouch(Event& e) {
     auto* te = dynamic_cast<TouchEvent*>(&e);
     if (!te || !enabled_) return;
@@ -103,10 +109,18 @@ void Button::onTouch(Event& e) {
             if (state_ != ButtonState::Down) setState(ButtonState::Over);
             break;
         case TouchPhase::Began:
+            dragged_ = false;
+            pressX_ = t->globalX, pressY_ = t->globalY;
             if (state_ != ButtonState::Down) setState(ButtonState::Down);
             break;
         case TouchPhase::Moved:
         case TouchPhase::Stationary:
+            if (dragged_) break;
+            if (isDrag(*t)) {
+                dragged_ = true;
+                if (state_ == ButtonState::Down) setState(ButtonState::Up);
+                break;
+            }
             if (state_ == ButtonState::Down || state_ == ButtonState::Up) {
                 Rect b = bounds(nullptr);
                 bool inside = t->globalX >= b.x - kMaxDragDistance && t->globalY >= b.y - kMaxDragDistance &&
@@ -115,12 +129,16 @@ void Button::onTouch(Event& e) {
                 else if (state_ == ButtonState::Up && inside) setState(ButtonState::Down);
             }
             break;
-        case TouchPhase::Ended:
+        case TouchPhase::Ended: {
+            // A release far from the press is a drag even when no move was reported.
+            const bool drag = dragged_ || isDrag(*t);
+            dragged_ = false;
             if (state_ == ButtonState::Down) {
                 setState(ButtonState::Up);
-                dispatchEventWith(events::kTriggered, true);
+                if (!drag) dispatchEventWith(events::kTriggered, true);
             }
             break;
+        }
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // A push button: up, down, over and disabled textures, an optional label in a
 // bitmap font and an overlay container; its contents shrink while pressed.
-// Raises "triggered" (bubbling) when a touch that began on it ends on it.
+// Raises "triggered" (bubbling) when a touch that began on it ends on it, unless
+// the press turned into a drag on the way (see setCancelsOnDrag).
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Quad.h"
 #include "engine/display/TextField.h"
 
 namespace engine::display {
+
+struct Touch;
 
 enum class ButtonState { Up, Down, Over, Disabled };
 
@@ -48,9 +51,15 @@ public:
 
     // A touch may wander this far outside the button and still trigger it.
     static constexpr float kMaxDragDistance = 50;
+    // A press whose touch travels further than kMaxDragDistance from where it began is a
+    // drag (of a scrolling view beneath, say): it lets go of the button, which stays up
+    // until the next press. On by default; controls that are held and slid over turn it off.
+    bool cancelsOnDrag() const { return cancelsOnDrag_; }
+    void setCancelsOnDrag(bool c) { cancelsOnDrag_ = c; }
 
 private:
     void onTouch(Event& e);
+    bool isDrag(const Touch& t) const;
     void refresh();
     TexturePtr up_, down_, over_, disabled_;
     std::shared_ptr<Image> body_;
@@ -59,6 +68,9 @@ private:
     std::shared_ptr<DisplayObjectContainer> overlay_;
     ButtonState state_ = ButtonState::Up;
     bool enabled_ = true;
+    bool cancelsOnDrag_ = true;
+    bool dragged_ = false;  // the current press became a drag
+    float pressX_ = 0, pressY_ = 0;
     float scaleWhenDown_, scaleWhenOver_ = 1, alphaWhenDown_ = 1, alphaWhenDisabled_;
 };
 

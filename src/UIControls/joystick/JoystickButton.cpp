@@ -25,6 +25,8 @@ JoystickButton::JoystickButton(std::string typeButton, display::TexturePtr upSta
     // A press neither shrinks nor fades the button.
     setScaleWhenDown(1);
     setAlphaWhenDown(1);
+    // A held control: a finger that slides on it keeps it pressed.
+    setCancelsOnDrag(false);
     centrePivot();
     _fingerContainer = std::make_shared<display::DisplayObjectContainer>();
     _fingerContainer->setTouchable(false);

@@ -120,7 +120,7 @@ TEST(Button, TriggersOnReleaseInsideAndShrinksWhilePressed) {
     EXPECT_EQ(button->state(), ButtonState::Up);
     press(50, 20, 300, 300);  // dragged far away and released: no trigger
     EXPECT_EQ(triggered, 1);
-    press(50, 20, 120, 20);  // slightly outside but within the drag margin
+    press(90, 20, 130, 20);  // slightly outside but within the drag margin
     EXPECT_EQ(triggered, 2);
 
     button->setEnabled(false);
@@ -137,4 +137,48 @@ TEST(Button, TriggersOnReleaseInsideAndShrinksWhilePressed) {
     stage->handleTouch(TouchPhase::Began, 10, 10);
     EXPECT_NEAR(deco->bounds(nullptr).width, 9, 1e-3);
     stage->handleTouch(TouchPhase::Ended, 10, 10);
+}
+
+// A press whose touch travels beyond the drag distance is a drag of what lies beneath
+// (a scrolling map that carries the button along with the finger): it never triggers,
+// not even when the finger comes back, while a press that only jitters still does.
+TEST(Button, APressThatBecameADragDoesNotTrigger) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<TouchPhase, float>> path;  // x of each touch, y 20
+        bool followsFinger;                              // the button's holder moves with the finger
+        bool cancelsOnDrag;
+        int triggers;
+    };
+    using P = TouchPhase;
+    const Case cases[] = {
+        {"dragged with its scrolling holder", {{P::Began, 50}, {P::Moved, 80}, {P::Moved, 350}, {P::Ended, 350}}, true, true, 0},
+        {"dragged away and back", {{P::Began, 50}, {P::Moved, 120}, {P::Moved, 50}, {P::Ended, 50}}, false, true, 0},
+        {"released far without a move", {{P::Began, 20}, {P::Ended, 90}}, false, true, 0},
+        {"a jitter within the distance", {{P::Began, 50}, {P::Moved, 90}, {P::Ended, 95}}, true, true, 1},
+        {"a held control slid along", {{P::Began, 50}, {P::Moved, 80}, {P::Moved, 350}, {P::Ended, 350}}, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stage = std::make_shared<Stage>(800, 100);
+        auto holder = makeSprite();
+        stage->addChild(holder);
+        auto button = std::make_shared<Button>(Texture::fromColor(100, 40, 0xFF00FF00));
+        button->setCancelsOnDrag(c.cancelsOnDrag);
+        holder->addChild(button);
+        int triggered = 0;
+        button->addEventListener(events::kTriggered, [&](Event&) { ++triggered; });
+        const float start = c.path.front().second;
+        for (const auto& [phase, x] : c.path) {
+            if (c.followsFinger) holder->setX(x - start);
+            stage->handleTouch(phase, x, 20);
+        }
+        EXPECT_EQ(triggered, c.triggers);
+        EXPECT_EQ(button->state(), ButtonState::Up);
+        // The next plain tap triggers again.
+        holder->setX(0);
+        stage->handleTouch(P::Began, 50, 20);
+        stage->handleTouch(P::Ended, 50, 20);
+        EXPECT_EQ(triggered, c.triggers + 1);
+    }
 }
