@@ -60,7 +60,7 @@ BlockerAnswerState::BlockerAnswerState(const std::string& type) : _type(type) {
     auto right = picture(dot, 30, 30);
     right->setPosition(687, 31);
     addChild(right);
-    setTouchable(false);
+    // The looks take the touches on the row; its text takes none.
 }
 
 void BlockerAnswerState::fadeTo(float alpha) {

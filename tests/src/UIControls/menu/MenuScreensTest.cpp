@@ -40,6 +40,10 @@
 #include "models/PuzzleModel.h"
 #include "models/SettingsModel.h"
 #include "page/StartClass.h"
+#include "managers/BlockerManager.h"
+#include "models/BlockerModel.h"
+#include "page/blocker/BlockerQuestions.h"
+#include "page/blocker/BlockerWindow.h"
 #include "page/intro/IntroScene.h"
 #include "page/science/ScienceScene.h"
 #include "storage/AssetsStorage.h"
@@ -656,4 +660,27 @@ TEST_F(MenuScreensTest, NextAfterTheLastLevelOpensTheCrossPromotionOverTheLiveWi
     EXPECT_EQ(back(), "CrossPromoMenu.close");
     EXPECT_NE(Options::winWindow, nullptr) << "the win window is there again";
     EXPECT_NE(Game::inst(), nullptr);
+}
+
+// The star gate's quiz answered by taps on the screen: a wrong row turns "false", the
+// right one answers the gate's one question and opens the gate.
+TEST_F(MenuScreensTest, QuizRowsTakeTapsOnTheScreen) {
+    Options::configModel->setData(engine::formats::Value::parse(R"({
+      "blocker": {"1": {"lvl": "4", "questions": ["q1"]}},
+      "questions": {"q1": {"question": "Water freezes at?", "answer": "2",
+        "answers": [{"id": "1", "text": "10"}, {"id": "2", "text": "0"}, {"id": "3", "text": "50"}, {"id": "4", "text": "100"}]}}})"));
+    Options::blockerManager->init();
+    Options::blockerManager->showBlockerWindowByID("1");
+    ASSERT_TRUE(built<BlockerWindow>());
+    auto* quiz = BlockerWindow::inst->questions();
+    auto tapRow = [&](int i) {
+        const auto box = quiz->rows()[static_cast<std::size_t>(i)]->bounds(nullptr);
+        tap(box.x + box.width / 2, box.y + box.height / 2);
+    };
+    tapRow(0);
+    EXPECT_EQ(quiz->rows()[0]->look(), "false");
+    EXPECT_EQ(Options::blockerModel->getStateBlocker("1"), "locked");
+    tapRow(1);
+    EXPECT_EQ(Options::blockerModel->getStateBlocker("1"), "Unlocked");
+    EXPECT_EQ(BlockerWindow::inst, nullptr) << "the answered quiz closes";
 }
