@@ -4,6 +4,7 @@
 #include "Options.h"
 #include "UIControls/menu/GestureSwipe.h"
 #include "UIControls/menu/MenuHead.h"
+#include "UIControls/menu/PlayPuzzlePage.h"
 #include "UIControls/menu/PuzzleIndicator.h"
 #include "UIControls/menu/PuzzleList.h"
 #include "UIControls/menu/PuzzleView.h"
@@ -27,14 +28,18 @@ void PuzzleMenu::start() {
     loadGroup(&AssetsStorage::initPuzzleMenuAsset, &AssetsStorage::disposePuzzleMenuMenuAsset);
     if (isDisposed()) return;
     swipe_ = std::make_shared<GestureSwipe>(GestureSwipe::menuDistance(), GestureSwipe::MENU_TIME_MS);
-    // Ignored before the screen is built and while the tutorial shows.
+    // Ignored before the screen is built, while the tutorial shows and while a fact page
+    // lies over the gallery (the recogniser hears the whole stage): the gallery shows again
+    // as it was when the page closes.
     swipe_->addEventListener(GestureSwipe::SWIPE_LEFT, [this](display::Event&) {
-        if (list_ && !tutorial_) list_->showRight();
+        if (takesSwipes()) list_->showRight();
     });
     swipe_->addEventListener(GestureSwipe::SWIPE_RIGHT, [this](display::Event&) {
-        if (list_ && !tutorial_) list_->showLeft();
+        if (takesSwipes()) list_->showLeft();
     });
 }
+
+bool PuzzleMenu::takesSwipes() const { return list_ && !tutorial_ && !PlayPuzzlePage::isOpen(); }
 
 void PuzzleMenu::build() {
     const Panel panel = addPanel("standartBg", "Panels_2");

@@ -47,6 +47,7 @@ protected:
 private:
     void showTutorial();
     void showFinger(float x, float y);
+    bool takesSwipes() const;
 
     std::string from_;
     bool tutorial_ = false;

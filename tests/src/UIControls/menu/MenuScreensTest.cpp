@@ -462,6 +462,30 @@ TEST_F(MenuScreensTest, GalleryPagesDotsAndTheBackKeyWithAFactPageOnTop) {
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); })) << "closing opens the map";
 }
 
+// The gallery's recogniser hears the whole stage; a swipe over the fact page must not
+// turn the gallery beneath it, which shows again as it was when the page closes.
+TEST_F(MenuScreensTest, ASwipeOnTheFactPageLeavesTheGalleryAsItWas) {
+    for (int k = 1; k <= 9; ++k) Options::puzzleModel->savePuzzlePart("100", std::to_string(100 + k));
+    auto gallery = PuzzleMenu::open("");
+    StartClass::windows->addChild(gallery);
+    ASSERT_TRUE(built<PuzzleMenu>());
+    auto* list = gallery->list();
+    trigger(list->page(0)->playButton());
+    ASSERT_TRUE(built<PlayPuzzlePage>());
+    for (float to : {100.f, 900.f, 100.f}) {
+        touch(rt::TouchPhase::Began, 512, 320);
+        touch(rt::TouchPhase::Moved, to, 320);
+        touch(rt::TouchPhase::Ended, to, 320);
+    }
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(back(), "PlayPuzzlePage.close");
+    // Without the page on top the same swipe turns the row.
+    touch(rt::TouchPhase::Began, 512, 320);
+    touch(rt::TouchPhase::Moved, 100, 320);
+    touch(rt::TouchPhase::Ended, 100, 320);
+    EXPECT_EQ(list->currentIndex(), 1);
+}
+
 TEST_F(MenuScreensTest, FactPagesShowTheirSkeletonsTextAndVoice) {
     EXPECT_STREQ(PlayPuzzlePage::factOf("200")->text, PlayPuzzlePage::factOf("700")->text);
     EXPECT_STRNE(PlayPuzzlePage::factOf("200")->voice, PlayPuzzlePage::factOf("700")->voice);
