@@ -62,7 +62,10 @@ void AboutUsMenu::build() {
 
     group_ = display::makeSprite();
     group_->setName("scroll");
-    auto backing = std::make_shared<display::Quad>(bgW * k, h, 0x000000);
+    // The group lies in the background's own pixel space and is scaled by k as a whole, so
+    // the backing is the background's own width: its middle is the group's pivot, on the
+    // screen's centre line, where the background's middle stands too.
+    auto backing = std::make_shared<display::Quad>(bgW > 0 ? bgW : w / k, h, 0x000000);
     backing->setAlpha(0);
     backing->setName("backing");
     group_->addChild(backing);

@@ -247,6 +247,33 @@ TEST_F(MenuScreensTest, AboutScrollsByItselfUntilTouchedAndFollowsTheFingerThree
               (std::vector<std::string>{"https://tristate-game.example/privacy", "https://tristate-game.example/"}));
 }
 
+// The credits column stands on the screen's centre line in both orientations, as the
+// background does.
+TEST_F(MenuScreensTest, AboutColumnIsCentredInBothOrientations) {
+    for (const auto& [w, h] : {std::pair{1024, 640}, std::pair{640, 1024}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        run.reset();
+        run = std::make_unique<testsupport::GameRun>(folder.path, w, h);
+        ASSERT_TRUE(run->until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
+        auto about = AboutUsMenu::open();
+        StartClass::windows->addChild(about);
+        ASSERT_TRUE(built<AboutUsMenu>());
+        auto* group = about->group();
+        const float mid = static_cast<float>(w) / 2;
+        // The backing spans the background (wider than a portrait screen); the texts fit the screen.
+        for (const char* part : {"backing", "credits", "version"}) {
+            auto child = group->childByName(part);
+            ASSERT_NE(child, nullptr) << part;
+            const auto box = child->bounds(nullptr);
+            EXPECT_NEAR(box.x + box.width / 2, mid, 4.f) << part;
+            if (std::string(part) == "backing") continue;
+            EXPECT_GE(box.x, 0.f) << part << " starts off the left edge";
+            EXPECT_LE(box.right(), static_cast<float>(w)) << part << " ends off the right edge";
+        }
+        about->close();
+    }
+}
+
 TEST_F(MenuScreensTest, RateUsOkOpensTheStorePageOfThePlatformFirstAndEveryExitRunsTheCallback) {
     struct Case {
         rt::Platform platform;
