@@ -56,22 +56,27 @@ std::string LevelGeometry::documentPath(const std::string& levelId, const std::s
 double LevelGeometry::width() const { return document_ ? document_->width : 0; }
 double LevelGeometry::height() const { return document_ ? document_->height : 0; }
 
-bool LevelGeometry::readDocument() {
-    const fs::path path = fs::path(settings_.packDir) / documentPath(settings_.levelId, settings_.gameMode);
+std::unique_ptr<SVGFormat> LevelGeometry::loadDocument(const std::string& packDir, const std::string& levelId,
+                                                       const std::string& gameMode, std::string& error) {
+    const fs::path path = fs::path(packDir) / documentPath(levelId, gameMode);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error_ = "cannot open the level document " + path.string();
-        return false;
+        error = "cannot open the level document " + path.string();
+        return nullptr;
     }
     std::stringstream text;
     text << in.rdbuf();
     auto read = SVGFormat::fromText(text.str());
     if (!read.ok()) {
-        error_ = "cannot read the level document " + path.string() + ": " + read.error;
-        return false;
+        error = "cannot read the level document " + path.string() + ": " + read.error;
+        return nullptr;
     }
-    document_ = std::move(read.format);
-    return true;
+    return std::move(read.format);
+}
+
+bool LevelGeometry::readDocument() {
+    document_ = loadDocument(settings_.packDir, settings_.levelId, settings_.gameMode, error_);
+    return document_ != nullptr;
 }
 
 bool LevelGeometry::loadArt() {

@@ -39,6 +39,9 @@ public:
 
     // "assets/svg/level" + ("_boosters" in the boosters mode) + id + ".svg".
     static std::string documentPath(const std::string& levelId, const std::string& gameMode);
+    // Reads that document from a pack folder; null, with `error` set, when it is missing or broken.
+    static std::unique_ptr<SVGFormat> loadDocument(const std::string& packDir, const std::string& levelId,
+                                                   const std::string& gameMode, std::string& error);
 
     // Each step returns false with error() set; the later steps need the earlier ones.
     bool readDocument();

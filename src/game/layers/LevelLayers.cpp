@@ -25,6 +25,7 @@
 #include "managers/GameModeManager.h"
 #include "managers/PuzzleManager.h"
 #include "managers/touchManager/TouchManager.h"
+#include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
@@ -533,6 +534,18 @@ SmallLightLayer::SmallLightLayer() {
 }
 
 SmallLightLayer::~SmallLightLayer() { dispose(); }
+
+int SmallLightLayer::count(const SVGFormat& document) {
+    const SVGLayer* layer = document.getLayerByName("SmallLight");
+    if (!layer) return 0;
+    int n = 0;
+    for (const auto& element : layer->paths) {
+        auto m = layers::model(*element);
+        if (!m->isEmpty()) ++n;
+        m->dispose();
+    }
+    return n;
+}
 
 void SmallLightLayer::removeItem(int index) {
     auto* modes = Game::gameModeManager().get();

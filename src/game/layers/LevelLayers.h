@@ -19,6 +19,7 @@ namespace tristate {
 
 class SomeWaterBoy;
 class AngryWaterBoy;
+class SVGFormat;
 class InTutorialObject;
 
 // One element a reader took: its centre or corner, size, rotation, name and params.
@@ -275,6 +276,9 @@ class SmallLight;
 class SmallLightLayer {
 public:
     SmallLightLayer();
+    // The fireflies a level document places: the elements of its layer "SmallLight"
+    // whose model is not empty, as the reader takes them.
+    static int count(const SVGFormat& document);
     ~SmallLightLayer();
     // The player's droplet took the firefly at that position: it leaves the list and is
     // counted; the last one of the target ends the level as a win 0.2 s later.

@@ -3,8 +3,16 @@
 #include "Main.h"
 #include "Options.h"
 #include "UIControls/window/WindowArt.h"
+#include "constants/GameModeType.h"
+#include "engine/runtime/Log.h"
+#include "game/Game.h"
+#include "game/LevelGeometry.h"
+#include "game/layers/LevelLayers.h"
+#include "managers/GameModeManager.h"
 #include "models/ConfigModel.h"
 #include "models/LevelsModel.h"
+#include "storage/AssetsStorage.h"
+#include "svgUtil/svgParser/SVGFormat.h"
 
 namespace tristate {
 
@@ -16,9 +24,28 @@ SmallLightGameModeTabView::SmallLightGameModeTabView(bool needShowStarSmallLight
     WindowArt::centrePivot(*image_);
     image_->setPosition(static_cast<float>(Main::halfW()), static_cast<float>(Main::halfH() + 5));
     addChild(image_);
-    const int count = Options::configModel ? Options::configModel->getLevelSmallLightCount(levelID_) : -1;
+    const int count = titleCount(levelID_);
     const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getSmallLightGameCupResult(levelID_)) : 0;
     build(WindowArt::localized("collect_small_light", std::to_string(count)), needShowStarSmallLight, cup);
+}
+
+int SmallLightGameModeTabView::titleCount(const std::string& levelID) {
+    const auto* config = Options::configModel.get();
+    const int count = config ? config->getLevelSmallLightCount(levelID) : -1;
+    if (count >= 0 || !config || !config->hasLevelSmallLight(levelID)) return count;
+    // The level being played has counted its fireflies already (the win window).
+    const auto& modes = Game::gameModeManager();
+    if (Game::inst() && Options::levelID == levelID && modes && modes->smallLightMaxCount() >= 0)
+        return modes->smallLightMaxCount();
+    std::string error;
+    auto document =
+        LevelGeometry::loadDocument(AssetsStorage::appDir().string(), levelID, std::string(GameModeType::SMALL_LIGHT), error);
+    if (!document) {
+        engine::logLine("[SmallLightGameModeTabView] level " + levelID + " has no firefly count: " + error +
+                        "; the title names 0");
+        return 0;
+    }
+    return SmallLightLayer::count(*document);
 }
 
 void SmallLightGameModeTabView::dispose() {

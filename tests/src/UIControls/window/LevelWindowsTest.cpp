@@ -70,9 +70,10 @@ TEST_F(LevelWindows, StartWindowShowsTheLevelsModeAndPlaysIt) {
         const char* mode;
         const char* title;
     };
-    for (const Case& c :
-         {Case{"1", "NormalGameMode", "Collect 3 atoms"}, Case{"4", "SmallLightGameMode", "Rescue 3 fireflies"}}) {
-        LevelRun run(folder.path, "1", "NormalGameMode");
+    for (const Case& c : {Case{"1", "NormalGameMode", "Collect 3 atoms"}, Case{"4", "SmallLightGameMode", "Rescue 3 fireflies"},
+                          // Configured with the count -1: the title names the three fireflies the level places.
+                          Case{"12", "SmallLightGameMode", "Rescue 3 fireflies"}}) {
+        LevelRun run(folder.path, "1", "NormalGameMode", TRISTATE_SAMPLE_ASSETS, "12");
         openMap(run);
         // The star shows lit when either mode's star is stored, whatever mode is offered.
         Options::levelsModel->saveSmallLightGameResult(engine::formats::Value::parse(R"({"star": true, "count": 3})"), c.level);
@@ -138,28 +139,34 @@ TEST_F(LevelWindows, StartWindowBackStopsThePlayFadeAndClosesOnce) {
 TEST_F(LevelWindows, WinWindowTitleAndStarFollowTheResult) {
     struct Case {
         const char* name;
+        const char* level;
         const char* mode;
-        const char* stored;  // the normal atoms stored before the win, or null
+        const char* stored;  // the result stored before the win (atoms, or the firefly result), or null
         int taken;           // atoms of this run (normal mode)
         const char* title;
         bool animatedStar;
         const char* time;
     };
     const Case cases[] = {
-        {"first full win", "NormalGameMode", nullptr, 3, "AWESOME!", true, "00:00"},
-        {"two atoms on a starred level", "NormalGameMode", R"(["H","O","H"])", 2, "Collect 3 atoms", false, "00:00"},
-        {"firefly win", "SmallLightGameMode", nullptr, 0, "AWESOME!", false, "0/3"},
+        {"first full win", "4", "NormalGameMode", nullptr, 3, "AWESOME!", true, "00:00"},
+        {"two atoms on a starred level", "4", "NormalGameMode", R"(["H","O","H"])", 2, "Collect 3 atoms", false, "00:00"},
+        {"firefly win", "4", "SmallLightGameMode", nullptr, 0, "AWESOME!", false, "0/3"},
+        // Level 12 is configured with the count -1: the level plays to its three fireflies.
+        {"firefly win below the stored result", "12", "SmallLightGameMode", R"({"star": true, "count": 3})", 0,
+         "Rescue 3 fireflies", false, "0/3"},
     };
     for (const Case& c : cases) {
-        LevelRun run(folder.path, "4", c.mode);
+        LevelRun run(folder.path, c.level, c.mode, TRISTATE_SAMPLE_ASSETS, c.level);
         ASSERT_TRUE(run.untilBuilt());
-        if (c.stored) Options::levelsModel->saveNormalGameResult(engine::formats::Value::parse(c.stored), "4");
+        const bool fireflies = std::string(c.mode) == "SmallLightGameMode";
+        if (c.stored && fireflies)
+            Options::levelsModel->saveSmallLightGameResult(engine::formats::Value::parse(c.stored), c.level);
+        else if (c.stored) Options::levelsModel->saveNormalGameResult(engine::formats::Value::parse(c.stored), c.level);
         for (int i = 0; i < c.taken; ++i)
             Options::hoPointLayer->someArr[static_cast<std::size_t>(i)]->setState(HOPoint::PICKED_UP);
         Game::initWinLoseWindow(true, "", true);
         auto* window = Options::winWindow;
         ASSERT_NE(window, nullptr) << c.name;
-        const bool fireflies = std::string(c.mode) == "SmallLightGameMode";
         auto* tab = fireflies ? static_cast<GameModeTabView*>(window->smallLightTab())
                               : static_cast<GameModeTabView*>(window->normalTab());
         EXPECT_TRUE(tab->visible()) << c.name;
