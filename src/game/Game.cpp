@@ -37,6 +37,7 @@
 #include "game/StartLevelEffect.h"
 #include "UIControls/joystick/Joystick.h"
 #include "game/WorldScroller.h"
+#include "game/debug/PhysicsDebugDraw.h"
 #include "game/hero/HeroLevel.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/hero/WaterBoy.h"
@@ -322,7 +323,7 @@ void Game::onMainLevelAssetInit() {
     buildTimes_["world"] = msSince(t1);
     initObjects();
     buildTimes_["total"] = msSince(t0);
-    engine::trace("levelBuilt", {{"level", Options::levelID}, {"mode", gameModeType_}, {"ms", buildTimes_}});
+    engine::trace("levelBuilt", {{"level", Options::levelID}, {"mode", gameModeType_}, {"phases", buildTimes_}});
     engine::trace("screenShown", {{"screen", "Game"}});
     // The cache-rebuild run leaves each level as soon as it is built (its floor cache
     // written), before its start sequence.
@@ -635,7 +636,7 @@ void Game::initControls() {
         if (Options::joystickID != "gyroscope" && TouchManager::touchSprite)
             TouchManager::touchSprite->addChild(joystick_->visual);
     }
-    if (debugOverlay_) game_->addChild(debugOverlay_);  // above the world layers
+    if (debugDraw_) game_->addChild(debugDraw_);  // above the world layers
     lastPhysicsTime_ = clockTime();
     initStartPhysics();
     if (!frameAttached_) {
@@ -820,16 +821,22 @@ void Game::updateGraphicsForBodyIterator(const std::vector<physics::Body*>& bodi
 }
 
 void Game::changeDebug() {
-    // The debug drawing lies over the world layers while DEBUG is on; one overlay at most.
-    if (Options::DEBUG && !debugOverlay_) {
-        auto backdrop = std::make_shared<display::Quad>(float(Main::width()), float(Main::height()), 0x727272);
-        backdrop->setAlpha(0.85f);
-        debugOverlay_ = backdrop;
-        if (game_ && built_) game_->addChild(debugOverlay_);
-    } else if (!Options::DEBUG && debugOverlay_) {
-        debugOverlay_->removeFromParent(true);
-        debugOverlay_.reset();
+    // The debug drawing lies over the world layers while DEBUG is on; one drawer at most.
+    if (Options::DEBUG && !debugDraw_) {
+        debugDraw_ = std::make_shared<PhysicsDebugDraw>(float(Main::width()), float(Main::height()));
+        Options::debug = debugDraw_.get();
+        if (game_ && built_) game_->addChild(debugDraw_);
+    } else if (!Options::DEBUG && debugDraw_) {
+        removeDebugDraw();
     }
+}
+
+void Game::removeDebugDraw() {
+    if (!debugDraw_) return;
+    if (Options::debug == debugDraw_.get()) Options::debug = nullptr;
+    debugDraw_->removeFromParent(false);
+    debugDraw_->dispose();
+    debugDraw_.reset();
 }
 
 void Game::loop() {
@@ -862,7 +869,15 @@ void Game::loop() {
         }
     }
     updateHeroCenterPosition();
+    PhysicsDebugDraw* debug = Options::DEBUG && Options::space ? Options::debug : nullptr;
+    if (debug) {
+        debug->clear();
+        const double k = Main::statScale();
+        debug->setTransform(k, screenPosition.x * k, screenPosition.y * k);
+        debug->draw(*Options::space);
+    }
     if (g_content.sun && layers_[Sunshine]) g_content.sun->postUpdate(DELTA_TIME);
+    if (debug) debug->flush();
     if (g_content.hero) g_content.hero->updateWaterBoy();
     if (g_content.someWaterBoy) g_content.someWaterBoy->updateSomeWaterBoy();
     if (g_content.angryWaterBoy) g_content.angryWaterBoy->updateAngryWaterBoy();
@@ -1398,8 +1413,7 @@ void Game::dispose() {
     frameAttached_ = false;
     removeEventListeners();
 
-    if (debugOverlay_) debugOverlay_->removeFromParent(true);
-    debugOverlay_.reset();
+    removeDebugDraw();
     if (screenBg_) screenBg_->removeFromParent(true);
     if (screenBgParalax_) screenBgParalax_->removeFromParent(true);
     screenBg_.reset();

@@ -47,6 +47,7 @@ class SoundInstance;
 namespace tristate {
 
 class GameModeManager;
+class PhysicsDebugDraw;
 class LevelBuilder;
 class PauseManager;
 class WorldScroller;
@@ -218,7 +219,9 @@ public:
                                      engine::physics::Body& samplePoint);
     static void updateGraphics(engine::physics::Body& body);
     static void updateGraphicsForBodyIterator(const std::vector<engine::physics::Body*>& bodies);
+    // Brings the physics debug drawing in line with Options::DEBUG.
     void changeDebug();
+    PhysicsDebugDraw* debugDraw() const { return debugDraw_.get(); }
     // The frame handler.
     void loop();
     double getLastGameTime() const { return lastGameTime; }
@@ -244,6 +247,7 @@ public:
     static void resetStatics();
 
 private:
+    void removeDebugDraw();
     void onBaseLevelAssetInit();
     void onMainLevelAssetInit();
     // The cache-rebuild run: leaves this level (built or missing) for the next one.
@@ -284,7 +288,7 @@ private:
     std::shared_ptr<engine::display::Image> screenBg_, screenBgParalax_;
     std::array<engine::display::SpritePtr, LayerCount> layers_;
     std::shared_ptr<engine::display::TextField> timeText_;
-    std::shared_ptr<engine::display::DisplayObject> debugOverlay_;
+    std::shared_ptr<PhysicsDebugDraw> debugDraw_;  // while DEBUG is on
     std::string nowTimeText_;
     EventCallback onLoadComplete_;
     engine::display::ListenerId frameListener_ = 0;

@@ -1,0 +1,111 @@
+// The physics debug drawing in a running level, switched by the debug panel's button: the
+// world's shapes show as lines on the grey sheet over the level, and switching it off takes
+// the drawer and the sheet away. Writes debug_draw_on.png and debug_draw_off.png.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Main.h"
+#include "Options.h"
+#include "UIControls/panels/CheatPanel.h"
+#include "engine/display/Button.h"
+#include "engine/display/Stage.h"
+#include "engine/display/TouchEvent.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/runtime/Log.h"
+#include "game/debug/PhysicsDebugDraw.h"
+#include "game/hero/WaterBoy.h"
+#include "tests/common/GlFixture.h"
+#include "tests/src/game/LevelRun.h"
+
+namespace tristate {
+namespace {
+
+using testsupport::Rgb;
+
+Rgb hex(std::uint32_t c) { return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}; }
+bool near(Rgb a, Rgb b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+class DebugDrawGl : public testsupport::GlFixture {
+protected:
+    DebugDrawGl() : GlFixture(1024, 640) {}
+    bool anyNear(int x0, int y0, int x1, int y1, std::uint32_t colour, int tol = 40) const {
+        for (int x = x0; x < x1; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (near(at(x, y), hex(colour), tol)) return true;
+        return false;
+    }
+    // The player's path: the debug panel's first button, tapped on the stage; then the
+    // panel is closed so that its dim does not cover the level.
+    static void tapDebugButton() {
+        auto panel = CheatPanel::create();
+        StartClass::inst()->addChild(panel);
+        const auto box = panel->buttons()[0]->bounds(nullptr);
+        auto& stage = Main::framework()->stage();
+        stage.handleTouch(engine::display::TouchPhase::Began, box.x + box.width / 2, box.y + box.height / 2);
+        stage.handleTouch(engine::display::TouchPhase::Ended, box.x + box.width / 2, box.y + box.height / 2);
+        panel->close();
+    }
+    static bool inTree(const engine::display::DisplayObject* root, const std::string& name) {
+        const auto* c = dynamic_cast<const engine::display::DisplayObjectContainer*>(root);
+        if (!c) return false;
+        for (int i = 0; i < c->numChildren(); ++i) {
+            const auto* child = c->childAt(i).get();
+            if (child->name() == name || inTree(child, name)) return true;
+        }
+        return false;
+    }
+};
+
+// Sample level 14: the droplet rests on the flat floor (top at y 520) left of the flower,
+// whose sensor spans 395..475 x 440..520.
+TEST_F(DebugDrawGl, ThePanelsToggleDrawsTheWorldOverTheLevelAndTakesItAway) {
+    engine::setLogEcho(false);
+    testsupport::LevelFolder folder;
+    testsupport::LevelRun run(folder.path, "14", "NormalGameMode", TRISTATE_SAMPLE_ASSETS, "14");
+    ASSERT_TRUE(run.untilBuilt());
+    run.frames(90);
+    ASSERT_TRUE(Game::inst() && Options::waterBoy);
+    auto* framework = Main::framework();
+    draw(*framework);
+    const Rgb plain = at(700, 250);
+    EXPECT_FALSE(anyNear(395 - 3, 460, 395 + 3, 500, PhysicsDebugDraw::SENSOR_COLOR, 30));
+
+    tapDebugButton();
+    ASSERT_TRUE(Options::DEBUG);
+    auto* drawer = Game::inst()->debugDraw();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(Options::debug, drawer);
+    run.frames(2);
+    EXPECT_GT(drawer->lineCount(), 20u);
+    draw(*framework);
+    ASSERT_TRUE(engine::render::GlRenderer::writePng("debug_draw_on.png", width, height, pixels));
+    // The grey sheet lies over the level at 0.85 ...
+    const Rgb sheet = at(700, 250);
+    EXPECT_NEAR(sheet.r, 0.85 * 0x72 + 0.15 * plain.r, 4);
+    EXPECT_NEAR(sheet.b, 0.85 * 0x72 + 0.15 * plain.b, 4);
+    // ... and on it the flower's sensor edge, the floor's top edge and the droplet's balls.
+    EXPECT_TRUE(anyNear(395 - 3, 460, 395 + 3, 500, PhysicsDebugDraw::SENSOR_COLOR, 30));
+    EXPECT_TRUE(anyNear(600, 515, 800, 525, PhysicsDebugDraw::STATIC_COLOR, 30));
+    const auto hero = Options::waterBoy->ballSensor->position();
+    const int hx = int(hero.x), hy = int(hero.y);
+    EXPECT_TRUE(anyNear(hx - 60, hy - 60, hx + 60, hy + 60, PhysicsDebugDraw::DYNAMIC_COLOR, 40) ||
+                anyNear(hx - 60, hy - 60, hx + 60, hy + 60, PhysicsDebugDraw::SLEEPING_COLOR, 20));
+
+    tapDebugButton();
+    ASSERT_FALSE(Options::DEBUG);
+    EXPECT_EQ(Game::inst()->debugDraw(), nullptr);
+    EXPECT_EQ(Options::debug, nullptr);
+    EXPECT_FALSE(inTree(&framework->stage(), "PhysicsDebugDraw"));
+    run.frames(2);
+    draw(*framework);
+    ASSERT_TRUE(engine::render::GlRenderer::writePng("debug_draw_off.png", width, height, pixels));
+    EXPECT_TRUE(near(at(700, 250), plain, 4));
+    EXPECT_FALSE(anyNear(395 - 3, 460, 395 + 3, 500, PhysicsDebugDraw::SENSOR_COLOR, 30));
+    engine::setLogEcho(true);
+}
+
+}  // namespace
+}  // namespace tristate
