@@ -1,6 +1,5 @@
 #include "game/tiles/TileOfSensor.h"
 
-#include <random>
 #include <tuple>
 
 #include "Options.h"
@@ -146,8 +145,8 @@ void TileOfSensor::dropletBallOut(WaterBoy*, int q, WaterTermometr* meter, bool 
 }
 
 void TileOfSensor::waterMoss() {
-    static std::mt19937 rng(std::random_device{}());
-    const double r = std::uniform_real_distribution<double>(0, 1)(rng);
+    // The game's seeded source: a run with --seed plays the same sounds each time.
+    const double r = Options::randomMinMaxNumber(0, 1);
     HeroLevel::sound(r <= 0.33 ? "Grass 1.2" : r <= 0.66 ? "Grass 1.3" : "Grass 1.1");
     moss->changeState(Moss::TO_IDLE);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Options.h"
 #include "UIControls/joystick/Joystick.h"
@@ -19,13 +20,28 @@
 #include "game/hero/WaterBoy.h"
 #include "managers/PauseManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/NumberText.h"
 
 namespace tristate {
 
 using namespace engine::physics;
 
+namespace {
+double clampedAutoDelay(double autoDelay) {
+    if (!(autoDelay > 0) || autoDelay >= GeyserObj::MIN_AUTO_DELAY) return autoDelay;
+    const std::string least = numberToText(GeyserObj::MIN_AUTO_DELAY);
+    engine::logLine("[GeyserObj] auto " + numberToText(autoDelay) + " s is below " + least + " s: the geyser bursts every " +
+                    least + " s");
+    return GeyserObj::MIN_AUTO_DELAY;
+}
+}  // namespace
+
 GeyserObj::GeyserObj(Vent vent, double heightFly, double autoDelay)
-    : _rectModel(vent), _heightFly(heightFly), _autoDelay(autoDelay), _inert(!(heightFly > 0)), _isAutoSpawn(autoDelay > 0) {
+    : _rectModel(vent),
+      _heightFly(heightFly),
+      _autoDelay(clampedAutoDelay(autoDelay)),
+      _inert(!(heightFly > 0)),
+      _isAutoSpawn(autoDelay > 0) {
     if (_inert) return;
     if (!_isAutoSpawn) {
         _thisQuantityLeft = ++ALL_THIS_QUANTITY;

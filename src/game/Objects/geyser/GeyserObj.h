@@ -40,6 +40,9 @@ public:
     static constexpr double COLLIDER_WIDTH = 10;
     static constexpr double OFFSET_WIDTH = 28;
     static constexpr double OFFSET_HEIGHT = 100;
+    // The shortest period of an automatic geyser: a shorter "auto" would start a burst every
+    // frame and keep a crowd of them alive.
+    static constexpr double MIN_AUTO_DELAY = 0.5;
 
     // The vent: its centre, size and rotation.
     struct Vent {

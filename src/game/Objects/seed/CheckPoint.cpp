@@ -99,11 +99,14 @@ void CheckPoint::onSensor(const engine::physics::InteractionCallback& cb) {
 
 void CheckPoint::takeDroplet(WaterBoy& droplet) {
     if (auto* game = Game::inst()) game->hideHintsAndTutorial();
-    Game::professorSays("Drop Hints 19");
     Options::isShowWindow = true;
     droplet.endGameTo(P::getP(_position.x + 0.5 * _mainWidth, _position.y + 0.4 * _mainHeight));
     changeState(PRE_END);
-    if (Options::checkPointLayer) Options::checkPointLayer->updateCheckPoint();
+    CheckPointLayer* layer = Options::checkPointLayer;
+    if (layer) layer->updateCheckPoint();
+    // The win line only for a flower that wins: one reached while main flowers are left
+    // loses the level, and the lose path speaks its own line.
+    if (!layer || !layer->droppedWithoutWin) Game::professorSays("Drop Hints 19");
 }
 
 void CheckPoint::changeState(const std::string& stateType) {

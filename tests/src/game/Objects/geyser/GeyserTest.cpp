@@ -3,6 +3,7 @@
 // advanced together by 1/48 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -167,6 +168,25 @@ TEST(GeyserTest, AutomaticBurstsNeedNoDropletAndLeaveTheInputAlone) {
     EXPECT_EQ(held(), 1);
     g.dispose();
     EXPECT_EQ(held(), 0);
+}
+
+// An automatic period far below the least one bursts no more often than that least period
+// (a tiny "auto" once fired a burst every step and kept about twenty alive).
+TEST(GeyserTest, ATinyAutomaticPeriodIsRaisedToTheLeastOne) {
+    GeyserWorld w;
+    auto& g = w.geyser(300, 1000, 0.0001);
+    EXPECT_DOUBLE_EQ(g.autoDelay(), GeyserObj::MIN_AUTO_DELAY);
+    const double first = w.until([&] { return !g.geyserGasArr().empty(); }, 1.0);
+    EXPECT_NEAR(first, GeyserObj::MIN_AUTO_DELAY, 0.05);
+    std::size_t most = 0;
+    w.until(
+        [&] {
+            most = std::max(most, g.geyserGasArr().size());
+            return false;
+        },
+        3.0);
+    EXPECT_GE(most, 1u);
+    EXPECT_LE(most, 4u);
 }
 
 // Two geysers fire close together: the first column to end must not give the input back
