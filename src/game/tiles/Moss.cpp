@@ -169,6 +169,12 @@ void Moss::buildPictures() {
     _smokeEnd = makeSmoke(SMOKE_END_FRAMES);
 }
 
+bool Moss::isFixedLook(std::string_view name) {
+    for (std::string_view look : {"fire", "noMoss", "toMoss", "moss", "toIce", "ice", "toNoIce", "noIce"})
+        if (name == look) return true;
+    return false;
+}
+
 void Moss::warnFixedLook(const std::string& what) {
     if (g_fixedLookWarned) return;
     g_fixedLookWarned = true;

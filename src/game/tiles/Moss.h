@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/DisplayObjectContainer.h"
@@ -69,6 +70,9 @@ public:
     // Empties every frame cache (the level is disposed); the next look looks them up again.
     static void clear();
     static void resetStatics();
+    // Whether a name is one of the fixed looks a tile can be given ("fire", "noMoss",
+    // "toMoss", "moss", "toIce", "ice", "toNoIce", "noIce").
+    static bool isFixedLook(std::string_view name);
 
 private:
     using ClipPtr = engine::display::MovieClipPtr;

@@ -8,7 +8,9 @@
 #include "engine/audio/SoundInstance.h"
 #include "engine/physics/Shape.h"
 #include "engine/physics/World.h"
+#include "engine/runtime/Log.h"
 #include "game/hero/HeroLevel.h"
+#include "game/tiles/Moss.h"
 #include "game/tiles/TileOfSensor.h"
 #include "game/tiles/WaterTermometr.h"
 #include "managers/PauseManager.h"
@@ -76,8 +78,15 @@ void TilesGroup::onSensor(const physics::InteractionCallback& cb, bool begin) {
 std::unique_ptr<TilesGroup> TilesGroup::fromRow(const StrokeSensorRow& row) {
     if (row.kind != TileOfSensor::UP && row.kind != TileOfSensor::DOWN) return nullptr;
     const auto& p = row.params;
+    // A look name the tiles do not know would show nothing at all: such a row shows and
+    // changes its tiles' own states instead.
+    std::optional<std::string> tileState = p.tileState;
+    if (tileState && !Moss::isFixedLook(*tileState)) {
+        engine::logLine("[TilesGroup] unknown tileState \"" + *tileState + "\": the tiles show their own state");
+        tileState.reset();
+    }
     return std::make_unique<TilesGroup>(row.displayLayer, row.kind, row.tiles, row.width, row.height, p.startWithActive,
-                                        p.eternal, p.destroyId, !p.noPhysic, p.tileState);
+                                        p.eternal, p.destroyId, !p.noPhysic, tileState);
 }
 
 bool TilesGroup::coolingTimer(int k) const { return _downTermometrArr.count(k) != 0; }

@@ -1,6 +1,6 @@
-// The physics debug drawing in a running level, switched by the debug panel's button: the
-// world's shapes show as lines on the grey sheet over the level, and switching it off takes
-// the drawer and the sheet away. Writes debug_draw_on.png and debug_draw_off.png.
+// Running sample levels drawn offscreen: the physics debug drawing switched by the debug
+// panel's button (debug_draw_on.png, debug_draw_off.png) and the looks of a tile row
+// (ice_row.png).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,9 +28,9 @@ bool near(Rgb a, Rgb b, int tol) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
-class DebugDrawGl : public testsupport::GlFixture {
+class LevelPlayGl : public testsupport::GlFixture {
 protected:
-    DebugDrawGl() : GlFixture(1024, 640) {}
+    LevelPlayGl() : GlFixture(1024, 640) {}
     bool anyNear(int x0, int y0, int x1, int y1, std::uint32_t colour, int tol = 40) const {
         for (int x = x0; x < x1; ++x)
             for (int y = y0; y < y1; ++y)
@@ -61,7 +61,7 @@ protected:
 
 // Sample level 14: the droplet rests on the flat floor (top at y 520) left of the flower,
 // whose sensor spans 395..475 x 440..520.
-TEST_F(DebugDrawGl, ThePanelsToggleDrawsTheWorldOverTheLevelAndTakesItAway) {
+TEST_F(LevelPlayGl, ThePanelsToggleDrawsTheWorldOverTheLevelAndTakesItAway) {
     engine::setLogEcho(false);
     testsupport::LevelFolder folder;
     testsupport::LevelRun run(folder.path, "14", "NormalGameMode", TRISTATE_SAMPLE_ASSETS, "14");
@@ -104,6 +104,31 @@ TEST_F(DebugDrawGl, ThePanelsToggleDrawsTheWorldOverTheLevelAndTakesItAway) {
     ASSERT_TRUE(engine::render::GlRenderer::writePng("debug_draw_off.png", width, height, pixels));
     EXPECT_TRUE(near(at(700, 250), plain, 4));
     EXPECT_FALSE(anyNear(395 - 3, 460, 395 + 3, 500, PhysicsDebugDraw::SENSOR_COLOR, 30));
+    engine::setLogEcho(true);
+}
+
+// Sample level 13: the droplet is born onto the plain "Ice" row (40..280 on the floor at
+// y 520), whose document gives it a look name the tiles do not know. Its tiles still show:
+// frozen ice pictures (#d8f4ff, 28 x 24, standing on the row) left and right of the droplet,
+// and they are the sensor layer's (the same spots without that layer are the level's own).
+TEST_F(LevelPlayGl, ThePlainIceRowShowsItsTiles) {
+    engine::setLogEcho(false);
+    testsupport::LevelFolder folder;
+    testsupport::LevelRun run(folder.path, "13", "NormalGameMode", TRISTATE_SAMPLE_ASSETS, "13");
+    ASSERT_TRUE(run.untilBuilt());
+    run.frames(60);
+    auto* framework = Main::framework();
+    draw(*framework);
+    ASSERT_TRUE(engine::render::GlRenderer::writePng("ice_row.png", width, height, pixels));
+    constexpr std::uint32_t ice = 0xd8f4ff;
+    for (const auto& [x0, x1] : {std::pair{44, 100}, std::pair{224, 276}}) {
+        int iceColumns = 0;
+        for (int x = x0; x < x1; ++x) iceColumns += anyNear(x, 502, x + 1, 516, ice, 24) ? 1 : 0;
+        EXPECT_GT(iceColumns, (x1 - x0) / 2) << "ice tiles between x " << x0 << " and " << x1;
+    }
+    Game::sensorLayer()->setVisible(false);
+    draw(*framework);
+    EXPECT_FALSE(anyNear(44, 502, 100, 516, ice, 24));
     engine::setLogEcho(true);
 }
 
