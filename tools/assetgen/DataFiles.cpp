@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <map>
 #include <set>
 
 #include "engine/formats/Amf3.h"
@@ -149,17 +150,45 @@ nlohmann::json makeSkeleton(const nlohmann::json& spec, const nlohmann::json& co
         return nullptr;
     }
     json slots = json::array();
-    std::set<std::string> slotNames;
+    std::set<std::string> slotNames, boneNames;
+    for (const auto& b : bones) boneNames.insert(b["name"].get<std::string>());
     for (const auto& s : spec.value("slots", json::array({"body"}))) {
-        if (!isName(s) || !slotNames.insert(s.get<std::string>()).second) {
+        // A slot is its name (on the root) or {"name", "bone"}.
+        const json name = s.is_object() ? s.value("name", json()) : s;
+        const std::string bone = s.is_object() ? s.value("bone", "root") : "root";
+        if (!isName(name) || !slotNames.insert(name.get<std::string>()).second) {
             error = "slots are distinct non-empty names";
             return nullptr;
         }
-        slots.push_back({{"name", s}, {"bone", "root"}});
+        if (!boneNames.count(bone)) {
+            error = "slot \"" + name.get<std::string>() + "\" hangs on an unknown bone";
+            return nullptr;
+        }
+        slots.push_back({{"name", name}, {"bone", bone}});
     }
     json skins = json::object();
     skins["default"] = json::object();
     std::set<std::string> shown;
+    // A picture is its path, or {"path", "width", "height", "x", "y"} for a region
+    // attachment of another size or placed off the bone.
+    const auto attachmentOf = [&](const std::string& slot, const json& picture, json& out) {
+        const json& path = picture.is_object() ? picture.value("path", json()) : picture;
+        if (!isName(path)) return false;
+        double w = 64, h = 64;
+        if (const auto sizes = spec.value("sizes", json::object()); sizes.is_object() && sizes.contains(slot)) {
+            const auto& size = sizes[slot];
+            if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) {
+                error = "sizes are an object of slot -> [width, height]";
+                return false;
+            }
+            w = size[0].get<double>(), h = size[1].get<double>();
+        }
+        out = makeAttachment(path.get<std::string>(), ringBones, w, h);
+        if (picture.is_object() && ringBones.empty())
+            for (const char* key : {"width", "height", "x", "y"})
+                if (picture.contains(key) && picture[key].is_number()) out[key] = picture[key];
+        return true;
+    };
     for (const auto& [skinName, pictures] : skinSpec.items()) {
         if (skinName.empty() || !pictures.is_object()) {
             error = "skins are an object of skin name -> {slot: picture}";
@@ -167,30 +196,39 @@ nlohmann::json makeSkeleton(const nlohmann::json& spec, const nlohmann::json& co
         }
         json skin = json::object();
         for (const auto& [slot, picture] : pictures.items()) {
-            // A picture is its path, or {"path", "width", "height", "x", "y"} for a region
-            // attachment of another size or placed off the bone.
-            const json& path = picture.is_object() ? picture.value("path", json()) : picture;
-            if (!slotNames.count(slot) || !isName(path)) {
-                error = "skin \"" + skinName + "\" names an unknown slot or an empty picture";
+            json attachment;
+            if (!slotNames.count(slot) || !attachmentOf(slot, picture, attachment)) {
+                if (error.empty()) error = "skin \"" + skinName + "\" names an unknown slot or an empty picture";
                 return nullptr;
             }
-            double w = 64, h = 64;
-            if (const auto sizes = spec.value("sizes", json::object()); sizes.is_object() && sizes.contains(slot)) {
-                const auto& size = sizes[slot];
-                if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) {
-                    error = "sizes are an object of slot -> [width, height]";
-                    return nullptr;
-                }
-                w = size[0].get<double>(), h = size[1].get<double>();
-            }
-            json attachment = makeAttachment(path.get<std::string>(), ringBones, w, h);
-            if (picture.is_object() && ringBones.empty())
-                for (const char* key : {"width", "height", "x", "y"})
-                    if (picture.contains(key) && picture[key].is_number()) attachment[key] = picture[key];
             skin[slot][slot] = attachment;
             shown.insert(slot);
         }
         skins[skinName] = skin;
+    }
+    // More pictures a slot can show, in the default skin under their own names; the
+    // animations named in "keys" show them.
+    const json extra = spec.value("attachments", json::object());
+    std::map<std::string, std::set<std::string>> attachmentNames;
+    for (const auto& slot : slotNames) attachmentNames[slot].insert(slot);
+    if (!extra.is_object()) {
+        error = "attachments are an object of slot -> {name: picture}";
+        return nullptr;
+    }
+    for (const auto& [slot, pictures] : extra.items()) {
+        if (!slotNames.count(slot) || !pictures.is_object()) {
+            error = "attachments are an object of slot -> {name: picture}";
+            return nullptr;
+        }
+        for (const auto& [name, picture] : pictures.items()) {
+            json attachment;
+            if (name.empty() || !attachmentOf(slot, picture, attachment)) {
+                if (error.empty()) error = "attachment \"" + name + "\" of slot \"" + slot + "\" has no picture";
+                return nullptr;
+            }
+            skins["default"][slot][name] = attachment;
+            attachmentNames[slot].insert(name);
+        }
     }
     for (auto& slot : slots)
         if (shown.count(slot["name"].get<std::string>())) slot["attachment"] = slot["name"];
@@ -223,11 +261,38 @@ nlohmann::json makeSkeleton(const nlohmann::json& spec, const nlohmann::json& co
         }
         doc["events"] = {{event["name"].get<std::string>(), json::object()}};
     }
+    // "keys": {animation: {slot: attachment}}: the animation shows that picture in the slot.
+    // Every animation then keys each slot that some animation keys (its own picture or the
+    // slot's first one), so that no animation keeps the picture of the one before.
+    const json keys = spec.value("keys", json::object());
+    std::set<std::string> keyedSlots;
+    if (!keys.is_object()) {
+        error = "keys are an object of animation -> {slot: attachment}";
+        return nullptr;
+    }
+    for (const auto& [animName, perSlot] : keys.items()) {
+        if (!seen.count(animName) || !perSlot.is_object()) {
+            error = "keys name the skeleton's animations";
+            return nullptr;
+        }
+        for (const auto& [slot, att] : perSlot.items()) {
+            if (!attachmentNames.count(slot) || !att.is_string() || !attachmentNames[slot].count(att.get<std::string>())) {
+                error = "key of \"" + animName + "\" names an unknown slot or picture";
+                return nullptr;
+            }
+            keyedSlots.insert(slot);
+        }
+    }
     json animations = json::object();
     for (const auto& name : names) {
         const double duration = durations.value(name, 0.5);
         const bool ring = std::find(motion.begin(), motion.end(), json(name)) != motion.end();
         json anim = makeAnimation(duration, spec.value("keyRoot", true), ring, bones, ringBones.size());
+        for (const auto& slot : keyedSlots) {
+            const json own = keys.contains(name) ? keys[name].value(slot, json()) : json();
+            const json att = own.is_string() ? own : json(slot);
+            anim["slots"][slot]["attachment"] = json::array({{{"time", 0}, {"name", att}}, {{"time", duration}, {"name", att}}});
+        }
         if (anim.empty())  // no bone keyed: the shown pictures are held, so the animation keeps its length
             for (const auto& slot : slots)
                 if (slot.contains("attachment"))

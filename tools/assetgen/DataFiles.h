@@ -10,7 +10,8 @@
 //                      1..count on a circle round the root, bone 1 at the top,
 //                      the others clockwise;
 //                  "bones": names or {"name", "parent", "x", "y", "length"}, after the ring;
-//                  "slots": slot names on the root (default ["body"]);
+//                  "slots": slot names on the root (default ["body"]), or
+//                      {"name", "bone"} for a slot on a named bone;
 //                  "skins": {"WATER": {"body": "picture path"}, ...}: each slot shows
 //                      the picture (a region of the atlas under the reader's prefix);
 //                      with a ring, a mesh whose outline runs through the ring bones;
@@ -21,7 +22,12 @@
 //                      turns a little (0.5 s unless "durations" says otherwise);
 //                      ring bones move only in the animations named in "ringMotion";
 //                      "keyRoot": false leaves the root to the code that drives it;
-//                  "event": {"name", "animation"}: a timeline event half-way through.
+//                  "event": {"name", "animation"}: a timeline event half-way through;
+//                  "attachments": {"slot": {"name": picture}}: more pictures a slot can
+//                      show, in the default skin under their own names;
+//                  "keys": {"animation": {"slot": "attachment name"}}: what the animation
+//                      shows in the slot; every animation keys each slot named here (its
+//                      own picture or the slot's first one).
 //   "skeletonFiles": [{"path": "animation/skeleton/puzzle_chip.json", ...}]
 //                one skeleton of the same form written as a JSON file.
 // Every skeleton also has an empty "default" skin unless its spec gives one.

@@ -211,3 +211,86 @@ TEST_F(SampleSkeletons, DropletBodyRingBonesDriveTheMeshOutline) {
         EXPECT_NEAR(list.positions[2 * 1 + 1], 101, 1e-3);
     }
 }
+
+namespace {
+// The picture names a posed skeleton draws, slot by slot, and the box around them.
+struct Drawn {
+    std::vector<std::string> regions;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+Drawn drawn(s::Skeleton& sk) {
+    sk.updateWorldTransform();
+    s::DrawList list;
+    s::buildDrawList(sk, list);
+    Drawn d;
+    for (const auto& item : list.items)
+        d.regions.push_back(item.slot && item.slot->attachment ? item.slot->attachment->name : "");
+    list.bounds(d.minX, d.minY, d.maxX, d.maxY);
+    return d;
+}
+Drawn posed(const std::shared_ptr<s::SkeletonData>& data, const char* animation, float at = 0.1f) {
+    s::Skeleton sk(data);
+    sk.setToSetupPose();
+    s::AnimationState state(std::make_shared<s::AnimationStateData>(data));
+    state.setAnimation(0, animation, false);
+    state.update(at);
+    state.apply(sk);
+    return drawn(sk);
+}
+}  // namespace
+
+// The placeholder art shows each object as what it is: the geyser's steam is a column that
+// the code stretches through the bone "geyser_steam", a web picture is as wide as the webs of
+// the sample levels, the droplet's face has eyes and a mouth that differ between its states,
+// and the win window's star is empty or lit.
+TEST_F(SampleSkeletons, PicturesShowWhatTheGameDrives) {
+    engine::LogCapture log;
+    auto steam = read("eternal_geyser_steam", "AnimationObjects", "", log);
+    ASSERT_TRUE(steam);
+    {
+        s::Skeleton sk(steam);
+        sk.setToSetupPose();
+        auto* bone = sk.findBone("geyser_steam");
+        ASSERT_NE(bone, nullptr);
+        bone->scaleX = 1;
+        const Drawn full = drawn(sk);
+        bone->scaleX = 0.25f;
+        const Drawn low = drawn(sk);
+        ASSERT_EQ(full.regions.size(), 1u);
+        // The column rises from the vent (y up in skeleton space) and shrinks with the bone.
+        EXPECT_NEAR(full.maxY - full.minY, 360, 1);
+        EXPECT_NEAR(low.maxY - low.minY, 90, 1);
+        EXPECT_NEAR(full.minY, 0, 1);
+    }
+    auto web = read("web_swipe", "SomeAll", "moss/webSmall", log);
+    ASSERT_TRUE(web);
+    for (const auto& [skin, levelWidth] : {std::pair{"web1_swipe", 300.0f}, std::pair{"web2_swipe", 264.0f}}) {
+        s::Skeleton sk(web);
+        ASSERT_TRUE(sk.setSkin(skin));
+        sk.setToSetupPose();
+        const Drawn d = drawn(sk);
+        EXPECT_NEAR((d.maxX - d.minX) * 0.5f, levelWidth, 1) << skin;  // the web draws it at scale 0.5
+    }
+    auto face = read("drop_face", "SomeAll", "dropGraphics", log);
+    ASSERT_TRUE(face);
+    const char* states[] = {"idle_1", "joy", "frozen_idle_1", "cloud_idle_1", "Side_idle_l", "Turn_to_black"};
+    std::vector<Drawn> faces;
+    for (const char* a : states) {
+        faces.push_back(posed(face, a));
+        EXPECT_EQ(faces.back().regions.size(), 3u) << a << ": two eyes and a mouth";
+    }
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        for (std::size_t j = i + 1; j < faces.size(); ++j)
+            EXPECT_TRUE(faces[i].regions != faces[j].regions || faces[i].minX != faces[j].minX)
+                << states[i] << " and " << states[j] << " look the same";
+    // After joy, an idle shows the plain mouth again.
+    EXPECT_EQ(posed(face, "idle_2").regions, faces[0].regions);
+    auto star = read("window_WIN_STAR", "SomeAll", "seedMoleculasWindow/newWin", log);
+    ASSERT_TRUE(star);
+    const Drawn empty = posed(star, "idle"), lit = posed(star, "idle_star");
+    ASSERT_EQ(empty.regions.size(), 1u);
+    ASSERT_EQ(lit.regions.size(), 1u);
+    EXPECT_NE(empty.regions, lit.regions);
+    EXPECT_EQ(posed(star, "disable").regions, empty.regions);
+    EXPECT_EQ(posed(star, "star_appear").regions, lit.regions);
+}

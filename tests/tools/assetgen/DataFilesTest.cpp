@@ -77,6 +77,11 @@ TEST(DataFiles, AmfValuesAndBrokenEntries) {
         R"({"path": "d.amf", "skeletons": {"s": {"durations": {"missing": 1}}}})",
         R"({"path": "d.amf", "skeletons": {"s": {"skins": {"default": {"body": "p"}}, "sizes": {"body": [64]}}}})",
         R"({"path": "d.amf", "skeletons": {"s": {"skins": {"default": {"body": "p"}}, "sizes": {"body": "big"}}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"slots": [{"name": "body", "bone": "nowhere"}]}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"attachments": {"nowhere": {"a": "p"}}}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"attachments": {"body": {"a": ""}}}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"animations": ["idle"], "keys": {"missing": {"body": "body"}}}}})",
+        R"({"path": "d.amf", "skeletons": {"s": {"animations": ["idle"], "keys": {"idle": {"body": "nothing"}}}}})",
     };
     for (const char* json : badSkeletons) {
         error.clear();
