@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "Main.h"
 #include "Options.h"
@@ -31,6 +33,25 @@ bool near(Rgb a, Rgb b, int tol) {
 class LevelPlayGl : public testsupport::GlFixture {
 protected:
     LevelPlayGl() : GlFixture(1024, 640) {}
+    void SetUp() override {
+        GlFixture::SetUp();
+        if (HasFatalFailure()) return;
+        engine::setLogEcho(false);
+    }
+    void TearDown() override {
+        run.reset();
+        engine::setLogEcho(true);
+        GlFixture::TearDown();
+    }
+    // Opens a sample level (the progress frontier on it) and lets it run for some frames.
+    bool play(const std::string& level, int frames) {
+        run = std::make_unique<testsupport::LevelRun>(folder.path, level, "NormalGameMode", TRISTATE_SAMPLE_ASSETS, level);
+        if (!run->untilBuilt()) return false;
+        run->frames(frames);
+        return true;
+    }
+    testsupport::LevelFolder folder;
+    std::unique_ptr<testsupport::LevelRun> run;
     bool anyNear(int x0, int y0, int x1, int y1, std::uint32_t colour, int tol = 40) const {
         for (int x = x0; x < x1; ++x)
             for (int y = y0; y < y1; ++y)
@@ -62,11 +83,7 @@ protected:
 // Sample level 14: the droplet rests on the flat floor (top at y 520) left of the flower,
 // whose sensor spans 395..475 x 440..520.
 TEST_F(LevelPlayGl, ThePanelsToggleDrawsTheWorldOverTheLevelAndTakesItAway) {
-    engine::setLogEcho(false);
-    testsupport::LevelFolder folder;
-    testsupport::LevelRun run(folder.path, "14", "NormalGameMode", TRISTATE_SAMPLE_ASSETS, "14");
-    ASSERT_TRUE(run.untilBuilt());
-    run.frames(90);
+    ASSERT_TRUE(play("14", 90));
     ASSERT_TRUE(Game::inst() && Options::waterBoy);
     auto* framework = Main::framework();
     draw(*framework);
@@ -78,7 +95,7 @@ TEST_F(LevelPlayGl, ThePanelsToggleDrawsTheWorldOverTheLevelAndTakesItAway) {
     auto* drawer = Game::inst()->debugDraw();
     ASSERT_NE(drawer, nullptr);
     EXPECT_EQ(Options::debug, drawer);
-    run.frames(2);
+    run->frames(2);
     EXPECT_GT(drawer->lineCount(), 20u);
     draw(*framework);
     ASSERT_TRUE(engine::render::GlRenderer::writePng("debug_draw_on.png", width, height, pixels));
@@ -99,12 +116,11 @@ TEST_F(LevelPlayGl, ThePanelsToggleDrawsTheWorldOverTheLevelAndTakesItAway) {
     EXPECT_EQ(Game::inst()->debugDraw(), nullptr);
     EXPECT_EQ(Options::debug, nullptr);
     EXPECT_FALSE(inTree(&framework->stage(), "PhysicsDebugDraw"));
-    run.frames(2);
+    run->frames(2);
     draw(*framework);
     ASSERT_TRUE(engine::render::GlRenderer::writePng("debug_draw_off.png", width, height, pixels));
     EXPECT_TRUE(near(at(700, 250), plain, 4));
     EXPECT_FALSE(anyNear(395 - 3, 460, 395 + 3, 500, PhysicsDebugDraw::SENSOR_COLOR, 30));
-    engine::setLogEcho(true);
 }
 
 // Sample level 13: the droplet is born onto the plain "Ice" row (40..280 on the floor at
@@ -112,11 +128,7 @@ TEST_F(LevelPlayGl, ThePanelsToggleDrawsTheWorldOverTheLevelAndTakesItAway) {
 // frozen ice pictures (#d8f4ff, 28 x 24, standing on the row) left and right of the droplet,
 // and they are the sensor layer's (the same spots without that layer are the level's own).
 TEST_F(LevelPlayGl, ThePlainIceRowShowsItsTiles) {
-    engine::setLogEcho(false);
-    testsupport::LevelFolder folder;
-    testsupport::LevelRun run(folder.path, "13", "NormalGameMode", TRISTATE_SAMPLE_ASSETS, "13");
-    ASSERT_TRUE(run.untilBuilt());
-    run.frames(60);
+    ASSERT_TRUE(play("13", 60));
     auto* framework = Main::framework();
     draw(*framework);
     ASSERT_TRUE(engine::render::GlRenderer::writePng("ice_row.png", width, height, pixels));
@@ -129,7 +141,6 @@ TEST_F(LevelPlayGl, ThePlainIceRowShowsItsTiles) {
     Game::sensorLayer()->setVisible(false);
     draw(*framework);
     EXPECT_FALSE(anyNear(44, 502, 100, 516, ice, 24));
-    engine::setLogEcho(true);
 }
 
 }  // namespace
