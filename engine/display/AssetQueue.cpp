@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "engine/formats/FileRead.h"
 #include "engine/formats/Json.h"
 #include "engine/runtime/Log.h"
 
@@ -34,24 +34,15 @@ std::string folderOf(std::string_view path) {
 AssetQueue::AssetQueue(std::string baseDir) : baseDir_(std::move(baseDir)) {
     setClock(nullptr);
     reader_ = [this](const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
-        fs::path full = fs::path(baseDir_) / path;
-        std::ifstream in(full, std::ios::binary);
-        if (!in) {
-            error = "cannot open " + full.string();
+        // Regular files only, up to the pack's size cap, never waiting on a FIFO.
+        const fs::path full = fs::path(baseDir_) / path;
+        auto read = engine::formats::readRegularFile(full, engine::formats::kMaxPackFileBytes);
+        if (!read.ok()) {
+            error = (read.outcome == engine::formats::RegularFileRead::Outcome::Missing ? "cannot open " : "cannot read ") +
+                    full.string() + ": " + read.error;
             return false;
         }
-        in.seekg(0, std::ios::end);
-        auto size = static_cast<std::streamoff>(in.tellg());
-        in.seekg(0, std::ios::beg);
-        if (size < 0) {
-            error = "cannot read " + full.string();
-            return false;
-        }
-        out.resize(static_cast<std::size_t>(size));
-        if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
-            error = "cannot read " + full.string();
-            return false;
-        }
+        out.assign(read.bytes.begin(), read.bytes.end());
         return true;
     };
     lister_ = [this](const std::string& path) {
@@ -87,8 +78,9 @@ void AssetQueue::enqueue(const std::string& path, TextureOptions options) {
     queue_.push_back({path, baseName(path), std::move(options)});
 }
 
-void AssetQueue::enqueueWithName(const std::string& path, const std::string& name, TextureOptions options) {
-    queue_.push_back({path, name.empty() ? baseName(path) : name, std::move(options)});
+void AssetQueue::enqueueWithName(const std::string& path, const std::string& name, TextureOptions options,
+                                 std::size_t maxBytes) {
+    queue_.push_back({path, name.empty() ? baseName(path) : name, std::move(options), maxBytes});
 }
 
 void AssetQueue::loadQueue(std::function<void(double)> onProgress) {
@@ -131,9 +123,13 @@ void AssetQueue::loadNow(std::function<void(double)> onProgress) {
     while (loading_) advanceTime(0);
 }
 
-bool AssetQueue::read(const std::string& path, std::vector<std::uint8_t>& out) {
+bool AssetQueue::read(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
     std::string error;
-    if (reader_ && reader_(path, out, error)) return true;
+    if (reader_ && reader_(path, out, error)) {
+        if (out.size() <= maxBytes) return true;
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        out.clear();
+    }
     engine::logLine("[AssetQueue] cannot load '" + path + "': " + (error.empty() ? "unreadable" : error));
     return false;
 }
@@ -148,7 +144,7 @@ void AssetQueue::loadItem(const Item& item) {
         ext = "png";
     }
     if (ext == "png" || ext == "jpg" || ext == "jpeg") {
-        if (!read(path, bytes)) return;
+        if (!read(path, bytes, item.maxBytes)) return;
         auto t = Texture::fromImageBytes(bytes, item.options, path);
         if (!t) {
             engine::logLine("[AssetQueue] cannot load '" + path + "': not a picture");
@@ -156,7 +152,7 @@ void AssetQueue::loadItem(const Item& item) {
         }
         addTexture(item.name, std::move(t));
     } else if (ext == "json") {
-        if (!read(path, bytes)) return;
+        if (!read(path, bytes, item.maxBytes)) return;
         auto parsed =
             engine::formats::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
         if (!parsed.ok()) {
@@ -165,10 +161,10 @@ void AssetQueue::loadItem(const Item& item) {
         }
         addObject(item.name, std::move(parsed.value));
     } else if (ext == "fnt") {
-        if (!read(path, bytes)) return;
+        if (!read(path, bytes, item.maxBytes)) return;
         fonts_.push_back({item.name, path, std::string(bytes.begin(), bytes.end()), item.options});
     } else if (ext == "xml" || ext == "svg" || ext == "pex") {
-        if (!read(path, bytes)) return;
+        if (!read(path, bytes, item.maxBytes)) return;
         auto doc = std::make_shared<pugi::xml_document>();
         auto r = doc->load_buffer(bytes.data(), bytes.size());
         if (!r) {

@@ -7,9 +7,12 @@
 //   .fnt (text or XML BMFont)                                      -> bitmap font of that name
 //   .json                                                          -> object (key order kept)
 //   .svg, .pex and other .xml                                      -> XML document
-// A file that cannot be loaded is skipped with a log line; the queue still finishes.
+// Files are read as regular files only, up to engine::formats::kMaxPackFileBytes, and a FIFO
+// or device is never waited on. A file that cannot be loaded is skipped with a log line; the
+// queue still finishes.
 // The progress callback gets fractions below 1 and exactly one report of 1.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,7 +59,9 @@ public:
 
     // A file, or every file of a folder, under its base name.
     void enqueue(const std::string& path, TextureOptions options = {});
-    void enqueueWithName(const std::string& path, const std::string& name, TextureOptions options = {});
+    // maxBytes: a file larger than this is skipped with a log line (as one that cannot be read).
+    void enqueueWithName(const std::string& path, const std::string& name, TextureOptions options = {},
+                         std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
     std::size_t numQueuedAssets() const { return queue_.size(); }
     bool isLoading() const { return loading_; }
 
@@ -101,6 +106,7 @@ private:
     struct Item {
         std::string path, name;
         TextureOptions options;
+        std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
     };
     struct PendingXml {
         std::string name, path, text;
@@ -108,7 +114,8 @@ private:
     };
     void loadItem(const Item& item);
     void finish();
-    bool read(const std::string& path, std::vector<std::uint8_t>& out);
+    bool read(const std::string& path, std::vector<std::uint8_t>& out,
+              std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
     std::string baseDir_;
     FileReader reader_;

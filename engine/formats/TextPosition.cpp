@@ -1,9 +1,8 @@
 #include "engine/formats/TextPosition.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <utility>
+
+#include "engine/formats/FileRead.h"
 
 namespace engine::formats {
 
@@ -27,19 +26,13 @@ std::string positionedError(std::string_view name, std::string_view text, std::s
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
+    auto read = readRegularFile(path, kMaxPackFileBytes);
+    if (!read.ok()) {
+        error = "cannot read '" + path + "': " + read.error;
+        bytes.clear();
         return false;
     }
-    bytes.clear();
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
-    if (std::ferror(f.get())) {
-        error = "cannot read '" + path + "': read error";
-        return false;
-    }
+    bytes = std::move(read.bytes);
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/formats/FileRead.h"
 #include "engine/formats/Value.h"
 
 namespace engine::runtime {
@@ -73,17 +74,11 @@ private:
 // The largest store or settings file read; a larger one is refused like a garbled one.
 inline constexpr std::size_t kMaxStoreFileBytes = std::size_t{16} << 20;
 
-// A whole-file read that takes regular files only, up to a size, and never blocks
-// on a FIFO or device. Missing, NotRegular and TooLarge leave the bytes empty;
-// Failed means the file is there but the system refused to read it.
-struct RegularFileRead {
-    enum class Outcome { Ok, Missing, NotRegular, TooLarge, Failed };
-    Outcome outcome = Outcome::Failed;
-    std::string bytes;
-    std::string error;  // names the reason; empty when Ok
-    bool ok() const { return outcome == Outcome::Ok; }
-};
-RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxStoreFileBytes);
+// The safe whole-file read (engine/formats/FileRead.h) with the stores' size cap.
+using engine::formats::RegularFileRead;
+inline RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxStoreFileBytes) {
+    return engine::formats::readRegularFile(path, maxBytes);
+}
 
 // What a store file's bytes hold: an object, or the reason they are unusable.
 struct StoreFileContent {

@@ -1,10 +1,9 @@
 #include "game/LevelGeometry.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/formats/Amf3.h"
+#include "engine/formats/FileRead.h"
 #include "engine/runtime/Log.h"
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/floor/FloorSkeletons.h"
@@ -59,14 +58,13 @@ double LevelGeometry::height() const { return document_ ? document_->height : 0;
 std::unique_ptr<SVGFormat> LevelGeometry::loadDocument(const std::string& packDir, const std::string& levelId,
                                                        const std::string& gameMode, std::string& error) {
     const fs::path path = fs::path(packDir) / documentPath(levelId, gameMode);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the level document " + path.string();
+    // Read as the game reads pack files: a regular file of at most a level document's size.
+    auto file = engine::formats::readRegularFile(path, SVGFormat::kMaxDocumentBytes);
+    if (!file.ok()) {
+        error = "cannot open the level document " + path.string() + ": " + file.error;
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto read = SVGFormat::fromText(text.str());
+    auto read = SVGFormat::fromText(file.bytes);
     if (!read.ok()) {
         error = "cannot read the level document " + path.string() + ": " + read.error;
         return nullptr;
