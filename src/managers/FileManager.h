@@ -12,7 +12,8 @@ class FileManager {
 public:
     // The AMF3 encoding of the value; empty, with a log line, when it cannot be encoded.
     static std::vector<std::uint8_t> getByteArray(const engine::formats::Value& value);
-    // Creates or replaces the file with exactly these bytes. False, with a log line, on failure.
+    // Creates or replaces the file with exactly these bytes, durably (a temporary file renamed
+    // over it; its folder must exist). False, with a log line, on failure: the old file stays.
     static bool writeBytesToFile(const std::string& file, const std::vector<std::uint8_t>& bytes);
 };
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -8,6 +13,7 @@
 #include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
 #include "engine/formats/Amf3.h"
+#include "engine/formats/FileRead.h"
 #include "engine/display/Texture.h"
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
@@ -298,6 +304,55 @@ TEST_F(FloorBuild, MissingOrEmptyCacheStillCompletesTheBuild) {
         floor.reset();
         world.clear();
     }
+}
+
+TEST_F(FloorBuild, ACacheThatIsNoRegularFileOrTooLargeIsSkippedWithoutWaiting) {
+    // A FIFO with no writer would block a plain open for good.
+    const fs::path cache = dir / "assets/floorAMF/level3.amf";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0644), 0); }},
+        {"folder", [&] { fs::create_directory(cache); }},
+        {"too large", [&] {
+             writeCache("x");
+             fs::resize_file(cache, engine::formats::kMaxPackFileBytes + 1);
+         }}};
+    for (const auto& [name, make] : cases) {
+        fs::remove_all(cache);
+        make();
+        engine::LogCapture log;
+        callbacks = 0;
+        build();
+        EXPECT_EQ(callbacks, 1) << name;
+        EXPECT_EQ(floor->body()->shapes().size(), 3u) << name;  // the placed objects only
+        EXPECT_TRUE(log.contains("Floor: cannot read the floor physic file")) << name;
+        floor->dispose();
+        floor.reset();
+        world.clear();
+    }
+}
+
+TEST_F(FloorBuild, ARewriteThatFailsMidWriteKeepsTheOldCache) {
+    // The old cache is a valid file; the rewrite's bytes pass the file size limit, so its
+    // write stops part-way as at a crash or a full disk.
+    Value old = Value::object();
+    old["floor"] = Value::array();
+    const auto oldBytes = FileManager::getByteArray(old);
+    ASSERT_TRUE(FileManager::writeBytesToFile((dir / "assets/floorAMF/level3.amf").string(), oldBytes));
+    auto textures = [this](const std::string&) { return tex; };
+    SVGGraphicsLayer fill(document.get(), textures, "Floor", "Floor", "", 0, SVGGraphicsLayer::Raster::On);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = oldBytes.size() + 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    build(true, &fill);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(testsupport::slurp(dir / "assets/floorAMF/level3.amf"), std::string(oldBytes.begin(), oldBytes.end()));
+    for (const auto& entry : fs::directory_iterator(dir / "assets/floorAMF"))
+        EXPECT_EQ(entry.path().filename(), "level3.amf");  // no temporary file is left
 }
 
 TEST_F(FloorBuild, DesktopWriterTracesTheFillsIntoTheCacheItReads) {

@@ -299,12 +299,15 @@ void Floor::initBody() {
     const std::string full = (std::filesystem::path(context_.appDir) / path).string();
     const auto writeStart = Ms::now();
     if (context_.rewritePhysicFile) {
+        // The new cache replaces the old one in one step (FileManager writes durably, so a
+        // failed or interrupted write keeps the old one); a level with nothing to trace has none.
+        std::vector<std::uint8_t> bytes;
+        if (_mainWidth > 0 && _mainHeight > 0)
+            if (const Value traced = traceFloorPhysic(context_.drawing, _mainWidth, _mainHeight); traced.is_object())
+                bytes = FileManager::getByteArray(traced);
         std::error_code ec;
-        std::filesystem::remove(full, ec);
-        if (_mainWidth > 0 && _mainHeight > 0) {
-            const Value traced = traceFloorPhysic(context_.drawing, _mainWidth, _mainHeight);
-            if (traced.is_object()) FileManager::writeBytesToFile(full, FileManager::getByteArray(traced));
-        }
+        if (bytes.empty()) std::filesystem::remove(full, ec);
+        else FileManager::writeBytesToFile(full, bytes);
     }
     logTime("initBody (drawFloorPhysicToAmf):", writeStart);
 
