@@ -204,10 +204,6 @@ void Circle::applyGeometry() {
 // Polygon ---------------------------------------------------------------------------
 
 namespace {
-// Corners beyond this distance from the origin are refused: the body's mass and
-// moment of such a polygon overflow to infinity, which the solver cannot take.
-constexpr double kMaxCoordinate = 1e9;
-
 bool withinWorld(Vec2 v) {
     if (std::abs(v.x) <= kMaxCoordinate && std::abs(v.y) <= kMaxCoordinate) return true;
     engine::logLine("physics: refused a polygon corner beyond 1e9 from the origin");

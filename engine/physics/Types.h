@@ -62,6 +62,10 @@ struct Bounds {
     double height() const { return maxY - minY; }
 };
 
+// Polygon corners beyond this distance from the origin are refused: the body's mass and
+// moment of such a polygon overflow to infinity, which the solver cannot take.
+inline constexpr double kMaxCoordinate = 1e9;
+
 // Writes "physics: refused <what>" and answers false when the value is NaN or infinite.
 bool acceptFinite(double value, std::string_view what);
 bool acceptFinite(Vec2 value, std::string_view what);

@@ -246,11 +246,13 @@ void Game::onBaseLevelAssetInit() {
     auto xml = AssetsStorage::manager ? AssetsStorage::manager->getXml("SVGFormat") : nullptr;
     std::unique_ptr<SVGFormat> document;
     if (xml) document = SVGFormat::fromRoot(xml->document_element());
-    if (!document || !(document->width > 0) || !(document->height > 0) || !std::isfinite(document->width) ||
-        !std::isfinite(document->height)) {
-        engine::logLine("[Game] level " + Options::levelID + ": " +
-                        (xml ? "the level document is unusable (no svg root or no positive size)" : "no level document") +
-                        "; the level map opens");
+    if (!document || !document->refusal.empty() || !(document->width > 0) || !(document->height > 0) ||
+        !std::isfinite(document->width) || !std::isfinite(document->height)) {
+        const std::string why = !xml         ? "no level document"
+                                : !document || document->refusal.empty()
+                                    ? "the level document is unusable (no svg root or no positive size)"
+                                    : "the level document is refused (it holds " + document->refusal + ")";
+        engine::logLine("[Game] level " + Options::levelID + ": " + why + "; the level map opens");
         engine::trace("levelMissing", {{"level", Options::levelID}, {"mode", gameModeType_}});
         Options::inGame = false;
         if (Options::isResetLevels) {
@@ -329,6 +331,13 @@ void Game::onMainLevelAssetInit() {
     // written), before its start sequence.
     if (Options::isResetLevels) {
         nextInCacheRebuild(true);
+        return;
+    }
+    if (g_content.checkPoint && g_content.checkPoint->unwinnable) {
+        engine::logLine("[Game] level " + Options::levelID +
+                        ": no main finish flower of the level document could be built; the level map opens");
+        Options::inGame = false;
+        StartClass::openMenu();
         return;
     }
     // A level of a chapter first shows the chapter's intro window; closing it starts play.

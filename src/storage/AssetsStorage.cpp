@@ -11,6 +11,7 @@
 #include "models/ConfigModel.h"
 #include "models/SettingsModel.h"
 #include "storage/SkeletonReader.h"
+#include "svgUtil/svgParser/SVGFormat.h"
 #include "utils/NumberText.h"
 
 namespace tristate {
@@ -342,7 +343,9 @@ void AssetsStorage::initPuzzleAsset(const std::string& puzzleID) {
 // ---------------------------------------------------------------- level groups
 
 void AssetsStorage::initBaseLevelAsset(const std::string& levelID, const std::string& additionalName) {
-    queue().enqueueWithName("assets/svg/level" + additionalName + levelID + ".svg", "SVGFormat");
+    // A document beyond the size a level may have is not read: the level map opens.
+    queue().enqueueWithName("assets/svg/level" + additionalName + levelID + ".svg", "SVGFormat", {},
+                            SVGFormat::kMaxDocumentBytes);
     startQueue();
 }
 

@@ -41,11 +41,12 @@ void TriggerBoxPhysic::parseRectModel(const RectModelNew& rectModel) {
     name_ = rectModel.name;
     world_ = Options::space;
     body_ = Body::make(BodyType::Static);
-    auto shape = Polygon::box(sideOrOne(rectModel.width), sideOrOne(rectModel.height));
-    shape->setSensorEnabled(true);
-    shape->cbTypes().add(EnumCbType::TUTORIAL_TRIGGER_TYPE);
-    shape->userData().set("thisName", thisName_);
-    body_->addShape(shape);
+    if (auto shape = Polygon::box(sideOrOne(rectModel.width), sideOrOne(rectModel.height))) {
+        shape->setSensorEnabled(true);
+        shape->cbTypes().add(EnumCbType::TUTORIAL_TRIGGER_TYPE);
+        shape->userData().set("thisName", thisName_);
+        body_->addShape(shape);
+    }
     const double x = std::isfinite(rectModel.x) ? rectModel.x : 0, y = std::isfinite(rectModel.y) ? rectModel.y : 0;
     body_->setPosition({x, y});
     body_->setRotation(std::isfinite(rectModel.rotation) ? rectModel.rotation : 0);

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "Options.h"
+#include "engine/physics/Types.h"
+#include "engine/runtime/Log.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/SVGLayer.h"
 #include "svgUtil/svgParser/SVGParams.h"
@@ -114,6 +117,24 @@ std::optional<RectModel> pathRectangle(const SVGGraphic& element) {
     r.x += element.allTransform().tx;
     r.y += element.allTransform().ty;
     return r;
+}
+
+bool placeable(std::string_view reader, std::string_view label, const SVGGraphic& element, double x, double y, double width,
+               double height, bool withArea) {
+    auto inWorld = [](double v) { return std::isfinite(v) && std::abs(v) <= engine::physics::kMaxCoordinate; };
+    const bool sized = !withArea || (width > 0 && height > 0);
+    if (inWorld(x) && inWorld(y) && inWorld(width) && inWorld(height) && inWorld(x + width) && inWorld(y + height) && sized)
+        return true;
+    std::size_t position = 0;
+    if (const SVGLayer* layer = find(label))
+        for (std::size_t i = 0; i < layer->paths.size() && !position; ++i)
+            if (layer->paths[i].get() == &element) position = i + 1;
+    std::ostringstream line;
+    line << "[" << reader << "] layer " << label << ", element " << position << " " << element.describeElement()
+         << ": no body can stand on a place of " << width << " x " << height << " at (" << x << ", " << y
+         << "); the element is left out";
+    engine::logLine(line.str());
+    return false;
 }
 
 }  // namespace tristate::layers

@@ -54,5 +54,13 @@ std::unique_ptr<RectModelNew> model(const SVGGraphic& element);
 // The path rectangle (corner moved by the transform's translation), or none.
 std::optional<RectModel> pathRectangle(const SVGGraphic& element);
 
+// Whether a level object's body can stand on an element's place: the corner and the far
+// corner finite and within the physics layer's coordinate limit and, where the object's
+// shape takes the place's size (withArea), a positive width and height. When not, one log
+// line names the reader, the layer and the element, and the reader leaves the element out
+// (a zero-width rect or a size that is no number is an ordinary slip in a drawing).
+bool placeable(std::string_view reader, std::string_view label, const SVGGraphic& element, double x, double y, double width,
+               double height, bool withArea);
+
 }  // namespace layers
 }  // namespace tristate

@@ -1,5 +1,6 @@
 #include "game/layers/LevelLayers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Options.h"
@@ -91,7 +92,9 @@ PuzzlesLayer::PuzzlesLayer() {
         const double raw = layers::strictNumber(e.params, "index");
         const int index = std::isnan(raw) ? 0 : int(std::trunc(raw));
         const bool available = !Options::puzzleManager || Options::puzzleManager->isAvailableIndex(index);
-        if (index <= 3 && available && !m->isEmpty()) parts.push_back(PuzzlePart::make(m->x, m->y, m->width, m->height, index));
+        if (index <= 3 && available && !m->isEmpty() &&
+            layers::placeable("PuzzlesLayer", "Puzzles", e, m->x, m->y, m->width, m->height, false))
+            parts.push_back(PuzzlePart::make(m->x, m->y, m->width, m->height, index));
         m->dispose();
     });
 }
@@ -117,8 +120,10 @@ void disposeLastFirst(List& list) {
 }  // namespace
 
 StickyLayer::StickyLayer() {
-    eachRectModel("Sticky", false,
-                  [&](const RectModelNew& m, const SVGGraphic&) { someArr.push_back(std::make_unique<StickyObject>(m, true)); });
+    eachRectModel("Sticky", false, [&](const RectModelNew& m, const SVGGraphic& e) {
+        if (layers::placeable("StickyLayer", "Sticky", e, m.x, m.y, m.width, m.height, true))
+            someArr.push_back(std::make_unique<StickyObject>(m, true));
+    });
 }
 
 StickyLayer::~StickyLayer() { dispose(); }
@@ -128,7 +133,7 @@ void StickyLayer::dispose() { disposeLastFirst(someArr); }
 SunshineLayer::SunshineLayer() {
     eachElement("Sun", [&](const SVGGraphic& e) {
         auto r = layers::pathRectangle(e);
-        if (!r) return;
+        if (!r || !layers::placeable("SunshineLayer", "Sun", e, r->x, r->y, r->width, r->height, false)) return;
         Beam b{fromPath(*r, e), layers::flag(e.params, "withLens")};
         b.place.rotation += M_PI;
         beams.push_back(std::move(b));
@@ -154,7 +159,8 @@ void SunshineLayer::dispose() {
 SpiderNetLayer::SpiderNetLayer() {
     eachElement("SpiderNet", [&](const SVGGraphic& e) {
         auto r = layers::pathRectangle(e);
-        if (!r || r->isEmpty()) return;
+        if (!r || r->isEmpty() || !layers::placeable("SpiderNetLayer", "SpiderNet", e, r->x, r->y, r->width, r->height, true))
+            return;
         someArr.push_back(Spiderweb::make(r->x, r->y, r->width, r->height, r->rotation, layers::text(e.params, "imgId"),
                                           layers::flag(e.params, "needAutoUnDestroy")));
         TouchManager::addWebQuad(r->x - 25, r->y - 25, r->width + 50, r->height + 50, int(someArr.size()) - 1);
@@ -167,6 +173,7 @@ void SpiderNetLayer::dispose() { disposeLastFirst(someArr); }
 
 SoundHeadLayer::SoundHeadLayer() {
     eachRectModel("HeadSound", true, [&](const RectModelNew& m, const SVGGraphic& e) {
+        if (!layers::placeable("SoundHeadLayer", "HeadSound", e, m.x, m.y, m.width, m.height, true)) return;
         someArr.push_back(std::make_shared<HeadSoundCollider>(layers::text(e.params, "id").value_or(""), m.x, m.y, m.width,
                                                               m.height, m.rotation));
     });
@@ -188,6 +195,7 @@ void SoundHeadLayer::dispose() { disposeLastFirst(someArr); }
 
 BigWaterLayer::BigWaterLayer() {
     eachRectModel("BigWater", true, [&](const RectModelNew& m, const SVGGraphic& e) {
+        if (!layers::placeable("BigWaterLayer", "BigWater", e, m.x, m.y, m.width, m.height, false)) return;
         someArr.push_back({fromModel(m, e), layers::valueOrDefault(e.params, "delay", 0.25),
                            layers::valueOrDefault(e.params, "yPower", 400), layers::valueOrDefault(e.params, "xPower", 75)});
         const Source& s = someArr.back();
@@ -210,7 +218,8 @@ void BigWaterLayer::dispose() {
 }
 
 ToWaterLayer::ToWaterLayer() {
-    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic&) {
+    eachRectModel("ToWater", true, [&](const RectModelNew& m, const SVGGraphic& e) {
+        if (!layers::placeable("ToWaterLayer", "ToWater", e, m.x, m.y, m.width, m.height, true)) return;
         someArr.push_back(std::make_unique<ToWaterObj>(m.x, m.y, m.width, m.height, m.rotation));
     });
 }
@@ -228,6 +237,9 @@ NPCLayer::NPCLayer() {
         const double ownX = std::isnan(rect->x) ? 0 : rect->x, ownY = std::isnan(rect->y) ? 0 : rect->y;
         const double nextX = layers::valueOrDefault(e.params, "nextX", ownX) + m.tx + c.width / 2;
         const double nextY = layers::valueOrDefault(e.params, "nextY", ownY) + m.ty + c.height / 2;
+        if (!layers::placeable("NPCLayer", "Insect", e, c.x, c.y, c.width, c.height, true) ||
+            !layers::placeable("NPCLayer", "Insect", e, nextX, nextY, 0, 0, false))
+            return;
         auto insect =
             BaseObject::create<FirstNPC>("firstNPC", c.x + c.width / 2, c.y + c.height / 2, c.width, c.height,
                                          engine::physics::Vec2{nextX, nextY}, layers::valueOrDefault(e.params, "nextTime", 0));
@@ -242,6 +254,7 @@ void NPCLayer::dispose() { disposeLastFirst(someArr); }
 
 GeyserLayer::GeyserLayer() {
     eachRectModel("Geyser", false, [&](const RectModelNew& m, const SVGGraphic& e) {
+        if (!layers::placeable("GeyserLayer", "Geyser", e, m.x, m.y, m.width, m.height, false)) return;
         someArr.push_back(
             {fromModel(m, e), layers::valueOrDefault(e.params, "speed", 1000), layers::valueOrDefault(e.params, "auto", 0)});
         const Geyser& g = someArr.back();
@@ -284,7 +297,8 @@ SomeWaterBoyLayer::SomeWaterBoyLayer() {
     eachElement("Droplet", [&](const SVGGraphic& e) {
         if (const SVGRect* rect = asRect(e)) {
             const PlacedElement c = fromCorner(layers::rectCorner(*rect), e, true);
-            addDroplet(someArr, SomeWaterBoy::make({c.x, c.y}));
+            if (layers::placeable("SomeWaterBoyLayer", "Droplet", e, c.x, c.y, c.width, c.height, false))
+                addDroplet(someArr, SomeWaterBoy::make({c.x, c.y}));
         }
     });
 }
@@ -305,6 +319,7 @@ AngryWaterBoyLayer::AngryWaterBoyLayer() {
             return it != e.params.end() && it->is_number() ? it->get<double>() : std::nan("");
         };
         const PlacedElement c = fromCorner(layers::rectCorner(*rect), e, true);
+        if (!layers::placeable("AngryWaterBoyLayer", "AngryWater", e, c.x, c.y, c.width, c.height, false)) return;
         addDroplet(someArr, AngryWaterBoy::make(c.x, c.y, raw("right"), raw("left")));
     });
 }
@@ -318,7 +333,8 @@ void AngryWaterBoyLayer::dispose() { disposeDroplets(someArr); }
 MagnetBodyLayer::MagnetBodyLayer() {
     eachElement("MagnetBody", [&](const SVGGraphic& e) {
         auto r = layers::pathRectangle(e);
-        if (!r || !Options::space) return;
+        if (!r || !Options::space || !layers::placeable("MagnetBodyLayer", "MagnetBody", e, r->x, r->y, r->width, r->height, true))
+            return;
         auto body = engine::physics::Body::make(engine::physics::BodyType::Static, {r->x, r->y});
         body->setRotation(r->rotation);
         body->addShape(engine::physics::Polygon::rect(0, 0, r->width, r->height));
@@ -372,7 +388,10 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
         if (layers::looseTruthy(e.params, "isEvent") || layers::looseTruthy(e.params, "isOnOff")) {
             auto m = RectModelNew::getRectModelNew(stepText.value_or(""));
             m->parseRect(*rect);
-            triggersDic[key] = std::shared_ptr<RectModelNew>(std::move(m));
+            if (layers::placeable(stepPrefix, triggerLabel, e, m->x, m->y, m->width, m->height, false))
+                triggersDic[key] = std::shared_ptr<RectModelNew>(std::move(m));
+            else
+                m->dispose();
         }
     });
     // A step layer without a trigger element has no params: the steps read keys of
@@ -412,8 +431,14 @@ HeroStartLayer::HeroStartLayer() {
         if (const SVGRect* rect = asRect(*layer->paths.front())) {
             auto m = RectModelNew::getRectModelNew(rect->name.value_or(""));
             m->parseRect(*rect);
-            addSeed(std::make_shared<StartSeed>(m->x, m->y, m->rotation));
-            someArr.push_back(std::move(m));
+            // A start place where no droplet can stand counts as none: the default place.
+            if (layers::placeable("HeroStartLayer", layer->label, *rect, m->x, m->y, m->width, m->height, false) &&
+                std::isfinite(m->rotation)) {
+                addSeed(std::make_shared<StartSeed>(m->x, m->y, m->rotation));
+                someArr.push_back(std::move(m));
+            } else {
+                m->dispose();
+            }
         }
     if (someArr.empty()) someArr.push_back(RectModelNew::getRectModelNew("", 200, 200));
 }
@@ -470,14 +495,20 @@ CheckPointLayer::CheckPointLayer() {
         const SVGRect* rect = asRect(*e);
         if (!rect) continue;
         const auto c = layers::rectCorner(*rect);
+        const bool main = !layers::flag(e->params, "notMain");
+        if (!layers::placeable("CheckPointLayer", layer->label, *e, c.x, c.y, c.width, c.height, live)) {
+            if (main && live) ++mainLeftOut;
+            continue;
+        }
         auto flower = BaseObject::create<CheckPoint>(e->name.value_or(""), c.x, c.y, c.width, c.height,
-                                                     !layers::flag(e->params, "notMain"), live);
+                                                     main, live);
         if (shown) {
             showSeedPictures(*flower);
             flower->events.addEventListener("complete", EventCallback([this] { onFlowerComplete(); }));
         }
         someArr.push_back(std::move(flower));
     }
+    unwinnable = shown && mainLeftOut > 0 && std::none_of(someArr.begin(), someArr.end(), [](const auto& f) { return f->isMain(); });
 }
 
 CheckPointLayer::~CheckPointLayer() { dispose(); }
@@ -516,7 +547,7 @@ SmallLightLayer::SmallLightLayer() {
     if (!modes || !modes->isSmallLightType()) return;
     eachElement("SmallLight", [&](const SVGGraphic& e) {
         auto m = layers::model(e);
-        if (!m->isEmpty()) {
+        if (!m->isEmpty() && layers::placeable("SmallLightLayer", "SmallLight", e, m->x, m->y, m->width, m->height, false)) {
             const bool has = e.params.is_object();
             auto present = [&](const char* k) { return has && e.params.contains(k); };
             const double x1 = present("x1") ? layers::strictNumber(e.params, "x1") : 0;
@@ -579,6 +610,7 @@ HOPointLayer::HOPointLayer() {
                 continue;
             }
             const auto c = layers::rectCorner(*rect);
+            if (!layers::placeable("HOPointLayer", "Atom", *layer->paths[p], c.x, c.y, c.width, c.height, false)) continue;
             auto atom = BaseObject::create<HOPoint>(false, kLetters[someArr.size()], c.x, c.y, c.width, c.height);
             if (auto* target = Game::someAll()) {
                 if (atom->visualBg()) target->addChild(atom->visualBg());

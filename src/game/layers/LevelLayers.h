@@ -267,6 +267,11 @@ public:
     // lost when that flower has closed (no droplet is left to reach the others).
     bool droppedWithoutWin = false;
     int score = 0;
+    // Main flowers whose element no body could stand on (left out by the reader).
+    int mainLeftOut = 0;
+    // In the normal mode: main flowers were left out and none is left, so the level
+    // cannot be won as it was drawn.
+    bool unwinnable = false;
 };
 
 class SmallLight;

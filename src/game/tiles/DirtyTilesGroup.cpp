@@ -90,11 +90,12 @@ DirtyTileOfSensor::DirtyTileOfSensor(PWithR* param, DirtyTilesGroup* tilesGroup,
     }
     _body = physics::Body::make(physics::BodyType::Static, {x, y});
     _body->setRotation(r);
-    auto shape = physics::Polygon::rect(0, -_height, _width, _height);
-    shape->setSensorEnabled(true);
-    shape->cbTypes().add(EnumCbType::DIRTY_DEATH_STROKE_TYPE);
-    shape->userData().set("thisQuantity", _thisQuantity);
-    _body->addShape(shape);
+    if (auto shape = physics::Polygon::rect(0, -_height, _width, _height)) {
+        shape->setSensorEnabled(true);
+        shape->cbTypes().add(EnumCbType::DIRTY_DEATH_STROKE_TYPE);
+        shape->userData().set("thisQuantity", _thisQuantity);
+        _body->addShape(shape);
+    }
     if (world) world->add(_body);
     _pause = EventCallback([this] {
         if (_dirtyAnim) _dirtyAnim->pause();

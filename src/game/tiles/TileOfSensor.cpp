@@ -71,12 +71,13 @@ TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* t
     if (_needPhysic && _param) {
         _body = physics::Body::make(physics::BodyType::Static, {_param->x, _param->y});
         _body->setRotation(_param->r);
-        auto shape = physics::Polygon::rect(0, -_height, _width, _height, nullptr, CollisionFilterType::SENSOR_FILTER_IN);
-        shape->setSensorEnabled(true);
-        shape->cbTypes().add(_cbType);
-        shape->userData().set("thisQuantity", _thisQuantity);
-        shape->userData().set("sensor", this);
-        _body->addShape(shape);
+        if (auto shape = physics::Polygon::rect(0, -_height, _width, _height, nullptr, CollisionFilterType::SENSOR_FILTER_IN)) {
+            shape->setSensorEnabled(true);
+            shape->cbTypes().add(_cbType);
+            shape->userData().set("thisQuantity", _thisQuantity);
+            shape->userData().set("sensor", this);
+            _body->addShape(shape);
+        }
         if (world) world->add(_body);
     }
     if (_autoActive && canFireTouch()) startAutoTimer();

@@ -7,11 +7,23 @@ namespace tristate {
 std::unique_ptr<SVGFormat> SVGFormat::fromRoot(const pugi::xml_node& root) {
     auto f = std::make_unique<SVGFormat>();
     f->parseSVG(root, nullptr);
+    if (f->budget_.exceeded()) {
+        f->refusal = f->budget_.elementsOver ? "more than " + std::to_string(kMaxElements) + " elements"
+                                             : "more than " + std::to_string(kMaxPathCommands) + " path commands";
+        engine::logLine("[SVGFormat] The level document holds " + f->refusal + "; it is refused");
+        for (auto& layer : f->layers) layer->dispose();
+        f->layers.clear();
+    }
     return f;
 }
 
 SVGReadResult SVGFormat::fromText(std::string_view text) {
     SVGReadResult out;
+    if (text.size() > kMaxDocumentBytes) {
+        out.error = "larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+        engine::logLine("[SVGFormat] Cannot read the level document: " + out.error);
+        return out;
+    }
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default);
     if (!parsed) {
@@ -24,6 +36,10 @@ SVGReadResult SVGFormat::fromText(std::string_view text) {
         return out;
     }
     out.format = fromRoot(doc.document_element());
+    if (!out.format->refusal.empty()) {
+        out.error = "it holds " + out.format->refusal;
+        out.format.reset();
+    }
     return out;
 }
 
@@ -44,7 +60,9 @@ bool SVGFormat::setAttribute(std::string_view n, const char* value) {
 
 bool SVGFormat::setParam(std::string_view n, const pugi::xml_node& child) {
     if (n == "g") {
+        if (budget_.exceeded()) return true;  // the document is refused: nothing more is read
         auto layer = std::make_unique<SVGLayer>();
+        layer->budget = &budget_;
         layer->parseSVG(child, nullptr);
         layers.push_back(std::move(layer));
         return true;

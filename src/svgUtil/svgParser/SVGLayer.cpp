@@ -14,6 +14,8 @@ void SVGLayer::parseSVG(const pugi::xml_node& node, const Matrix* parent) {
     // Attributes are all read before any child, so the layer's transform is
     // final here; its elements keep a pointer to it.
     for (const pugi::xml_node& child : pending_) {
+        if (budget && budget->elements == 0) budget->elementsOver = true;
+        if (budget && budget->exceeded()) break;
         const std::string_view n = localName(child.name());
         std::unique_ptr<SVGGraphic> g;
         if (n == "path") g = std::make_unique<SVGPath>();
@@ -21,7 +23,13 @@ void SVGLayer::parseSVG(const pugi::xml_node& node, const Matrix* parent) {
         else if (n == "rect") g = std::make_unique<SVGRect>();
         else if (n == "circle") g = std::make_unique<SVGCircle>();
         else g = std::make_unique<SVGEllipse>();
+        if (budget) g->commandLimit = budget->commands;
         g->parseSVG(child, &*transform);
+        if (budget) {
+            --budget->elements;
+            if (g->commands.size() > budget->commands) budget->commandsOver = true;
+            else budget->commands -= g->commands.size();
+        }
         paths.push_back(std::move(g));
     }
     pending_.clear();

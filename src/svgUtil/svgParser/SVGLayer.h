@@ -1,6 +1,7 @@
 #pragma once
 // One layer of a level document: a group directly under the root, named by
 // the editor's layer label, holding its drawable elements in document order.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +11,19 @@
 
 namespace tristate {
 
+// What a document may still hold while it is read (its elements and path commands);
+// once either is used up, no further element or layer is read.
+struct SVGReadBudget {
+    std::size_t elements = 0, commands = 0;
+    bool exceeded() const { return elementsOver || commandsOver; }
+    bool elementsOver = false, commandsOver = false;
+};
+
 class SVGLayer : public SVGBaseClass {
 public:
     SVGLayer() : SVGBaseClass("SVGLayer") {}
+    // The document's budget (none: no limit); set before parseSVG.
+    SVGReadBudget* budget = nullptr;
 
     std::string label;
     std::vector<std::unique_ptr<SVGGraphic>> paths;

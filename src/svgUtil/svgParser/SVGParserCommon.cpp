@@ -213,13 +213,13 @@ double SVGParserCommon::parseLeadingNumber(std::string_view s) {
     return convert(token);
 }
 
-SVGPathCommandList SVGParserCommon::parsePathData(std::string_view d) {
+SVGPathCommandList SVGParserCommon::parsePathData(std::string_view d, std::size_t maxCommands) {
     SVGPathCommandList out;
     std::vector<double> numbers;  // reused for every run
     std::size_t i = 0;
     // Skip to the first command letter.
     while (i < d.size() && !(isLatin(d[i]) && d[i] != 'E' && d[i] != 'e')) ++i;
-    while (i < d.size()) {
+    while (i < d.size() && out.size() <= maxCommands) {
         const char letter = d[i];
         std::size_t j = i + 1;
         // The argument text runs to the next Latin letter other than a small e.

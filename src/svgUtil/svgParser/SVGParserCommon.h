@@ -1,5 +1,7 @@
 #pragma once
 // Path data, transform lists and numbers as the level documents write them.
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,10 @@ public:
 
     // Commands of M, L, H, V, C and Z (absolute or relative), in order. Groups
     // that run short of numbers are filled with NaN; Q, T, S and A runs are
-    // dropped silently and any other letter with a log line.
-    static SVGPathCommandList parsePathData(std::string_view d);
+    // dropped silently and any other letter with a log line. Reading stops after the
+    // run that passes maxCommands (the caller refuses such a path).
+    static SVGPathCommandList parsePathData(std::string_view d,
+                                            std::size_t maxCommands = std::numeric_limits<std::size_t>::max());
 
     // The numbers in the text, as texts: optional sign, digits with an optional
     // fraction (or a fraction alone), optional exponent with a small e.

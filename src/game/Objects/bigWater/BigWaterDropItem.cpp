@@ -47,10 +47,11 @@ void BigWaterDropItem::resetStatics() {
 void BigWaterDropItem::makeBody(double x, double y) {
     _prevPos = {x, y};
     _body = Body::make(BodyType::Dynamic, {x, y});
-    auto circle = Circle::make(_radius, {}, nullptr, CollisionFilterType::BIG_WATER_FILTER);
-    circle->cbTypes().add(EnumCbType::BIG_WATER_DROP_TYPE);
-    circle->userData().set("thisQuantity", _thisQuantity);
-    _body->addShape(circle);
+    if (auto circle = Circle::make(_radius, {}, nullptr, CollisionFilterType::BIG_WATER_FILTER)) {
+        circle->cbTypes().add(EnumCbType::BIG_WATER_DROP_TYPE);
+        circle->userData().set("thisQuantity", _thisQuantity);
+        _body->addShape(circle);
+    }
     // Set once for the drop's life: a body out of the world is not synced, so the keys
     // need not be cleared between flights (which would allocate at every launch).
     _body->userData().set("graphic", engine::display::DisplayObjectPtr(shared_from_this()));

@@ -58,11 +58,12 @@ void HOPoint::initGraphics() {
 void HOPoint::initBody() {
     if (isDie) return;
     _body = Body::make(BodyType::Kinematic, {_mainX, _mainY});
-    auto shape = physics::Circle::make(50, {_mainWidth / 2, _mainHeight / 2});
-    shape->setSensorEnabled(true);
-    shape->cbTypes().add(EnumCbType::HO_POINT_TYPE);
-    shape->userData().set("personalName", _personalName);
-    _body->addShape(shape);
+    if (auto shape = physics::Circle::make(50, {_mainWidth / 2, _mainHeight / 2})) {
+        shape->setSensorEnabled(true);
+        shape->cbTypes().add(EnumCbType::HO_POINT_TYPE);
+        shape->userData().set("personalName", _personalName);
+        _body->addShape(shape);
+    }
     if (auto* world = LevelPhysics::space()) world->add(_body);
 }
 

@@ -49,11 +49,12 @@ const std::vector<display::TexturePtr>& smallLightTextures() {
 
 std::shared_ptr<physics::Body> sensorCircle(double x, double y, double radius, physics::CbType type, int tag) {
     auto body = physics::Body::make(physics::BodyType::Kinematic, {x, y});
-    auto shape = physics::Circle::make(radius);
-    shape->setSensorEnabled(true);
-    shape->cbTypes().add(type);
-    shape->userData().set("thisQuantity", tag);
-    body->addShape(shape);
+    if (auto shape = physics::Circle::make(radius)) {
+        shape->setSensorEnabled(true);
+        shape->cbTypes().add(type);
+        shape->userData().set("thisQuantity", tag);
+        body->addShape(shape);
+    }
     if (auto* world = LevelPhysics::space()) world->add(body);
     return body;
 }

@@ -26,11 +26,12 @@ HeadSoundCollider::~HeadSoundCollider() { dispose(); }
 void HeadSoundCollider::initPhysic() {
     _body = physics::Body::make(physics::BodyType::Static, {_x, _y});
     _body->setRotation(_rotation);
-    auto shape = physics::Polygon::rect(-_width / 2, -_height / 2, _width, _height);
-    shape->setSensorEnabled(true);
-    shape->cbTypes().add(EnumCbType::HEAD_SOUND_COLLIDER_TYPE);
-    shape->userData().set("thisQuantity", _thisQuantity);
-    _body->addShape(shape);
+    if (auto shape = physics::Polygon::rect(-_width / 2, -_height / 2, _width, _height)) {
+        shape->setSensorEnabled(true);
+        shape->cbTypes().add(EnumCbType::HEAD_SOUND_COLLIDER_TYPE);
+        shape->userData().set("thisQuantity", _thisQuantity);
+        _body->addShape(shape);
+    }
     if (auto* world = LevelPhysics::space()) world->add(_body);
 }
 

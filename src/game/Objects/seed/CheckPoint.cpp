@@ -46,11 +46,12 @@ void CheckPoint::initGraphics() {
 void CheckPoint::initBody() {
     if (!_needInit) return;
     _body = Body::make(BodyType::Kinematic, _position);
-    auto shape = engine::physics::Polygon::rect(0, 0, _mainWidth, _mainHeight);
-    shape->setSensorEnabled(true);
-    shape->cbTypes().add(EnumCbType::CHECK_POINT_TYPE);
-    shape->userData().set("personalName", _thisName);
-    _body->addShape(shape);
+    if (auto shape = engine::physics::Polygon::rect(0, 0, _mainWidth, _mainHeight)) {
+        shape->setSensorEnabled(true);
+        shape->cbTypes().add(EnumCbType::CHECK_POINT_TYPE);
+        shape->userData().set("personalName", _thisName);
+        _body->addShape(shape);
+    }
     if (auto* world = LevelPhysics::space()) world->add(_body);
 }
 

@@ -2,6 +2,8 @@
 // Base of the drawable elements of a layer: params from the `desc` child (a
 // JSON object, empty when there is none), a name from `title`, and the
 // element's geometry as path commands.
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,9 @@ public:
     void dispose() override;
     // The class, the id and the title, for log lines.
     std::string describeElement() const;
+    // Path data is read up to the run that passes this many commands (the document's
+    // remaining budget, set by its layer before the element is read).
+    std::size_t commandLimit = std::numeric_limits<std::size_t>::max();
 
 protected:
     bool setParam(std::string_view name, const pugi::xml_node& child) override;

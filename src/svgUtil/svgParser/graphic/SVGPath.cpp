@@ -11,6 +11,6 @@ bool SVGPath::setAttribute(std::string_view n, const char* value) {
     return true;
 }
 
-void SVGPath::parseCommands() { commands = SVGParserCommon::parsePathData(d); }
+void SVGPath::parseCommands() { commands = SVGParserCommon::parsePathData(d, commandLimit); }
 
 }  // namespace tristate
