@@ -1,10 +1,12 @@
 #include "engine/services/EventTracking.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/formats/Json.h"
@@ -18,6 +20,33 @@ constexpr const char* kLog = "event tracking: ";
 
 std::string dumpJson(const nlohmann::ordered_json& j) {
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// Whether the authority at the start of an address (after "http://") names this machine:
+// localhost, an address of 127.0.0.0/8 or [::1].
+bool loopbackHost(std::string_view rest) {
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host = authority;
+    if (host.starts_with('[')) host = host.substr(0, host.find(']') + 1);
+    else host = host.substr(0, host.find(':'));
+    std::string lower(host);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "localhost" || lower == "[::1]") return true;
+    // Four dot-separated numbers of at most three digits, the first 127.
+    if (!lower.starts_with("127.")) return false;
+    int parts = 0, digits = 0;
+    for (char c : lower) {
+        if (c == '.') {
+            if (digits == 0) return false;
+            ++parts, digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < 3) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return parts == 3 && digits > 0;
 }
 
 }  // namespace
@@ -89,9 +118,16 @@ EventTrackingSettings loadEventTrackingSettings(const std::filesystem::path& dat
 EventTrackingClient::EventTrackingClient(EventTrackingSettings settings, std::unique_ptr<HttpTransport> transport)
     : settings_(std::move(settings)), transport_(std::move(transport)) {
     if (settings_.endpoint.empty()) return;
-    bool http = settings_.endpoint.rfind("http://", 0) == 0 || settings_.endpoint.rfind("https://", 0) == 0;
-    if (!http) {
+    const bool https = settings_.endpoint.rfind("https://", 0) == 0, http = settings_.endpoint.rfind("http://", 0) == 0;
+    if (!https && !http) {
         logLine(std::string(kLog) + "the endpoint is not an http:// or https:// address; events are dropped");
+        return;
+    }
+    // Every event carries the token: in the clear it may only go to this machine.
+    if (http && !loopbackHost(settings_.endpoint.substr(7))) {
+        logLine(std::string(kLog) +
+                "the endpoint is a plain http:// address of another machine; events are dropped (the token is sent over "
+                "https only)");
         return;
     }
     if (!transport_) {
