@@ -45,6 +45,10 @@ seed(object_physics ${tables})
 file(GLOB floors "${PACK}/assets/floorAMF/*.amf")
 seed(floor_physic ${floors})
 seed(command_line "${SEEDS}/command_line.txt")
+file(GLOB documents "${PACK}/assets/svg/*.svg")
+seed(svg_format ${documents})
+seed(amf3 ${floors} ${tables})
+seed(config "${SEEDS}/../../assets-src/assets/config.json")
 
 # The start-up target takes a selector byte before the file: even for the
 # localisation document, odd for the puzzle-chip skeleton.
@@ -53,3 +57,28 @@ file(READ "${PACK}/assets/localization.json" text)
 file(WRITE "${OUT}/startup_pack/seed_localization" "L${text}")
 file(READ "${PACK}/assets/animation/skeleton/puzzle_chip.json" text)
 file(WRITE "${OUT}/startup_pack/seed_puzzle_chip" "S${text}")
+
+# The whole-level target takes a selector byte before the document: (byte % 22) + 1 is
+# the level, (byte / 22) % 3 the mode (normal, firefly, boosters). Each sample level is
+# seeded in the normal mode, the firefly levels also in the firefly mode, and the
+# boosters document in its mode.
+file(MAKE_DIRECTORY "${OUT}/level_build")
+file(GLOB levels "${PACK}/assets/svg/level*.svg")
+foreach(f IN LISTS levels)
+  get_filename_component(base "${f}" NAME_WE)
+  file(READ "${f}" text)
+  if(base MATCHES "^level_boosters([0-9]+)$")
+    math(EXPR code "110 + ${CMAKE_MATCH_1} - 1")
+    string(ASCII ${code} selector)
+    file(WRITE "${OUT}/level_build/seed_${base}" "${selector}${text}")
+  elseif(base MATCHES "^level([0-9]+)$")
+    math(EXPR code "66 + ${CMAKE_MATCH_1} - 1")
+    string(ASCII ${code} selector)
+    file(WRITE "${OUT}/level_build/seed_${base}" "${selector}${text}")
+    if(text MATCHES "SmallLight")
+      math(EXPR code "88 + ${CMAKE_MATCH_1} - 1")
+      string(ASCII ${code} selector)
+      file(WRITE "${OUT}/level_build/seed_${base}_firefly" "${selector}${text}")
+    endif()
+  endif()
+endforeach()
