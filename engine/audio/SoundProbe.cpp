@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <string>
+
+#include "engine/formats/TextPosition.h"
 
 namespace engine::audio {
 namespace {
@@ -169,15 +171,8 @@ ProbeResult probeSound(std::string_view bytes) {
 }
 
 ProbeResult probeSoundFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot open the file");
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size < 0) return fail("cannot read the file");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in) return fail("cannot read the file");
+    std::string bytes, error;
+    if (!engine::formats::readWholeFile(path, bytes, error)) return fail("cannot read the file (" + error + ")");
     return probeSound(bytes);
 }
 

@@ -78,8 +78,7 @@ void AssetQueue::enqueue(const std::string& path, TextureOptions options) {
     queue_.push_back({path, baseName(path), std::move(options)});
 }
 
-void AssetQueue::enqueueWithName(const std::string& path, const std::string& name, TextureOptions options,
-                                 std::size_t maxBytes) {
+void AssetQueue::enqueueWithName(const std::string& path, const std::string& name, TextureOptions options, std::size_t maxBytes) {
     queue_.push_back({path, name.empty() ? baseName(path) : name, std::move(options), maxBytes});
 }
 

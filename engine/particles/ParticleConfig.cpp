@@ -4,12 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
 #include <pugixml.hpp>
 
+#include "engine/formats/TextPosition.h"
 #include "engine/runtime/Log.h"
 
 namespace engine::particles {
@@ -125,15 +124,13 @@ ParticleConfigResult parsePex(std::string_view xml, std::string_view sourceName)
 }
 
 ParticleConfigResult loadPexFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, error;
+    if (!engine::formats::readWholeFile(path, text, error)) {
         ParticleConfigResult r;
-        r.error = path + ": cannot be read";
+        r.error = path + ": cannot be read (" + error + ")";
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parsePex(text.str(), path);
+    return parsePex(text, path);
 }
 
 }  // namespace engine::particles

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/formats/Json.h"
+#include "engine/formats/TextPosition.h"
 #include "engine/runtime/Log.h"
 #include "engine/skeleton/Timelines.h"
 
@@ -625,16 +624,14 @@ SkeletonReadResult SkeletonJson::readText(std::string_view text, std::string_vie
 }
 
 SkeletonReadResult SkeletonJson::readFile(const std::string& path, std::string_view name) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, error;
+    if (!engine::formats::readWholeFile(path, text, error)) {
         SkeletonReadResult r;
-        r.error = path + ": cannot be read";
+        r.error = path + ": cannot be read (" + error + ")";
         logLine("[SkeletonJson] " + r.error);
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return readText(text.str(), name.empty() ? std::string_view(path) : name);
+    return readText(text, name.empty() ? std::string_view(path) : name);
 }
 
 }  // namespace engine::skeleton

@@ -248,7 +248,7 @@ void Game::onBaseLevelAssetInit() {
     if (xml) document = SVGFormat::fromRoot(xml->document_element());
     if (!document || !document->refusal.empty() || !(document->width > 0) || !(document->height > 0) ||
         !std::isfinite(document->width) || !std::isfinite(document->height)) {
-        const std::string why = !xml         ? "no level document"
+        const std::string why = !xml ? "no level document"
                                 : !document || document->refusal.empty()
                                     ? "the level document is unusable (no svg root or no positive size)"
                                     : "the level document is refused (it holds " + document->refusal + ")";

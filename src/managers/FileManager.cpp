@@ -25,7 +25,8 @@ bool FileManager::writeBytesToFile(const std::string& file, const std::vector<st
     const std::filesystem::path path(file), folder = path.parent_path();
     std::string error = "no folder " + folder.string();
     if ((folder.empty() || std::filesystem::is_directory(folder, ec)) &&
-        engine::runtime::writeFileDurably(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
+        engine::runtime::writeFileDurably(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                          error))
         return true;
     engine::logLine("FileManager: cannot write " + file + ": " + error);
     return false;

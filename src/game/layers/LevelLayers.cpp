@@ -333,7 +333,8 @@ void AngryWaterBoyLayer::dispose() { disposeDroplets(someArr); }
 MagnetBodyLayer::MagnetBodyLayer() {
     eachElement("MagnetBody", [&](const SVGGraphic& e) {
         auto r = layers::pathRectangle(e);
-        if (!r || !Options::space || !layers::placeable("MagnetBodyLayer", "MagnetBody", e, r->x, r->y, r->width, r->height, true))
+        if (!r || !Options::space ||
+            !layers::placeable("MagnetBodyLayer", "MagnetBody", e, r->x, r->y, r->width, r->height, true))
             return;
         auto body = engine::physics::Body::make(engine::physics::BodyType::Static, {r->x, r->y});
         body->setRotation(r->rotation);
@@ -390,8 +391,7 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
             m->parseRect(*rect);
             if (layers::placeable(stepPrefix, triggerLabel, e, m->x, m->y, m->width, m->height, false))
                 triggersDic[key] = std::shared_ptr<RectModelNew>(std::move(m));
-            else
-                m->dispose();
+            else m->dispose();
         }
     });
     // A step layer without a trigger element has no params: the steps read keys of
@@ -500,15 +500,15 @@ CheckPointLayer::CheckPointLayer() {
             if (main && live) ++mainLeftOut;
             continue;
         }
-        auto flower = BaseObject::create<CheckPoint>(e->name.value_or(""), c.x, c.y, c.width, c.height,
-                                                     main, live);
+        auto flower = BaseObject::create<CheckPoint>(e->name.value_or(""), c.x, c.y, c.width, c.height, main, live);
         if (shown) {
             showSeedPictures(*flower);
             flower->events.addEventListener("complete", EventCallback([this] { onFlowerComplete(); }));
         }
         someArr.push_back(std::move(flower));
     }
-    unwinnable = shown && mainLeftOut > 0 && std::none_of(someArr.begin(), someArr.end(), [](const auto& f) { return f->isMain(); });
+    unwinnable =
+        shown && mainLeftOut > 0 && std::none_of(someArr.begin(), someArr.end(), [](const auto& f) { return f->isMain(); });
 }
 
 CheckPointLayer::~CheckPointLayer() { dispose(); }

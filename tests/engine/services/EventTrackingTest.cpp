@@ -124,11 +124,16 @@ TEST_F(EventTrackingTest, NoEndpointSendsNothing) {
 TEST_F(EventTrackingTest, TheTokenGoesInTheClearOnlyToThisMachine) {
     // Plain http:// is taken for a loopback host only; https:// for any host.
     const std::pair<const char*, bool> cases[] = {
-        {"https://events.example.org/track", true}, {"http://127.0.0.1:8080/track", true},
-        {"http://localhost/track", true},           {"http://[::1]:9/e", true},
-        {"http://user@127.0.0.2/e", true},          {"http://events.example.org/track", false},
-        {"http://127.0.0.1.example.org/e", false},  {"http://127.0.0.1@example.org/e", false},
-        {"http://10.0.0.1/e", false},               {"http://127.1/e", false},
+        {"https://events.example.org/track", true},
+        {"http://127.0.0.1:8080/track", true},
+        {"http://localhost/track", true},
+        {"http://[::1]:9/e", true},
+        {"http://user@127.0.0.2/e", true},
+        {"http://events.example.org/track", false},
+        {"http://127.0.0.1.example.org/e", false},
+        {"http://127.0.0.1@example.org/e", false},
+        {"http://10.0.0.1/e", false},
+        {"http://127.1/e", false},
     };
     for (const auto& [endpoint, enabled] : cases) {
         EventTrackingClient client(settingsFor(endpoint), openCurlTransport());

@@ -309,13 +309,13 @@ TEST_F(FloorBuild, MissingOrEmptyCacheStillCompletesTheBuild) {
 TEST_F(FloorBuild, ACacheThatIsNoRegularFileOrTooLargeIsSkippedWithoutWaiting) {
     // A FIFO with no writer would block a plain open for good.
     const fs::path cache = dir / "assets/floorAMF/level3.amf";
-    const std::pair<const char*, std::function<void()>> cases[] = {
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0644), 0); }},
-        {"folder", [&] { fs::create_directory(cache); }},
-        {"too large", [&] {
-             writeCache("x");
-             fs::resize_file(cache, engine::formats::kMaxPackFileBytes + 1);
-         }}};
+    const std::pair<const char*, std::function<void()>> cases[] = {{"fifo", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0644), 0); }},
+                                                                   {"folder", [&] { fs::create_directory(cache); }},
+                                                                   {"too large", [&] {
+                                                                        writeCache("x");
+                                                                        fs::resize_file(cache,
+                                                                                        engine::formats::kMaxPackFileBytes + 1);
+                                                                    }}};
     for (const auto& [name, make] : cases) {
         fs::remove_all(cache);
         make();

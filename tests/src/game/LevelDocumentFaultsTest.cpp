@@ -51,7 +51,8 @@ std::string document(const std::string& extra) {
   <g inkscape:label="Floor"><path d="M 0 520 L 1024 520 L 1024 640 L 0 640 Z"/></g>
   <g inkscape:label="HeroStart"><rect x="460" y="300" width="40" height="40"/></g>
   <g inkscape:label="CheckPoint"><rect x="400" y="400" width="160" height="120"/></g>
-)" + extra + "\n</svg>\n";
+)" + extra +
+           "\n</svg>\n";
 }
 
 std::string replaced(std::string text, const std::string& value) {
@@ -85,11 +86,9 @@ const Kind kKinds[] = {
     {"SomeWaterBoyLayer", "Droplet", R"(<rect x="900" y="100" width="{W}" height="30"/>)", false},
     {"AngryWaterBoyLayer", "AngryWater", R"(<rect x="600" y="480" width="{W}" height="30"/>)", false},
     {"TutorialStep", "TutorialTrigger",
-     R"(<rect x="180" y="380" width="{W}" height="100"><desc>{"step": 1, "isEvent": "1", "events": ["x"]}</desc></rect>)",
-     false},
+     R"(<rect x="180" y="380" width="{W}" height="100"><desc>{"step": 1, "isEvent": "1", "events": ["x"]}</desc></rect>)", false},
     {"HintStep", "HintTrigger",
-     R"(<rect x="560" y="380" width="{W}" height="100"><desc>{"step": 1, "isOnOff": "1", "events": ["x"]}</desc></rect>)",
-     false},
+     R"(<rect x="560" y="380" width="{W}" height="100"><desc>{"step": 1, "isOnOff": "1", "events": ["x"]}</desc></rect>)", false},
     {"SpiderNetLayer", "SpiderNet", R"(<path d="m 560,80 {W},0 0,60"/>)", true},
     {"MagnetBodyLayer", "MagnetBody", R"(<path d="m 480,120 {W},0 0,30"/>)", true},
     {"SunshineLayer", "Sun", R"(<path d="m 40,0 80,0 0,{W}"/>)", false},
@@ -143,14 +142,17 @@ TEST_F(LevelDocumentFaults, ABadSizeLeavesTheElementOutAndTheLevelBuilds) {
                 std::string(R"(<g inkscape:label=")") + kind.label + R"(">)" + replaced(kind.element, value) + "</g>";
             std::ofstream(svg, std::ios::trunc) << document(extra);
             log_.clear();
-            StartClass::changeLevel("3", kind.mode, true, true, true, true);
+            StartClass::changeLevel("3", kind.mode, true, true, true, false);  // as a replay: the art stays loaded
             run.frames(1);
             ASSERT_TRUE(run.until(levelStepped, 300));
             run.frames(10);  // the droplet released, the world stepped on
             EXPECT_TRUE(Game::inst() && Game::inst()->built());
-            const bool leftOut = *kind.reader && (std::string(value) == "1e308" || kind.leftOutAtZero);
-            if (leftOut)
+            // A path's text that is no number gives no rectangle at all: nothing to leave out.
+            const bool rect = std::string_view(kind.element).starts_with("<rect"), zero = std::string(value) != "1e308";
+            const bool leftOut = *kind.reader && (!zero || (kind.leftOutAtZero && (rect || std::string(value) == "0")));
+            if (leftOut) {
                 EXPECT_TRUE(logged(std::string("[") + kind.reader + "] layer " + kind.label + ", element 1 ", "left out"));
+            }
             if (std::string(kind.label) == "CheckPoint") {
                 ASSERT_NE(Options::checkPointLayer, nullptr);
                 EXPECT_EQ(Options::checkPointLayer->someArr.size(), 1u);
@@ -199,7 +201,10 @@ TEST_F(LevelDocumentFaults, ADocumentThatIsNoRegularFileOrTooLargeOpensTheMap) {
         {"elements", [&] { std::ofstream(svg) << document(many(SVGFormat::kMaxElements, "<rect width='1' height='1'/>")); },
          "[Game] level 3: the level document is refused (it holds more than 50000 elements)", "the level map opens"},
         {"path commands",
-         [&] { std::ofstream(svg) << document(many(2, ("<path d='M 0 0" + std::string(SVGFormat::kMaxPathCommands, 'z') + "'/>").c_str())); },
+         [&] {
+             std::ofstream(svg) << document(
+                 many(2, ("<path d='M 0 0" + std::string(SVGFormat::kMaxPathCommands, 'z') + "'/>").c_str()));
+         },
          "[Game] level 3: the level document is refused (it holds more than 500000 path commands)", "the level map opens"},
     };
     for (const Case& c : cases) {
