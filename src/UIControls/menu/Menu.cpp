@@ -328,6 +328,7 @@ void Menu::buildFixedControls() {
     const float s = static_cast<float>(Main::scale());
     if (auto panel = AssetsStorage::getTextureFromAtlasOfManager("panel", "Panels")) {
         auto picture = std::make_shared<display::Image>(panel);
+        picture->setName("panel");
         picture->setPivot(panel->width(), 0);
         picture->setPosition(static_cast<float>(Main::width()), 0);
         _panelBg = picture;
@@ -451,6 +452,13 @@ void Menu::initHeroInMenu() {
     _heroInMenu->setTouchable(false);
     _heroInMenu->setScale(static_cast<float>(Main::scale()));
     _heroContainer->addChild(_heroInMenu);
+    // The droplet stands on a level button, above its number rather than over it: its
+    // bottom half a button's height above the point it stands on.
+    if (auto* first = levelItem("1"); first && _heroInMenu->scaleY() > 0) {
+        const auto own = _heroInMenu->bounds(_heroInMenu.get());
+        const float lift = first->bounds(first->parent()).height / 2 / _heroInMenu->scaleY();
+        _heroInMenu->setPivot(_heroInMenu->pivotX(), own.bottom() + lift);
+    }
 
     ProgressModel* progress = Options::progressModel.get();
     const std::string position = progress ? progress->currentPosition() : "1";

@@ -1,5 +1,6 @@
 #include "UIControls/panels/TopPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -116,9 +117,37 @@ TopPanel::TopPanel() {
         }
         addChild(puzzlePanel_);
     }
+    fitCounters(B);
 
     for (auto* item : slidingItems()) startHeights_.push_back(item->y());
     if (Options::noNeedUI) setAlpha(0);
+}
+
+// The counters keep their places where they fit. Where the puzzle counter would cover
+// the mode counter it moves right of it; where the row would cover the clock it moves
+// right of the clock; a row that then reaches the hint button (portrait screens) goes
+// on a line of its own under the bar and the buttons, centred.
+void TopPanel::fitCounters(float barHeight) {
+    constexpr float GAP = 10;
+    std::vector<display::DisplayObject*> row;
+    if (auto* counter = modeCounter()) row.push_back(counter);
+    if (puzzlePanel_) row.push_back(puzzlePanel_.get());
+    if (row.empty()) return;
+    auto left = [](display::DisplayObject* o) { return o->boundsInParent().x; };
+    auto right = [](display::DisplayObject* o) { return o->boundsInParent().right(); };
+    auto shift = [&](float dx) {
+        for (auto* o : row) o->setX(o->x() + dx);
+    };
+    if (row.size() == 2 && left(row[1]) < right(row[0]) + GAP) row[1]->setX(row[1]->x() + right(row[0]) + GAP - left(row[1]));
+    const float clockRight = timeText_->boundsInParent().right();
+    if (left(row.front()) < clockRight + GAP) shift(clockRight + GAP - left(row.front()));
+    if (right(row.back()) <= hintButton_->boundsInParent().x - GAP) return;
+    const float width = right(row.back()) - left(row.front());
+    shift(float(Main::width()) / 2 - width / 2 - left(row.front()));
+    const float top = std::max({barHeight, pauseButton_->boundsInParent().bottom(), hintButton_->boundsInParent().bottom()}) + 5;
+    float height = 0;
+    for (auto* o : row) height = std::max(height, o->boundsInParent().height);
+    for (auto* o : row) o->setY(top + height / 2);
 }
 
 TopPanel::~TopPanel() { dispose(); }

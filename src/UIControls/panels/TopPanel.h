@@ -68,6 +68,7 @@ private:
     void pulseFrame();
     void startPulse();
     void stopPulse();
+    void fitCounters(float barHeight);
     std::vector<engine::display::DisplayObject*> slidingItems() const;
 
     std::shared_ptr<engine::display::Image> bg_;

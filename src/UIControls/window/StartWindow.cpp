@@ -65,7 +65,7 @@ void StartWindow::init() {
     levelText_ = WindowArt::text(400, 75, WindowArt::levelText(levelID_), 42);
     levelText_->setName("levelText");
     levelText_->setPivot(200, 0);
-    levelText_->setPosition(cx, 200);
+    levelText_->setPosition(cx, cy - 120);  // 200 on a landscape screen; over the panel on any
     playButton_ = std::make_shared<GlobalMenuPlayButton>();
     WindowArt::centrePivot(*playButton_);
     playButton_->setScale(static_cast<float>(Main::scale() * 0.4));
@@ -85,6 +85,12 @@ void StartWindow::init() {
     frontLayer_->addChild(starOnBubleNormal_);
     addChild(dataLayer_);
     addChild(frontLayer_);
+    // Where the art would make them meet, the star bubble goes below the goal's title and
+    // the play button below the bubble and the goal's picture.
+    GameModeTabView& tab = fireflies ? static_cast<GameModeTabView&>(*smallLightGameModeTabView_) : *normalGameModeTabView_;
+    if (tab.titleText()) WindowArt::keepBelow(*tab.titleText(), *starOnBubleNormal_);
+    WindowArt::keepBelow(*starOnBubleNormal_, *playButton_);
+    if (auto* picture = tab.goalPicture()) WindowArt::keepBelow(*picture, *playButton_);
 
     backButton_ = WindowArt::button("buttons/back", WindowArt::PANELS);
     backButton_->setScale(static_cast<float>(Main::scale()));

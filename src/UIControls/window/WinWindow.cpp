@@ -136,7 +136,7 @@ void WinWindow::init() {
     levelText_ = WindowArt::text(400, 75, WindowArt::levelText(levelID_), 42);
     levelText_->setName("levelText");
     levelText_->setPivot(200, 0);
-    levelText_->setPosition(cx, 140);
+    levelText_->setPosition(cx, cy - 180);  // 140 on a landscape screen; over the panel on any
 
     // The share button is built for the social network but never offered.
     shareButton_ = WindowArt::button("share", WindowArt::PANELS);
@@ -168,6 +168,12 @@ void WinWindow::init() {
     starOnBubleNormal_->setPosition(cx - 17, cy - 25);
     starOnBubleNormal_->setIsOn(true);
     frontLayer_->addChild(starOnBubleNormal_);
+    // Where the art would make them meet, the star bubble goes below the goal's title and
+    // the time below the bubble and the goal's picture.
+    GameModeTabView& tab = fireflies ? static_cast<GameModeTabView&>(*smallLightGameModeTabView_) : *normalGameModeTabView_;
+    if (tab.titleText()) WindowArt::keepBelow(*tab.titleText(), *starOnBubleNormal_);
+    WindowArt::keepBelow(*starOnBubleNormal_, *timeText_);
+    if (auto* picture = tab.goalPicture()) WindowArt::keepBelow(*picture, *timeText_);
     initPuzzleBubble(cx, cy);
 
     normalGameModeTabView_->setVisible(!fireflies);

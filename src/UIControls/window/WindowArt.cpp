@@ -1,11 +1,14 @@
 #include "UIControls/window/WindowArt.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "Main.h"
 #include "Options.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundInstance.h"
+#include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Framework.h"
 #include "engine/runtime/Log.h"
 #include "engine/skeleton/AnimationState.h"
@@ -52,6 +55,40 @@ display::ButtonPtr WindowArt::button(std::string_view name, std::string_view atl
 void WindowArt::centrePivot(display::DisplayObject& object) {
     const auto b = object.bounds(&object);
     object.setPivot(b.x + b.width * 0.5f, b.y + b.height * 0.5f);
+}
+
+display::Rect WindowArt::drawnBounds(display::DisplayObject& object) {
+    display::Rect r;
+    bool any = false;
+    auto add = [&](const display::Rect& b) {
+        if (b.width <= 0 || b.height <= 0) return;
+        if (!any) {
+            r = b;
+            any = true;
+            return;
+        }
+        const float x0 = std::min(r.x, b.x), y0 = std::min(r.y, b.y);
+        r = {x0, y0, std::max(r.right(), b.right()) - x0, std::max(r.bottom(), b.bottom()) - y0};
+    };
+    if (auto* field = dynamic_cast<display::TextField*>(&object)) {
+        const auto t = field->textBounds();
+        const auto m = field->transformationMatrixTo(nullptr);
+        const auto a = m.apply(t.x, t.y), b = m.apply(t.right(), t.bottom());
+        add({std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
+    } else if (auto* container = dynamic_cast<display::DisplayObjectContainer*>(&object)) {
+        for (const auto& child : container->children())
+            if (!(child->alpha() <= 0 && dynamic_cast<display::Quad*>(child.get())))  // not a touch blocker
+                add(drawnBounds(*child));
+    } else {
+        add(object.bounds(nullptr));
+    }
+    return r;
+}
+
+void WindowArt::keepBelow(display::DisplayObject& upper, display::DisplayObject& lower, float gap) {
+    const auto a = drawnBounds(upper), b = drawnBounds(lower);
+    if (a.height <= 0 || b.height <= 0) return;
+    if (b.y < a.bottom() + gap) lower.setY(lower.y() + a.bottom() + gap - b.y);
 }
 
 display::TextFieldPtr WindowArt::text(float width, float height, std::string text, float size, std::uint32_t color) {

@@ -32,6 +32,13 @@ struct WindowArt {
     static engine::display::ButtonPtr button(std::string_view name, std::string_view atlas);
     // Pivot at the middle of the object's own rectangle.
     static void centrePivot(engine::display::DisplayObject& object);
+    // What an object draws, in the space of the root of its tree: the laid-out text of a
+    // text field (not its box), the union of a container's pieces, hidden ones included
+    // (the windows lay out pieces that show later). Empty when it draws nothing.
+    static engine::display::Rect drawnBounds(engine::display::DisplayObject& object);
+    // Moves `lower` down, where needed, until what it draws starts `gap` below what `upper`
+    // draws (both in one tree): a window's goal, star and texts stay apart whatever the art.
+    static void keepBelow(engine::display::DisplayObject& upper, engine::display::DisplayObject& lower, float gap = 6);
     // A text box in the windows' font, untouchable, centred both ways in its box.
     static engine::display::TextFieldPtr text(float width, float height, std::string text, float size,
                                               std::uint32_t color = 0xFFFFFF);

@@ -30,15 +30,16 @@ struct LevelRun {
     std::unique_ptr<tristate::Main> main;
 
     LevelRun(const std::filesystem::path& data, const std::string& level, const std::string& mode,
-             const std::filesystem::path& pack = TRISTATE_SAMPLE_ASSETS, const std::string& progress = "4") {
+             const std::filesystem::path& pack = TRISTATE_SAMPLE_ASSETS, const std::string& progress = "4", int width = 1024,
+             int height = 640) {
         // The progress frontier lies at level 4 by default, so the sample levels are open.
         std::ofstream(data / "Tovrel/offline/progress.json") << R"({"currentLevel": ")" << progress << R"("})";
         engine::runtime::RuntimeConfig config;
         config.appDir = pack;
         config.dataDir = data;
         config.seed = 1;
-        config.stageWidth = 1024;
-        config.stageHeight = 640;
+        config.stageWidth = width;
+        config.stageHeight = height;
         runtime = std::make_unique<engine::runtime::Runtime>(config);
         engine::runtime::Runtime::install(runtime.get());
         sound = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());

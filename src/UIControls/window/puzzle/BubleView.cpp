@@ -36,6 +36,15 @@ BubleView::BubleView() {
     tick_->setPosition(-200, -130);
     tick_->setVisible(false);
     addChild(tick_);
+
+    // The bubble's ring is drawn round the piece, wherever the skeleton's art puts it off
+    // its origin, so the ring, the piece and its count stand together on the screen.
+    if (skeletonBuble_) {
+        const auto ring = skeletonBuble_->bounds(this);
+        if (ring.width > 0 && ring.height > 0)
+            skeletonBuble_->setPosition(skeletonBuble_->x() + puzzlePart_->x() - (ring.x + ring.width / 2),
+                                        skeletonBuble_->y() + puzzlePart_->y() - (ring.y + ring.height / 2));
+    }
 }
 
 BubleView::~BubleView() {

@@ -20,6 +20,8 @@ public:
     void showOtherCup(bool withAnimation = false);
     void dispose() override;
     engine::display::TextField* titleText() const { return titleText_.get(); }
+    // The goal's picture under the title: the molecule, or the firefly.
+    virtual engine::display::DisplayObject* goalPicture() const = 0;
     CupOnWindowsViewer* cups() const { return cupOnWindowsViewer_.get(); }
     const std::string& levelID() const { return levelID_; }
 

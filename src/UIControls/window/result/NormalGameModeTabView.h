@@ -15,6 +15,7 @@ public:
                                    const std::string& levelID = "", int prevCupType = 0);
     void dispose() override;
     AtomsHOHView* atomsHOHView() const { return atomsHOHView_.get(); }
+    engine::display::DisplayObject* goalPicture() const override { return atomsHOHView_.get(); }
 
 private:
     std::shared_ptr<AtomsHOHView> atomsHOHView_;

@@ -16,6 +16,7 @@ public:
     static int titleCount(const std::string& levelID);
     void dispose() override;
     engine::display::Image* image() const { return image_.get(); }
+    engine::display::DisplayObject* goalPicture() const override { return image_.get(); }
 
 private:
     engine::display::ImagePtr image_;
