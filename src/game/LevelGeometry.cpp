@@ -8,6 +8,7 @@
 #include "game/Objects/LevelPhysics.h"
 #include "game/Objects/floor/FloorSkeletons.h"
 #include "game/Objects/gameObjects/SampleObj.h"
+#include "managers/FileManager.h"
 #include "storage/AssetsStorage.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgToPath/SVGStrokeLayer.h"
@@ -146,6 +147,43 @@ const std::shared_ptr<Floor>& LevelGeometry::floor() const {
 
 engine::formats::Value LevelGeometry::traceFloorPhysic() const {
     return builder_ ? builder_->traceFloorPhysic(width(), height()) : engine::formats::Value();
+}
+
+bool LevelGeometry::writeFloorPhysicFile(const Settings& settings, std::string& error, std::size_t& polygons) {
+    polygons = 0;
+    LevelGeometry level(settings);
+    if (!level.readDocument() || !level.loadArt()) {
+        error = level.error();
+        return false;
+    }
+    if (!(level.width() > 0 && level.height() > 0)) {
+        error = "the document has no positive width and height";
+        return false;
+    }
+    level.buildLayers(SVGGraphicsLayer::Raster::On);
+    // A layer without its texture would still trace, but the pack is broken: say so and
+    // write nothing rather than a cache that hides the fault.
+    if (const auto missing = level.missingFillTextures(); !missing.empty()) {
+        std::string names;
+        for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
+        error = "unusable fill textures: " + names;
+        return false;
+    }
+    const auto content = level.traceFloorPhysic();
+    if (!content.is_object()) {
+        error = "the document is too large to trace";
+        return false;
+    }
+    const fs::path out = fs::path(settings.packDir) / Floor::floorPhysicFilePath(settings.levelId, settings.gameMode);
+    std::error_code ec;
+    fs::create_directories(out.parent_path(), ec);
+    const auto bytes = FileManager::getByteArray(content);
+    if (bytes.empty() || !FileManager::writeBytesToFile(out.string(), bytes)) {
+        error = "cannot write " + out.string();
+        return false;
+    }
+    for (const auto& [key, value] : content.items()) polygons += value.size();
+    return true;
 }
 
 SVGGraphicsLayer* LevelGeometry::fill(const std::string& label) const { return builder_ ? builder_->fill(label) : nullptr; }

@@ -61,6 +61,10 @@ public:
     bool buildFloor();
     // The floor physic file's content traced from the drawn terrain (buildLayers(On)).
     engine::formats::Value traceFloorPhysic() const;
+    // Traces the floor physic file of one level document of the pack (the whole build above,
+    // rasters on) and writes it where the level reads it. False with the reason in `error`;
+    // `polygons` gets the count written.
+    static bool writeFloorPhysicFile(const Settings& settings, std::string& error, std::size_t& polygons);
     // Fill textures the drawn layers asked for and the pack did not have.
     std::vector<std::string> missingFillTextures() const {
         return builder_ ? builder_->missingFillTextures() : std::vector<std::string>{};

@@ -9,7 +9,6 @@
 
 #include "engine/runtime/Log.h"
 #include "game/Objects/floor/Floor.h"
-#include "managers/FileManager.h"
 #include "game/LevelGeometry.h"
 
 namespace fs = std::filesystem;
@@ -18,39 +17,13 @@ using tristate::LevelGeometry;
 namespace {
 
 bool traceLevel(const std::string& pack, const std::string& id, const std::string& mode) {
-    LevelGeometry level({pack, id, mode, ""});
-    if (!level.readDocument() || !level.loadArt()) {
-        std::fprintf(stderr, "floorgen: level %s: %s\n", id.c_str(), level.error().c_str());
-        return false;
-    }
-    if (!(level.width() > 0 && level.height() > 0)) {
-        std::fprintf(stderr, "floorgen: level %s: the document has no positive width and height\n", id.c_str());
-        return false;
-    }
-    level.buildLayers(tristate::SVGGraphicsLayer::Raster::On);
-    // A layer without its texture would still trace, but the pack is broken: say so and
-    // write nothing rather than a cache that hides the fault.
-    if (const auto missing = level.missingFillTextures(); !missing.empty()) {
-        std::string names;
-        for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
-        std::fprintf(stderr, "floorgen: level %s: unusable fill textures: %s\n", id.c_str(), names.c_str());
-        return false;
-    }
-    const auto content = level.traceFloorPhysic();
-    if (!content.is_object()) {
-        std::fprintf(stderr, "floorgen: level %s: the document is too large to trace\n", id.c_str());
+    std::string error;
+    std::size_t polygons = 0;
+    if (!LevelGeometry::writeFloorPhysicFile({pack, id, mode, ""}, error, polygons)) {
+        std::fprintf(stderr, "floorgen: level %s: %s\n", id.c_str(), error.c_str());
         return false;
     }
     const fs::path out = fs::path(pack) / tristate::Floor::floorPhysicFilePath(id, mode);
-    std::error_code ec;
-    fs::create_directories(out.parent_path(), ec);
-    const auto bytes = tristate::FileManager::getByteArray(content);
-    if (bytes.empty() || !tristate::FileManager::writeBytesToFile(out.string(), bytes)) {
-        std::fprintf(stderr, "floorgen: cannot write %s\n", out.string().c_str());
-        return false;
-    }
-    std::size_t polygons = 0;
-    for (const auto& [key, value] : content.items()) polygons += value.size();
     std::printf("floorgen: %s (%zu polygons)\n", out.string().c_str(), polygons);
     return true;
 }
