@@ -1,6 +1,7 @@
 #include "engine/physics/Types.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "engine/physics/Shape.h"
@@ -33,11 +34,42 @@ CbTypeSet::CbTypeSet(std::initializer_list<CbType> types) {
     for (CbType t : types) add(t);
 }
 
-void CbTypeSet::add(CbType type) {
-    if (!has(type)) types_.push_back(type);
+namespace {
+std::atomic<std::uint64_t> nextStamp{1};
 }
 
-void CbTypeSet::remove(CbType type) { std::erase(types_, type); }
+CbTypeSet::CbTypeSet(CbTypeSet&& other) noexcept : types_(std::move(other.types_)), stamp_(other.stamp_) {
+    other.types_.clear();
+    other.stamp_ = 0;
+}
+
+CbTypeSet& CbTypeSet::operator=(CbTypeSet&& other) noexcept {
+    if (this != &other) {
+        types_ = std::move(other.types_);
+        stamp_ = other.stamp_;
+        other.types_.clear();
+        other.stamp_ = 0;
+    }
+    return *this;
+}
+
+void CbTypeSet::changed() { stamp_ = nextStamp.fetch_add(1, std::memory_order_relaxed); }
+
+void CbTypeSet::add(CbType type) {
+    if (has(type)) return;
+    types_.push_back(type);
+    changed();
+}
+
+void CbTypeSet::remove(CbType type) {
+    if (std::erase(types_, type) != 0) changed();
+}
+
+void CbTypeSet::clear() {
+    if (types_.empty()) return;
+    types_.clear();
+    changed();
+}
 
 bool CbTypeSet::has(CbType type) const { return std::find(types_.begin(), types_.end(), type) != types_.end(); }
 

@@ -92,18 +92,31 @@ class CbTypeSet {
 public:
     CbTypeSet() = default;
     CbTypeSet(std::initializer_list<CbType> types);
+    CbTypeSet(const CbTypeSet&) = default;
+    CbTypeSet& operator=(const CbTypeSet&) = default;
+    // A set moved from is left empty.
+    CbTypeSet(CbTypeSet&& other) noexcept;
+    CbTypeSet& operator=(CbTypeSet&& other) noexcept;
 
     void add(CbType type);
     void remove(CbType type);
     bool has(CbType type) const;
-    void clear() { types_.clear(); }
+    void clear();
     bool empty() const { return types_.empty(); }
     std::size_t size() const { return types_.size(); }
     bool intersects(const CbTypeSet& other) const;
     const std::vector<CbType>& types() const { return types_; }
 
+    // Renewed by every change of the content and carried by copies, so two sets of one stamp
+    // hold the same types (0: empty since made). The world keeps what a pair's listeners are
+    // while the stamps of its shapes' and bodies' sets stay.
+    std::uint64_t stamp() const { return stamp_; }
+
 private:
+    void changed();
+
     std::vector<CbType> types_;
+    std::uint64_t stamp_ = 0;
 };
 
 // A listener's side: the types it matches.

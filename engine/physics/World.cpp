@@ -20,6 +20,33 @@
 
 namespace engine::physics {
 
+// A listener as a world's table holds it.
+template <class L>
+struct ListenerEntry {
+    std::shared_ptr<L> listener;
+    std::uint64_t order = 0;
+    bool removed = false;
+    std::vector<std::pair<int, std::uint64_t>> filed;  // (bucket, key) of every list it is in
+};
+
+// The listeners that can hear one event of a pair, kept with the pair while nothing they
+// were gathered from changes: the table (a listener added or removed), the callback types
+// of the two shapes and their bodies (by their sets' stamps), the bodies themselves and the
+// kind of interaction.
+template <class L>
+struct PairListeners {
+    std::uint64_t version = 0;  // the table's version when gathered; 0: nothing kept
+    InteractionType kind = InteractionType::Collision;
+    std::uint64_t stamps[4] = {0, 0, 0, 0};
+    const Body* bodies[2] = {nullptr, nullptr};
+    std::vector<ListenerEntry<L>*> entries;
+
+    void forget() {
+        version = 0;
+        entries.clear();
+    }
+};
+
 struct PairState {
     Shape* a = nullptr;
     Shape* b = nullptr;
@@ -28,6 +55,23 @@ struct PairState {
     std::optional<PreFlag> lasting;
     bool accepted = false;       // collision response given this step
     double rollAcc[2] = {0, 0};  // rolling-resistance impulse of the circles a and b, kept for warm starting
+    // What can hear the pair's ongoing events and answer its pre-contact questions while it
+    // interacts; begin and end are gathered when they happen (once each per interaction).
+    PairListeners<InteractionListener> ongoing;
+    PairListeners<PreListener> pre;
+
+    // A fresh pair; the kept lists keep their room, so a pooled pair allocates nothing.
+    void reset(Shape* first, Shape* second) {
+        a = first;
+        b = second;
+        kind = InteractionType::Collision;
+        interacting = false;
+        lasting.reset();
+        accepted = false;
+        rollAcc[0] = rollAcc[1] = 0.0;
+        ongoing.forget();
+        pre.forget();
+    }
 };
 
 // One constraint of our own on two private static bodies: Chipmunk calls it after every
@@ -179,61 +223,72 @@ std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType 
 // Listener tables -----------------------------------------------------------------
 //
 // A table files each listener under the buckets it can hear (event and kind of interaction)
-// and, inside a bucket, under the callback types of one of its two option sets: the set whose
-// types have the fewest listeners filed so far, so that a thousand object listeners of the
-// form (droplet type, own type) are filed by their own types. A set holding ANY_SHAPE or
-// ANY_BODY cannot be filed by type; a listener with both sets so is kept in the bucket's
-// list of wildcards. An event gathers the listeners filed under the types of the pair's two
-// shapes and bodies plus the wildcards, in the order they were added, and tests only those.
-// Removal marks an entry; entries are dropped when no dispatch runs and at least half of the
-// table is marked, or the step ends.
+// and, inside a bucket, under every pair (t1, t2) of a type t1 of its first option set and a
+// type t2 of its second; a set holding ANY_SHAPE or ANY_BODY matches every side and files as
+// the type 0. An event of a pair looks up the pairs of the types its two shapes and bodies
+// carry (both ways round, and with 0 on either side), so it finds the listeners that match
+// it and no others, however many listeners share those types, and tests only those; they
+// are heard in the order they were added. Removal takes an entry out of its lists at once
+// (in place, so a steady frame that adds and removes listeners allocates nothing there) and
+// marks it; marked entries are freed when no dispatch runs, at the end of a step or once
+// half of the table is marked. Every addition and removal renews the table's version, which
+// tells a pair whether the listeners it keeps still hold.
 template <class L>
 struct World::ListenerTable {
     static constexpr int kBuckets = 9;  // event x kind of interaction
-    struct Entry {
-        std::shared_ptr<L> listener;
-        std::uint64_t order = 0;
-        bool removed = false;
-    };
+    using Entry = ListenerEntry<L>;
     std::vector<std::unique_ptr<Entry>> all;  // in the order they were added
     std::unordered_map<const L*, Entry*> live;
-    std::unordered_map<std::uint64_t, std::vector<Entry*>> byType;
-    std::vector<Entry*> wild[kBuckets];
+    std::unordered_map<std::uint64_t, std::vector<Entry*>> index[kBuckets];  // by key(t1, t2)
+    std::size_t filedIn[kBuckets] = {};                                      // live entries per bucket
     std::size_t removed = 0;
     std::uint64_t next = 0;
+    std::uint64_t version = 1;
     std::deque<std::vector<Entry*>> scratch;  // one gathering list per dispatch depth
+    std::vector<std::uint32_t> sideA, sideB;  // the types of the two sides of the pair gathered for
 
-    static std::uint64_t key(int bucket, std::uint32_t type) { return (std::uint64_t(bucket) << 32) | type; }
+    static std::uint64_t key(std::uint32_t first, std::uint32_t second) { return (std::uint64_t(first) << 32) | second; }
     static int kindIndex(InteractionType t) { return t == InteractionType::Collision ? 0 : t == InteractionType::Sensor ? 1 : 2; }
     static int eventIndex(const InteractionListener& l) { return static_cast<int>(l.event); }
     static int eventIndex(const PreListener&) { return 0; }
     static int bucket(int event, InteractionType kind) { return event * 3 + kindIndex(kind); }
 
     static bool wildcard(const OptionType& o) { return o.has(CbType::ANY_SHAPE) || o.has(CbType::ANY_BODY); }
+    // The types a side of a listener is filed by: 0 for a wildcard set.
+    static std::vector<std::uint32_t> fileTypes(const OptionType& o) {
+        std::vector<std::uint32_t> ids;
+        if (wildcard(o)) ids.push_back(0);
+        else
+            for (CbType t : o.types()) ids.push_back(t.id());
+        return ids;
+    }
 
     void file(Entry* e) {
         const L& l = *e->listener;
         if (l.options1.empty() || l.options2.empty()) return;  // hears nothing
+        const auto first = fileTypes(l.options1), second = fileTypes(l.options2);
         const int ev = eventIndex(l);
         for (InteractionType kind : {InteractionType::Collision, InteractionType::Sensor, InteractionType::Fluid}) {
             if (l.type != InteractionType::Any && l.type != kind) continue;
             const int b = bucket(ev, kind);
-            auto cost = [&](const OptionType& o) {
-                if (wildcard(o)) return std::numeric_limits<std::size_t>::max();
-                std::size_t n = 0;
-                for (CbType t : o.types()) {
-                    auto it = byType.find(key(b, t.id()));
-                    n += it == byType.end() ? 0 : it->second.size();
+            for (std::uint32_t t1 : first)
+                for (std::uint32_t t2 : second) {
+                    index[b][key(t1, t2)].push_back(e);
+                    e->filed.emplace_back(b, key(t1, t2));
                 }
-                return n;
-            };
-            const std::size_t c1 = cost(l.options1), c2 = cost(l.options2);
-            if (c1 == std::numeric_limits<std::size_t>::max() && c2 == c1) {
-                wild[b].push_back(e);
-                continue;
-            }
-            for (CbType t : (c1 <= c2 ? l.options1 : l.options2).types()) byType[key(b, t.id())].push_back(e);
+            ++filedIn[b];
         }
+    }
+
+    void unfile(Entry* e) {
+        int last = -1;
+        for (auto [b, k] : e->filed) {
+            auto it = index[b].find(k);
+            if (it != index[b].end()) std::erase(it->second, e);  // keeps the others' order
+            if (b != last) --filedIn[b];
+            last = b;
+        }
+        e->filed.clear();
     }
 
     void add(std::shared_ptr<L> listener) {
@@ -243,14 +298,18 @@ struct World::ListenerTable {
         live[e->listener.get()] = e.get();
         file(e.get());
         all.push_back(std::move(e));
+        ++version;
     }
 
     bool remove(L& listener) {
         auto it = live.find(&listener);
         if (it == live.end()) return false;
-        it->second->removed = true;
+        Entry* e = it->second;
+        e->removed = true;
+        unfile(e);
         live.erase(it);
         ++removed;
+        ++version;
         return true;
     }
 
@@ -258,45 +317,84 @@ struct World::ListenerTable {
         for (auto& e : all)
             if (!e->removed) {
                 e->removed = true;
+                e->filed.clear();
                 e->listener->world_ = nullptr;
                 ++removed;
             }
         live.clear();
+        for (auto& m : index) m.clear();
+        for (auto& n : filedIn) n = 0;
+        ++version;
     }
 
+    // Frees the marked entries; nothing refers to them any more (no list holds them and the
+    // pairs that kept them were told by the version).
     void compact() {
         if (removed == 0) return;
         std::erase_if(all, [](const auto& e) { return e->removed; });
         removed = 0;
-        byType.clear();
-        for (auto& w : wild) w.clear();
-        for (auto& e : all) file(e.get());
     }
 
     std::size_t count() const { return all.size() - removed; }
 
-    // The listeners that may hear this event of the pair, in the order they were added.
-    const std::vector<Entry*>& gather(int event, InteractionType kind, const Shape& a, const Shape& b, int depth) {
+    std::vector<Entry*>& scratchAt(int depth) {
         while (static_cast<int>(scratch.size()) <= depth) scratch.emplace_back();
-        auto& out = scratch[static_cast<std::size_t>(depth)];
+        return scratch[static_cast<std::size_t>(depth)];
+    }
+
+    static void typesOf(const Shape& s, std::vector<std::uint32_t>& out) {
+        out.clear();
+        for (CbType t : s.cbTypes().types()) out.push_back(t.id());
+        if (const Body* body = s.body())
+            for (CbType t : body->cbTypes().types()) out.push_back(t.id());
+    }
+
+    // Into `out`: the listeners that may hear this event of the pair, in the order they were added.
+    void gather(int event, InteractionType kind, const Shape& a, const Shape& b, std::vector<Entry*>& out) {
         out.clear();
         const int bk = bucket(event, kind);
-        out.insert(out.end(), wild[bk].begin(), wild[bk].end());
-        auto collect = [&](const CbTypeSet& set) {
-            for (CbType t : set.types()) {
-                auto it = byType.find(key(bk, t.id()));
-                if (it != byType.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-            }
+        if (filedIn[bk] == 0) return;
+        const auto& map = index[bk];
+        auto look = [&](std::uint32_t t1, std::uint32_t t2) {
+            auto it = map.find(key(t1, t2));
+            if (it != map.end()) out.insert(out.end(), it->second.begin(), it->second.end());
         };
-        collect(a.cbTypes());
-        if (a.body()) collect(a.body()->cbTypes());
-        collect(b.cbTypes());
-        if (b.body()) collect(b.body()->cbTypes());
+        typesOf(a, sideA);
+        typesOf(b, sideB);
+        look(0, 0);
+        for (const auto* side : {&sideA, &sideB})
+            for (std::uint32_t t : *side) {
+                look(t, 0);
+                look(0, t);
+            }
+        for (std::uint32_t x : sideA)
+            for (std::uint32_t y : sideB) {
+                look(x, y);
+                look(y, x);
+            }
         if (out.size() > 1) {
             std::sort(out.begin(), out.end(), [](const Entry* x, const Entry* y) { return x->order < y->order; });
             out.erase(std::unique(out.begin(), out.end()), out.end());
         }
-        return out;
+    }
+
+    // The listeners kept with a pair for an event, gathered again when what they were gathered
+    // from has changed.
+    const std::vector<Entry*>& kept(PairListeners<L>& k, int event, InteractionType kind, const Shape& a, const Shape& b) {
+        const Body* ba = a.body();
+        const Body* bb = b.body();
+        const std::uint64_t stamps[4] = {a.cbTypes().stamp(), ba ? ba->cbTypes().stamp() : 0, b.cbTypes().stamp(),
+                                         bb ? bb->cbTypes().stamp() : 0};
+        if (k.version == version && k.kind == kind && k.bodies[0] == ba && k.bodies[1] == bb &&
+            std::equal(stamps, stamps + 4, k.stamps))
+            return k.entries;
+        gather(event, kind, a, b, k.entries);
+        k.version = version;
+        k.kind = kind;
+        k.bodies[0] = ba;
+        k.bodies[1] = bb;
+        std::copy(stamps, stamps + 4, k.stamps);
+        return k.entries;
     }
 };
 
@@ -399,14 +497,6 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     applyMasses();
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
-    // The kinematic shapes that fast bodies are swept against (static ones are in the index).
-    kinematicShapes_.clear();
-    cpArray* moving = space_->dynamicBodies;
-    for (int i = 0; i < moving->num; ++i) {
-        auto* b = static_cast<cpBody*>(moving->arr[i]);
-        if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
-        CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) kinematicShapes_.push_back(shape);
-    }
     cpSpaceStep(space_, dt);
     ++steps_;
     time_ += dt;
@@ -620,6 +710,10 @@ void World::flushStaticShapes() {
 
 void World::staticMoved() { staticBoundsStale_ = true; }
 
+cpBB World::sleepingBox() const {
+    return cpBBNew(sleepingBounds_[0], sleepingBounds_[1], sleepingBounds_[2], sleepingBounds_[3]);
+}
+
 // Where a ray can meet the static index: the static shapes (as last known) and the shapes
 // of sleeping bodies, which Chipmunk keeps there too.
 bool World::staticReach(cpBB& out) {
@@ -641,18 +735,26 @@ bool World::staticReach(cpBB& out) {
         setStaticBounds(staticBounds_, acc.all);
         if (!acc.any) staticCount_ = 0;
     }
-    bool any = staticCount_ > 0;
-    cpBB reach = cpBBNew(staticBounds_[0], staticBounds_[1], staticBounds_[2], staticBounds_[3]);
-    for (const auto& b : bodies_.items()) {
-        if (!b->isSleeping()) continue;
-        for (const auto& sh : b->shapes()) {
-            if (!sh->inSpace_) continue;
-            reach = any ? cpBBMerge(reach, sh->cp()->bb) : sh->cp()->bb;
-            any = true;
+    // Bodies fall asleep only in a step and a sleeping body that moves wakes, so the box of
+    // the sleeping shapes found once after a step holds (or holds more) until the next.
+    if (sleepingReachStep_ != steps_) {
+        sleepingReachStep_ = steps_;
+        sleepingAny_ = false;
+        for (const auto& b : bodies_.items()) {
+            if (!b->isSleeping()) continue;
+            for (const auto& sh : b->shapes()) {
+                if (!sh->inSpace_) continue;
+                const cpBB bb = sh->cp()->bb;
+                setStaticBounds(sleepingBounds_, sleepingAny_ ? cpBBMerge(sleepingBox(), bb) : bb);
+                sleepingAny_ = true;
+            }
         }
     }
+    bool any = staticCount_ > 0;
+    cpBB reach = cpBBNew(staticBounds_[0], staticBounds_[1], staticBounds_[2], staticBounds_[3]);
+    if (sleepingAny_) reach = any ? cpBBMerge(reach, sleepingBox()) : sleepingBox();
     out = reach;
-    return any;
+    return any || sleepingAny_;
 }
 
 // Contacts --------------------------------------------------------------------------
@@ -662,13 +764,11 @@ PairState* World::newPair(cpArbiter* arb) {
     if (!freePairs_.empty()) {
         p = freePairs_.back();
         freePairs_.pop_back();
-        *p = PairState{};
     } else {
         pairPool_.push_back(std::make_unique<PairState>());
         p = pairPool_.back().get();
     }
-    p->a = static_cast<Shape*>(cpShapeGetUserData(arb->a));
-    p->b = static_cast<Shape*>(cpShapeGetUserData(arb->b));
+    p->reset(static_cast<Shape*>(cpShapeGetUserData(arb->a)), static_cast<Shape*>(cpShapeGetUserData(arb->b)));
     arb->data = p;
     return p;
 }
@@ -750,6 +850,7 @@ struct SweepHit {
     const Shape* self;
     cpVect from, to;
     double radius;
+    cpBB reach;  // the box the core passes through
     double alpha = 2.0;
     cpVect normal{0, 0};
 };
@@ -757,27 +858,32 @@ struct SweepHit {
 cpFloat sweepCandidate(void*, void* candidate, void* data) {
     auto* h = static_cast<SweepHit*>(data);
     auto* cs = static_cast<cpShape*>(candidate);
+    // The cheap tests first: most candidates lie beside the move or are not solid. The static
+    // index also holds the shapes of sleeping bodies; the dynamic one, every moving shape.
+    if (cs->sensor || !cpBBIntersects(h->reach, cs->bb) || !cs->body || cpBodyGetType(cs->body) == CP_BODY_TYPE_DYNAMIC)
+        return 1.0;
     auto* other = static_cast<Shape*>(cpShapeGetUserData(cs));
     Body* ob = other->body();
-    // The static index also holds the shapes of sleeping bodies.
-    if (!ob || ob == h->self->body() || ob->world() != h->world || cs->sensor || cs->body != ob->cp() ||
-        cpBodyGetType(cs->body) == CP_BODY_TYPE_DYNAMIC)
-        return 1.0;
+    if (!ob || ob == h->self->body() || ob->world() != h->world || cs->body != ob->cp()) return 1.0;
     if (!filtersPass(*h->self->filter(), *other->filter(), InteractionType::Collision)) return 1.0;
+    cpSegmentQueryInfo info;
+    // Chipmunk answers alpha 0 for a shape the core already reaches at the start: the body
+    // is inside it already (or resting on it), not arriving.
+    if (!cpShapeSegmentQuery(cs, h->from, h->to, h->radius, &info) || !(info.alpha > 0.0) || !(info.alpha < h->alpha)) return 1.0;
     // A pair that holds the lasting answer Ignore passes through: stopping it at the surface
     // would hold a fast mover there for as long as it keeps moving.
     cpShape* pair[2] = {h->self->cp(), cs};
     const cpHashValue key = CP_HASH_PAIR(reinterpret_cast<cpHashValue>(pair[0]), reinterpret_cast<cpHashValue>(pair[1]));
     if (auto* arb = static_cast<const cpArbiter*>(cpHashSetFind(h->world->space()->cachedArbiters, key, pair)))
         if (auto* ps = static_cast<PairState*>(arb->data); ps && ps->interacting && ps->lasting == PreFlag::Ignore) return 1.0;
-    cpSegmentQueryInfo info;
-    // Chipmunk answers alpha 0 for a shape the core already reaches at the start: the body
-    // is inside it already (or resting on it), not arriving.
-    if (cpShapeSegmentQuery(cs, h->from, h->to, h->radius, &info) && info.alpha > 0.0 && info.alpha < h->alpha) {
-        h->alpha = info.alpha;
-        h->normal = info.normal;
-    }
+    h->alpha = info.alpha;
+    h->normal = info.normal;
     return 1.0;
+}
+
+cpCollisionID sweepKinematic(void*, void* candidate, cpCollisionID id, void* data) {
+    sweepCandidate(nullptr, candidate, data);
+    return id;
 }
 }  // namespace
 
@@ -801,12 +907,15 @@ void World::sweep(Body& body, Vec2 before) {
         if (!(core > 0.0)) continue;
         const Vec2 c1 = body.localPointToWorld(s->localCentroid());
         const Vec2 c0 = c1 - move;
-        SweepHit hit{this, s.get(), cv(c0), cv(c1), core};
-        // Chipmunk's index looks only at the segment's centre line, so it is lengthened by the
+        const cpBB box = cpBBNew(std::min(c0.x, c1.x) - core, std::min(c0.y, c1.y) - core, std::max(c0.x, c1.x) + core,
+                                 std::max(c0.y, c1.y) + core);
+        SweepHit hit{this, s.get(), cv(c0), cv(c1), core, box};
+        // Chipmunk's hash looks only at the segment's centre line, so it is lengthened by the
         // core radius to find the surfaces the core reaches at its end.
         const Vec2 reachEnd = c1 + move * (core / std::sqrt(len2));
         cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cv(c0), cv(reachEnd), 1.0, sweepCandidate, &hit);
-        for (cpShape* k : kinematicShapes_) sweepCandidate(nullptr, k, &hit);
+        // Kinematic shapes: those of the moving shapes' index whose boxes meet the move's.
+        cpSpatialIndexQuery(space_->dynamicShapes, nullptr, box, sweepKinematic, &hit);
         if (hit.alpha > 1.0) continue;
         const Vec2 n = vv(hit.normal);
         const double approach = -move.dot(n);
@@ -920,23 +1029,34 @@ void World::endInteraction(PairState& pair) {
 
 void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
     if (destroying_ || listeners_->count() == 0) return;
-    const auto& found = listeners_->gather(static_cast<int>(event), pair.kind, *pair.a, *pair.b, dispatchDepth_);
-    if (found.empty()) return;
+    // Taken before any handler runs: a handler may end the pair and its state be reused.
+    Shape& a = *pair.a;
+    Shape& b = *pair.b;
+    const InteractionType kind = pair.kind;
+    auto& found = listeners_->scratchAt(dispatchDepth_);
+    if (event == CbEvent::Ongoing) {
+        const auto& kept = listeners_->kept(pair.ongoing, static_cast<int>(event), kind, a, b);
+        if (kept.empty()) return;
+        found.assign(kept.begin(), kept.end());
+    } else {
+        listeners_->gather(static_cast<int>(event), kind, a, b, found);
+        if (found.empty()) return;
+    }
     ++dispatchDepth_;
     // Entries stay in place until no dispatch runs, so the list holds while handlers change it.
     for (const auto* e : found) {
         if (e->removed) continue;
         InteractionListener& l = *e->listener;
-        auto m = matchListener(l.options1, l.options2, *pair.a, *pair.b);
+        auto m = matchListener(l.options1, l.options2, a, b);
         if (!m) continue;
         InteractionCallback cb;
         cb.event = event;
-        cb.type = pair.kind;
+        cb.type = kind;
         cb.int1 = m->int1;
         cb.int2 = m->int2;
         cb.shape1 = m->shape1;
         cb.shape2 = m->shape2;
-        cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
+        cb.normal = kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
         cb.listener = &l;
         try {
             l.handler(cb);
@@ -952,21 +1072,26 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
 std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
     std::optional<PreFlag> result;
     if (preListeners_->count() == 0) return result;
-    const auto& found = preListeners_->gather(0, pair.kind, *pair.a, *pair.b, dispatchDepth_);
-    if (found.empty()) return result;
+    Shape& a = *pair.a;
+    Shape& b = *pair.b;
+    const InteractionType kind = pair.kind;
+    const auto& kept = preListeners_->kept(pair.pre, 0, kind, a, b);
+    if (kept.empty()) return result;
+    auto& found = preListeners_->scratchAt(dispatchDepth_);
+    found.assign(kept.begin(), kept.end());
     ++dispatchDepth_;
     for (const auto* e : found) {
         if (e->removed) continue;
         PreListener& l = *e->listener;
-        auto m = matchListener(l.options1, l.options2, *pair.a, *pair.b);
+        auto m = matchListener(l.options1, l.options2, a, b);
         if (!m) continue;
         PreCallback cb;
-        cb.type = pair.kind;
+        cb.type = kind;
         cb.int1 = m->int1;
         cb.int2 = m->int2;
         cb.shape1 = m->shape1;
         cb.shape2 = m->shape2;
-        cb.normal = pair.kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
+        cb.normal = kind == InteractionType::Collision ? normalFor(arb, m->shape1) : Vec2{};
         cb.listener = &l;
         try {
             if (auto f = l.handler(cb)) result = f;

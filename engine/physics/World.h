@@ -286,6 +286,7 @@ private:
     void compactListeners(bool always);
     void flushStaticShapes();
     bool staticReach(cpBB& out);
+    cpBB sleepingBox() const;
     void applyMasses();
 
     cpSpace* space_;
@@ -313,6 +314,10 @@ private:
     std::size_t hashSizedFor_ = 0;           // the static count the hash was last sized for
     double staticBounds_[4] = {0, 0, 0, 0};  // l, b, r, t of the static shapes put in
     bool staticBoundsStale_ = false;
+    // The box of the sleeping bodies' shapes (also in the static index) after the last step.
+    std::uint64_t sleepingReachStep_ = ~std::uint64_t(0);
+    double sleepingBounds_[4] = {0, 0, 0, 0};
+    bool sleepingAny_ = false;
     bool flushing_ = false;
     bool destroying_ = false;
     // One rolling-resistance row per circle contact of the current step.
@@ -329,7 +334,6 @@ private:
     SolverHook* hook_ = nullptr;
     cpBody* hookBodies_[2] = {nullptr, nullptr};
     std::vector<Roll> rolls_;
-    std::vector<cpShape*> kinematicShapes_;
     std::vector<std::unique_ptr<PairState>> pairPool_;
     std::vector<PairState*> freePairs_;
 };

@@ -237,3 +237,81 @@ TEST(InteractionRule, ManyListenersHeardInTheOrderAdded) {
     for (auto& o : objects) world.removeListener(*o);
     EXPECT_EQ(world.listenerCount(), 6u);
 }
+
+// A resting pair keeps what hears its ongoing events and answers its pre-contact questions
+// from step to step; whatever changes that (a listener added or removed, a type added to or
+// taken off a shape or a body, a set replaced) holds from the next event on, and the end
+// reaches the listeners that match when it happens.
+TEST(InteractionRule, ChangesDuringAContactHoldFromTheNextEvent) {
+    TypedFloorAndBall scene;
+    World& world = scene.world;
+    CbType &floorType = scene.floorType, &ballType = scene.ballType, &bodyTag = scene.bodyTag;
+    scene.ball->setPosition({0, -4.95});  // just touching, so the pair is neither pushed apart nor ignored
+    Shape& ball = *scene.ball->shapes().front();
+    Shape& floor = *scene.floor->shapes().front();
+    std::vector<std::string> heard;
+    auto tagOf = [](const std::string& tag, const Interactor& second) { return second.isShape() ? tag : tag + " body"; };
+    auto listen = [&](std::string tag, CbEvent event, OptionType first, OptionType second) {
+        auto l = InteractionListener::make(
+            event, InteractionType::Collision, std::move(first), std::move(second),
+            [&heard, tag, tagOf](const InteractionCallback& cb) { heard.push_back(tagOf(tag, cb.int2)); });
+        world.addListener(l);
+        return l;
+    };
+    auto ask = [&](std::string tag, OptionType first, OptionType second) {
+        auto l = PreListener::make(InteractionType::Collision, std::move(first), std::move(second),
+                                   [&heard, tag, tagOf](const PreCallback& cb) -> std::optional<PreFlag> {
+                                       heard.push_back(tagOf(tag, cb.int2));
+                                       return std::nullopt;
+                                   });
+        world.addListener(l);
+        return l;
+    };
+    using Heard = std::vector<std::string>;
+    auto step = [&] {
+        heard.clear();
+        world.step(kStep);
+        return heard;
+    };
+    auto typed = listen("typed", CbEvent::Ongoing, {ballType}, {floorType});
+    step();  // begin
+    EXPECT_EQ(step(), (Heard{"typed"}));
+    auto late = listen("late", CbEvent::Ongoing, {ballType}, {floorType});
+    auto pre = ask("pre", {ballType}, {floorType});
+    EXPECT_EQ(step(), (Heard{"pre", "typed", "late"}));
+    world.removeListener(*typed);
+    EXPECT_EQ(step(), (Heard{"pre", "late"}));
+    ball.cbTypes().remove(ballType);
+    EXPECT_EQ(step(), (Heard{}));
+    ball.cbTypes().add(ballType);
+    EXPECT_EQ(step(), (Heard{"pre", "late"}));
+    CbType other = CbType::create();
+    auto byBody = listen("other", CbEvent::Ongoing, {other}, {bodyTag});
+    EXPECT_EQ(step(), (Heard{"pre", "late"}));
+    floor.cbTypes().add(other);
+    EXPECT_EQ(step(), (Heard{"pre", "late", "other body"}));
+    scene.ball->cbTypes() = CbTypeSet{};  // the body's set replaced by an empty one
+    EXPECT_EQ(step(), (Heard{"pre", "late"}));
+    scene.ball->cbTypes() = CbTypeSet{bodyTag};
+    world.removeListener(*pre);
+    EXPECT_EQ(step(), (Heard{"late", "other body"}));
+    // A listener removed by another's handler of the same event does not hear it.
+    std::shared_ptr<InteractionListener> victim;
+    auto remover = InteractionListener::make(CbEvent::Ongoing, InteractionType::Collision, {ballType}, {floorType},
+                                             [&](const InteractionCallback&) {
+                                                 heard.push_back("remover");
+                                                 if (victim) world.removeListener(*victim);
+                                             });
+    world.addListener(remover);
+    victim = listen("victim", CbEvent::Ongoing, {ballType}, {floorType});
+    EXPECT_EQ(step(), (Heard{"late", "other body", "remover"}));
+    EXPECT_EQ(step(), (Heard{"late", "other body", "remover"}));
+    // The end reaches a listener added during the contact and not one removed during it.
+    auto endLate = listen("end", CbEvent::End, {ballType}, {floorType});
+    auto endGone = listen("gone", CbEvent::End, {ballType}, {floorType});
+    step();
+    world.removeListener(*endGone);
+    heard.clear();
+    scene.ball->setWorld(nullptr);
+    EXPECT_EQ(heard, (Heard{"end"}));
+}
