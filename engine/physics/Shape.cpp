@@ -89,9 +89,18 @@ Bounds Shape::worldBounds() const {
         double r = c->radius();
         return {p.x - r, p.y - r, p.x + r, p.y + r};
     }
-    std::vector<Vec2> pts;
-    worldOutline(pts);
-    return boundsOf(pts);
+    // The corners one by one, so that a query each step allocates nothing.
+    const auto& local = static_cast<const Polygon*>(this)->localVerts();
+    const Vec2 first = toWorld(local.front());
+    Bounds b{first.x, first.y, first.x, first.y};
+    for (Vec2 v : local) {
+        const Vec2 p = toWorld(v);
+        b.minX = std::min(b.minX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxX = std::max(b.maxX, p.x);
+        b.maxY = std::max(b.maxY, p.y);
+    }
+    return b;
 }
 
 void Shape::worldOutline(std::vector<Vec2>& out) const {

@@ -30,12 +30,12 @@ struct ListenerEntry {
 };
 
 // The listeners that can hear one event of a pair, kept with the pair while nothing they
-// were gathered from changes: the table (a listener added or removed), the callback types
-// of the two shapes and their bodies (by their sets' stamps), the bodies themselves and the
-// kind of interaction.
+// were gathered from changes: the listeners of that event and kind (one added or removed),
+// the callback types of the two shapes and their bodies (by their sets' stamps), the bodies
+// themselves and the kind of interaction.
 template <class L>
 struct PairListeners {
-    std::uint64_t version = 0;  // the table's version when gathered; 0: nothing kept
+    std::uint64_t version = 0;  // one more than the bucket's version when gathered; 0: nothing kept
     InteractionType kind = InteractionType::Collision;
     std::uint64_t stamps[4] = {0, 0, 0, 0};
     const Body* bodies[2] = {nullptr, nullptr};
@@ -100,10 +100,14 @@ constexpr double kDeepShare = 0.5;
 // put back to where its core is this share of the core inside the surface it hit.
 constexpr double kCoreShare = 0.5;
 constexpr double kTouchShare = 0.2;
-// The static hash: its first cell size and cell count, resized to the shapes' mean extent and
-// to several cells per shape whenever the count of static shapes has doubled.
+// The static hash: its first cell size and cell count, resized whenever the count of static
+// shapes has doubled to the shapes' mean extent, at most kMaxCell, and to several buckets per
+// cell the shapes cover. The cap keeps cells about the size of what moves: sleeping bodies'
+// shapes go into the hash too, and a cell as large as a whole floor would list them all to
+// every shape that looks there.
 constexpr double kFirstCell = 32.0;
 constexpr int kFirstCells = 1009;
+constexpr double kMaxCell = 128.0;
 constexpr std::size_t kCellsPerShape = 4;
 constexpr std::size_t kCellSample = 256;
 
@@ -231,8 +235,9 @@ std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType 
 // are heard in the order they were added. Removal takes an entry out of its lists at once
 // (in place, so a steady frame that adds and removes listeners allocates nothing there) and
 // marks it; marked entries are freed when no dispatch runs, at the end of a step or once
-// half of the table is marked. Every addition and removal renews the table's version, which
-// tells a pair whether the listeners it keeps still hold.
+// half of the table is marked. Every addition and removal renews the versions of the buckets
+// it touches, which tell a pair whether the listeners it keeps still hold: listeners that come
+// and go for begin events (a falling drop's) leave what pairs keep for ongoing ones alone.
 template <class L>
 struct World::ListenerTable {
     static constexpr int kBuckets = 9;  // event x kind of interaction
@@ -243,7 +248,8 @@ struct World::ListenerTable {
     std::size_t filedIn[kBuckets] = {};                                      // live entries per bucket
     std::size_t removed = 0;
     std::uint64_t next = 0;
-    std::uint64_t version = 1;
+    std::uint64_t version[kBuckets] = {};
+    std::uint64_t clock = 0;                  // versions are drawn from one count, so no two are ever equal
     std::deque<std::vector<Entry*>> scratch;  // one gathering list per dispatch depth
     std::vector<std::uint32_t> sideA, sideB;  // the types of the two sides of the pair gathered for
 
@@ -277,6 +283,7 @@ struct World::ListenerTable {
                     e->filed.emplace_back(b, key(t1, t2));
                 }
             ++filedIn[b];
+            version[b] = ++clock;
         }
     }
 
@@ -285,7 +292,10 @@ struct World::ListenerTable {
         for (auto [b, k] : e->filed) {
             auto it = index[b].find(k);
             if (it != index[b].end()) std::erase(it->second, e);  // keeps the others' order
-            if (b != last) --filedIn[b];
+            if (b != last) {
+                --filedIn[b];
+                version[b] = ++clock;
+            }
             last = b;
         }
         e->filed.clear();
@@ -298,7 +308,6 @@ struct World::ListenerTable {
         live[e->listener.get()] = e.get();
         file(e.get());
         all.push_back(std::move(e));
-        ++version;
     }
 
     bool remove(L& listener) {
@@ -309,7 +318,6 @@ struct World::ListenerTable {
         unfile(e);
         live.erase(it);
         ++removed;
-        ++version;
         return true;
     }
 
@@ -324,7 +332,7 @@ struct World::ListenerTable {
         live.clear();
         for (auto& m : index) m.clear();
         for (auto& n : filedIn) n = 0;
-        ++version;
+        for (auto& v : version) v = ++clock;
     }
 
     // Frees the marked entries; nothing refers to them any more (no list holds them and the
@@ -381,15 +389,16 @@ struct World::ListenerTable {
     // The listeners kept with a pair for an event, gathered again when what they were gathered
     // from has changed.
     const std::vector<Entry*>& kept(PairListeners<L>& k, int event, InteractionType kind, const Shape& a, const Shape& b) {
+        const std::uint64_t now = version[bucket(event, kind)] + 1;  // kept lists hold 0 when empty
         const Body* ba = a.body();
         const Body* bb = b.body();
         const std::uint64_t stamps[4] = {a.cbTypes().stamp(), ba ? ba->cbTypes().stamp() : 0, b.cbTypes().stamp(),
                                          bb ? bb->cbTypes().stamp() : 0};
-        if (k.version == version && k.kind == kind && k.bodies[0] == ba && k.bodies[1] == bb &&
+        if (k.version == now && k.kind == kind && k.bodies[0] == ba && k.bodies[1] == bb &&
             std::equal(stamps, stamps + 4, k.stamps))
             return k.entries;
         gather(event, kind, a, b, k.entries);
-        k.version = version;
+        k.version = now;
         k.kind = kind;
         k.bodies[0] = ba;
         k.bodies[1] = bb;
@@ -497,6 +506,15 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     applyMasses();
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
+    // Whether fast bodies have kinematic shapes to be swept against (static ones are in the
+    // static index): most scenes with none skip that query.
+    sweepKinematic_ = false;
+    cpArray* moving = space_->dynamicBodies;
+    for (int i = 0; i < moving->num && !sweepKinematic_; ++i) {
+        auto* b = static_cast<cpBody*>(moving->arr[i]);
+        if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
+        CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) sweepKinematic_ = true;
+    }
     cpSpaceStep(space_, dt);
     ++steps_;
     time_ += dt;
@@ -683,20 +701,29 @@ void World::flushStaticShapes() {
     // The cell size follows a sample of the arriving shapes, spread over the batch.
     const std::size_t stride = std::max<std::size_t>(1, ready.size() / kCellSample);
     std::size_t sampled = 0;
-    for (std::size_t i = 0; i < ready.size(); i += stride, ++sampled) {
+    double sizes[kCellSample + 1][2];
+    for (std::size_t i = 0; i < ready.size() && sampled <= kCellSample; i += stride, ++sampled) {
         cpBB bb = cpShapeCacheBB(ready[i]);
+        sizes[sampled][0] = bb.r - bb.l;
+        sizes[sampled][1] = bb.t - bb.b;
         double e = std::max(bb.r - bb.l, bb.t - bb.b);
         extent += e;
         largest = std::max(largest, e);
     }
     const std::size_t count = staticCount_ + ready.size();
     if (count > 2 * hashSizedFor_) {
-        // Cells about the size of the arriving shapes; the largest sampled shape covers at
-        // most a few hundred cells a side.
-        double cell = std::clamp(extent / static_cast<double>(sampled), 4.0, 4096.0);
+        // Cells about the size of the arriving shapes, but not beyond kMaxCell; the largest
+        // sampled shape covers at most a few hundred cells a side.
+        double cell = std::clamp(extent / static_cast<double>(sampled), 4.0, kMaxCell);
         cell = std::max(cell, largest / 256.0);
+        // The cells the shapes cover, estimated from the sample, set the number of buckets.
+        double covered = 0.0;
+        for (std::size_t i = 0; i < sampled; ++i)
+            covered += (std::floor(sizes[i][0] / cell) + 2.0) * (std::floor(sizes[i][1] / cell) + 2.0);
+        covered *= static_cast<double>(count) / static_cast<double>(sampled);
+        const double buckets = std::max(static_cast<double>(count * kCellsPerShape + 1000), 2.0 * covered);
         cpSpaceHashResize(reinterpret_cast<cpSpaceHash*>(space_->staticShapes), cell,
-                          static_cast<int>(std::min<std::size_t>(count * kCellsPerShape + 1000, 1u << 26)));
+                          static_cast<int>(std::min(buckets, static_cast<double>(1u << 26))));
         hashSizedFor_ = count;
     }
     cpBB all = cpBBNew(staticBounds_[0], staticBounds_[1], staticBounds_[2], staticBounds_[3]);
@@ -881,7 +908,7 @@ cpFloat sweepCandidate(void*, void* candidate, void* data) {
     return 1.0;
 }
 
-cpCollisionID sweepKinematic(void*, void* candidate, cpCollisionID id, void* data) {
+cpCollisionID kinematicCandidate(void*, void* candidate, cpCollisionID id, void* data) {
     sweepCandidate(nullptr, candidate, data);
     return id;
 }
@@ -915,7 +942,7 @@ void World::sweep(Body& body, Vec2 before) {
         const Vec2 reachEnd = c1 + move * (core / std::sqrt(len2));
         cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cv(c0), cv(reachEnd), 1.0, sweepCandidate, &hit);
         // Kinematic shapes: those of the moving shapes' index whose boxes meet the move's.
-        cpSpatialIndexQuery(space_->dynamicShapes, nullptr, box, sweepKinematic, &hit);
+        if (sweepKinematic_) cpSpatialIndexQuery(space_->dynamicShapes, nullptr, box, kinematicCandidate, &hit);
         if (hit.alpha > 1.0) continue;
         const Vec2 n = vv(hit.normal);
         const double approach = -move.dot(n);

@@ -334,6 +334,7 @@ private:
     SolverHook* hook_ = nullptr;
     cpBody* hookBodies_[2] = {nullptr, nullptr};
     std::vector<Roll> rolls_;
+    bool sweepKinematic_ = false;  // a kinematic body with solid shapes moves in this step
     std::vector<std::unique_ptr<PairState>> pairPool_;
     std::vector<PairState*> freePairs_;
 };

@@ -766,8 +766,15 @@ void Game::physicsStep(double time, double iterCoef) {
     if (samplePoint_ && g_content.angryWaterBoy)
         for (const auto& magnet : Options::magnetArr) {
             if (!magnet || !magnet->world()) continue;
+            // The distance to the magnet is at least that to its box: an enemy whose centre
+            // lies beyond reach of the box is beyond reach of the magnet, and is not asked.
+            const physics::Bounds box = magnet->bounds();
             for (const auto& enemy : g_content.angryWaterBoy->someArr) {
                 if (enemy->isDisposed()) continue;
+                const physics::Vec2 c = enemy->heroCenterPosition;
+                const double dx = std::max({box.minX - c.x, 0.0, c.x - box.maxX});
+                const double dy = std::max({box.minY - c.y, 0.0, c.y - box.maxY});
+                if (dx * dx + dy * dy > (MAGNET_REACH + 1) * (MAGNET_REACH + 1)) continue;
                 physics::Vec2 closestA, closestB;
                 samplePoint_->setPosition(enemy->heroCenterPosition);
                 const double d = physics::distanceBody(*magnet, *samplePoint_, closestA, closestB);

@@ -1,9 +1,11 @@
 // The droplet scene stepped through the layer and through plain Chipmunk (also with the
-// listeners of a level's objects), static floor insertion, removal and world teardown at
-// growing counts, and the allocations of a step in a fluid.
+// listeners of a level's objects, of types of their own and of types shared by an object
+// kind's instances), static floor insertion, removal and world teardown at growing counts,
+// and the allocations of a step in a fluid. Step times are thread CPU time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -164,13 +166,19 @@ struct RawScene {
     void step() { cpSpaceStep(space, kStep); }
 };
 
+// Thread CPU time, so that a machine shared with other work does not count its waits.
+double threadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
+
 template <typename Scene>
 double microsPerStep() {
     Scene scene;
-    auto start = std::chrono::steady_clock::now();
+    const double start = threadMicros();
     for (int i = 0; i < kSteps; ++i) scene.step();
-    auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(end - start).count() / kSteps;
+    return (threadMicros() - start) / kSteps;
 }
 
 // Both scenes in one run, so the ratio compares like with like; goal: ratio <= 1.25.
@@ -220,6 +228,61 @@ void BM_DropletSceneListeners(benchmark::State& state) {
     state.counters["ratio"] = many / none;
 }
 BENCHMARK(BM_DropletSceneListeners)->Unit(benchmark::kMillisecond);
+
+// The droplet scene as a level's objects listen to it: the bodies come to rest on 800
+// sensor tiles of 8 kinds (a kind's type shared by all its tiles, as the game's objects share
+// theirs), so that hundreds of pairs touch at once; the first Listeners tiles each have a
+// listener of the falling bodies' type and its kind's type (begin, ongoing and end by turns)
+// whose handler looks whether the tile is its own, as the objects' handlers do.
+template <int Listeners>
+struct SharedTypeScene : LayerScene {
+    static constexpr int kTiles = 800;
+    static constexpr int kKinds = 8;
+    CbType bodyType = CbType::create();
+    std::vector<CbType> kinds;
+    int own = 0;
+    SharedTypeScene() {
+        for (int k = 0; k < kKinds; ++k) kinds.push_back(CbType::create());
+        for (const auto& b : world.bodies())
+            if (b->isDynamic()) b->cbTypes().add(bodyType);
+        auto tiles = Body::make(BodyType::Static);
+        std::vector<Shape*> shapes;
+        for (int i = 0; i < kTiles; ++i) {
+            // Four layers of 200 tiles, 6 wide and 30 tall, on the floor's top.
+            auto* tile = tiles->addShape(Polygon::rect(-600.0 + (i % 200) * 6.0 + (i / 200) * 1.5, -30, 6, 30));
+            tile->setSensorEnabled(true);
+            tile->cbTypes().add(kinds[i % kKinds]);
+            shapes.push_back(tile);
+        }
+        world.add(tiles);
+        const CbEvent events[3] = {CbEvent::Begin, CbEvent::Ongoing, CbEvent::End};
+        for (int i = 0; i < Listeners; ++i) {
+            Shape* mine = shapes[i];
+            world.addListener(InteractionListener::make(events[i % 3], InteractionType::Sensor, {bodyType}, {kinds[i % kKinds]},
+                                                        [this, mine](const InteractionCallback& cb) {
+                                                            if (cb.shape2 == mine) ++own;
+                                                        }));
+        }
+    }
+};
+
+// Goal: 800 listeners of shared types cost at most 30 % over none (ratio <= 1.3).
+void BM_DropletSceneSharedTypeListeners(benchmark::State& state) {
+    double none = 0.0, some = 0.0, many = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        none += microsPerStep<SharedTypeScene<0>>();
+        some += microsPerStep<SharedTypeScene<100>>();
+        many += microsPerStep<SharedTypeScene<800>>();
+        ++runs;
+    }
+    state.counters["none_us_per_step"] = none / runs;
+    state.counters["listeners100_us_per_step"] = some / runs;
+    state.counters["listeners800_us_per_step"] = many / runs;
+    state.counters["ratio100"] = some / none;
+    state.counters["ratio800"] = many / none;
+}
+BENCHMARK(BM_DropletSceneSharedTypeListeners)->Unit(benchmark::kMillisecond);
 
 // A floor traced row by row: small convex polygons arriving in spatial order.
 void addFloorPolygons(World& world, int count) {

@@ -4,7 +4,7 @@
 // The cache is the floor tracer's for the sample level, repeated at each copy's offset.
 // Counters, in thread CPU time: mean and p99 milliseconds per frame once the start is over,
 // the world's bodies, and for the larger levels the ratio of their mean to the single
-// level's measured in the same process. Goals: 16 copies mean <= 4 ms, p99 <= 6 ms, and a
+// level's (the average of its repetitions) measured in the same process. Goals: 16 copies mean <= 4 ms, p99 <= 6 ms, and a
 // 16x / 1x mean ratio <= 20 (the frame grows with the content, not faster).
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -127,7 +127,13 @@ const TiledPack& packFor(int copies) {
     if (!slot) slot = std::make_unique<TiledPack>(copies);
     return *slot;
 }
-std::map<int, double> meanByCopies;
+// The means measured so far by size (every repetition), for the ratios.
+std::map<int, std::vector<double>> meansByCopies;
+double average(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
 
 void BM_LevelScale(benchmark::State& state) {
     const int copies = static_cast<int>(state.range(0));
@@ -159,8 +165,8 @@ void BM_LevelScale(benchmark::State& state) {
     state.counters["mean ms"] = mean;
     state.counters["p99 ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(0.99 * double(ms.size())))];
     state.counters["bodies"] = tristate::Options::space ? double(tristate::Options::space->bodies().size()) : 0;
-    meanByCopies[copies] = mean;
-    if (copies > 1 && meanByCopies.count(1) && meanByCopies[1] > 0) state.counters["ratio to 1x"] = mean / meanByCopies[1];
+    meansByCopies[copies].push_back(mean);
+    if (copies > 1 && average(meansByCopies[1]) > 0) state.counters["ratio to 1x"] = mean / average(meansByCopies[1]);
 }
 BENCHMARK(BM_LevelScale)->Arg(1)->Arg(4)->Arg(16)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
