@@ -553,12 +553,13 @@ std::vector<Outline> convexDecomposition(const Outline& polygon, bool delaunay) 
     return convexDecomposition(polygon, {}, delaunay);
 }
 
-std::vector<Outline> convexDecomposition(const Outline& outer, const std::vector<Outline>& holes, bool delaunay) {
-    std::vector<Outline> out;
+namespace {
+// The decomposition with holes; false when a hole could not be bridged (it is left filled).
+bool decomposeWithHoles(const Outline& outer, const std::vector<Outline>& holes, bool delaunay, std::vector<Outline>& out) {
     Outline p;
-    if (!cleanRing(outer, p) || p.size() < 3) return out;
+    if (!cleanRing(outer, p) || p.size() < 3) return true;
     double area = signedArea(p);
-    if (area == 0.0) return out;
+    if (area == 0.0) return true;
     bool reversed = area < 0.0;
     if (reversed) std::reverse(p.begin(), p.end());
     // Holes run clockwise, rightmost first, so that bridges to the right meet no later hole.
@@ -571,11 +572,19 @@ std::vector<Outline> convexDecomposition(const Outline& outer, const std::vector
     }
     std::stable_sort(rings.begin(), rings.end(), [](const Outline& a, const Outline& b) { return maxX(a) > maxX(b); });
     std::vector<Outline> pending(rings.begin(), rings.end());
+    bool bridged = true;
     for (std::size_t i = 0; i < rings.size(); ++i) {
         pending.erase(pending.begin());
-        bridgeHole(p, rings[i], pending);
+        if (!bridgeHole(p, rings[i], pending)) bridged = false;
     }
     decomposeCCW(p, delaunay, reversed, out);
+    return bridged;
+}
+}  // namespace
+
+std::vector<Outline> convexDecomposition(const Outline& outer, const std::vector<Outline>& holes, bool delaunay) {
+    std::vector<Outline> out;
+    decomposeWithHoles(outer, holes, delaunay, out);
     return out;
 }
 
@@ -593,7 +602,7 @@ std::vector<Outline> decomposeOutlines(const std::vector<Outline>& outlines, dou
         else if (a < 0.0) holes.push_back({i, -a, boundsOf(outlines[i])});
     }
     // Each hole belongs to the smallest outer outline around it.
-    std::vector<std::vector<Outline>> holesOf(outers.size());
+    std::vector<std::vector<std::size_t>> holesOf(outers.size());
     for (const Ring& h : holes) {
         const Vec2 probe = outlines[h.index][0];
         std::size_t best = outers.size();
@@ -605,15 +614,32 @@ std::vector<Outline> decomposeOutlines(const std::vector<Outline>& outlines, dou
             if (best != outers.size() && outers[best].area <= r.area) continue;
             if (insideOutline(outlines[r.index], probe)) best = o;
         }
-        if (best == outers.size()) continue;
-        Outline simple = simplify(outlines[h.index], tolerance);
-        if (simple.size() >= 3) holesOf[best].push_back(std::move(simple));
+        if (best != outers.size()) holesOf[best].push_back(h.index);
     }
-    std::vector<Outline> out;
+    // Simplified separately, an outline and its holes may cross where the solid between
+    // them is thinner than the tolerance (or an outline may cross itself); the pieces then
+    // miss or overlap part of the area. Such a region is decomposed again at a finer
+    // tolerance, at last unsimplified, where the traced outlines never cross.
+    std::vector<Outline> out, pieces;
     for (std::size_t o = 0; o < outers.size(); ++o) {
-        Outline simple = simplify(outlines[outers[o].index], tolerance);
-        if (simple.size() < 3) continue;
-        for (auto& piece : convexDecomposition(simple, holesOf[o], delaunay)) out.push_back(std::move(piece));
+        for (double t : {tolerance, tolerance / 4, 0.0}) {
+            pieces.clear();
+            Outline simple = simplify(outlines[outers[o].index], t);
+            if (simple.size() < 3) break;
+            double expected = signedArea(simple);
+            std::vector<Outline> inner;
+            for (std::size_t h : holesOf[o]) {
+                Outline hole = simplify(outlines[h], t);
+                if (hole.size() < 3) continue;
+                expected += signedArea(hole);
+                inner.push_back(std::move(hole));
+            }
+            const bool bridged = decomposeWithHoles(simple, inner, delaunay, pieces);
+            double area = 0.0;
+            for (const auto& piece : pieces) area += std::abs(signedArea(piece));
+            if (t == 0.0 || (bridged && std::abs(area - expected) <= 1e-7 * std::abs(signedArea(simple)))) break;
+        }
+        for (auto& piece : pieces) out.push_back(std::move(piece));
     }
     return out;
 }

@@ -43,8 +43,10 @@ std::vector<Outline> convexDecomposition(const Outline& outer, const std::vector
 // negative, none crossing another) into convex pieces of the solid area: each hole goes
 // with the smallest outer outline around it, every outline is simplified at `tolerance`,
 // and each outer outline is decomposed with its holes. An outline inside a hole is an
-// outer outline of its own, so islands in holes are solid. Pieces come outer outline
-// after outer outline, in the order of the input.
+// outer outline of its own, so islands in holes are solid. Where the simplified outlines
+// would cross (solid thinner than the tolerance), that outline and its holes are taken
+// at a finer tolerance, at last unsimplified. Pieces come outer outline after outer
+// outline, in the order of the input.
 std::vector<Outline> decomposeOutlines(const std::vector<Outline>& outlines, double tolerance, bool delaunay = true);
 
 // Shoelace area: positive for counter-clockwise in y-up coordinates.

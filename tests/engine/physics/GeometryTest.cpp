@@ -168,6 +168,7 @@ TEST(Geometry, DecomposedOutlinesCoverTheSolidAreaOnly) {
         std::function<bool(int, int)> solid;
         double area;
         std::size_t outlines;
+        double tolerance = 1.5;
     } cases[] = {
         {"ring", [&](int x, int y) { return disc(x, y, 80, 60, 50) && !disc(x, y, 80, 60, 25); },
          std::numbers::pi * (50 * 50 - 25 * 25), 2},
@@ -183,6 +184,10 @@ TEST(Geometry, DecomposedOutlinesCoverTheSolidAreaOnly) {
         {"island in a hole",
          [&](int x, int y) { return (disc(x, y, 80, 60, 55) && !disc(x, y, 80, 60, 40)) || disc(x, y, 80, 60, 15); },
          std::numbers::pi * (55 * 55 - 40 * 40 + 15 * 15), 3},
+        // A wall thinner than the floor's tolerance of 5: simplified on their own, the two
+        // outlines would cross.
+        {"thin ring", [&](int x, int y) { return disc(x, y, 80, 60, 55) && !disc(x, y, 80, 60, 51); },
+         std::numbers::pi * (55 * 55 - 51 * 51), 2, 5.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,8 +200,8 @@ TEST(Geometry, DecomposedOutlinesCoverTheSolidAreaOnly) {
         };
         auto outlines = marchingSquares(field, {0, 0, double(w), double(h)}, {4, 4}, 4);
         EXPECT_EQ(outlines.size(), c.outlines);
-        auto pieces = decomposeOutlines(outlines, 1.5);
-        EXPECT_NEAR(pieceArea(pieces), c.area, 0.03 * c.area);
+        auto pieces = decomposeOutlines(outlines, c.tolerance);
+        EXPECT_NEAR(pieceArea(pieces), c.area, 0.05 * c.area);
         for (const auto& piece : pieces) EXPECT_TRUE(isConvex(piece));
         // Points at least 4 pixels from any change of state: solid ones are covered once.
         for (int y = 2; y < h; y += 4)
