@@ -1,6 +1,7 @@
-// Sample level 1 from the generated pack built headless: its fills, strokes, floor and
-// placed objects in a display tree and a physics world, drawn offscreen by the GL
-// renderer and checked at known pixels. Writes level1_geometry.png beside the test.
+// Sample level 24, the showcase of every terrain, stroke and object kind, from the
+// generated pack built headless: its fills, strokes, floor and placed objects in a display
+// tree and a physics world, drawn offscreen by the GL renderer and checked at known pixels.
+// Writes level24_geometry.png beside the test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,7 +50,7 @@ protected:
 };
 
 TEST_F(LevelGeometryGl, SampleLevelBuildsDrawsAndHasBodies) {
-    level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{TRISTATE_SAMPLE_ASSETS, "1", "NormalGameMode", ""});
+    level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{TRISTATE_SAMPLE_ASSETS, "24", "NormalGameMode", ""});
     ASSERT_TRUE(level->readDocument()) << level->error();
     ASSERT_TRUE(level->loadArt()) << level->error();
     level->buildLayers();
@@ -58,7 +59,7 @@ TEST_F(LevelGeometryGl, SampleLevelBuildsDrawsAndHasBodies) {
 
     renderer->renderFrame(*fw, kW, kH);
     pixels = renderer->readPixels(kW, kH);
-    ASSERT_TRUE(engine::render::GlRenderer::writePng("level1_geometry.png", kW, kH, pixels));
+    ASSERT_TRUE(engine::render::GlRenderer::writePng("level24_geometry.png", kW, kH, pixels));
 
     // Every fill layer of the document is drawn; the stroke picture rows hold tiles.
     for (const char* label : {"Floor", "FloorFront", "Wood", "WoodFront", "WoodBg", "Bg", "Sponge", "DirtyDeath"})

@@ -1,11 +1,13 @@
-// The sample level documents of the pack and their floor caches: every layer the level
-// geometry reads is present and drawn, the settings are valid, the cache traced at
-// asset-generation time holds the three floor kinds, and every kind of placed object
-// is built.
+// The sample level documents of the pack and their floor caches: the settings are valid
+// and the floor builds from the cache traced at asset-generation time; in the showcase
+// levels every layer the level geometry reads is present and drawn, the cache holds the
+// three floor kinds, and every kind of placed object is built.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <regex>
+#include <string>
 
 #include "engine/formats/Amf3.h"
 #include "engine/physics/Geometry.h"
@@ -23,7 +25,9 @@ namespace {
 struct Sample {
     const char* id;
     const char* mode;
+    bool showcase;  // holds every terrain, stroke and placed-object kind
 };
+void PrintTo(const Sample& s, std::ostream* os) { *os << "level " << s.id << " " << s.mode; }
 
 class SampleLevels : public ::testing::TestWithParam<Sample> {};
 
@@ -41,6 +45,19 @@ TEST_P(SampleLevels, DocumentCacheAndBuild) {
         EXPECT_TRUE(doc.metadata->description->contains(key)) << key;
 
     level.buildLayers();
+    for (const char* label : {"HeroStart", "CheckPoint", "Atom"}) {
+        const SVGLayer* layer = doc.getLayerByName(label);
+        EXPECT_TRUE(layer && !layer->paths.empty()) << label;
+    }
+    if (!GetParam().showcase) {
+        // The first level: its floor and its ice row, and the floor built from the cache.
+        ASSERT_TRUE(level.fill("Floor"));
+        EXPECT_GT(level.fill("Floor")->polygonCount(), 0);
+        ASSERT_TRUE(level.stroke("Ice"));
+        EXPECT_FALSE(level.stroke("Ice")->geometry().tilePlacements().empty());
+        ASSERT_TRUE(level.buildFloor()) << level.error();
+        return;
+    }
     for (const char* label : {"Floor", "FloorFront", "Wood", "WoodFront", "WoodBg", "Bg", "Sponge", "DirtyDeath"}) {
         ASSERT_TRUE(level.fill(label)) << label;
         EXPECT_TRUE(level.fill(label)->isFull()) << label;
@@ -56,10 +73,8 @@ TEST_P(SampleLevels, DocumentCacheAndBuild) {
             EXPECT_GT(batch->numQuads(), 0) << label;
         }
     }
-    for (const char* label : {"Objects", "HeroStart", "CheckPoint", "Atom"}) {
-        const SVGLayer* layer = doc.getLayerByName(label);
-        EXPECT_TRUE(layer && !layer->paths.empty()) << label;
-    }
+    const SVGLayer* objects = doc.getLayerByName("Objects");
+    EXPECT_TRUE(objects && !objects->paths.empty());
 
     // The cache written by floorgen holds each floor kind.
     const auto cache = engine::formats::loadAmf3File(std::string(TRISTATE_SAMPLE_ASSETS) + "/" +
@@ -91,8 +106,11 @@ TEST_P(SampleLevels, DocumentCacheAndBuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, SampleLevels,
-                         ::testing::Values(Sample{"1", "NormalGameMode"}, Sample{"2", "NormalGameMode"},
-                                           Sample{"1", "BoostersGameMode"}));
+                         ::testing::Values(Sample{"24", "NormalGameMode", true}, Sample{"2", "NormalGameMode", true},
+                                           Sample{"1", "NormalGameMode", false}, Sample{"1", "BoostersGameMode", false}),
+                         [](const ::testing::TestParamInfo<Sample>& c) {
+                             return std::string("level") + c.param.id + "_" + c.param.mode;
+                         });
 
 // Every level document of the pack has a floor cache that matches a fresh trace with the
 // game's own floor code (so a change to the tracing re-traces the pack), made of convex

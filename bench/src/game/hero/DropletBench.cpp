@@ -1,4 +1,4 @@
-// The player's droplet on the floor of sample level 1: its frame update and the
+// The player's droplet on the floor of sample level 24: its frame update and the
 // physics step of the level (1/48 s x 0.625, 10/10 iterations), with the heap
 // allocations of a steady-state frame.
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ struct Level {
 
     Level() {
         engine::setLogEcho(false);
-        level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{TRISTATE_SAMPLE_ASSETS, "1", "NormalGameMode", ""});
+        level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{TRISTATE_SAMPLE_ASSETS, "24", "NormalGameMode", ""});
         if (!level->readDocument() || !level->loadArt()) return;
         level->buildLayers();
         if (!level->buildFloor()) return;
@@ -65,7 +65,7 @@ struct Level {
 void allocationsPerFrame(benchmark::State& state, void (Level::*what)()) {
     Level l;
     if (!l.ok) {
-        state.SkipWithError("sample level 1 did not build");
+        state.SkipWithError("sample level 24 did not build");
         return;
     }
     long long frames = 0;
