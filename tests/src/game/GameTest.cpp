@@ -473,12 +473,13 @@ TEST_F(GameTest, SwipesRunAndJumpTheDropletByTheMovementRules) {
     Game::doJoystickJump(hero, M_PI / 2);
     EXPECT_NEAR(hero.ballSensor->velocity().y, -742.5, 1e-9);
     // In the air the first swipe within the floor's grace still jumps and ends the grace;
-    // a second one does nothing.
+    // a second one does nothing. The grace is held on whichever frame the contact ended.
     ASSERT_TRUE(run.until([&] { return !hero.collisionWaterVsFloor->isCollision; }, 10));
-    if (hero.collisionWaterVsFloor->canCollision) {
-        Game::doJoystickJump(hero, M_PI / 2);
-        EXPECT_FALSE(hero.collisionWaterVsFloor->canCollision);
-    }
+    hero.collisionWaterVsFloor->canCollision = true;
+    hero.ballSensor->setVelocity({0, 0});
+    Game::doJoystickJump(hero, M_PI / 2);
+    EXPECT_NEAR(hero.ballSensor->velocity().y, -742.5, 1e-9);
+    EXPECT_FALSE(hero.collisionWaterVsFloor->canCollision);
     hero.ballSensor->setVelocity({0, 0});
     Game::doJoystickJump(hero, M_PI / 2);
     EXPECT_DOUBLE_EQ(hero.ballSensor->velocity().y, 0);

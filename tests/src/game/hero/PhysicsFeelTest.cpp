@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "DropletFixture.h"
+#include "game/Game.h"
 #include "game/collisions/CollisionWaterVs.h"
 
 namespace tristate {
@@ -127,49 +128,73 @@ TEST(PhysicsFeel, ABigDropletKeepsItsShape) {
     EXPECT_TRUE(f.intact(WaterBoy::JOINT_OFFSET_BIG, WaterBoy::JOINT_DISTANCE_BIG));
 }
 
-// The swiping player's run step of the movement rules: vx := min(max(vx, 0) + step, cap)
-// for the centre and each ball, with p = 1 on the ground (0.65 in the air) and the state factor.
-void swipeRight(WaterBoy& w) {
-    const bool grounded = w.collisionWaterVsFloor->isCollision || w.collisionWaterVsFloor->canCollision;
-    const bool gas = w.termometr->isGas();
-    const double p = grounded || gas ? 1 : 0.65;
-    const double c = gas ? 0.5 : 1;
-    const double cap = 750 * p * c;
-    auto apply = [cap](engine::physics::Body& b, double step) {
-        const auto v = b.velocity();
-        b.setVelocity({std::min(std::max(v.x, 0.0) + step, cap), v.y});
-    };
-    apply(*w.ballSensor, 2000 * p * c);
-    for (const auto& b : w.ballBodyList) apply(*b, 750 * p * c);
-}
+// A swipe run to the right at the fastest speed band, as the controls hand it to the level.
+void swipeRight(WaterBoy& w) { Game::waterBoyMove("right", w, 1.0, false, true); }
 
 TEST(PhysicsFeel, SwipeRunVelocitiesHoldAndTheRingFollows) {
     DropletFixture f;
     f.floorBox(2000, 400, 8000, 100);
     auto& w = f.make(400, 300);
     f.frames(48);
+    // On the ground: every body at exactly the cap, also from a run to the left.
+    for (const auto& b : w.ballBodyList) b->setVelocity({-200, b->velocity().y});
     swipeRight(w);
     EXPECT_DOUBLE_EQ(w.ballSensor->velocity().x, 750);
     for (const auto& b : w.ballBodyList) EXPECT_DOUBLE_EQ(b->velocity().x, 750);
+    EXPECT_DOUBLE_EQ(w.ballSensor->force().x, 0);  // the swiping player gets no run force
     f.frames(24);
     report("after grounded swipe", f);
     EXPECT_TRUE(f.intact());
-    // In the air.
+    // In the air (no floor contact and no grace left): 0.65 of it.
     for (const auto& b : w.ballBodyList) b->setVelocity({0, -600});
     w.ballSensor->setVelocity({0, -600});
     f.frames(12);
     ASSERT_FALSE(w.collisionWaterVsFloor->isCollision || w.collisionWaterVsFloor->canCollision);
     swipeRight(w);
     EXPECT_DOUBLE_EQ(w.ballSensor->velocity().x, 487.5);
+    for (const auto& b : w.ballBodyList) EXPECT_DOUBLE_EQ(b->velocity().x, 487.5);
     f.frames(48 * 2);
     EXPECT_TRUE(f.intact());
-    // As gas.
+    // As gas: half the state factor and no airborne factor, in the air as on the ground.
     for (int i = 0; i < 6; ++i) w.termometr->addTick();
+    ASSERT_TRUE(w.termometr->isGas());
     f.frames(24);
+    ASSERT_FALSE(w.collisionWaterVsFloor->isCollision || w.collisionWaterVsFloor->canCollision);
+    for (const auto& b : w.ballBodyList) b->setVelocity({0, b->velocity().y});
     swipeRight(w);
     EXPECT_DOUBLE_EQ(w.ballSensor->velocity().x, 375);
+    for (const auto& b : w.ballBodyList) EXPECT_DOUBLE_EQ(b->velocity().x, 375);
     f.frames(24);
     EXPECT_TRUE(f.intact(WaterBoy::JOINT_GAS_OFFSET, WaterBoy::JOINT_DISTANCE * 0.47));
+}
+
+TEST(PhysicsFeel, ABigDropletsSwipeRunsBuildUpToTheCap) {
+    DropletFixture f;
+    f.floorBox(2000, 400, 8000, 100);
+    auto& w = f.make(400, 300);
+    f.frames(48);
+    for (int i = 0; i < 5; ++i) {
+        w.tickBigWater();
+        f.frames(19);
+    }
+    ASSERT_TRUE(w.isBig());
+    f.frames(48);
+    ASSERT_TRUE(w.collisionWaterVsFloor->isCollision);
+    // From rest each swipe adds 150 to every ball and 400 to the centre, never above 750:
+    // the centre reaches the cap at the second swipe, the balls at the fifth.
+    auto still = [&] {
+        w.ballSensor->setVelocity({0, 0});
+        for (const auto& b : w.ballBodyList) b->setVelocity({0, 0});
+    };
+    still();
+    const double centre[] = {400, 750, 750, 750, 750};
+    for (int i = 0; i < 5; ++i) {
+        swipeRight(w);
+        EXPECT_DOUBLE_EQ(w.ballSensor->velocity().x, centre[i]) << "swipe " << i + 1;
+        for (const auto& b : w.ballBodyList) EXPECT_DOUBLE_EQ(b->velocity().x, 150.0 * (i + 1)) << "swipe " << i + 1;
+    }
+    f.frames(48);
+    EXPECT_TRUE(f.intact(WaterBoy::JOINT_OFFSET_BIG, WaterBoy::JOINT_DISTANCE_BIG));
 }
 
 }  // namespace
@@ -180,9 +205,9 @@ TEST(PhysicsFeel, SwipeRunVelocitiesHoldAndTheRingFollows) {
 namespace tristate {
 namespace {
 
-TEST(PhysicsFeel, RestsOnTheFloorOfSampleLevel1) {
+TEST(PhysicsFeel, RestsOnTheFloorOfSampleLevel24) {
     engine::tween::TweenManager::resetStatics();
-    LevelGeometry level({TRISTATE_SAMPLE_ASSETS, "1", "NormalGameMode", ""});
+    LevelGeometry level({TRISTATE_SAMPLE_ASSETS, "24", "NormalGameMode", ""});
     ASSERT_TRUE(level.readDocument()) << level.error();
     ASSERT_TRUE(level.loadArt()) << level.error();
     level.buildLayers();
@@ -210,7 +235,8 @@ TEST(PhysicsFeel, RestsOnTheFloorOfSampleLevel1) {
         minR = std::min(minR, d);
         maxR = std::max(maxR, d);
     }
-    std::printf("[feel] sample level 1 at x %.0f: radius %.2f..%.2f v %.2f\n", x, minR, maxR, w->ballSensor->velocity().length());
+    std::printf("[feel] sample level 24 at x %.0f: radius %.2f..%.2f v %.2f\n", x, minR, maxR,
+                w->ballSensor->velocity().length());
     EXPECT_GT(minR, 0.35 * WaterBoy::JOINT_OFFSET);
     EXPECT_LT(maxR, 1.6 * WaterBoy::JOINT_OFFSET);
     w->dispose();

@@ -2,7 +2,10 @@
 // hysteresis, the web hold, and the pause hooks.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <ostream>
+#include <string>
 
 #include "DropletWorld.h"
 #include "engine/runtime/Log.h"
@@ -31,6 +34,8 @@ struct RelaxCase {
     int ticks;  // positive: heat, negative: cold
     double expected;
 };
+// A failing case names its owner rather than printing its bytes.
+void PrintTo(const RelaxCase& c, std::ostream* os) { *os << c.owner; }
 
 class RelaxTiming : public ::testing::TestWithParam<RelaxCase> {};
 
@@ -54,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Owners, RelaxTiming,
                                            RelaxCase{"enemy heated once", 5, 3.6, 1.2, 1.6, 1.2, 1, 3.6},
                                            RelaxCase{"big-water meter", 5, 0.5, 0.5, 0.5, 0.5, 3, 1.5},
                                            RelaxCase{"tile keep-alive heat", 1, 1.6, 0.4, 0.5, 0.5, 1, 0.5},
-                                           RelaxCase{"tile keep-alive cold", 1, 1.6, 0.4, 0.5, 0.5, -1, 0.5}));
+                                           RelaxCase{"tile keep-alive cold", 1, 1.6, 0.4, 0.5, 0.5, -1, 0.5}),
+                         [](const ::testing::TestParamInfo<RelaxCase>& c) {
+                             std::string name;  // "player full gas" -> "player_full_gas"
+                             for (const char* p = c.param.owner; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 WaterTermometr playerMeter() { return WaterTermometr(6, 3, 1, 8.0 / 6, 1); }
 

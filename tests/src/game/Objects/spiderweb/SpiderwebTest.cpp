@@ -126,6 +126,41 @@ TEST(Spiderweb, ALiquidDropletStandsBouncesAndIsReleasedAfterJumpingOff) {
     EXPECT_EQ(log.count("[Web] onOut"), 1u);
 }
 
+// Swipe jumps straight up off the web: with real contact 742.5 x 1.2 = 891, and a ball
+// marked by the web's sticky strip gets 3.45 times that; within the web's grace only (the
+// contact just lost) the plain 742.5, while "webJump" is still sent and "Jump02" plays.
+TEST(Spiderweb, SwipeJumpSpeedsOffTheWebAndItsGrace) {
+    {
+        WebWorld f;
+        auto& w = f.landed(500);
+        ASSERT_TRUE(w.collisionWaterVsSpiderNet->isCollision);
+        std::vector<bool> marked;
+        for (const auto& b : w.ballBodyList) marked.push_back(b->shapes().front()->userData().value<int>("webJump", 0) != 0);
+        ASSERT_GT(std::count(marked.begin(), marked.end(), true), 0);
+        ASSERT_GT(std::count(marked.begin(), marked.end(), false), 0) << "some balls lie outside the strip";
+        Game::doJoystickJump(w, kPi / 2);
+        EXPECT_NEAR(w.ballSensor->velocity().y, -891, 1e-9);
+        EXPECT_NEAR(w.ballSensor->velocity().x, 0, 1e-9);
+        for (std::size_t i = 0; i < w.ballBodyList.size(); ++i)
+            EXPECT_NEAR(w.ballBodyList[i]->velocity().y, marked[i] ? -891 * 3.45 : -891, 1e-9) << "ball " << i;
+        EXPECT_EQ(std::count(f.bus.begin(), f.bus.end(), "webJump"), 1);
+        EXPECT_TRUE(f.played("Jump02"));
+    }
+    // Thrown up off the web: the contact ends and the grace of 0.2 s runs.
+    WebWorld f;
+    auto& w = f.landed(500);
+    for (const auto& b : w.ballBodyList) b->setVelocity({0, -500});
+    w.ballSensor->setVelocity({0, -500});
+    ASSERT_TRUE(f.untilTrue([&] { return !w.collisionWaterVsSpiderNet->isCollision; }, 20));
+    ASSERT_TRUE(w.collisionWaterVsSpiderNet->canCollision);
+    ASSERT_FALSE(w.collisionWaterVsFloor->isCollision || w.collisionWaterVsFloor->canCollision);
+    Game::doJoystickJump(w, kPi / 2);
+    EXPECT_NEAR(w.ballSensor->velocity().y, -742.5, 1e-9);
+    EXPECT_FALSE(w.collisionWaterVsSpiderNet->canCollision) << "the jump ends the grace";
+    EXPECT_EQ(std::count(f.bus.begin(), f.bus.end(), "webJump"), 1);
+    EXPECT_TRUE(f.played("Jump02"));
+}
+
 // Where the liquid player sits across the web gives the aim angle (clamped beyond the
 // ends) and its snapped launch direction; as ice the next step writes zeros.
 TEST(Spiderweb, AimChannelFollowsThePlayerAcrossTheWeb) {
