@@ -9,15 +9,7 @@
 set -u
 bin=$1
 dir=playthrough-firstrun
-rm -rf "$dir" && mkdir -p "$dir" || exit 1
-status=0
-need() {  # need FILE TEXT...: every text must appear in the file
-    file=$1
-    shift
-    for text in "$@"; do
-        grep -qF -- "$text" "$file" || { echo "$file lacks: $text"; status=1; }
-    done
-}
+. "$(dirname "$0")/playthrough_common.sh"
 
 printf '%s\n' "320 screenshot $dir/level1.png" "330 swipe 300 300 500 300 60" "400 probe" \
     "440 swipe 500 400 560 250 100" "590 screenshot $dir/win.png" > "$dir/first.txt"

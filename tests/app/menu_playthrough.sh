@@ -11,15 +11,7 @@
 set -u
 bin=$1
 dir=playthrough-menus
-rm -rf "$dir" && mkdir -p "$dir" || exit 1
-status=0
-need() {  # need FILE TEXT...: every text must appear in the file
-    file=$1
-    shift
-    for text in "$@"; do
-        grep -qF -- "$text" "$file" || { echo "$file lacks: $text"; status=1; }
-    done
-}
+. "$(dirname "$0")/playthrough_common.sh"
 
 printf '100 screenshot %s/intro.png\n' "$dir" > "$dir/first.txt"
 "$bin" --headless --frames 260 --data "$dir/data" --script "$dir/first.txt" --trace "$dir/first.jsonl" \

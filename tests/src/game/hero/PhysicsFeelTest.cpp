@@ -113,15 +113,21 @@ TEST(PhysicsFeel, StateCyclesLeaveTheRingIntact) {
     EXPECT_TRUE(w.collisionWaterVsFloor->isCollision);
 }
 
-TEST(PhysicsFeel, ABigDropletKeepsItsShape) {
-    DropletFixture f;
-    f.floorBox(400, 400, 2000, 100);
+// A droplet resting on a floor that has caught five drops, about 0.4 s apart.
+WaterBoy& bigOnTheFloor(DropletFixture& f) {
     auto& w = f.make(400, 300);
     f.frames(48);
     for (int i = 0; i < 5; ++i) {
         w.tickBigWater();
-        f.frames(19);  // about 0.4 s
+        f.frames(19);
     }
+    return w;
+}
+
+TEST(PhysicsFeel, ABigDropletKeepsItsShape) {
+    DropletFixture f;
+    f.floorBox(400, 400, 2000, 100);
+    auto& w = bigOnTheFloor(f);
     ASSERT_TRUE(w.isBig());
     f.frames(48 * 3);
     report("big at rest", f);
@@ -171,12 +177,7 @@ TEST(PhysicsFeel, SwipeRunVelocitiesHoldAndTheRingFollows) {
 TEST(PhysicsFeel, ABigDropletsSwipeRunsBuildUpToTheCap) {
     DropletFixture f;
     f.floorBox(2000, 400, 8000, 100);
-    auto& w = f.make(400, 300);
-    f.frames(48);
-    for (int i = 0; i < 5; ++i) {
-        w.tickBigWater();
-        f.frames(19);
-    }
+    auto& w = bigOnTheFloor(f);
     ASSERT_TRUE(w.isBig());
     f.frames(48);
     ASSERT_TRUE(w.collisionWaterVsFloor->isCollision);
