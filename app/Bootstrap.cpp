@@ -217,8 +217,13 @@ int runApp(const AppOptions& options) {
     };
 
     rt::ScriptPlayer player(std::move(script));
-    // The script's probe command: one trace line with the level and hero state.
-    player.setProbe([] { engine::trace("probe", tristate::Game::probe()); });
+    // The script's probe command: one trace line with the level and hero state, and the
+    // draw calls of the last frame drawn.
+    player.setProbe([&renderer] {
+        auto fields = tristate::Game::probe();
+        fields["drawCalls"] = renderer.lastDrawCalls();
+        engine::trace("probe", fields);
+    });
     std::unique_ptr<rt::FrameDriver> driver;
     if (headless) driver = std::make_unique<rt::HeadlessDriver>(&player);
     else driver = std::make_unique<rt::SdlDriver>(&window, &player);

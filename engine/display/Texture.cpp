@@ -25,9 +25,18 @@ TextureData::~TextureData() {
 }
 
 void TextureData::updatePixels(std::vector<std::uint8_t> pixels) {
-    if (pixels.size() != pixels_.size()) return;
+    if (pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) return;
     pixels_ = std::move(pixels);
     ++version_;
+}
+
+void TextureData::releaseUploadedPixels() const {
+    if (options_.keepPixels) return;
+    std::vector<std::uint8_t>().swap(pixels_);
+}
+
+void TextureData::restorePixels(std::vector<std::uint8_t> pixels) const {
+    if (pixels.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) pixels_ = std::move(pixels);
 }
 
 void TextureData::setReleaseHook(ReleaseHook hook) { releaseHook() = std::move(hook); }

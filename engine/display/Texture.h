@@ -1,7 +1,9 @@
 #pragma once
-// Textures without any GPU code: a TextureData holds the pixels (kept on the CPU
-// so that a lost graphics context can be restored) and the renderer's handle;
-// a Texture is a region of one, with an optional trim frame and rotation.
+// Textures without any GPU code: a TextureData holds the pixels and the renderer's
+// handle; a Texture is a region of one, with an optional trim frame and rotation.
+// Once the renderer has uploaded the pixels it frees the CPU copy, unless the
+// texture's options keep it (for code that reads the pixels back); a simulated loss
+// of the graphics context reads them back from the GPU first.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@ struct TextureOptions {
     bool repeat = false;  // tiles when sampled outside [0, 1]
     bool mipmaps = false;
     std::string format = "bgra";  // a hint only; pixels are always 8-bit RGBA
+    bool keepPixels = false;      // the CPU copy of the pixels stays after the upload
 };
 
 // The largest image side the loader decodes; a file declaring more is refused
@@ -35,9 +38,15 @@ public:
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
     const TextureOptions& options() const { return options_; }
+    // The CPU copy: empty once uploaded, unless the options keep it.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    bool hasPixels() const { return !pixels_.empty(); }
     // Replaces the pixels (same size); the renderer uploads them again.
     void updatePixels(std::vector<std::uint8_t> premultipliedRgba);
+    // The renderer's side: frees the CPU copy after an upload (unless kept), and puts back
+    // the pixels read from the GPU before a simulated context loss.
+    void releaseUploadedPixels() const;
+    void restorePixels(std::vector<std::uint8_t> premultipliedRgba) const;
     // Bumped whenever the pixels change.
     std::uint64_t version() const { return version_; }
 
@@ -52,7 +61,7 @@ public:
 
 private:
     int width_, height_;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
     TextureOptions options_;
     std::uint64_t version_ = 1;
 };

@@ -143,7 +143,7 @@ void Tween::advanceTime(double seconds) {
         if (cycle_ < 0 && previous <= 0 && current_ > 0) {
             ++cycle_;
             for (auto& p : props_) p.started = false;
-            if (auto f = onStart_) f();
+            if (auto f = onStart_) (*f)();
         }
         double ratio = current_ / total_;
         bool reversed = reverse_ && (cycle_ % 2 == 1);
@@ -153,18 +153,18 @@ void Tween::advanceTime(double seconds) {
             double v = p.start + (p.end - p.start) * eased;
             p.set(round_ ? std::round(v) : v);
         }
-        if (auto f = onUpdate_) f();
+        if (auto f = onUpdate_) (*f)();
 
         if (previous < total_ && current_ >= total_) {
             if (repeatCount_ == 0 || repeatCount_ > 1) {
                 current_ = -repeatDelay_;
                 ++cycle_;
                 if (repeatCount_ > 1) --repeatCount_;
-                if (auto f = onRepeat_) f();
+                if (auto f = onRepeat_) (*f)();
             } else {
                 complete_ = true;
                 dispatchEventWith(events::kRemoveFromJuggler);
-                if (auto f = onComplete_) f();
+                if (auto f = onComplete_) (*f)();
                 return;
             }
         }

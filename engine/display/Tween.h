@@ -79,19 +79,19 @@ public:
     }
     // Callbacks (bind arguments into them).
     Tween& onStart(std::function<void()> f) {
-        onStart_ = std::move(f);
+        onStart_ = share(std::move(f));
         return *this;
     }
     Tween& onUpdate(std::function<void()> f) {
-        onUpdate_ = std::move(f);
+        onUpdate_ = share(std::move(f));
         return *this;
     }
     Tween& onRepeat(std::function<void()> f) {
-        onRepeat_ = std::move(f);
+        onRepeat_ = share(std::move(f));
         return *this;
     }
     Tween& onComplete(std::function<void()> f) {
-        onComplete_ = std::move(f);
+        onComplete_ = share(std::move(f));
         return *this;
     }
     // Added to the juggler when this tween completes.
@@ -126,7 +126,13 @@ private:
     double total_, current_ = 0, delay_ = 0, repeatDelay_ = 0;
     int repeatCount_ = 1, cycle_ = -1;
     bool reverse_ = false, round_ = false, complete_ = false;
-    std::function<void()> onStart_, onUpdate_, onRepeat_, onComplete_;
+    // Held shared: a callback may reset or replace its own tween while it runs, so the
+    // advance keeps a reference to it, and copying a reference allocates nothing.
+    using Callback = std::shared_ptr<const std::function<void()>>;
+    static Callback share(std::function<void()> f) {
+        return f ? std::make_shared<const std::function<void()>>(std::move(f)) : nullptr;
+    }
+    Callback onStart_, onUpdate_, onRepeat_, onComplete_;
     std::shared_ptr<Tween> next_;
 };
 

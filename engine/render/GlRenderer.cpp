@@ -168,7 +168,7 @@ void GlRenderer::release(bool deleteObjects) {
         if (standard_.id) glDeleteProgram(standard_.id);
         for (auto& [k, p] : programs_)
             if (p.id) glDeleteProgram(p.id);
-        for (auto t : textures_) {
+        for (const auto& [t, data] : textures_) {
             GLuint h = t;
             glDeleteTextures(1, &h);
         }
@@ -185,7 +185,18 @@ void GlRenderer::release(bool deleteObjects) {
 
 void GlRenderer::recreateContext(display::Framework* framework) {
     // A simulated loss still owns its objects; a real one has lost them already
-    // (deleting stale names in a new context is harmless).
+    // (deleting stale names in a new context is harmless). The pixels freed after their
+    // upload come back from the old context while it is there.
+    if (ok_) {
+        for (const auto& [handle, data] : textures_) {
+            if (data->hasPixels() || data->gpuGeneration != generation_) continue;
+            std::vector<std::uint8_t> pixels(std::size_t(data->pixelWidth()) * std::size_t(data->pixelHeight()) * 4);
+            glBindTexture(GL_TEXTURE_2D, handle);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            data->restorePixels(std::move(pixels));
+        }
+    }
     release(true);
     ok_ = build();
     if (framework) framework->contextRestored();
@@ -221,8 +232,11 @@ std::uint32_t GlRenderer::textureFor(const display::TextureData* data) {
         h = data->gpuHandle;  // new pixels for the same texture
     } else {
         glGenTextures(1, &h);
-        textures_.insert(h);
     }
+    textures_[h] = data;
+    if (!data->hasPixels())
+        engine::logLine("[Renderer] a texture of " + std::to_string(data->pixelWidth()) + "x" +
+                        std::to_string(data->pixelHeight()) + " has no pixels left to upload; it draws empty");
     glBindTexture(GL_TEXTURE_2D, h);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->pixelWidth(), data->pixelHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -240,6 +254,7 @@ std::uint32_t GlRenderer::textureFor(const display::TextureData* data) {
     data->gpuHandle = h;
     data->gpuGeneration = generation_;
     data->gpuVersion = data->version();
+    data->releaseUploadedPixels();  // the GPU holds them now
     return h;
 }
 

@@ -5,7 +5,6 @@
 // context when constructed and whenever it is used.
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,8 +58,9 @@ public:
     static bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgbaTopDown);
 
     // After the platform lost and re-created the GL context (or to simulate that):
-    // every GL object is rebuilt, textures are uploaded again from their kept pixels
-    // on their next draw, and the framework raises "context3DCreate".
+    // every GL object is rebuilt, textures are uploaded again on their next draw, and the
+    // framework raises "context3DCreate". The textures whose CPU pixels were freed after
+    // their upload are read back from the old context first (a simulated loss keeps it).
     void recreateContext(display::Framework* framework);
     std::uint64_t generation() const { return generation_; }
     // Number of snippet programs compiled so far (the standard one excluded).
@@ -91,7 +91,8 @@ private:
     Program standard_;
     std::map<int, Program> programs_;
     std::uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
-    std::set<std::uint32_t> textures_;
+    // The textures this context holds, with their data (whose pixels are freed once uploaded).
+    std::map<std::uint32_t, const display::TextureData*> textures_;
     float transform_[4] = {1, 1, 0, 0};
     display::Painter painter_;
     display::ProgramConstants constants_;

@@ -12,12 +12,20 @@
 #include "engine/formats/Json.h"
 #include "engine/formats/TextPosition.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/StoreWriter.h"
 #include "engine/runtime/Trace.h"
 
 namespace engine::runtime {
 namespace fs = std::filesystem;
 
 namespace {
+
+thread_local long long t_syncs = 0;
+
+int countedFsync(int fd) {
+    ++t_syncs;
+    return ::fsync(fd);
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -37,7 +45,7 @@ bool writeAll(int fd, std::string_view bytes) {
 bool fsyncFolder(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
+    bool ok = countedFsync(fd) == 0;
     ::close(fd);
     return ok;
 }
@@ -66,6 +74,8 @@ bool isLeftoverOfDeadProcess(std::string_view pidText) {
 
 }  // namespace
 
+long long durableSyncsOnThisThread() { return t_syncs; }
+
 bool writeFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
     std::error_code ec;
     fs::path dir = path.parent_path();
@@ -76,7 +86,7 @@ bool writeFileDurably(const fs::path& path, std::string_view bytes, std::string&
         error = std::string("cannot create '") + tmp.string() + "': " + std::strerror(errno);
         return false;
     }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && countedFsync(fd) == 0;
     int saved = errno;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
@@ -122,6 +132,8 @@ void LocalStore::load() {
     data_ = Value::object();
     unreadable_ = false;
     if (path_.empty()) return;
+    // A write of this file still queued (from another set of stores of this process) is read back.
+    StoreWriter::waitForIfAny(path_);
     std::error_code ec;
     // Leftovers of flushes that a crash interrupted: the store file itself is intact.
     fs::path dir = path_.parent_path();
@@ -165,12 +177,26 @@ void LocalStore::load() {
     }
 }
 
-bool LocalStore::flush() {
+bool LocalStore::writable() const {
     if (path_.empty()) return false;
     if (unreadable_) {
         engine::logLine("[LocalStore] not flushing store '" + name_ + "': its file could not be read, so it is not overwritten");
         return false;
     }
+    return true;
+}
+
+bool LocalStore::requestFlush() {
+    if (!writable()) return false;
+    StoreWriter::instance().post(path_, storeFileText(data_), name_);
+    engine::trace("storeWritten", {{"store", name_}});
+    return true;
+}
+
+bool LocalStore::flush() {
+    if (!writable()) return false;
+    // The queued writes go first, so this one is not overwritten by an older content.
+    StoreWriter::drainIfAny();
     std::string error;
     if (!writeFileDurably(path_, storeFileText(data_), error)) {
         engine::logLine("[LocalStore] cannot flush store '" + name_ + "': " + error);
@@ -183,6 +209,8 @@ bool LocalStore::flush() {
 bool LocalStore::erase() {
     data_ = Value::object();
     if (path_.empty()) return true;
+    // A queued write must not bring the file back.
+    StoreWriter::drainIfAny();
     std::error_code ec;
     fs::remove(path_, ec);
     if (ec) {
@@ -197,6 +225,10 @@ bool LocalStore::erase() {
 bool LocalStore::clear() { return erase(); }
 
 LocalStores::LocalStores(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+LocalStores::~LocalStores() { waitForWrites(); }
+
+void LocalStores::waitForWrites() { StoreWriter::drainIfAny(); }
 
 bool LocalStores::validName(std::string_view name) {
     if (name.empty() || name.size() > 200) return false;
@@ -230,6 +262,7 @@ LocalStore& LocalStores::open(std::string_view name) {
 }
 
 bool LocalStores::flushAll() {
+    waitForWrites();
     bool ok = true;
     for (auto& [name, store] : stores_)
         if (!store->inMemoryOnly() && !store->unreadable()) ok = store->flush() && ok;

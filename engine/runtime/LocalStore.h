@@ -8,10 +8,13 @@
 // is refused with a log line and gives a store that lives in memory only.
 //
 // The data is one JSON object, written indented so a person can read it.
-// Whole numbers and reals stay apart (1 and 1.0). flush() returns only once
-// the file is durable: a temporary file in the same folder is written and
-// fsynced, renamed over the store file, and the folder is fsynced, so a crash
-// leaves either the old or the new content. A file that is truncated or
+// Whole numbers and reals stay apart (1 and 1.0). Every write is durable: a
+// temporary file in the same folder is written and fsynced, renamed over the
+// store file, and the folder is fsynced, so a crash leaves either the old or the
+// new content. flush() does it on the calling thread and returns once the file is
+// durable; requestFlush() hands a copy of the content to the store writer
+// (StoreWriter.h), which writes it on its own thread, so the game's frames never
+// wait for the disk; the end of a run waits for it. A file that is truncated or
 // garbled opens empty with one log line, and the bad file is kept beside the
 // store (renamed to "<file>.bad", "<file>.bad-1", ...) rather than overwritten.
 // So is anything at the store's path that is not a regular file (a folder, a
@@ -55,8 +58,13 @@ public:
     // Sets one key (null removes nothing: it is stored as null).
     void set(std::string_view key, Value value) { data_[std::string(key)] = std::move(value); }
 
-    // Writes the whole store durably; false (with a log line) when the disk refused.
+    // Writes the whole store durably now, after every write queued before it; false (with a
+    // log line) when the disk refused.
     bool flush();
+    // Queues a durable write of the whole store on the store writer and returns at once;
+    // false (with a log line) for a store that has no file or whose file is not overwritten.
+    // Traces "storeWritten" when queued. A later open of the store's file waits for it.
+    bool requestFlush();
     // Erases the file and reopens the store empty.
     bool clear();
     // Erases the file; the store stays usable, empty, until flushed again.
@@ -64,6 +72,7 @@ public:
 
 private:
     void load();
+    bool writable() const;
 
     std::string name_;
     std::filesystem::path path_;
@@ -95,6 +104,10 @@ std::string storeFileText(const Value& data);
 class LocalStores {
 public:
     explicit LocalStores(std::filesystem::path dataDir);
+    // Waits for the queued writes.
+    ~LocalStores();
+    LocalStores(const LocalStores&) = delete;
+    LocalStores& operator=(const LocalStores&) = delete;
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -105,8 +118,11 @@ public:
     void erase(std::string_view name);
     // Forgets every open store without touching the disk (tests).
     void reset() { stores_.clear(); }
-    // Writes every open store that has a file (as at the end of a run); false when one failed.
+    // Writes every open store that has a file (as at the end of a run), after the queued
+    // writes; false when one failed.
     bool flushAll();
+    // Returns once every queued write is on disk (a suspend: the system may end the app).
+    void waitForWrites();
 
     static bool validName(std::string_view name);
     // The file of a valid name (empty path for an invalid one).
@@ -118,7 +134,12 @@ private:
 };
 
 // Writes bytes to path durably (temporary file, fsync, rename, fsync of the
-// folder), creating parent folders. False with a message in error on failure.
+// folder), creating parent folders, on the calling thread. False with a message in
+// error on failure.
 bool writeFileDurably(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+
+// How many fsync calls the durable writes and erasures have made on the calling thread: the
+// frame thread of a run whose stores are written by the store writer keeps it unchanged.
+long long durableSyncsOnThisThread();
 
 }  // namespace engine::runtime

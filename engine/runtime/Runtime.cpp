@@ -155,6 +155,8 @@ void Runtime::deactivate() {
     active_ = false;
     engine::trace("deactivate");
     stage_.app.emit(AppEvent::Deactivate);
+    // In the background the system may end the app at any moment: the stores reach the disk now.
+    stores_.waitForWrites();
 }
 
 void Runtime::dispatchExit() {

@@ -27,6 +27,7 @@ struct Step {
 };
 
 struct TweenState {
+    std::uint64_t serial = 0;  // changes when the manager reuses the state for another tween
     std::vector<Step> steps;
     std::vector<const void*> keys;  // targets and holder, for kills by target
     std::size_t current = 0;
@@ -145,26 +146,31 @@ void takeOptions(TweenState& state, TweenVars& vars) {
 
 // --- TweenHandle ---------------------------------------------------------
 
-bool TweenHandle::active() const {
+std::shared_ptr<TweenState> TweenHandle::lock() const {
     auto s = state_.lock();
+    return s && s->serial == serial_ ? s : nullptr;
+}
+
+bool TweenHandle::active() const {
+    auto s = lock();
     return s && !s->dead;
 }
 
 bool TweenHandle::paused() const {
-    auto s = state_.lock();
+    auto s = lock();
     return s && !s->dead && s->paused;
 }
 
 void TweenHandle::pause() {
-    if (auto s = state_.lock()) s->paused = true;
+    if (auto s = lock()) s->paused = true;
 }
 
 void TweenHandle::resume() {
-    if (auto s = state_.lock()) s->paused = false;
+    if (auto s = lock()) s->paused = false;
 }
 
 void TweenHandle::stop(bool applyEnd) {
-    auto s = state_.lock();
+    auto s = lock();
     if (s && !s->dead) finishState(*s, applyEnd);
 }
 
@@ -192,7 +198,7 @@ Chain& Chain::call(std::function<void()> fn) {
 }
 
 TweenHandle Chain::start(TweenVars options) {
-    auto state = std::make_shared<TweenState>();
+    auto state = manager_->fresh();
     takeOptions(*state, options);
     for (auto& plan : steps_) {
         Step s;
@@ -222,14 +228,29 @@ void TweenManager::resetStatics() {
     auto& m = shared();
     m.killAll();
     m.compact();
+    m.spare_.clear();
     m.defaultEase_ = Ease::QuadOut;
     m.time_ = 0;
 }
 
 TweenHandle TweenManager::add(std::shared_ptr<TweenState> state) {
-    TweenHandle h{state};
+    state->serial = ++serial_;
+    TweenHandle h{state, state->serial};
     tweens_.push_back(std::move(state));
     return h;
+}
+
+std::shared_ptr<TweenState> TweenManager::fresh() {
+    if (spare_.empty()) return std::make_shared<TweenState>();
+    auto state = std::move(spare_.back());
+    spare_.pop_back();
+    // Cleared, the lists keep their room.
+    state->steps.clear();
+    state->keys.clear();
+    state->current = 0;
+    state->delay = 0;
+    state->begun = state->paused = state->dead = false;
+    return state;
 }
 
 TweenHandle TweenManager::to(PropertyTarget& target, double duration, TweenVars vars) {
@@ -237,7 +258,7 @@ TweenHandle TweenManager::to(PropertyTarget& target, double duration, TweenVars 
 }
 
 TweenHandle TweenManager::to(const std::vector<PropertyTarget*>& targets, double duration, TweenVars vars) {
-    auto state = std::make_shared<TweenState>();
+    auto state = fresh();
     Step s;
     s.targets = refsOf(targets);
     s.to = std::move(vars.to);
@@ -251,7 +272,7 @@ TweenHandle TweenManager::to(const std::vector<PropertyTarget*>& targets, double
 }
 
 TweenHandle TweenManager::delayedCall(const void* holder, double delay, std::function<void()> fn, bool paused) {
-    auto state = std::make_shared<TweenState>();
+    auto state = fresh();
     if (holder) state->keys.push_back(holder);
     state->delay = std::max(0.0, delay);
     state->paused = paused;
@@ -275,7 +296,7 @@ void TweenManager::killTweensOf(const PropertyTarget* target, bool applyEnd) { k
 void TweenManager::killTweensOf(const void* holder, bool applyEnd) { killByKey(holder, applyEnd); }
 
 void TweenManager::killTweensOfTargetsOf(const TweenHandle& tween, bool applyEnd) {
-    auto state = tween.state_.lock();
+    auto state = tween.lock();
     if (!state) return;
     const std::vector<const void*> keys = state->keys;  // the kills below may end this tween too
     for (const void* key : keys) killByKey(key, applyEnd);
@@ -306,7 +327,18 @@ std::size_t TweenManager::count() const {
 }
 
 void TweenManager::compact() {
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->dead; }), tweens_.end());
+    constexpr std::size_t kMaxSpare = 64;
+    auto keep = std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->dead; });
+    for (auto it = keep; it != tweens_.end(); ++it) {
+        // Reused only when no callback of it is still running (it holds no other reference):
+        // its callbacks go now, so what they captured is released as before.
+        if (it->use_count() != 1 || spare_.size() >= kMaxSpare) continue;
+        (*it)->onStart = nullptr;
+        (*it)->onUpdate = nullptr;
+        (*it)->onComplete = nullptr;
+        spare_.push_back(std::move(*it));
+    }
+    tweens_.erase(keep, tweens_.end());
 }
 
 void TweenManager::advance(double seconds) {

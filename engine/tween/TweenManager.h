@@ -22,6 +22,7 @@
 //   "visible" (1 while alpha > 0, else 0).
 // - Callbacks may create, stop or kill any tween, this one included.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,12 +68,17 @@ public:
     // current and remaining steps are written first.
     void stop(bool applyEnd = false);
 
-    bool operator==(const TweenHandle& o) const { return !state_.owner_before(o.state_) && !o.state_.owner_before(state_); }
+    bool operator==(const TweenHandle& o) const {
+        return serial_ == o.serial_ && !state_.owner_before(o.state_) && !o.state_.owner_before(state_);
+    }
 
 private:
     friend class TweenManager;
-    explicit TweenHandle(std::weak_ptr<detail::TweenState> s) : state_(std::move(s)) {}
+    TweenHandle(std::weak_ptr<detail::TweenState> s, std::uint64_t serial) : state_(std::move(s)), serial_(serial) {}
+    // The tween, while it is the one this handle was made for (the manager reuses ended ones).
+    std::shared_ptr<detail::TweenState> lock() const;
     std::weak_ptr<detail::TweenState> state_;
+    std::uint64_t serial_ = 0;
 };
 
 // Builds a chain of steps; start() hands it to the manager.
@@ -149,6 +155,9 @@ private:
     friend class Chain;
     friend class TweenHandle;
     TweenHandle add(std::shared_ptr<detail::TweenState> state);
+    // An ended tween that nothing else holds, cleared for reuse, or a new one: a steady stream
+    // of delayed calls allocates nothing.
+    std::shared_ptr<detail::TweenState> fresh();
     void step(detail::TweenState& t, double dt);
     void finish(detail::TweenState& t, bool applyEnd);
     void killByKey(const void* key, bool applyEnd);
@@ -156,6 +165,8 @@ private:
 
     std::vector<std::shared_ptr<detail::TweenState>> tweens_;
     std::vector<std::shared_ptr<detail::TweenState>> scratch_;
+    std::vector<std::shared_ptr<detail::TweenState>> spare_;
+    std::uint64_t serial_ = 0;
     Ease defaultEase_ = Ease::QuadOut;
     double time_ = 0;
     bool advancing_ = false;

@@ -12,7 +12,7 @@ SharedObjectModel::SharedObjectModel(std::string storeName)
 
 void SharedObjectModel::flushData(std::string_view name, const Value& value) {
     if (!name.empty() && !value.is_null()) store_->set(name, value);
-    store_->flush();
+    store_->requestFlush();
 }
 
 bool SharedObjectModel::hasProperty(std::string_view name) const { return store_->has(name); }

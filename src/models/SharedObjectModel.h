@@ -1,7 +1,9 @@
 #pragma once
 // Base of the persistent models: one named local store per model, kept open
-// for the whole run. Every setter of a model writes through flushData, so a
-// change is on disk before the setter returns. Models raise events ("change",
+// for the whole run. Every setter of a model writes through flushData: the whole
+// store is handed to the store writer before the setter returns, and reaches the
+// disk durably on the writer's thread (a frame never waits for the disk; the end
+// of a run, a suspend and a stop signal wait for it). Models raise events ("change",
 // "crystals") with one data value through the named-callback dispatcher.
 #include <string>
 #include <string_view>
@@ -27,7 +29,7 @@ public:
     engine::runtime::LocalStores& stores() const { return *stores_; }
 
     // Sets the key to the value when the name is non-empty and the value is not
-    // null, then writes the whole store to disk in every case. A refused write
+    // null, then queues a write of the whole store in every case. A refused write
     // leaves the data in memory (with the store's log line); the next flush writes it again.
     void flushData(std::string_view name = {}, const Value& value = Value());
     bool hasProperty(std::string_view name) const;

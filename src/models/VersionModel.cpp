@@ -25,7 +25,7 @@ void VersionModel::updateDataVersion() {
             record["normal"] = value.is_array() ? value : Value();
             value = std::move(record);
         }
-        levels.flush();
+        levels.requestFlush();
     }
     if (version == 0 || version == 1) engine::logLine("this data version " + std::to_string(NOW_VERSION));
     setDataVersion(NOW_VERSION);

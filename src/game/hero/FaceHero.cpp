@@ -99,6 +99,14 @@ void FaceHero::play(const std::string& name) {
     }
 }
 
+const std::string& FaceHero::prefixed(std::string_view name) {
+    _nameBuffer.assign(_animState);
+    _nameBuffer.append(name);
+    return _nameBuffer;
+}
+
+void FaceHero::playPrefixed(std::string_view name) { play(prefixed(name)); }
+
 void FaceHero::changeState(std::optional<std::string> state, bool forced) {
     if (_disposed) return;
     _speed = 1;
@@ -122,7 +130,7 @@ void FaceHero::changeState(std::optional<std::string> state, bool forced) {
             shown = pick();
             _nextState = pick();
         }
-        play(_animState + shown);
+        playPrefixed(shown);
         _nowState = shown;
         return;
     }
@@ -133,7 +141,7 @@ void FaceHero::changeState(std::optional<std::string> state, bool forced) {
             _speed = 4;
             if (_nextState == "idle_3") _nextState = draw() < 0.5 ? "idle_1" : "idle_2";
         }
-        play(_animState + s);
+        playPrefixed(s);
         _nowState = s;
         return;
     }
@@ -145,8 +153,9 @@ void FaceHero::changeState(std::optional<std::string> state, bool forced) {
     }
     const std::string chosen = choose();
     _nextState = choose();
-    const std::string name = _animState + chosen;
-    play(!_face.hasPicture() || _face.hasAnimation(name) ? name : "idle_1");
+    const std::string& name = prefixed(chosen);
+    if (!_face.hasPicture() || _face.hasAnimation(name)) play(name);
+    else play("idle_1");
     _nowState = chosen;
 }
 

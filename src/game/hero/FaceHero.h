@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/display/DisplayObjectContainer.h"
 #include "game/hero/DropSkeleton.h"
@@ -80,6 +81,9 @@ public:
 private:
     std::string choose() const;
     void play(const std::string& name);
+    // Plays the prefix followed by the name, built in a buffer that keeps its room.
+    void playPrefixed(std::string_view name);
+    const std::string& prefixed(std::string_view name);
     void updateBoil();
     void clearBoils();
     void changeBoil(int n);
@@ -93,6 +97,7 @@ private:
     std::optional<std::string> _givenPrefix;
     double _speed = 1, _rate = 1;
     std::string _faceName;
+    std::string _nameBuffer;
     DropSkeleton _face;
     std::array<DropSkeleton, 6> _boils;
     std::array<std::string, 6> _boilNames{};

@@ -185,19 +185,34 @@ TEST_F(RendererFixture, ContextLossReuploadsTexturesAndRaisesTheEvent) {
     Framework fw(nullptr, kW, kH);
     fw.createRoot();
     auto root = std::static_pointer_cast<Sprite>(fw.root());
-    auto img = std::make_shared<Image>(Texture::fromColor(32, 32, 0xFF00FF00));
+    auto texture = Texture::fromColor(32, 32, 0xFF00FF00);
+    auto img = std::make_shared<Image>(texture);
     root->addChild(img);
+    // A texture that keeps its CPU pixels (for code that reads them back) beside it.
+    std::vector<std::uint8_t> blue(16 * 16 * 4, 0);
+    for (std::size_t i = 0; i < blue.size(); i += 4) blue[i + 2] = blue[i + 3] = 255;
+    TextureOptions keep;
+    keep.keepPixels = true;
+    auto kept = Texture::fromRgba(16, 16, blue.data(), keep);
+    auto keptImg = std::make_shared<Image>(kept);
+    keptImg->setX(64);
+    root->addChild(keptImg);
     int redraws = 0;
     fw.addEventListener(events::kContext3DCreate, [&](Event&) { ++redraws; });
+    ASSERT_TRUE(texture->root()->hasPixels());
     draw(fw);
     EXPECT_RGB(at(10, 10), 0, 255, 0);
+    EXPECT_FALSE(texture->root()->hasPixels());  // the GPU holds them now
+    EXPECT_TRUE(kept->root()->hasPixels());
     renderer->recreateContext(&fw);
     EXPECT_EQ(redraws, 1);
     renderer->destroyTarget(target);
     target = renderer->createTarget(kW, kH);
     renderer->bindTarget(&target);
     draw(fw);
-    EXPECT_RGB(at(10, 10), 0, 255, 0);  // uploaded again from the kept pixels
+    EXPECT_RGB(at(10, 10), 0, 255, 0);  // read back from the old context, uploaded again
+    EXPECT_RGB(at(70, 10), 0, 0, 255);
+    EXPECT_FALSE(texture->root()->hasPixels());
 
     // Debug lines are drawn above everything and then cleared.
     fw.debugLines().add(0, 50.5f, 128, 50.5f, 0xFF0000);

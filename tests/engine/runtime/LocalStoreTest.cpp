@@ -142,13 +142,15 @@ TEST(LocalStore, RefusesNamesThatAreNotPlainRelativePaths) {
 }
 
 // A process killed in the middle of a stream of flushes leaves the old or the
-// new content, never a torn file.
+// new content, never a torn file: flushes on the calling thread (even rounds) and
+// writes queued on the store writer (odd rounds).
 TEST(LocalStore, KilledWriterLeavesOldOrNewValue) {
     Quiet quiet;
     TempDir dir;
     const std::string payload(20000, 'x');
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
+        const bool queued = round % 2 == 1;
         {
             LocalStores stores(dir.path);
             auto& s = stores.open("Tovrel/offline/levels");
@@ -163,10 +165,11 @@ TEST(LocalStore, KilledWriterLeavesOldOrNewValue) {
             for (int n = 0;; ++n) {
                 s.set("n", n);
                 s.set("payload", payload + std::to_string(n));
-                s.flush();
+                if (queued) s.requestFlush();
+                else s.flush();
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * (round / 2)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -181,6 +184,44 @@ TEST(LocalStore, KilledWriterLeavesOldOrNewValue) {
             EXPECT_EQ(s.data()["payload"], payload + std::to_string(n));
         }
     }
+}
+
+// Queued writes: the calling thread makes no fsync, the writes reach the disk in the
+// order asked (the last content of a store wins), a later open of the file reads them
+// back, and a synchronous flush or an erasure is not undone by a write queued before it.
+TEST(LocalStore, QueuedWritesLeaveTheCallingThreadAndKeepTheirOrder) {
+    Quiet quiet;
+    TempDir dir;
+    const long long syncsBefore = engine::runtime::durableSyncsOnThisThread();
+    {
+        LocalStores stores(dir.path);
+        auto& levels = stores.open("Tovrel/offline/levels");
+        auto& progress = stores.open("Tovrel/offline/progress");
+        for (int n = 0; n < 50; ++n) {
+            levels.set("n", n);
+            ASSERT_TRUE(levels.requestFlush());
+            progress.set("n", n * 10);
+            ASSERT_TRUE(progress.requestFlush());
+        }
+        EXPECT_EQ(engine::runtime::durableSyncsOnThisThread(), syncsBefore);
+        LocalStores reader(dir.path);  // as a second set of stores of the same process
+        EXPECT_EQ(reader.open("Tovrel/offline/levels").data()["n"], 49);
+        EXPECT_EQ(reader.open("Tovrel/offline/progress").data()["n"], 490);
+
+        levels.set("n", 100);
+        levels.requestFlush();
+        levels.set("n", 101);
+        ASSERT_TRUE(levels.flush());  // after the queued write, never before it
+        EXPECT_GT(engine::runtime::durableSyncsOnThisThread(), syncsBefore);
+        progress.set("n", 7);
+        progress.requestFlush();
+        ASSERT_TRUE(progress.erase());  // the queued write does not bring the file back
+    }
+    EXPECT_EQ(LocalStores(dir.path).open("Tovrel/offline/levels").data()["n"], 101);
+    EXPECT_FALSE(fs::exists(dir.path / "Tovrel/offline/progress.json"));
+    // A store without a file queues nothing.
+    LocalStores stores(dir.path);
+    EXPECT_FALSE(stores.open("../outside").requestFlush());
 }
 
 // A store file that is there but cannot be read is left as it is: the store opens

@@ -236,6 +236,31 @@ TEST_F(TweenTest, ZeroLengthDelayedCallFiresAtTheNextAdvance) {
     EXPECT_EQ(calls, 1);
 }
 
+// Ended tweens are reused for new ones: a handle of an ended tween stays inert even when its
+// storage now runs another tween, and a reused tween starts clean (no old delay, pause or steps).
+TEST_F(TweenTest, AHandleOfAnEndedTweenNeverReachesTheTweenThatReusesIt) {
+    int holder = 0, first = 0, second = 0;
+    Sprite s;
+    auto old = tweens.delayedCall(&holder, 0.1, [&] { ++first; });
+    tweens.advance(0.2);
+    ASSERT_EQ(first, 1);
+    EXPECT_FALSE(old.active());
+    auto call = tweens.delayedCall(&holder, 0.5, [&] { ++second; });
+    auto move = tweens.to(s, 1.0, {.to = {{"x", 10}}, .ease = Ease::Linear});
+    EXPECT_FALSE(old == call);
+    old.pause();
+    old.stop();
+    EXPECT_TRUE(call.active());
+    EXPECT_FALSE(call.paused());
+    tweens.advance(0.5);
+    EXPECT_EQ(second, 1);
+    EXPECT_DOUBLE_EQ(s.x, 5);
+    tweens.advance(0.5);
+    EXPECT_DOUBLE_EQ(s.x, 10);
+    EXPECT_FALSE(move.active());
+    EXPECT_EQ(first, 1);
+}
+
 TEST(TweenShared, ResetClearsTheSharedInstance) {
     Record r(0);
     auto& shared = TweenManager::shared();

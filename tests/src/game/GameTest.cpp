@@ -22,6 +22,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Shape.h"
 #include "engine/physics/World.h"
+#include "engine/runtime/LocalStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
@@ -178,6 +179,24 @@ TEST_F(GameTest, FireflyLevelEndsByTimeAsAWinAndStoresTheResult) {
     Game::initWinLoseWindow(false);
     EXPECT_EQ(Options::countGame, games + 1);
     EXPECT_EQ(Options::loseWindow, nullptr);
+}
+
+// On fresh data the first reads of the stores write their defaults during the level build,
+// and the level's end writes its result: all of it reaches the disk on the store writer's
+// thread, none on the frame thread, and all of it is on disk once the writes are waited for.
+TEST_F(GameTest, AFreshRunBuildsAndEndsALevelWithoutWaitingForTheDisk) {
+    LevelRun run(folder.path, "4", "SmallLightGameMode");
+    const long long syncs = engine::runtime::durableSyncsOnThisThread();
+    ASSERT_TRUE(run.untilBuilt());
+    ASSERT_TRUE(run.until([] { return Options::isEnd; }, 400));
+    EXPECT_EQ(engine::runtime::durableSyncsOnThisThread(), syncs);
+    run.runtime->stores().waitForWrites();
+    const auto onDisk = [&](const char* store) {
+        return testsupport::slurp(folder.path / "Tovrel/offline" / (std::string(store) + ".json"));
+    };
+    EXPECT_NE(onDisk("version").find(R"("dataVersion": 2)"), std::string::npos);
+    EXPECT_NE(onDisk("levels").find("smallLight"), std::string::npos);
+    EXPECT_NE(onDisk("progress").find(R"("currentLevel": "5")"), std::string::npos);
 }
 
 TEST_F(GameTest, ADeathDuringTheCountdownCountsTheClockFromZero) {
