@@ -116,8 +116,12 @@ public:
     bool isOpen(std::string_view name) const;
     // Erases the store's file and forgets it; the next open() starts empty.
     void erase(std::string_view name);
-    // Forgets every open store without touching the disk (tests).
-    void reset() { stores_.clear(); }
+    // Forgets every open store without touching the disk, once the queued writes are done (tests:
+    // a next run of the program on the same folder).
+    void reset() {
+        waitForWrites();
+        stores_.clear();
+    }
     // Writes every open store that has a file (as at the end of a run), after the queued
     // writes; false when one failed.
     bool flushAll();

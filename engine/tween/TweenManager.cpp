@@ -328,17 +328,24 @@ std::size_t TweenManager::count() const {
 
 void TweenManager::compact() {
     constexpr std::size_t kMaxSpare = 64;
-    auto keep = std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->dead; });
-    for (auto it = keep; it != tweens_.end(); ++it) {
-        // Reused only when no callback of it is still running (it holds no other reference):
-        // its callbacks go now, so what they captured is released as before.
-        if (it->use_count() != 1 || spare_.size() >= kMaxSpare) continue;
-        (*it)->onStart = nullptr;
-        (*it)->onUpdate = nullptr;
-        (*it)->onComplete = nullptr;
-        spare_.push_back(std::move(*it));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        auto& t = tweens_[i];
+        if (!t->dead) {
+            if (kept != i) tweens_[kept] = std::move(t);
+            ++kept;
+            continue;
+        }
+        // Reused only when nothing else holds it (no callback of it is running): its callbacks
+        // go now, so what they captured is released as before.
+        if (t.use_count() == 1 && spare_.size() < kMaxSpare) {
+            t->onStart = nullptr;
+            t->onUpdate = nullptr;
+            t->onComplete = nullptr;
+            spare_.push_back(std::move(t));
+        }
     }
-    tweens_.erase(keep, tweens_.end());
+    tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(kept), tweens_.end());
 }
 
 void TweenManager::advance(double seconds) {

@@ -150,6 +150,7 @@ void StepManager::dispatchStepEvent(const EventArgs& nameAndArgs) {
 }
 
 void StepManager::traceStep(const Step& step) const {
+    if (!engine::Trace::instance().enabled()) return;  // the fields are not even built
     engine::trace("tutorialStep", {{"machine", kind_}, {"step", step.name}, {"status", std::string(step.status())}});
 }
 
