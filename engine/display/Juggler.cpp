@@ -46,12 +46,22 @@ void DelayedCall::advanceTime(double seconds) {
 Juggler::~Juggler() = default;
 
 void Juggler::add(std::shared_ptr<Animatable> object) {
-    if (!object || object.get() == this || !members_.insert(object.get()).second) return;
+    if (!object || object.get() == this || members_.count(object.get())) return;
+    if (spareNodes_.empty()) {
+        members_.insert(object.get());
+    } else {
+        auto node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+        node.value() = object.get();
+        members_.insert(std::move(node));
+    }
     objects_.push_back(std::move(object));
 }
 
 void Juggler::forget(std::shared_ptr<Animatable>& slot) {
-    members_.erase(slot.get());
+    constexpr std::size_t kSpareNodes = 64;
+    auto node = members_.extract(slot.get());
+    if (!node.empty() && spareNodes_.size() < kSpareNodes) spareNodes_.push_back(std::move(node));
     slot.reset();
 }
 

@@ -69,6 +69,9 @@ private:
 
     std::vector<std::shared_ptr<Animatable>> objects_;  // null slots wait for the end of a step
     std::unordered_set<const Animatable*> members_;     // the non-null slots, for constant-time add and contains
+    // Nodes of members that left, reused by the next adds: a steady stream of short
+    // animations allocates no set nodes.
+    std::vector<std::unordered_set<const Animatable*>::node_type> spareNodes_;
     double elapsed_ = 0;
     int advancing_ = 0;
 };

@@ -100,6 +100,18 @@ void Tween::reset(const void* targetKey, double time, Transition transition) {
     next_.reset();
 }
 
+Tween& Tween::replay(std::initializer_list<double> endValues) {
+    auto end = endValues.begin();
+    for (auto& p : props_) {
+        if (end != endValues.end()) p.end = *end++;
+        p.started = false;
+    }
+    current_ = -delay_;
+    cycle_ = -1;
+    complete_ = false;
+    return *this;
+}
+
 Tween& Tween::setDelay(double seconds) {
     current_ = current_ + delay_ - seconds;
     delay_ = seconds;

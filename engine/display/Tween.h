@@ -3,6 +3,7 @@
 // through a getter and setter. Start values are read when the tween starts, so
 // of two tweens on one property the later one in the juggler decides.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,11 @@ public:
     Tween& scaleTo(double s) { return animate("scaleX", s).animate("scaleY", s); }
     Tween& fadeTo(double a) { return animate("alpha", a); }
     Tween& rotateTo(double r) { return animate("rotation", r); }
+
+    // Runs the tween again from its start (after its delay) towards new end values, one per
+    // property in the order animated; its properties and callbacks stay, so a tween played
+    // over and over allocates nothing.
+    Tween& replay(std::initializer_list<double> endValues);
 
     Tween& setDelay(double seconds);
     // 1 plays once; 0 repeats forever.

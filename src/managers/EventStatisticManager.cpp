@@ -26,18 +26,35 @@ void EventStatisticManager::dispatchEventStatisticArgs(std::string_view name, co
         engine::trace("gameEvent", {{"name", std::string(name)}, {"data", data}});
     }
     if (subscribers_.empty()) return;
-    EventArgs full;
-    full.reserve(args.size() + 1);
+    if (scratch_.size() <= depth_) scratch_.emplace_back();
+    Scratch& scratch = scratch_[depth_];  // a deque: deeper dispatches leave it in place
+    EventArgs& full = scratch.full;
+    full.clear();
     full.emplace_back(std::string(name));
     full.insert(full.end(), args.begin(), args.end());
     // Snapshot: later additions wait for the next dispatch, removals take effect at once.
-    const std::vector<Entry> snapshot = subscribers_;
-    auto alive = alive_;
-    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    std::vector<Entry>& snapshot = scratch.snapshot;
+    snapshot.assign(subscribers_.begin(), subscribers_.end());
+    const auto alive = alive_;
+    // A subscriber may end the bus itself: then nothing of it is touched again.
+    struct Depth {
+        const std::shared_ptr<bool>& alive;
+        std::size_t& depth;
+        Depth(const std::shared_ptr<bool>& a, std::size_t& d) : alive(a), depth(d) { ++depth; }
+        ~Depth() {
+            if (*alive) --depth;
+        }
+    } nested(alive, depth_);
+    for (std::size_t i = snapshot.size(); i-- > 0;) {
         if (!*alive) return;
-        if (!it->callback || !isPresent(it->id)) continue;
-        it->callback(full);
+        const Entry& entry = snapshot[i];
+        if (!entry.callback || !isPresent(entry.id)) continue;
+        entry.callback(full);
     }
+    if (!*alive) return;
+    // What the arguments and callbacks hold is released now, as before.
+    snapshot.clear();
+    full.clear();
 }
 
 void EventStatisticManager::addDispatcherFunction(const EventCallback& callback) {

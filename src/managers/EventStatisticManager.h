@@ -11,6 +11,7 @@
 // dispatch waits for the next one, and one removed during it is not called.
 // The level clears the bus when it is disposed; the bus stays usable.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,14 @@ private:
     bool isPresent(std::uint64_t id) const;
 
     std::vector<Entry> subscribers_;
+    // The arguments and the subscriber snapshot of each dispatch in progress, one per depth of
+    // nesting (a subscriber may announce an event), kept with their room for the next ones.
+    struct Scratch {
+        EventArgs full;
+        std::vector<Entry> snapshot;
+    };
+    std::deque<Scratch> scratch_;
+    std::size_t depth_ = 0;
     std::uint64_t nextId_ = 1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

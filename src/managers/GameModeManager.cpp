@@ -65,10 +65,13 @@ void GameModeManager::doSomeWithNowTimeText(engine::display::DisplayObject* time
             const double sx = static_cast<double>(timeText->scaleX()), sy = static_cast<double>(timeText->scaleY());
             timeText->setScaleX(float(sx * 1.12));
             timeText->setScaleY(float(sy * 1.12));
-            auto target = timeText->shared_from_this();
-            auto tween = engine::display::Tween::create(target, 0.35);
-            tween->animate("scaleX", sx).animate("scaleY", sy);
-            fw->juggler().add(tween);
+            if (timePulse_ && timePulse_->tweenTarget() == timeText) {
+                timePulse_->replay({sx, sy});
+            } else {
+                timePulse_ = engine::display::Tween::create(timeText->shared_from_this(), 0.35);
+                timePulse_->animate("scaleX", sx).animate("scaleY", sy);
+            }
+            fw->juggler().add(timePulse_);
         }
     } else {
         if (fw) fw->juggler().removeTweens(timeText);

@@ -4,10 +4,12 @@
 // the night variants of the art, the firefly counts and the skin of the lose window.
 // The level creates one per visit (Game::gameModeManager). Raises
 // "changeSmallLightCount" (no data) whenever the rescued count changes.
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/display/EventDispatcher.h"
+#include "engine/display/Tween.h"
 
 namespace engine::display {
 class DisplayObject;
@@ -55,6 +57,8 @@ private:
     bool nightArt(std::string_view artSet) const;
 
     std::string gameModeType_;
+    // The time text's pulse in the last ten seconds, played again every half second.
+    std::shared_ptr<engine::display::Tween> timePulse_;
     double startTime_ = 0;
     int smallLightCount_ = -1;
     int smallLightMaxCount_ = -1;

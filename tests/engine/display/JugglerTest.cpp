@@ -31,6 +31,32 @@ TEST(Tween, InterpolatesWithDelayTransitionAndCallbacks) {
     EXPECT_FALSE(j.contains(t.get()));
 }
 
+// A finished tween replayed towards new ends starts again from where its properties stand,
+// after its delay, calls its callbacks again and goes back on the clock.
+TEST(Tween, AReplayRunsAgainFromWhereThePropertiesStandTowardsNewEnds) {
+    Juggler j;
+    auto q = std::make_shared<Quad>(10, 10);
+    int starts = 0, completes = 0;
+    auto t = Tween::create(q, 1.0, Transition::Linear);
+    t->moveTo(100, 50).setDelay(0.5);
+    t->onStart([&] { ++starts; }).onComplete([&] { ++completes; });
+    j.add(t);
+    j.advanceTime(2);
+    ASSERT_FLOAT_EQ(q->x(), 100);
+    ASSERT_FALSE(j.contains(t.get()));
+    j.add(t->replay({0, 150}));
+    j.advanceTime(0.5);
+    EXPECT_FLOAT_EQ(q->x(), 100);  // the delay again
+    j.advanceTime(0.5);
+    EXPECT_NEAR(q->x(), 50, 1e-4);
+    EXPECT_NEAR(q->y(), 100, 1e-4);
+    j.advanceTime(1);
+    EXPECT_FLOAT_EQ(q->y(), 150);
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(completes, 2);
+    EXPECT_FALSE(j.contains(t.get()));
+}
+
 TEST(Tween, TransitionsStartAtZeroAndEndAtOne) {
     for (auto t :
          {Transition::Linear, Transition::EaseInQuad, Transition::EaseOutQuad, Transition::EaseInOutQuad, Transition::EaseIn,

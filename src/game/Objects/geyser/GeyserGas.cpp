@@ -60,8 +60,11 @@ void GeyserGas::build() {
     const auto& vent = _geyserObj->rectModel();
     const double x = vent.x, y = vent.y - vent.height / 2;  // the middle of the vent's top edge
     _skeletonY = y;
-    // The steam, on the skeleton its geyser read once for all its bursts.
-    if (const auto& steam = _geyserObj->steam(); steam.data) {
+    // The steam, on the skeleton its geyser read once for all its bursts (kept by a burst run
+    // again, back in its setup pose).
+    if (_skeleton) {
+        _skeleton->skeleton().setToSetupPose();
+    } else if (const auto& steam = _geyserObj->steam(); steam.data) {
         _skeleton = std::make_shared<engine::skeletondisplay::SkeletonDisplay>(steam.data, steam.atlas, nullptr, steam.stateData);
         _skeleton->setScale(float(SCALE));
         _skeleton->setPosition(float(x), float(y));
@@ -81,8 +84,15 @@ void GeyserGas::build() {
         if (auto* top = Game::someAll()) top->addChild(_skeleton);
     }
     // The marker: at rest at the vent's top, falling under gravity from now on.
-    _marker = Body::make(BodyType::Dynamic, {x, y});
-    _marker->addShape(Circle::make(5.5, {}, nullptr, CollisionFilterType::CANNON_GUN_FILTER));
+    if (_marker) {
+        _marker->setPosition({x, y});
+        _marker->setVelocity({0, 0});
+        _marker->setAngularVel(0);
+        _marker->setRotation(0);
+    } else {
+        _marker = Body::make(BodyType::Dynamic, {x, y});
+        _marker->addShape(Circle::make(5.5, {}, nullptr, CollisionFilterType::CANNON_GUN_FILTER));
+    }
     if (Options::space) {
         Options::space->add(_marker);
         _markerInWorld = true;
@@ -102,14 +112,16 @@ void GeyserGas::build() {
     }
     if (engine::Trace::instance().enabled())
         engine::trace("geyserBurst", {{"launch", _waterBoy != nullptr}, {"speed", -_coefY}, {"delay", _delay}});
-    _pause = EventCallback([this] {
-        _paused = true;
-        if (_skeleton) _skeleton->setPlaybackRate(0);
-    });
-    _resume = EventCallback([this] {
-        _paused = false;
-        if (_skeleton) _skeleton->setPlaybackRate(1);
-    });
+    if (!_pause) {
+        _pause = EventCallback([this] {
+            _paused = true;
+            if (_skeleton) _skeleton->setPlaybackRate(0);
+        });
+        _resume = EventCallback([this] {
+            _paused = false;
+            if (_skeleton) _skeleton->setPlaybackRate(1);
+        });
+    }
     PauseManager::add(_pause, _resume);
     if (_delay > 0 && clock()) {
         std::weak_ptr<GeyserGas> self = weak_from_this();
@@ -214,6 +226,41 @@ void GeyserGas::changeState(std::string_view state) {
 void GeyserGas::onComplete() {
     if (_disposed || _nextState.empty()) return;
     changeState(_nextState);
+}
+
+void GeyserGas::retire() {
+    if (_disposed || _retired) return;
+    releaseInput();
+    PauseManager::remove(_pause, _resume);
+    if (auto* juggler = clock()) {
+        if (_onClock) juggler->remove(this);
+        if (_delayCallObj) juggler->remove(_delayCallObj.get());
+        if (_removeCall) juggler->remove(_removeCall.get());
+    }
+    _onClock = false;
+    _delayCallObj.reset();
+    _removeCall.reset();
+    if (_skeleton) {
+        engine::tween::TweenManager::shared().killTweensOf(static_cast<const engine::tween::PropertyTarget*>(_skeleton.get()));
+        if (auto* juggler = clock()) juggler->remove(_skeleton.get());
+        _skeleton->state().clearTracks();  // its completion listener stays: the same burst comes back
+        _skeleton->removeFromParent(false);
+    }
+    if (_marker) _marker->setWorld(nullptr);
+    _markerInWorld = false;
+    _waterBoy = nullptr;
+    _retired = true;
+}
+
+void GeyserGas::reuse(WaterBoy* waterBoy) {
+    if (_disposed || !_retired) return;
+    _retired = false;
+    _waterBoy = waterBoy;
+    _heightFly = _geyserObj->heightFly();
+    _coefY = _delay = _columnScale = 0;
+    _started = _leftClock = _holdsInput = _paused = false;
+    _nowState.clear();
+    _nextState.clear();
 }
 
 void GeyserGas::dispose() {

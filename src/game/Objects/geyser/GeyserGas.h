@@ -61,8 +61,14 @@ public:
     double columnScale() const { return _columnScale; }
     engine::physics::Body* marker() const { return _marker.get(); }
     WaterBoy* waterBoy() const { return _waterBoy; }
-    // Builds the steam and the marker, launches the droplet, schedules the start.
+    // Builds the steam and the marker, launches the droplet, schedules the start. A burst
+    // taken back from retire() reuses its skeleton, marker and pause hooks.
     void build();
+    // Ends the burst as dispose() does but keeps its skeleton and marker, so that its geyser
+    // can run it again for another droplet (or none) with reuse() and build().
+    void retire();
+    void reuse(WaterBoy* waterBoy);
+    bool retired() const { return _retired; }
 
 private:
     void start();
@@ -86,7 +92,7 @@ private:
     double _columnScale = 0;
     bool _started = false, _onClock = false, _leftClock = false, _holdsInput = false, _paused = false;
     EventCallback _pause, _resume;
-    bool _disposed = false;
+    bool _disposed = false, _retired = false;
 };
 
 }  // namespace tristate

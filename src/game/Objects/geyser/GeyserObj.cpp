@@ -167,7 +167,15 @@ void GeyserObj::addGeyserGas(WaterBoy* waterBoy) {
     if (_inert || _disposed) return;
     if (_isAutoSpawn) startAutoTimer();
     _isReady = false;
-    _geyserGasArr.push_back(GeyserGas::make(*this, waterBoy));
+    if (_spareGas.empty()) {
+        _geyserGasArr.push_back(GeyserGas::make(*this, waterBoy));
+        return;
+    }
+    auto gas = std::move(_spareGas.back());
+    _spareGas.pop_back();
+    gas->reuse(waterBoy);
+    _geyserGasArr.push_back(gas);
+    gas->build();
 }
 
 void GeyserObj::removeGeyseGas(GeyserGas* geyserGas) {
@@ -175,7 +183,14 @@ void GeyserObj::removeGeyseGas(GeyserGas* geyserGas) {
     if (it == _geyserGasArr.end()) return;
     auto keep = std::move(*it);
     _geyserGasArr.erase(it);
-    keep->dispose();  // gives back the input it still held
+    // Gives back the input it still held; kept for a next burst unless two are kept already.
+    constexpr std::size_t kSpareBursts = 2;
+    if (_disposed || _spareGas.size() >= kSpareBursts) {
+        keep->dispose();
+        return;
+    }
+    keep->retire();
+    _spareGas.push_back(std::move(keep));
 }
 
 void GeyserObj::startAutoTimer() {
@@ -221,6 +236,8 @@ void GeyserObj::dispose() {
     _disposed = true;
     for (auto& gas : _geyserGasArr) gas->dispose();
     _geyserGasArr.clear();
+    for (auto& gas : _spareGas) gas->dispose();
+    _spareGas.clear();
     // The one reference of the steam's skeleton, taken (even when missing) at the first burst.
     if (_steamTaken) AssetsStorage::removeSkeletonJson(STEAM_SKELETON);
     _steamTaken = false;

@@ -117,6 +117,8 @@ private:
     bool _timerPaused = false, _timerPending = false;
     std::vector<std::shared_ptr<engine::physics::InteractionListener>> _listeners;
     std::vector<std::shared_ptr<GeyserGas>> _geyserGasArr;
+    // Ended bursts kept for the next ones (an automatic geyser bursts every few seconds).
+    std::vector<std::shared_ptr<GeyserGas>> _spareGas;
     EventCallback _pause, _resume;
     Steam _steam;
     bool _steamTaken = false;

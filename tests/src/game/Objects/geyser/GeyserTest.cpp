@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "DropletFixture.h"
 #include "Options.h"
@@ -187,6 +188,38 @@ TEST(GeyserTest, ATinyAutomaticPeriodIsRaisedToTheLeastOne) {
         3.0);
     EXPECT_GE(most, 1u);
     EXPECT_LE(most, 4u);
+}
+
+// An automatic geyser runs its ended bursts again: a reused burst starts as a new one (the
+// marker thrown up from the vent's top at the full speed, the column empty) and its column
+// lasts as long as the first one's.
+TEST(GeyserTest, AnAutomaticGeyserRunsItsEndedBurstsAgainAsNewOnes) {
+    GeyserWorld w;
+    w.hero(800, 480);
+    auto& g = w.geyser(300, 1000, 1.5);
+    const auto liveBurst = [&]() -> GeyserGas* {
+        for (const auto& b : g.geyserGasArr())
+            if (b->columnLive()) return b.get();
+        return nullptr;
+    };
+    std::vector<const GeyserGas*> seen;
+    bool reused = false;
+    for (int burst = 0; burst < 5; ++burst) {
+        SCOPED_TRACE(burst);
+        ASSERT_GE(w.until([&] { return liveBurst() == nullptr; }, 2), 0);
+        ASSERT_GE(w.until([&] { return liveBurst() != nullptr; }, 2), 0);
+        GeyserGas* gas = liveBurst();
+        reused = reused || std::find(seen.begin(), seen.end(), gas) != seen.end();
+        seen.push_back(gas);
+        EXPECT_EQ(gas->nowState(), "steam_start");
+        EXPECT_NEAR(gas->marker()->position().y, 500, 30);
+        EXPECT_LT(gas->marker()->velocity().y, -900);
+        EXPECT_LT(gas->columnScale(), 0.2);
+        const double column = w.until([&] { return !gas->columnLive(); }, 3);
+        EXPECT_NEAR(column, 600.0 / 1300 / 0.625, 2 * testing::DropletWorld::kInterval);
+    }
+    EXPECT_TRUE(reused);
+    EXPECT_TRUE(w.joystick.isJoystickOn());
 }
 
 // Two geysers fire close together: the first column to end must not give the input back
