@@ -229,6 +229,7 @@ void TweenManager::resetStatics() {
     m.killAll();
     m.compact();
     m.spare_.clear();
+    m.spareOneStep_.clear();
     m.defaultEase_ = Ease::QuadOut;
     m.time_ = 0;
 }
@@ -240,12 +241,13 @@ TweenHandle TweenManager::add(std::shared_ptr<TweenState> state) {
     return h;
 }
 
-std::shared_ptr<TweenState> TweenManager::fresh() {
-    if (spare_.empty()) return std::make_shared<TweenState>();
-    auto state = std::move(spare_.back());
-    spare_.pop_back();
+std::shared_ptr<TweenState> TweenManager::fresh(bool oneStep) {
+    auto& spare = oneStep ? spareOneStep_ : spare_;
+    if (spare.empty()) return std::make_shared<TweenState>();
+    auto state = std::move(spare.back());
+    spare.pop_back();
     // Cleared, the lists keep their room.
-    state->steps.clear();
+    if (!oneStep) state->steps.clear();
     state->keys.clear();
     state->current = 0;
     state->delay = 0;
@@ -253,8 +255,43 @@ std::shared_ptr<TweenState> TweenManager::fresh() {
     return state;
 }
 
+std::shared_ptr<TweenState> TweenManager::oneTargetTween(PropertyTarget& target, double duration, std::optional<Ease> ease) {
+    auto state = fresh(true);
+    if (state->steps.size() != 1) {
+        state->steps.clear();
+        state->steps.emplace_back();
+    }
+    Step& s = state->steps.front();
+    s.targets.clear();
+    s.targets.push_back({&target, target.liveness()});
+    s.from.clear();
+    s.duration = std::max(0.0, duration);
+    s.time = 0;
+    s.ease = ease;
+    s.onComplete = nullptr;
+    s.begun = false;
+    addKeys(*state, s.targets);
+    return state;
+}
+
 TweenHandle TweenManager::to(PropertyTarget& target, double duration, TweenVars vars) {
-    return to(std::vector<PropertyTarget*>{&target}, duration, std::move(vars));
+    auto state = oneTargetTween(target, duration, vars.ease);
+    Step& s = state->steps.front();
+    s.to = std::move(vars.to);
+    s.from = std::move(vars.from);
+    takeOptions(*state, vars);
+    return add(std::move(state));
+}
+
+TweenHandle TweenManager::to(PropertyTarget& target, double duration, std::string_view property, double end, TweenVars vars) {
+    auto state = oneTargetTween(target, duration, vars.ease);
+    Step& s = state->steps.front();
+    s.to.resize(1);
+    s.to.front().first.assign(property);
+    s.to.front().second = end;
+    s.from = std::move(vars.from);
+    takeOptions(*state, vars);
+    return add(std::move(state));
 }
 
 TweenHandle TweenManager::to(const std::vector<PropertyTarget*>& targets, double duration, TweenVars vars) {
@@ -338,11 +375,14 @@ void TweenManager::compact() {
         }
         // Reused only when nothing else holds it (no callback of it is running): its callbacks
         // go now, so what they captured is released as before.
-        if (t.use_count() == 1 && spare_.size() < kMaxSpare) {
+        auto& spare = t->steps.size() == 1 && t->steps.front().targets.size() == 1 ? spareOneStep_ : spare_;
+        if (t.use_count() == 1 && spare.size() < kMaxSpare) {
             t->onStart = nullptr;
             t->onUpdate = nullptr;
             t->onComplete = nullptr;
-            spare_.push_back(std::move(t));
+            for (auto& step : t->steps) step.onComplete = nullptr;
+            if (&spare == &spare_) t->steps.clear();
+            spare.push_back(std::move(t));
         }
     }
     tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(kept), tweens_.end());

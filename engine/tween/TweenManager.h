@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,9 @@ public:
     static void resetStatics();  // kills every tween of the shared instance (the process reset)
 
     TweenHandle to(PropertyTarget& target, double duration, TweenVars vars);
+    // One property of one target (vars.to is not read): with an ended tween of one target to
+    // reuse, this allocates nothing.
+    TweenHandle to(PropertyTarget& target, double duration, std::string_view property, double end, TweenVars vars = {});
     TweenHandle to(const std::vector<PropertyTarget*>& targets, double duration, TweenVars vars);
     // Calls fn after delay seconds; the call belongs to holder for killTweensOf.
     TweenHandle delayedCall(const void* holder, double delay, std::function<void()> fn, bool paused = false);
@@ -156,8 +160,10 @@ private:
     friend class TweenHandle;
     TweenHandle add(std::shared_ptr<detail::TweenState> state);
     // An ended tween that nothing else holds, cleared for reuse, or a new one: a steady stream
-    // of delayed calls allocates nothing.
-    std::shared_ptr<detail::TweenState> fresh();
+    // of delayed calls or of tweens of one target allocates nothing. With oneStep the tween
+    // comes with the one step of an earlier tween of one target, whose lists keep their room.
+    std::shared_ptr<detail::TweenState> fresh(bool oneStep = false);
+    std::shared_ptr<detail::TweenState> oneTargetTween(PropertyTarget& target, double duration, std::optional<Ease> ease);
     void step(detail::TweenState& t, double dt);
     void finish(detail::TweenState& t, bool applyEnd);
     void killByKey(const void* key, bool applyEnd);
@@ -165,7 +171,8 @@ private:
 
     std::vector<std::shared_ptr<detail::TweenState>> tweens_;
     std::vector<std::shared_ptr<detail::TweenState>> scratch_;
-    std::vector<std::shared_ptr<detail::TweenState>> spare_;
+    std::vector<std::shared_ptr<detail::TweenState>> spare_;         // without steps
+    std::vector<std::shared_ptr<detail::TweenState>> spareOneStep_;  // with the step of one target
     std::uint64_t serial_ = 0;
     Ease defaultEase_ = Ease::QuadOut;
     double time_ = 0;

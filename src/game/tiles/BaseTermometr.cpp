@@ -81,11 +81,10 @@ void BaseTermometr::updateTimerToDefault() {
     _step.stop();
     _stepTarget = nowHealth > 0 ? nowHealth - 1 : nowHealth + 1;
     engine::tween::TweenVars vars;
-    vars.to = {{"nowValueHealth", _stepTarget}};
     vars.onUpdate = [this] { onUpdateTween(); };
     vars.onComplete = [this] { onCompleteTween(); };
     vars.paused = Options::inPause;
-    _step = TweenManager::shared().to(_valueTarget, _oneTickDuration * _speeCoef, std::move(vars));
+    _step = TweenManager::shared().to(_valueTarget, _oneTickDuration * _speeCoef, "nowValueHealth", _stepTarget, std::move(vars));
 }
 
 void BaseTermometr::onCompleteTween() {

@@ -259,6 +259,20 @@ TEST_F(TweenTest, AHandleOfAnEndedTweenNeverReachesTheTweenThatReusesIt) {
     EXPECT_DOUBLE_EQ(s.x, 10);
     EXPECT_FALSE(move.active());
     EXPECT_EQ(first, 1);
+    // The ended tween of one target comes back for another target and property, from where
+    // that one stands, with its own ease and callbacks only.
+    Sprite other;
+    other.alpha = 0.5;
+    int updates = 0;
+    auto fade = tweens.to(other, 1.0, "alpha", 0, {.ease = Ease::Linear, .onUpdate = [&] { ++updates; }});
+    tweens.advance(0.5);
+    EXPECT_DOUBLE_EQ(other.alpha, 0.25);
+    EXPECT_DOUBLE_EQ(s.x, 10);
+    EXPECT_FALSE(move.active());
+    tweens.advance(0.5);
+    EXPECT_DOUBLE_EQ(other.alpha, 0);
+    EXPECT_EQ(updates, 2);
+    EXPECT_FALSE(fade.active());
 }
 
 TEST(TweenShared, ResetClearsTheSharedInstance) {

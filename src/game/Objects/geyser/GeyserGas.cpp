@@ -231,6 +231,7 @@ void GeyserGas::onComplete() {
 void GeyserGas::retire() {
     if (_disposed || _retired) return;
     releaseInput();
+    _nextState.clear();  // nothing follows now, whatever the cleared tracks report
     PauseManager::remove(_pause, _resume);
     if (auto* juggler = clock()) {
         if (_onClock) juggler->remove(this);
@@ -265,23 +266,10 @@ void GeyserGas::reuse(WaterBoy* waterBoy) {
 
 void GeyserGas::dispose() {
     if (_disposed) return;
-    releaseInput();
+    retire();  // off the clock, the layer, the world and the pause registry; the input given back
     _disposed = true;
-    PauseManager::remove(_pause, _resume);
-    if (auto* juggler = clock()) {
-        if (_onClock) juggler->remove(this);
-        if (_delayCallObj) juggler->remove(_delayCallObj.get());
-        if (_removeCall) juggler->remove(_removeCall.get());
-    }
-    _onClock = false;
-    _delayCallObj.reset();
-    _removeCall.reset();
     if (_skeleton) {
-        engine::tween::TweenManager::shared().killTweensOf(static_cast<const engine::tween::PropertyTarget*>(_skeleton.get()));
-        if (auto* juggler = clock()) juggler->remove(_skeleton.get());
         _skeleton->state().clearAllListeners();
-        _skeleton->state().clearTracks();
-        _skeleton->removeFromParent(false);
         _skeleton->dispose();  // the skeleton's data stays with the geyser
         _skeleton.reset();
     }
@@ -290,8 +278,6 @@ void GeyserGas::dispose() {
         _marker->setWorld(nullptr);
         _marker.reset();
     }
-    _markerInWorld = false;
-    _waterBoy = nullptr;
 }
 
 }  // namespace tristate
