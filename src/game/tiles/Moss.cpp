@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "Options.h"
 #include "engine/display/Framework.h"
@@ -143,6 +144,10 @@ Moss::ClipPtr Moss::makeSmoke(const char* prefix) {
     clip->setLoop(true);
     clip->setTouchable(false);
     clip->setPivot(list.front()->width() / 2, list.front()->height());
+    // Listened to once for the tile's life: only the smoke that runs now moves the states on.
+    clip->addEventListener("complete", [this, raw = clip.get()](display::Event&) {
+        if (_smokeAnim.get() == raw) onSmokeComplete();
+    });
     return clip;
 }
 
@@ -327,8 +332,12 @@ void Moss::startSmoke() {
 
 void Moss::changeSmokeState(const std::string& stateType) {
     if (_disposed) return;
-    if (_smokeAnim) Options::removeFrameClip(_smokeAnim.get());
-    _smokeAnim.reset();
+    // Off the clock and the tile, its listener kept: the smoke clips are the tile's own.
+    if (auto leaving = std::exchange(_smokeAnim, nullptr)) {
+        leaving->stop();
+        if (auto* framework = display::Framework::current()) framework->juggler().remove(leaving.get());
+        leaving->removeFromParent(false);
+    }
     _nowSmokeState = stateType;
     ClipPtr clip;
     if (stateType == SMOKE_START) clip = _smokeStart, _nextSmokeState = SMOKE_IDLE;
@@ -341,7 +350,6 @@ void Moss::changeSmokeState(const std::string& stateType) {
     const double half = double(_nativeWidth) / 2;
     clip->setPosition(static_cast<float>(_x + half * std::cos(_r)), static_cast<float>(_y + half * std::sin(_r)));
     clip->setRotation(0);
-    clip->addEventListener("complete", [this](display::Event&) { onSmokeComplete(); });
     addChildAt(clip, 0);
     playOnClock(clip);
 }

@@ -212,14 +212,19 @@ void GeyserGas::changeState(std::string_view state) {
         if (_skeleton) _skeleton->state().setAnimation(0, state, false);
     } else if (state == GeyserGasType::GEYSER_DISPOSE) {
         _nextState.clear();
-        // The geyser disposes the burst: not from inside the skeleton's own step.
-        GeyserObj* geyser = _geyserObj;
-        std::weak_ptr<GeyserGas> self = weak_from_this();
-        auto remove = [geyser, self] {
-            if (auto gas = self.lock(); gas && !gas->_disposed) geyser->removeGeyseGas(gas.get());
+        // The geyser disposes the burst: not from inside the skeleton's own step. The call
+        // leaves the clock when the burst is retired or disposed, so it never outlives it;
+        // a burst run again reuses it.
+        auto remove = [this] {
+            if (!_disposed && !_retired) _geyserObj->removeGeyseGas(this);
         };
-        if (auto* juggler = clock()) _removeCall = juggler->delayCall(remove, 0);
-        else remove();
+        if (auto* juggler = clock()) {
+            if (_removeCall) _removeCall->reset(remove, 0);
+            else _removeCall = std::make_shared<engine::display::DelayedCall>(remove, 0);
+            juggler->add(_removeCall);
+        } else {
+            remove();
+        }
     }
 }
 
@@ -240,7 +245,6 @@ void GeyserGas::retire() {
     }
     _onClock = false;
     _delayCallObj.reset();
-    _removeCall.reset();
     if (_skeleton) {
         engine::tween::TweenManager::shared().killTweensOf(static_cast<const engine::tween::PropertyTarget*>(_skeleton.get()));
         if (auto* juggler = clock()) juggler->remove(_skeleton.get());
@@ -274,6 +278,7 @@ void GeyserGas::dispose() {
         _skeleton.reset();
     }
     _heightBone = nullptr;
+    _removeCall.reset();
     if (_marker) {
         _marker->setWorld(nullptr);
         _marker.reset();
