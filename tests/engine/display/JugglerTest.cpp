@@ -44,7 +44,8 @@ TEST(Tween, AReplayRunsAgainFromWhereThePropertiesStandTowardsNewEnds) {
     j.advanceTime(2);
     ASSERT_FLOAT_EQ(q->x(), 100);
     ASSERT_FALSE(j.contains(t.get()));
-    j.add(t->replay({0, 150}));
+    t->replay({0, 150});
+    j.add(t);
     j.advanceTime(0.5);
     EXPECT_FLOAT_EQ(q->x(), 100);  // the delay again
     j.advanceTime(0.5);
