@@ -86,7 +86,7 @@ class PauseManager;
 class Floor;
 class WaterBoy;
 class WaterTermometr;
-class Joystick;
+class ControlScheme;
 class TutorialStepManager;
 class HintStepManager;
 class IScroller;
@@ -237,7 +237,7 @@ public:
     inline static Floor* floor = nullptr;
     inline static WaterBoy* waterBoy = nullptr;
     inline static WaterTermometr* waterBoyTermometr = nullptr;
-    inline static Joystick* mainJoystick = nullptr;
+    inline static ControlScheme* mainJoystick = nullptr;
     inline static TutorialStepManager* tutorialStepManager = nullptr;
     inline static HintStepManager* hintStepManager = nullptr;
     inline static IScroller* scroller = nullptr;

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "Options.h"
-#include "UIControls/joystick/Joystick.h"
+#include "events/ControlScheme.h"
 #include "constants/TermometrState.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Shape.h"
@@ -48,8 +48,8 @@ void Game::onJoystickListener(const std::string& type, const std::any& data) {
     if (!hero || hero->isDisposed()) return;
     std::string id;
     scheme(id);
-    hero->setIsMove(type == Joystick::RIGHT || type == Joystick::LEFT);
-    if (type == Joystick::DOUBLE) {
+    hero->setIsMove(type == ControlScheme::RIGHT || type == ControlScheme::LEFT);
+    if (type == ControlScheme::DOUBLE) {
         const double* angle = std::any_cast<double>(&data);
         if (id == "swipes") {
             doJoystickJump(*hero, angle ? *angle : 0);
@@ -62,13 +62,13 @@ void Game::onJoystickListener(const std::string& type, const std::any& data) {
     bool movingRight = false, movingLeft = false;
     if ((id == "buttons0" || id == "joystick" || id == "gyroscope") && hero->termometr) hero->termometr->toDefaultSpeed();
     if (id == "swipes" && data.has_value()) {
-        waterBoyMove(type, *hero, Joystick::moveSpeedOf(data), false, true);
+        waterBoyMove(type, *hero, ControlScheme::moveSpeedOf(data), false, true);
     } else {
-        if (const auto* move = std::any_cast<Joystick::Move>(&data))
+        if (const auto* move = std::any_cast<ControlScheme::Move>(&data))
             waterBoyMove(type, *hero, move->speed, move->withImpulse, true);
-        else waterBoyMove(type, *hero, data.has_value() ? Joystick::moveSpeedOf(data) : 0, true, true);
-        movingRight = type == Joystick::RIGHT;
-        movingLeft = type == Joystick::LEFT;
+        else waterBoyMove(type, *hero, data.has_value() ? ControlScheme::moveSpeedOf(data) : 0, true, true);
+        movingRight = type == ControlScheme::RIGHT;
+        movingLeft = type == ControlScheme::LEFT;
     }
     if (auto* face = hero->faceHero()) {
         face->needMovingLeft = movingLeft;
@@ -159,7 +159,7 @@ void Game::waterBoyMove(const std::string& type, WaterBoy& droplet, double speed
     std::string id;
     scheme(id);
     const bool swipe = id == "swipes" && droplet.isHero();
-    if (swipe && type == Joystick::NONE) return;
+    if (swipe && type == ControlScheme::NONE) return;
     const int state = stateOf(droplet);
     const bool gas = state == TermometrState::GAS;
     const bool grounded = onTracker(droplet.collisionWaterVsFloor) || onTracker(droplet.collisionWaterVsSpiderNet);
@@ -170,8 +170,8 @@ void Game::waterBoyMove(const std::string& type, WaterBoy& droplet, double speed
     if (speedCoef != 0) f = swipe ? speedCoef : std::pow(0.5 + 0.325 * speedCoef, 2);
     const double c = ballImpulseCoef(state);
     double p = 0;
-    if ((type == Joystick::RIGHT || type == Joystick::LEFT) && (gas || canRun)) {
-        p = (type == Joystick::RIGHT ? 1 : -1) * f * (grounded || gas ? 1 : 0.65);
+    if ((type == ControlScheme::RIGHT || type == ControlScheme::LEFT) && (gas || canRun)) {
+        p = (type == ControlScheme::RIGHT ? 1 : -1) * f * (grounded || gas ? 1 : 0.65);
         if (isHero) {
             Options::isTurnDo = true;
             Game* g = inst();

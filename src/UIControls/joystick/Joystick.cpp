@@ -47,13 +47,6 @@ bool isDesktop() {
 }
 }  // namespace
 
-double Joystick::moveSpeedOf(const std::any& data) {
-    double speed = 1;
-    if (const auto* d = std::any_cast<double>(&data)) speed = *d;
-    else if (const auto* m = std::any_cast<Move>(&data)) speed = m->speed;
-    return std::isfinite(speed) ? speed : 1;
-}
-
 Joystick::Joystick(std::shared_ptr<engine::display::DisplayObject> target,
                    std::shared_ptr<engine::display::DisplayObject> secondTarget)
     : visual(std::make_shared<engine::display::DisplayObjectContainer>()),

@@ -29,7 +29,7 @@
 #include "UIControls/joystick/JoystickBg.h"
 #include "UIControls/joystick/JoystickButton.h"
 #include "engine/display/DisplayObjectContainer.h"
-#include "engine/display/EventDispatcher.h"
+#include "events/ControlScheme.h"
 #include "engine/tween/PropertyTarget.h"
 #include "engine/tween/TweenManager.h"
 
@@ -38,14 +38,8 @@ namespace tristate {
 class Listener;
 class P;
 
-class Joystick : public engine::display::EventDispatcher {
+class Joystick : public ControlScheme {
 public:
-    static constexpr const char* RIGHT = "right";
-    static constexpr const char* LEFT = "left";
-    static constexpr const char* NONE = "none";
-    static constexpr const char* DOUBLE = "double";
-    static constexpr const char* TO_WATER = "toWater";
-
     static constexpr double kDeg = 3.14159265358979323846 / 180;
     static constexpr double RIGHT_SWIPE_MAX = 35 * kDeg;
     static constexpr double RIGHT_SWIPE_MAX_NO_WATER = 75 * kDeg;
@@ -56,8 +50,6 @@ public:
     static constexpr double DOWN_SWIPE = 270 * kDeg;
     static constexpr double SPEED_1 = 1.5;
     static constexpr double SPEED_2 = 2.8;
-    static constexpr double END_LENGTH = 75;
-    static constexpr double END_LENGTH_FROM_ICE = 150;
 
     // The slider, the tilt and the arrow ramp.
     static constexpr double MOVE_OFFSET_X = 30;
@@ -77,35 +69,26 @@ public:
     inline static double X_JOYSTIK_OFFSET = 0, Y_JOYSTIK_OFFSET = 0;
     static void resetStatics() { X_JOYSTIK_OFFSET = Y_JOYSTIK_OFFSET = 0; }
 
-    // The data of "right" and "left" in the schemes other than "swipes".
-    struct Move {
-        double speed = 1;
-        bool withImpulse = false;
-    };
-    // The speed of a "right"/"left" event's data: a band, a Move record, or 1 for
-    // anything else (also for a value that is not finite).
-    static double moveSpeedOf(const std::any& data);
-
     explicit Joystick(std::shared_ptr<engine::display::DisplayObject> target = nullptr,
                       std::shared_ptr<engine::display::DisplayObject> secondTarget = nullptr);
     ~Joystick() override;
 
     void initListener();
-    void joystickOn();
-    void joystickOff();
-    bool isJoystickOn() const { return _isJoystickOn; }
-    void setSwipeListenerEndLength(double value);
-    void toWater();
-    void toJump();
+    void joystickOn() override;
+    void joystickOff() override;
+    bool isJoystickOn() const override { return _isJoystickOn; }
+    void setSwipeListenerEndLength(double value) override;
+    void toWater() override;
+    void toJump() override;
     void toWaterButtonVisible(bool value);
-    void lockButton(bool isLeftLock = false, bool isRightLock = false);
-    void unLockButton();
+    void lockButton(bool isLeftLock = false, bool isRightLock = false) override;
+    void unLockButton() override;
     bool isLeftLock() const { return _isLeftLock; }
     bool isRightLock() const { return _isRightLock; }
-    bool maybeHideSlider();
+    bool maybeHideSlider() override;
     // The droplet's position on the screen, once a frame: the to-water hot spot follows it.
     void loopUpdate(double x, double y);
-    const std::string& waterWay() const { return _waterWay; }
+    const std::string& waterWay() const override { return _waterWay; }
     Listener* swipeListener() const { return _swipeListener.get(); }
     void dispose();
 
@@ -142,8 +125,6 @@ public:
     // Desktop keys (key codes 32, 65, 68, 83).
     void onKey(int keyCode, bool down);
 
-    std::string state = NONE;
-    bool canToWater = false;
     engine::display::SpritePtr visual;
 
 private:

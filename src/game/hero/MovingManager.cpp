@@ -1,7 +1,7 @@
 #include "game/hero/MovingManager.h"
 
 #include "Options.h"
-#include "UIControls/joystick/Joystick.h"
+#include "events/ControlScheme.h"
 #include "constants/TermometrState.h"
 #include "game/Game.h"
 #include "game/hero/HeroLevel.h"
@@ -52,7 +52,7 @@ void MovingManager::onEndTouch() {
     if (!active() || ownerIsGas()) return;
     _owner->setIsMove(false);
     // No impulse is asked: the run force goes, the velocity stays. The phase timer runs on.
-    Game::waterBoyMove(Joystick::NONE, *_owner, _speedCoef, false, false, 0.25);
+    Game::waterBoyMove(ControlScheme::NONE, *_owner, _speedCoef, false, false, 0.25);
 }
 
 void MovingManager::toWait(bool toRight, bool withStope) {
@@ -60,7 +60,7 @@ void MovingManager::toWait(bool toRight, bool withStope) {
     _timer.stop();
     _phase = "wait";
     _owner->setIsMove(false);
-    Game::waterBoyMove(Joystick::NONE, *_owner, _speedCoef, false);
+    Game::waterBoyMove(ControlScheme::NONE, *_owner, _speedCoef, false);
     if (withStope) dispatchEventWith(STOPE);
     if (_disposed) return;
     startTimer(STOP_TIME, [this, toRight] { toRun(toRight); });
@@ -73,7 +73,7 @@ void MovingManager::toRun(bool right) {
     _owner->setIsMove(true);
     const int state = _owner->termometr ? _owner->termometr->currentState() : TermometrState::WATER;
     const double length = (right ? _offsetMovingR : _offsetMovingL) * Game::ballImpulseCoef(state);
-    Game::waterBoyMove(right ? Joystick::RIGHT : Joystick::LEFT, *_owner, _speedCoef, true);
+    Game::waterBoyMove(right ? ControlScheme::RIGHT : ControlScheme::LEFT, *_owner, _speedCoef, true);
     startTimer(length, [this, right] { toWait(!right, true); });
 }
 

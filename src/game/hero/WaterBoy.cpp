@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Options.h"
-#include "UIControls/joystick/Joystick.h"
+#include "events/ControlScheme.h"
 #include "constants/CollisionFilterType.h"
 #include "constants/EnumCbType.h"
 #include "constants/JoystickID.h"
@@ -431,7 +431,8 @@ void WaterBoy::changeStateTemperature() {
             if (auto* j = Options::mainJoystick) {
                 if (state == TermometrState::WATER) j->toJump();
                 else j->toWater();
-                j->setSwipeListenerEndLength(state == TermometrState::ICE ? Joystick::END_LENGTH_FROM_ICE : Joystick::END_LENGTH);
+                j->setSwipeListenerEndLength(state == TermometrState::ICE ? ControlScheme::END_LENGTH_FROM_ICE
+                                                                          : ControlScheme::END_LENGTH);
             }
         }
         setBallFilter(state == TermometrState::WATER ? CollisionFilterType::WATER_BALLS_FILTER
@@ -776,7 +777,7 @@ void WaterBoy::onCollisionWaterBoyEnd() {
         canPlaySound = true;
     });
     // Outside "swipes" the run force goes when the ground does; landing brings it back.
-    if (Options::mainJoystick && !swipeScheme()) Game::waterBoyMove(Joystick::NONE, *this, speedCoef, false, true);
+    if (Options::mainJoystick && !swipeScheme()) Game::waterBoyMove(ControlScheme::NONE, *this, speedCoef, false, true);
 }
 
 void WaterBoy::onBorderBegin() {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Options.h"
-#include "UIControls/joystick/Joystick.h"
+#include "events/ControlScheme.h"
 #include "constants/EnumCbType.h"
 #include "engine/display/Framework.h"
 #include "engine/display/TextureAtlas.h"

@@ -1,7 +1,7 @@
 #include "managers/tutorial/Step.h"
 
 #include "Options.h"
-#include "UIControls/joystick/Joystick.h"
+#include "events/ControlScheme.h"
 #include "constants/StepStatus.h"
 #include "engine/display/Framework.h"
 #include "engine/display/Juggler.h"

@@ -1,7 +1,7 @@
 #include "managers/tutorial/StepManager.h"
 
 #include "Options.h"
-#include "UIControls/joystick/Joystick.h"
+#include "events/ControlScheme.h"
 #include "constants/StepStatus.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"

@@ -14,7 +14,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Trace.h"
-#include "UIControls/joystick/Joystick.h"
+#include "events/ControlScheme.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeletondisplay/SkeletonDisplay.h"
 #include "engine/tween/TweenManager.h"

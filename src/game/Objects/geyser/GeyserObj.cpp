@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Options.h"
-#include "UIControls/joystick/Joystick.h"
+#include "events/ControlScheme.h"
 #include "constants/CollisionFilterType.h"
 #include "constants/GeyserGasType.h"
 #include "constants/EnumCbType.h"
