@@ -48,6 +48,16 @@
 #include "managers/PauseManager.h"
 #include "managers/PuzzleManager.h"
 #include "managers/UpdateQuantityManager.h"
+#include "game/Objects/collect/SmallLight.h"
+#include "game/Objects/bigWater/BigWaterDropItem.h"
+#include "game/Objects/bigWater/BigWaterItem.h"
+#include "game/Objects/gameObjects/SampleObj.h"
+#include "game/Objects/headSound/HeadSoundCollider.h"
+#include "game/Objects/spiderweb/Spiderweb.h"
+#include "game/Objects/sticky/StickyObject.h"
+#include "game/tiles/TileOfSensor.h"
+#include "tutorial/TriggerBoxPhysic.h"
+#include "utils/SkeletonTintFilter.h"
 #include "managers/touchManager/TouchManager.h"
 #include "managers/VolumeManager.h"
 #include "models/ConfigModel.h"
@@ -88,6 +98,14 @@ int toInt(const std::string& text) {
     const double d = Options::parseInt(text);
     return std::isnan(d) ? 0 : int(d);
 }
+
+// The level's classes with a running id, in the order their counters restart.
+constexpr UpdateQuantityManager::Reset kCounterResets[] = {
+    &SkeletonTintFilter::setDefault, &WaterBoy::setDefault,          &TriggerBoxPhysic::setDefault, &TileOfSensor::setDefault,
+    &TilesGroup::setDefault,         &DirtyTileOfSensor::setDefault, &DirtyTilesGroup::setDefault,  &CheckPoint::setDefault,
+    &HeadSoundCollider::setDefault,  &SmallLight::setDefault,        &Spiderweb::setDefault,        &StickyObject::setDefault,
+    &PhysicalAnchor::setDefault,     &SampleObj::setDefault,         &BigWaterItem::setDefault,     &BigWaterDropItem::setDefault,
+};
 
 double tableVolume(const std::string& name, const std::string& art = "") {
     try {
@@ -392,7 +410,7 @@ void Game::nextInCacheRebuild(bool built) {
 }
 
 void Game::buildLayers() {
-    UpdateQuantityManager::setDefaultQuantity();
+    UpdateQuantityManager::setDefaultQuantity(kCounterResets);
     const double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
     engine::logLine("[Game] [Time] BaseLevelAssetInitComplete:" + std::to_string(now - startLoadTime_));
     engine::logLine("[Game] MainLevelAssetInitComplete");
@@ -1469,7 +1487,7 @@ void Game::dispose() {
     Options::space = nullptr;
     space_.reset();
 
-    UpdateQuantityManager::setDefaultQuantity();
+    UpdateQuantityManager::setDefaultQuantity(kCounterResets);
 
     for (auto& l : layers_)
         if (l) {
