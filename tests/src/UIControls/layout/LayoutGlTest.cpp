@@ -127,16 +127,18 @@ protected:
                 const auto &a = boxes[i].second, &b = boxes[j].second;
                 const float dx = std::min(a.right(), b.right()) - std::max(a.x, b.x);
                 const float dy = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
-                EXPECT_FALSE(dx > 1 && dy > 1) << name << ": " << boxes[i].first << " " << text(a) << " overlaps "
-                                               << boxes[j].first << " " << text(b);
+                EXPECT_FALSE(dx > 1 && dy > 1)
+                    << name << ": " << boxes[i].first << " " << text(a) << " overlaps " << boxes[j].first << " " << text(b);
             }
     }
     void topPanel(const std::string& screen) {
         auto* panel = TopPanel::inst();
         ASSERT_NE(panel, nullptr);
         panel->showHintButton();  // as in a level with hints: its place is taken too
-        std::vector<Element> elements = {{"pause", panel->pauseButton()}, {"clock", panel->timeText().get()},
-                                         {"hint", panel->hintButton()},    {"head", panel->head()},
+        std::vector<Element> elements = {{"pause", panel->pauseButton()},
+                                         {"clock", panel->timeText().get()},
+                                         {"hint", panel->hintButton()},
+                                         {"head", panel->head()},
                                          {"puzzles", panel->puzzlePanel()}};
         if (panel->atomsPanel()) elements.push_back({"atoms", panel->atomsPanel()});
         if (panel->smallLightPanel()) elements.push_back({"fireflies", panel->smallLightPanel()});
@@ -256,7 +258,9 @@ TEST_P(LayoutGl, LevelMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, LayoutGl, ::testing::Values(Size{1024, 640}, Size{640, 1024}),
-                         [](const ::testing::TestParamInfo<Size>& p) { return p.param.w > p.param.h ? "landscape" : "portrait"; });
+                         [](const ::testing::TestParamInfo<Size>& p) {
+                             return p.param.w > p.param.h ? "landscape" : "portrait";
+                         });
 
 }  // namespace
 }  // namespace tristate
