@@ -19,6 +19,19 @@ if(NOT ROOT)
   message(FATAL_ERROR "layering: ROOT is not set")
 endif()
 
+# Sets <prefix><name> to the index of the floor each name stands on (a floor: names apart by
+# spaces), in the caller's scope.
+macro(number_floors prefix floor_list)
+  set(floor_index 0)
+  foreach(floor IN ITEMS ${floor_list})
+    string(REPLACE " " ";" names "${floor}")
+    foreach(name IN LISTS names)
+      set(${prefix}${name} ${floor_index})
+    endforeach()
+    math(EXPR floor_index "${floor_index} + 1")
+  endforeach()
+endmacro()
+
 # The floors of the game's packages, lowest first. A package may include headers of its own
 # floor and of the floors below it. The top-level files of src/ belong to the package of their
 # class: Version to the lowest floor, Options* to Options, Main, Launcher and ProcessReset to Main.
@@ -31,14 +44,7 @@ set(floors
   "tutorial UIControls"
   "page"
   "Main")
-set(floor_index 0)
-foreach(floor IN LISTS floors)
-  string(REPLACE " " ";" names "${floor}")
-  foreach(name IN LISTS names)
-    set(floor_of_${name} ${floor_index})
-  endforeach()
-  math(EXPR floor_index "${floor_index} + 1")
-endforeach()
+number_floors(floor_of_ "${floors}")
 
 # The floors of the engine's modules, lowest first, with no exceptions: a module includes
 # headers of the floors below its own (and its own).
@@ -48,14 +54,7 @@ set(engine_floors
   "tween audio physics particles skeleton services"
   "display"
   "render particledisplay skeletondisplay")
-set(floor_index 0)
-foreach(floor IN LISTS engine_floors)
-  string(REPLACE " " ";" names "${floor}")
-  foreach(name IN LISTS names)
-    set(engine_floor_of_${name} ${floor_index})
-  endforeach()
-  math(EXPR floor_index "${floor_index} + 1")
-endforeach()
+number_floors(engine_floor_of_ "${engine_floors}")
 
 # The package of a path below src/ (relative to src/), or "" for a path outside the game.
 function(game_package path out)
