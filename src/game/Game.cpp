@@ -1222,7 +1222,7 @@ void Game::onOutToMap() {
     StartClass::openMenu();
 }
 
-void Game::startMusic() { music_.start(Options::artNameID.value_or("")); }
+void Game::startMusic() { music_.start(tableVolume("InGame", Options::artNameID.value_or(""))); }
 
 void Game::changeLoop(const std::string& loopName) {
     if (Game* g = inst_) g->music_.changeLoop(loopName);

@@ -4,27 +4,14 @@
 #include "engine/audio/SoundInstance.h"
 #include "engine/display/Juggler.h"
 #include "engine/display/Tween.h"
-#include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
-#include "managers/VolumeManager.h"
 #include "storage/AssetsStorage.h"
 
 namespace tristate {
 
-namespace {
-double tableVolume(const std::string& name, const std::string& art = "") {
-    try {
-        return VolumeManager::getVolume(name, art);
-    } catch (const SoundVolumeError& e) {
-        engine::logLine(std::string("[LevelMusic] ") + e.what());
-        return 1;
-    }
-}
-}  // namespace
-
-void LevelMusic::start(const std::string& artName) {
+void LevelMusic::start(double baseVolume) {
     loopName_.clear();
-    baseVolume_ = tableVolume("InGame", artName);
+    baseVolume_ = baseVolume;
     loopVolume_ = baseVolume_;
     if (auto* music = AssetsStorage::musicManager) {
         bgSound_ = music->playLoop("InGame", 0);

@@ -21,8 +21,8 @@ namespace tristate {
 
 class LevelMusic {
 public:
-    // The base volume of the art set's "InGame" loop, which fades in over 1.5 s.
-    void start(const std::string& artName);
+    // The "InGame" loop fades in over 1.5 s to its base volume (the art set's, from the level).
+    void start(double baseVolume);
     // "Ice Idle", "Cloud Idle" or "" (the "InGame" loop) takes over; a loop heard for the
     // first time starts from its beginning.
     void changeLoop(const std::string& loopName);
