@@ -43,8 +43,15 @@ void velocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt) {
 void positionFunc(cpBody* cpb, cpFloat dt) {
     cpVect before = cpb->p;
     cpBodyUpdatePosition(cpb, dt);
-    if (cpb->space)
-        static_cast<World*>(cpSpaceGetUserData(cpb->space))->sweep(*static_cast<Body*>(cpBodyGetUserData(cpb)), vv(before));
+    if (!cpb->space) return;
+    auto* body = static_cast<Body*>(cpBodyGetUserData(cpb));
+    // Most moves are shorter than the swept test looks at: told apart here, from what the
+    // body keeps, without walking its shapes.
+    const double core = World::kSweepCoreShare * body->smallestSolidSize();
+    if (!(core > 0.0) || !std::isfinite(core)) return;
+    const cpVect move = cpvsub(cpb->p, before);
+    if (!body->isBullet() && cpvlengthsq(move) <= core * core) return;
+    static_cast<World*>(cpSpaceGetUserData(cpb->space))->sweep(*body, vv(before));
 }
 }  // namespace
 
@@ -79,6 +86,7 @@ Body::~Body() {
     for (auto& s : shapes_.items()) {
         s->body_ = nullptr;
         s->inSpace_ = false;
+        Shape::stateChanged();
         s->cp()->body = nullptr;
     }
     for (auto& s : removedShapes_) {
@@ -223,6 +231,16 @@ Bounds Body::bounds() const {
     return b;
 }
 
+double Body::smallestSolidSize() const {
+    if (solidSizeStamp_ == Shape::stateStamp()) return solidSize_;
+    double smallest = std::numeric_limits<double>::infinity();
+    for (const auto& s : shapes_.items())
+        if (s->inSpace_ && !s->sensorEnabled() && !s->fluidEnabled()) smallest = std::min(smallest, s->size());
+    solidSize_ = smallest;
+    solidSizeStamp_ = Shape::stateStamp();
+    return smallest;
+}
+
 bool Body::isSleeping() const { return cpBodyIsSleeping(body_) != cpFalse; }
 
 void Body::setAllowRotation(bool allow) {
@@ -261,6 +279,7 @@ Shape* Body::addShape(std::shared_ptr<Shape> shape) {
     if (shape->body_ == this) return ref;
     if (shape->body_) shape->body_->removeShape(*shape);
     shape->body_ = this;
+    Shape::stateChanged();
     if (!shape->inSpace_) shape->cp()->body = body_;
     shapes_.add(shape);
     addedShapes_.push_back(shape);
@@ -274,6 +293,7 @@ void Body::removeShape(Shape& shape) {
     std::shared_ptr<Shape> keep = shapes_.remove(shape);
     if (!keep) return;
     shape.body_ = nullptr;
+    Shape::stateChanged();
     removedShapes_.push_back(keep);
     massChanged();
     touch();
@@ -283,6 +303,7 @@ void Body::clearShapes() {
     if (shapes_.empty()) return;
     for (auto& s : shapes_.items()) {
         s->body_ = nullptr;
+        Shape::stateChanged();
         removedShapes_.push_back(s);
     }
     shapes_.clear();
@@ -351,6 +372,7 @@ void Body::sync() {
                 if (s->inSpace_ && s->cp()->space == space && s->cp()->body == body_) {
                     cpSpaceRemoveShape(space, s->cp());
                     s->inSpace_ = false;
+                    Shape::stateChanged();
                 }
             }
         };
@@ -377,6 +399,7 @@ void Body::sync() {
         if (s->inSpace_ && s->cp()->body == body_ && s->cp()->space) {
             cpSpaceRemoveShape(s->cp()->space, s->cp());
             s->inSpace_ = false;
+            Shape::stateChanged();
         }
         if (!s->inSpace_ && s->body_ == nullptr && s->cp()->body == body_) s->cp()->body = nullptr;
         if (!s->inSpace_ && s->body_ && s->body_ != this) s->cp()->body = s->body_->cp();
@@ -425,6 +448,7 @@ void Body::sync() {
             if (s->inSpace_ && s->cp()->body != body_) {
                 cpSpaceRemoveShape(s->cp()->space, s->cp());
                 s->inSpace_ = false;
+                Shape::stateChanged();
             }
             if (s->inSpace_) continue;
             s->cp()->body = body_;
@@ -433,6 +457,7 @@ void Body::sync() {
             } else {
                 cpSpaceAddShape(space, s->cp());
                 s->inSpace_ = true;
+                Shape::stateChanged();
             }
         }
         if (reindexPending_) {

@@ -111,6 +111,9 @@ public:
     }
     double gravityScale() const;
     void takeForces(Vec2& force, double& torque);
+    // The size (Shape::size) of the smallest solid shape in the space, infinity with none;
+    // kept until any shape's solidity, geometry, body or place in a space changes.
+    double smallestSolidSize() const;
     bool syncQueued = false;
     bool massQueued = false;
 
@@ -147,6 +150,8 @@ private:
     mutable Vec2 localCom_;
     bool allowRotation_ = true;
     bool bullet_ = false;
+    mutable double solidSize_ = 0.0;
+    mutable std::uint64_t solidSizeStamp_ = 0;
     CbTypeSet cbTypes_;
     UserData userData_;
 };

@@ -26,6 +26,27 @@ void applyImpulseImpl(cpConstraint* c, cpFloat dt) { ownerOf(c)->solve(dt); }
 cpFloat getImpulseImpl(cpConstraint* c) { return ownerOf(c)->impulseSize(); }
 const cpConstraintClass kJointClass = {preStepImpl, applyCachedImpl, applyImpulseImpl, getImpulseImpl};
 
+// Each kind of joint gets a class of its own whose entry points call its solver directly,
+// which Chipmunk's solver loop calls many times a step for every joint.
+template <class J>
+void preStepOf(cpConstraint* c, cpFloat dt) {
+    static_cast<J*>(ownerOf(c))->J::preStep(dt);
+}
+template <class J>
+void warmStartOf(cpConstraint* c, cpFloat coef) {
+    static_cast<J*>(ownerOf(c))->J::warmStart(coef);
+}
+template <class J>
+void solveOf(cpConstraint* c, cpFloat dt) {
+    static_cast<J*>(ownerOf(c))->J::solve(dt);
+}
+template <class J>
+cpFloat impulseOf(cpConstraint* c) {
+    return static_cast<J*>(ownerOf(c))->J::impulseSize();
+}
+template <class J>
+const cpConstraintClass kSolverOf = {preStepOf<J>, warmStartOf<J>, solveOf<J>, impulseOf<J>};
+
 cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
 Vec2 vv(cpVect v) { return {v.x, v.y}; }
 
@@ -38,12 +59,12 @@ Vec2 relVel(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2) {
     return vb - va;
 }
 
-void applyImp(cpBody* body, Vec2 j, Vec2 r) {
+[[gnu::always_inline]] inline void applyImp(cpBody* body, Vec2 j, Vec2 r) {
     body->v = cpvadd(body->v, cpvmult(cv(j), body->m_inv));
     body->w += body->i_inv * r.cross(j);
 }
 
-void applyPair(cpBody* a, cpBody* b, Vec2 r1, Vec2 r2, Vec2 j) {
+[[gnu::always_inline]] inline void applyPair(cpBody* a, cpBody* b, Vec2 r1, Vec2 r2, Vec2 j) {
     applyImp(a, -j, r1);
     applyImp(b, j, r2);
 }
@@ -72,9 +93,11 @@ void pointMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, double& m11, 
     m22 = k11 * inv;
 }
 
+// The root is taken only when the vector is longer than max (never for the usual infinite max).
 Vec2 clampLength(Vec2 v, double max) {
-    double l = v.length();
-    return (l > max && l > 0.0) ? v * (max / l) : v;
+    const double l2 = v.lengthSquared();
+    if (!(l2 > max * max) || !(l2 > 0.0)) return v;
+    return v * (max / std::sqrt(l2));
 }
 }  // namespace
 
@@ -244,7 +267,9 @@ std::shared_ptr<PivotJoint> PivotJoint::make(std::shared_ptr<Body> b1, std::shar
 }
 
 PivotJoint::PivotJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2)
-    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2) {}
+    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2) {
+    c_->base.klass = &kSolverOf<PivotJoint>;
+}
 
 void PivotJoint::setAnchor1(Vec2 a) {
     if (acceptFinite(a, "joint anchor")) anchor1_ = a;
@@ -295,7 +320,9 @@ std::shared_ptr<DistanceJoint> DistanceJoint::make(std::shared_ptr<Body> b1, std
 }
 
 DistanceJoint::DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn, double mx)
-    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), min_(mn), max_(mx) {}
+    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), min_(mn), max_(mx) {
+    c_->base.klass = &kSolverOf<DistanceJoint>;
+}
 
 void DistanceJoint::setAnchor1(Vec2 a) {
     if (acceptFinite(a, "joint anchor")) anchor1_ = a;
@@ -373,7 +400,9 @@ std::shared_ptr<LineJoint> LineJoint::make(std::shared_ptr<Body> b1, std::shared
 }
 
 LineJoint::LineJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir, double mn, double mx)
-    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), direction_(dir), min_(mn), max_(mx) {}
+    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), direction_(dir), min_(mn), max_(mx) {
+    c_->base.klass = &kSolverOf<LineJoint>;
+}
 
 void LineJoint::setAnchor1(Vec2 a) {
     if (acceptFinite(a, "joint anchor")) anchor1_ = a;
@@ -469,7 +498,9 @@ std::shared_ptr<WeldJoint> WeldJoint::make(std::shared_ptr<Body> b1, std::shared
 }
 
 WeldJoint::WeldJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double phase)
-    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), phase_(phase) {}
+    : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), phase_(phase) {
+    c_->base.klass = &kSolverOf<WeldJoint>;
+}
 
 void WeldJoint::setAnchor1(Vec2 a) {
     if (acceptFinite(a, "joint anchor")) anchor1_ = a;

@@ -58,12 +58,14 @@ void Shape::setFilter(std::shared_ptr<InteractionFilter> filter) {
 
 void Shape::setSensorEnabled(bool on) {
     sensor_ = on;
+    stateChanged();
     shape_->sensor = (sensor_ || fluid_) ? cpTrue : cpFalse;
     wake();
 }
 
 void Shape::setFluidEnabled(bool on) {
     fluid_ = on;
+    stateChanged();
     shape_->sensor = (sensor_ || fluid_) ? cpTrue : cpFalse;
     wake();
 }
@@ -140,6 +142,7 @@ double Shape::size() const {
 
 void Shape::geometryChanged() {
     size_ = -1.0;
+    stateChanged();
     if (body_ && body_->world() == nullptr && body_->cp()->space == nullptr) {
         applyGeometry();
     } else if (body_ && body_->cp()->space && cpSpaceIsLocked(body_->cp()->space)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shapes: circles and convex polygons attached to a body, with a material, an interaction
 // filter, sensor and fluid flags, callback types and user data.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,10 @@ public:
     // Internal: a circle's radius, a polygon's inradius about its centroid (kept until the
     // geometry changes); the deep-overlap rule and the swept test measure shapes by it.
     double size() const;
+    // Internal: renewed whenever a shape's solidity, geometry, body or place in a space
+    // changes anywhere (never 0), so that what is derived from those can be kept.
+    static std::uint64_t stateStamp() { return stateStamp_; }
+    static void stateChanged() { ++stateStamp_; }
 
 protected:
     Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material, std::shared_ptr<InteractionFilter> filter);
@@ -98,6 +103,7 @@ private:
     bool inSpace_ = false;
     bool geometryPending_ = false;
     mutable double size_ = -1.0;
+    static inline std::uint64_t stateStamp_ = 1;
 };
 
 class Circle : public Shape {

@@ -55,6 +55,12 @@ struct PairState {
     std::optional<PreFlag> lasting;
     bool accepted = false;       // collision response given this step
     double rollAcc[2] = {0, 0};  // rolling-resistance impulse of the circles a and b, kept for warm starting
+    // Rolling friction x radius of the circles a and b that roll on this pair (0: none) and
+    // the bodies of a and b, worked out by the step numbered rollStep while the shapes were
+    // at hand (Chipmunk may give the arbiter its shapes the other way round from step to step).
+    double rollMuRadius[2] = {0, 0};
+    cpBody* rollBody[2] = {nullptr, nullptr};
+    std::uint64_t rollStep = ~std::uint64_t(0);
     // What can hear the pair's ongoing events and answer its pre-contact questions while it
     // interacts; begin and end are gathered when they happen (once each per interaction).
     PairListeners<InteractionListener> ongoing;
@@ -69,6 +75,8 @@ struct PairState {
         lasting.reset();
         accepted = false;
         rollAcc[0] = rollAcc[1] = 0.0;
+        rollMuRadius[0] = rollMuRadius[1] = 0.0;
+        rollStep = ~std::uint64_t(0);
         ongoing.forget();
         pre.forget();
     }
@@ -98,15 +106,17 @@ constexpr double kSleepTime = 0.5;
 constexpr double kDeepShare = 0.5;
 // Continuous collision: the core of a shape is this share of its size, and a swept body is
 // put back to where its core is this share of the core inside the surface it hit.
-constexpr double kCoreShare = 0.5;
+constexpr double kCoreShare = World::kSweepCoreShare;
 constexpr double kTouchShare = 0.2;
-// The static hash: its first cell size and cell count, resized whenever the count of static
-// shapes has doubled to the shapes' mean extent, at most kMaxCell, and to several buckets per
-// cell the shapes cover. The cap keeps cells about the size of what moves: sleeping bodies'
-// shapes go into the hash too, and a cell as large as a whole floor would list them all to
-// every shape that looks there.
-constexpr double kFirstCell = 32.0;
-constexpr int kFirstCells = 1009;
+// The static index: Chipmunk's own tree while the static shapes are few (its collision pass
+// walks the static tree together with the moving one, which a hash cannot join), a spatial
+// hash once more than kTreeStaticShapes have arrived (an insertion into the tree costs more
+// the more shapes it holds, one into the hash the same). The hash is resized whenever the
+// count of static shapes has doubled to the shapes' mean extent, at most kMaxCell, and to
+// several buckets per cell the shapes cover. The cap keeps cells about the size of what
+// moves: sleeping bodies' shapes go into the hash too, and a cell as large as a whole floor
+// would list them all to every shape that looks there.
+constexpr std::size_t kTreeStaticShapes = 2048;
 constexpr double kMaxCell = 128.0;
 constexpr std::size_t kCellsPerShape = 4;
 constexpr std::size_t kCellSample = 256;
@@ -413,13 +423,6 @@ World::World(Vec2 gravity)
       listeners_(std::make_unique<ListenerTable<InteractionListener>>()),
       preListeners_(std::make_unique<ListenerTable<PreListener>>()) {
     cpSpaceSetUserData(space_, this);
-    // Static shapes (and, as Chipmunk does it, the shapes of sleeping bodies) live in a
-    // spatial hash instead of Chipmunk's tree: an insertion into the tree costs more the more
-    // shapes it holds, one into the hash the same. It is sized when static shapes arrive.
-    cpSpatialIndexFree(space_->staticShapes);
-    space_->staticShapes = cpSpaceHashNew(kFirstCell, kFirstCells, shapeBB, nullptr);
-    space_->dynamicShapes->staticIndex = space_->staticShapes;
-    space_->staticShapes->dynamicIndex = space_->dynamicShapes;
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
     cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
@@ -464,6 +467,7 @@ World::~World() {
             shape->space = nullptr;
             shape->prev = shape->next = nullptr;
             static_cast<Shape*>(cpShapeGetUserData(shape))->inSpace_ = false;
+            Shape::stateChanged();
             shape = next;
         }
         cb->shapeList = nullptr;
@@ -516,6 +520,7 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
         CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) sweepKinematic_ = true;
     }
     cpSpaceStep(space_, dt);
+    keepRollImpulses();
     ++steps_;
     time_ += dt;
     flush();
@@ -695,6 +700,7 @@ void World::flushStaticShapes() {
         Body* b = s->body_;
         if (b->spaceWorld_ != this || b->type() != BodyType::Static || s->cp()->body != b->cp()) continue;
         s->inSpace_ = true;  // a shape queued twice goes in once; its body holds it alive
+        Shape::stateChanged();
         ready.push_back(s->cp());
     }
     if (ready.empty()) return;
@@ -711,7 +717,8 @@ void World::flushStaticShapes() {
         largest = std::max(largest, e);
     }
     const std::size_t count = staticCount_ + ready.size();
-    if (count > 2 * hashSizedFor_) {
+    if (!staticHash_ && count > kTreeStaticShapes) useStaticHash();
+    if (staticHash_ && count > 2 * hashSizedFor_) {
         // Cells about the size of the arriving shapes, but not beyond kMaxCell; the largest
         // sampled shape covers at most a few hundred cells a side.
         double cell = std::clamp(extent / static_cast<double>(sampled), 4.0, kMaxCell);
@@ -724,6 +731,9 @@ void World::flushStaticShapes() {
         const double buckets = std::max(static_cast<double>(count * kCellsPerShape + 1000), 2.0 * covered);
         cpSpaceHashResize(reinterpret_cast<cpSpaceHash*>(space_->staticShapes), cell,
                           static_cast<int>(std::min(buckets, static_cast<double>(1u << 26))));
+        // Chipmunk's resize empties the cells: the shapes already in the hash (earlier static
+        // shapes, those of sleeping bodies) are put back into the new ones.
+        cpSpatialIndexReindex(space_->staticShapes);
         hashSizedFor_ = count;
     }
     cpBB all = cpBBNew(staticBounds_[0], staticBounds_[1], staticBounds_[2], staticBounds_[3]);
@@ -733,6 +743,24 @@ void World::flushStaticShapes() {
         ++staticCount_;
     }
     setStaticBounds(staticBounds_, all);
+}
+
+// Static shapes (and, as Chipmunk does it, the shapes of sleeping bodies) move from the tree
+// into a spatial hash, which is sized for them by the caller.
+void World::useStaticHash() {
+    cpSpatialIndex* tree = space_->staticShapes;
+    cpSpatialIndex* hash = cpSpaceHashNew(kMaxCell, 1009, shapeBB, nullptr);
+    cpSpatialIndexEach(
+        tree,
+        [](void* obj, void* index) {
+            cpSpatialIndexInsert(static_cast<cpSpatialIndex*>(index), obj, static_cast<cpShape*>(obj)->hashid);
+        },
+        hash);
+    cpSpatialIndexFree(tree);
+    space_->staticShapes = hash;
+    space_->dynamicShapes->staticIndex = hash;
+    hash->dynamicIndex = space_->dynamicShapes;
+    staticHash_ = true;
 }
 
 void World::staticMoved() { staticBoundsStale_ = true; }
@@ -852,6 +880,7 @@ bool World::onPreSolve(cpArbiter* arb) {
         arb->u = speed < kStaticFrictionSpeed ? std::sqrt(ma.staticFriction() * mb.staticFriction())
                                               : std::sqrt(ma.dynamicFriction() * mb.dynamicFriction());
         ps->accepted = true;
+        rollingOf(*ps, ma, mb);
         return true;
     }
     if (kind == InteractionType::Fluid) {
@@ -921,9 +950,7 @@ void World::sweep(Body& body, Vec2 before) {
     const double len2 = move.lengthSquared();
     if (!(len2 > 0.0)) return;
     auto solid = [](const Shape& s) { return s.inSpace_ && !s.sensorEnabled() && !s.fluidEnabled(); };
-    double minCore = std::numeric_limits<double>::infinity();
-    for (const auto& s : body.shapes())
-        if (solid(*s)) minCore = std::min(minCore, kCoreShare * s->size());
+    const double minCore = kCoreShare * body.smallestSolidSize();
     if (!(minCore > 0.0) || !std::isfinite(minCore)) return;
     if (!body.isBullet() && len2 <= minCore * minCore) return;
 
@@ -937,7 +964,7 @@ void World::sweep(Body& body, Vec2 before) {
         const cpBB box = cpBBNew(std::min(c0.x, c1.x) - core, std::min(c0.y, c1.y) - core, std::max(c0.x, c1.x) + core,
                                  std::max(c0.y, c1.y) + core);
         SweepHit hit{this, s.get(), cv(c0), cv(c1), core, box};
-        // Chipmunk's hash looks only at the segment's centre line, so it is lengthened by the
+        // Chipmunk's indexes look only at the segment's centre line, so it is lengthened by the
         // core radius to find the surfaces the core reaches at its end.
         const Vec2 reachEnd = c1 + move * (core / std::sqrt(len2));
         cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cv(c0), cv(reachEnd), 1.0, sweepCandidate, &hit);
@@ -971,6 +998,25 @@ void World::sweep(Body& body, Vec2 before) {
 // meets their friction: a ball pushed sideways neither rolls nor slides until the push
 // exceeds what the rolling resistance holds.
 
+// Rolling friction x radius of each circle of an accepted collision pair on a dynamic body
+// (0 for the other sides), from the shapes and materials the pre-contact check has at hand.
+void World::rollingOf(PairState& pair, const Material& ma, const Material& mb) const {
+    pair.rollStep = steps_;
+    pair.rollMuRadius[0] = pair.rollMuRadius[1] = 0.0;
+    pair.rollBody[0] = pair.a->cp()->body;
+    pair.rollBody[1] = pair.b->cp()->body;
+    const double mu = std::sqrt(ma.rollingFriction() * mb.rollingFriction());
+    if (!(mu > 0.0)) return;
+    for (int side = 0; side < 2; ++side) {
+        const Shape& s = side == 0 ? *pair.a : *pair.b;
+        if (const Circle* c = s.asCircle(); c && cpBodyGetType(pair.rollBody[side]) == CP_BODY_TYPE_DYNAMIC)
+            pair.rollMuRadius[side] = mu * c->radius();
+    }
+}
+
+// The pairs that roll are those Chipmunk solves in this step (those of bodies that fell
+// asleep in it are gone from its list, those of bodies woken in it are back without a
+// pre-contact check, and are worked out here again).
 void World::solverPreStep(double) {
     rolls_.clear();
     cpArray* arbiters = space_->arbiters;
@@ -978,48 +1024,53 @@ void World::solverPreStep(double) {
         auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
         auto* ps = static_cast<PairState*>(arb->data);
         if (!ps || !ps->accepted || ps->kind != InteractionType::Collision || arb->count == 0) continue;
-        double mu = std::sqrt(ps->a->material()->rollingFriction() * ps->b->material()->rollingFriction());
-        if (!(mu > 0.0)) continue;
-        cpBody* ca = ps->a->cp()->body;
-        cpBody* cb = ps->b->cp()->body;
+        if (ps->rollStep != steps_) rollingOf(*ps, *ps->a->material(), *ps->b->material());
+        if (ps->rollMuRadius[0] == 0.0 && ps->rollMuRadius[1] == 0.0) continue;
+        cpBody* ca = ps->rollBody[0];
+        cpBody* cb = ps->rollBody[1];
         for (int side = 0; side < 2; ++side) {
-            const Circle* c = (side == 0 ? ps->a : ps->b)->asCircle();
+            if (ps->rollMuRadius[side] == 0.0) continue;
             cpBody* self = side == 0 ? ca : cb;
             cpBody* other = side == 0 ? cb : ca;
-            if (!c || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC) continue;
             const bool otherMoves = cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC;
             double k = self->i_inv + (otherMoves ? other->i_inv : 0.0);
             if (!(k > 0.0) || !std::isfinite(k)) {
                 ps->rollAcc[side] = 0.0;
                 continue;
             }
-            rolls_.push_back(Roll{arb, ps, self, other, mu * c->radius(), 1.0 / k, side, otherMoves});
+            rolls_.push_back(Roll{arb->contacts, arb->count, ps, self, other, ps->rollMuRadius[side], 1.0 / k, ps->rollAcc[side],
+                                  side, otherMoves});
         }
     }
 }
 
 void World::solverWarmStart(double coef) {
     for (Roll& r : rolls_) {
-        double& acc = r.pair->rollAcc[r.side];
-        acc *= coef;
-        r.self->w += r.self->i_inv * acc;
-        if (r.otherMoves) r.other->w -= r.other->i_inv * acc;
+        r.acc *= coef;
+        r.self->w += r.self->i_inv * r.acc;
+        if (r.otherMoves) r.other->w -= r.other->i_inv * r.acc;
     }
 }
 
 void World::solverIterate() {
     for (Roll& r : rolls_) {
         double jn = 0.0;
-        for (int i = 0; i < r.arb->count; ++i) jn += r.arb->contacts[i].jnAcc;
+        for (int i = 0; i < r.count; ++i) jn += r.contacts[i].jnAcc;
         double limit = r.muRadius * std::max(0.0, jn);
         double wrel = r.self->w - r.other->w;
-        double& acc = r.pair->rollAcc[r.side];
-        double next = std::clamp(acc - wrel * r.mass, -limit, limit);
-        double j = next - acc;
-        acc = next;
+        double next = std::clamp(r.acc - wrel * r.mass, -limit, limit);
+        double j = next - r.acc;
+        r.acc = next;
         r.self->w += r.self->i_inv * j;
         if (r.otherMoves) r.other->w -= r.other->i_inv * j;
     }
+}
+
+// The impulses go back to their pairs for the next step's warm start (no pair ends between
+// the solver and the end of Chipmunk's step).
+void World::keepRollImpulses() {
+    for (const Roll& r : rolls_) r.pair->rollAcc[r.side] = r.acc;
+    rolls_.clear();
 }
 
 // A pair that begins interacting deep inside each other (a filter or state change, a body
@@ -1173,7 +1224,7 @@ std::optional<RayResult> World::rayCast(const Ray& ray, const InteractionFilter*
         }
         return 1.0;
     };
-    // The hash walks its cells along the ray, so the ray is cut to where it can meet them.
+    // A static hash walks its cells along the ray, so the ray is cut to where it can meet them.
     cpBB reach;
     if (staticReach(reach)) {
         double t0 = 0.0, t1 = 1.0;

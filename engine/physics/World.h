@@ -95,6 +95,7 @@ struct cpArbiter;
 struct cpBB;
 struct cpBody;
 struct cpShape;
+struct cpContact;
 
 namespace engine::physics {
 
@@ -269,6 +270,8 @@ public:
     void onSeparate(cpArbiter* arb);
     // Called by a dynamic body right after Chipmunk moved it (before: its old centre of gravity).
     void sweep(Body& body, Vec2 before);
+    // Continuous collision: a shape's core is this share of its size (Shape::size).
+    static constexpr double kSweepCoreShare = 0.5;
     void solverPreStep(double dt);
     void solverWarmStart(double coef);
     void solverIterate();
@@ -285,9 +288,12 @@ private:
     std::optional<PreFlag> askPre(PairState& pair, cpArbiter* arb);
     void compactListeners(bool always);
     void flushStaticShapes();
+    void useStaticHash();
     bool staticReach(cpBB& out);
     cpBB sleepingBox() const;
     void applyMasses();
+    void rollingOf(PairState& pair, const Material& ma, const Material& mb) const;
+    void keepRollImpulses();
 
     cpSpace* space_;
     Vec2 gravity_;
@@ -310,7 +316,8 @@ private:
     std::vector<std::shared_ptr<Joint>> syncJointScratch_;
     std::vector<std::weak_ptr<Joint>> waitingJoints_;
     std::vector<std::weak_ptr<Shape>> pendingStatic_;
-    std::size_t staticCount_ = 0;            // shapes put into the static hash (a bound: removals are not counted)
+    std::size_t staticCount_ = 0;            // shapes put into the static index (a bound: removals are not counted)
+    bool staticHash_ = false;                // the static index is a spatial hash (else Chipmunk's tree)
     std::size_t hashSizedFor_ = 0;           // the static count the hash was last sized for
     double staticBounds_[4] = {0, 0, 0, 0};  // l, b, r, t of the static shapes put in
     bool staticBoundsStale_ = false;
@@ -322,12 +329,14 @@ private:
     bool destroying_ = false;
     // One rolling-resistance row per circle contact of the current step.
     struct Roll {
-        cpArbiter* arb;
+        const cpContact* contacts;  // the arbiter's, whose normal impulses limit the roll's
+        int count;
         PairState* pair;
         cpBody* self;
         cpBody* other;
         double muRadius;
         double mass;  // inverse of the summed inverse moments
+        double acc;   // the accumulated impulse, the pair's again after the step
         int side;
         bool otherMoves;  // a dynamic body, which takes the opposite impulse
     };

@@ -111,3 +111,48 @@ TEST(RayCast, FindsSleepingBodiesFarFromTheStaticShapes) {
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 100, 1e-6);
 }
+
+// A floor that grows past what the static tree holds moves into the static hash with the
+// shapes of the bodies sleeping on it: rays and contacts find the old shapes, the sleeping
+// ones and the new ones alike.
+TEST(StaticIndex, ShapesKeptWhenTheFloorOutgrowsTheTree) {
+    World world({0, 1300});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-50, 0, 100, 20));
+    world.add(floor);
+    auto sleeper = Body::make(BodyType::Dynamic, {0, -20});
+    sleeper->addShape(Circle::make(5));
+    world.add(sleeper);
+    for (int i = 0; i < 200 && !sleeper->isSleeping(); ++i) world.step(kStep);
+    ASSERT_TRUE(sleeper->isSleeping());
+    const double rest = sleeper->position().y;
+
+    // Tiles in rows far to the right, many more than the tree takes, in one later batch.
+    auto tiles = Body::make(BodyType::Static);
+    for (int i = 0; i < 3000; ++i) tiles->addShape(Polygon::rect(1000 + (i % 100) * 20.0, (i / 100) * 20.0, 18, 18));
+    world.add(tiles);
+    auto faller = Body::make(BodyType::Dynamic, {1009, -100});
+    faller->addShape(Circle::make(5));
+    world.add(faller);
+    for (int i = 0; i < 150; ++i) world.step(kStep);
+    EXPECT_NEAR(faller->position().y, -5, 1.0);  // on the first row of tiles
+
+    auto hit = world.rayCast({{-200, sleeper->position().y}, {1, 0}});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape, sleeper->shapes()[0].get());
+    hit = world.rayCast({{0, -100}, {0, 1}});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape, sleeper->shapes()[0].get());
+    hit = world.rayCast({{30, -100}, {0, 1}});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape->body(), floor.get());
+    hit = world.rayCast({{1500, -100}, {0, 1}});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape->body(), tiles.get());
+    EXPECT_NEAR(hit->distance, 100, 1e-6);
+
+    // Woken, the old sleeper still rests on the old floor.
+    sleeper->setVelocity({0, 1});
+    for (int i = 0; i < 60; ++i) world.step(kStep);
+    EXPECT_NEAR(sleeper->position().y, rest, 0.5);
+}

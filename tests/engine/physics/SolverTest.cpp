@@ -123,6 +123,39 @@ TEST(ContinuousCollision, ALastingIgnorePassesAFastBallThrough) {
     }
 }
 
+// A fast body whose smallest solid shape shrinks after it has moved (a radius made smaller,
+// a small sensor made solid, a small shape put in place of a large one) is swept by its new
+// size: unswept, a circle of radius 2 moving 10 units a step passes a slab 1 unit thick.
+TEST(ContinuousCollision, SweptByTheShapesItHasNow) {
+    enum Change { Radius, Sensor, Swap };
+    for (Change change : {Radius, Sensor, Swap}) {
+        World world({0, 0});
+        auto slab = Body::make(BodyType::Static);
+        slab->addShape(Polygon::rect(-200, 0, 400, 1, floorMaterial(), floorFilter()));
+        world.add(slab);
+        auto ball = Body::make(BodyType::Dynamic, {0, -302.5});
+        auto* large = ball->addShape(Circle::make(30));
+        Shape* small = ball->addShape(Circle::make(2));
+        small->setSensorEnabled(true);
+        world.add(ball);
+        gameStep(world);
+        switch (change) {
+            case Radius: large->asCircle()->setRadius(2); break;
+            case Sensor: small->setSensorEnabled(false); break;
+            case Swap:
+                ball->removeShape(*large);
+                ball->addShape(Circle::make(2));
+                break;
+        }
+        ball->setPosition({0, -102.5});
+        for (int i = 0; i < 40; ++i) {
+            ball->setVelocity({0, 10.0 / kStep});
+            gameStep(world);
+        }
+        EXPECT_LT(ball->position().y, 0.0) << "change " << change;
+    }
+}
+
 // A liquid droplet half-way down a sponge (which it passes by filter) turns to ice: the
 // pairs that begin deep inside each other must not blow the ring apart (one large block
 // sent balls off at 5 700 units/s and the ring out to a radius of 220). Sponges of one
