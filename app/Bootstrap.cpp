@@ -208,6 +208,8 @@ int runApp(const AppOptions& options) {
         setup.httpTransport = engine::services::openCurlTransport;
         setup.desktop = true;
         setup.joystickID = options.joystick;
+        // Headless runs are the scripted and traced ones: their loading must not follow the wall clock.
+        if (headless) setup.loadStepBudgetMs = 0;
         launcher = std::make_unique<tristate::Launcher>(runtime, std::move(setup));
     }
     GameTouches touches(demo ? &demo->framework : nullptr);

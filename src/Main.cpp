@@ -59,6 +59,7 @@ Main::Main(rt::Runtime& runtime, MainSetup setup) : runtime_(runtime), setup_(st
 
     AssetsStorage::setAppDir(runtime_.files().appDir());
     AssetsStorage::setSoundLibrary(setup_.sound);
+    AssetsStorage::setLoadStepBudgetMs(setup_.loadStepBudgetMs);
     // A writable application folder only where the maker text says Windows, as the floor caches are rewritten there.
     AssetsStorage::setDesktop(Options::isOnComputer());
     logText.clear();

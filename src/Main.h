@@ -49,6 +49,10 @@ struct MainSetup {
     bool desktop = true;
     // The control scheme (Options::joystickID), a developer setting of the binary.
     std::string joystickID = "swipes";
+    // Milliseconds of file loading one frame may spend (AssetQueue's step budget). 0: only the
+    // files-per-frame count limits a step, so which frame a load ends on does not depend on the
+    // machine's speed (headless runs, whose traces must repeat frame for frame).
+    double loadStepBudgetMs = 10;
 };
 
 class Main {

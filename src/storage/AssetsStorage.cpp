@@ -26,6 +26,7 @@ struct Wiring {
     LoadManager* loadManager = nullptr;
     engine::audio::SoundLibrary* library = nullptr;
     bool desktop = false;
+    double loadStepBudgetMs = 10;
 };
 
 Wiring& wiring() {
@@ -65,6 +66,10 @@ void AssetsStorage::setAppDir(const std::filesystem::path& dir) { wiring().appDi
 void AssetsStorage::setLoadManager(LoadManager* loadManager) { wiring().loadManager = loadManager; }
 void AssetsStorage::setSoundLibrary(engine::audio::SoundLibrary* library) { wiring().library = library; }
 void AssetsStorage::setDesktop(bool isOnComputer) { wiring().desktop = isOnComputer; }
+void AssetsStorage::setLoadStepBudgetMs(double ms) {
+    wiring().loadStepBudgetMs = ms;
+    if (manager) manager->setTimeBudgetMs(ms);
+}
 const std::filesystem::path& AssetsStorage::appDir() { return wiring().appDir; }
 
 void AssetsStorage::resetStatics() {
@@ -97,7 +102,10 @@ const Value* AssetsStorage::physicObjectsTable(std::string_view tableName) {
 // The queue; an operation that runs before the loading-screen group gets one
 // too, so an early call is an ordinary load instead of a null dereference.
 engine::display::AssetQueue& AssetsStorage::queue() {
-    if (!manager) manager = std::make_shared<engine::display::AssetQueue>(wiring().appDir.string());
+    if (!manager) {
+        manager = std::make_shared<engine::display::AssetQueue>(wiring().appDir.string());
+        manager->setTimeBudgetMs(wiring().loadStepBudgetMs);
+    }
     return *manager;
 }
 

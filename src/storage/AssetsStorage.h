@@ -62,6 +62,8 @@ public:
     static void setSoundLibrary(engine::audio::SoundLibrary* library);
     // Builds whose device maker text contains "Windows" get a writable application directory.
     static void setDesktop(bool isOnComputer);
+    // The queue's per-frame loading budget in milliseconds (0: files per frame only).
+    static void setLoadStepBudgetMs(double ms);
     // Forgets every asset, table, reader and setting (tests).
     static void resetStatics();
 

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Two headless runs of one sample level with the same --seed and script must leave the same
-# trace once what the machine's speed decides is taken out: the wall clock (`ms` of every line,
-# the build `phases`), the data folder, and the frame numbers with the probes' numbers (assets
-# load within a time budget per frame, so under load the level may start a frame later).
+# trace, frame for frame and probe for probe, once what the machine's speed decides is taken out:
+# the wall clock (`ms` of every line, the build `phases`) and the data folder. (Headless runs load
+# a fixed number of files per frame, so a loaded machine does not start the level a frame later.)
 # Usage: seeded_repeat.sh TRISTATE NAME LEVEL FRAMES SCRIPT [TEXT...]; each TEXT must appear in
 # the trace (so the run shows what it is meant to repeat).
 set -u
@@ -16,8 +16,7 @@ for run in 1 2; do
     printf '{"currentLevel": "%s"}' "$level" > "$dir/data$run/Tovrel/offline/progress.json"
     "$bin" --headless --level "$level" --frames "$frames" --seed 5 --data "$dir/data$run" --script "$dir/script.txt" \
         --trace "$dir/trace$run.jsonl" > "$dir/log$run.txt" 2>&1 || { echo "run $run: exit code $?"; exit 1; }
-    grep -v '"event":"probe"' "$dir/trace$run.jsonl" |
-        sed -e 's/"frame":[0-9]*,//' -e 's/"ms":[0-9.]*,//' -e 's/"phases":{[^}]*}//' -e 's/"data":"[^"]*"//' > "$dir/plain$run.jsonl"
+    sed -e 's/"ms":[0-9.]*,//' -e 's/"phases":{[^}]*}//' -e 's/"data":"[^"]*"//' "$dir/trace$run.jsonl" > "$dir/plain$run.jsonl"
 done
 status=0
 for text in "$@"; do
