@@ -18,6 +18,7 @@
 #include "engine/services/EventTrackingSettings.h"
 #include "engine/services/HttpTransport.h"
 #include "statistic/ServiceSettings.h"
+#include "utils/ScreenMetrics.h"
 
 namespace engine::runtime {
 class Runtime;
@@ -55,20 +56,11 @@ struct MainSetup {
     double loadStepBudgetMs = 10;
 };
 
-class Main {
+// The screen metrics, the design size, the view-port rule and the start-up
+// log are ScreenMetrics' statics, read here as Main::width() and the rest.
+class Main : public ScreenMetrics {
 public:
-    static constexpr double FRAME_RATE = 30;
-    static constexpr double SCALE = 0.6;
-    static constexpr const char* STRATCH = "ScaleMode.Stratch";
-    static constexpr const char* LETTERBOX = "ScaleMode.LetterBox";
-    static constexpr const char* ZOOM = "ScaleMode.Zoom";
-    static constexpr const char* SMART = "ScaleMode.Smart";
-    static constexpr const char* SMART_WIDTH = "ScaleMode.SmartWidth";
-    static constexpr const char* SMART_HEIGHT = "ScaleMode.SmartHeight";
     static constexpr int DEBUG_KEY = 220;
-
-    inline static double NEED_WIDTH = 1024;
-    inline static double NEED_HEIGHT = 640;
 
     // Runs the start-up steps: Options, device id and migration, the frame,
     // "deactivate" and "activate" listeners, event tracking, then analytics.
@@ -81,32 +73,11 @@ public:
     // Whether this run found no stored device id.
     bool freshInstall() const { return freshInstall_; }
 
-    // Screen metrics, valid from the root screen's construction on.
-    static double width() { return width_; }
-    static double height() { return height_; }
-    static double halfW() { return width_ * 0.5; }
-    static double halfH() { return height_ * 0.5; }
-    static double scale() { return scale_; }
-    static double statScale() { return statScale_; }
-    static double statScale2() { return statScale2_; }
     static engine::display::Framework* framework() { return framework_; }
-
-    // Sets the framework's view port and logical stage by one of the six rule
-    // names for the design size w x h, then the metrics. An unknown name
-    // changes nothing (a debug line names it unless it is empty).
-    static void setViewPort(std::string_view mode, double w, double h);
-    // The device view port remembered at the framework start (tests set it).
-    static void setDeviceViewPort(double width, double height) { deviceW_ = width, deviceH_ = height; }
-
-    // One line per completed start-up command.
-    inline static std::string logText;
 
     // Suspension and return (the runtime's "deactivate" and "activate").
     void onDeactivate();
     void onActivate();
-
-    // Metrics and statics back to their values at load (tests).
-    static void resetStatics();
 
     // The program's per-frame clock order, used by Main and the demo scene: the
     // framework's clock (its tweens and delayed calls), then the asset queue
@@ -130,9 +101,6 @@ private:
     std::optional<double> soundsVolume_, musicVolume_;
 
     inline static Main* inst_ = nullptr;
-    inline static engine::display::Framework* framework_ = nullptr;
-    inline static double width_ = 0, height_ = 0, scale_ = 1, statScale_ = 1, statScale2_ = 1;
-    inline static double deviceW_ = 0, deviceH_ = 0;
 };
 
 }  // namespace tristate

@@ -69,7 +69,7 @@ void resetProcessState() {
     WindowArt::resetStatics();
     WinWindow::resetStatics();
     LevelItem::resetStatics();
-    Main::resetStatics();
+    ScreenMetrics::resetStatics();
     engine::tween::TweenManager::resetStatics();
     // The outside services, then the stores and the registry they read.
     AnalyticsManager::resetStatics();

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LevelWindows.h"
@@ -57,6 +56,7 @@
 #include "game/Objects/sticky/StickyObject.h"
 #include "game/tiles/TileOfSensor.h"
 #include "tutorial/TriggerBoxPhysic.h"
+#include "utils/ScreenMetrics.h"
 #include "utils/SkeletonTintFilter.h"
 #include "managers/touchManager/TouchManager.h"
 #include "managers/VolumeManager.h"
@@ -457,8 +457,8 @@ void Game::buildLayers() {
 
     worldWidth = Options::svgFormat->width;
     worldHeight = Options::svgFormat->height;
-    offsetWidth = Main::width() - worldWidth;
-    offsetHeight = Main::height() - worldHeight;
+    offsetWidth = ScreenMetrics::width() - worldWidth;
+    offsetHeight = ScreenMetrics::height() - worldHeight;
 
     Options::isEnd = false;
     Options::inGame = true;
@@ -513,14 +513,15 @@ void Game::buildWorld() {
         AssetsStorage::manager ? AssetsStorage::manager->getTexture(Options::bgGameTexture + "BgGameTexture") : nullptr;
     if (bgTexture) {
         screenBg_ = std::make_shared<display::Image>(bgTexture);
-        const bool tall = Main::height() > Main::width();
-        const double scale = tall ? Main::height() / double(screenBg_->height()) : Main::width() / double(screenBg_->width());
+        const bool tall = ScreenMetrics::height() > ScreenMetrics::width();
+        const double scale =
+            tall ? ScreenMetrics::height() / double(screenBg_->height()) : ScreenMetrics::width() / double(screenBg_->width());
         auto place = [&](display::Image& image) {
             image.setPivotX(image.width() / 2);
             image.setPivotY(image.height() / 2);
             image.setScale(float(scale));
-            image.setX(float(Main::halfW()));
-            image.setY(float(Main::halfH()));
+            image.setX(float(ScreenMetrics::halfW()));
+            image.setY(float(ScreenMetrics::halfH()));
         };
         place(*screenBg_);
         game_->addChild(screenBg_);
@@ -678,10 +679,10 @@ void Game::initControls() {
 
 void Game::startSequence() {
     const auto firstFlower = [](physics::Vec2& out) {
-        out = {Main::halfW(), Main::halfH()};
+        out = {ScreenMetrics::halfW(), ScreenMetrics::halfH()};
         if (g_content.checkPoint && !g_content.checkPoint->someArr.empty()) {
             const auto& f = g_content.checkPoint->someArr.front();
-            out = {Main::halfW() - f->position().x, Main::halfH() - f->position().y};
+            out = {ScreenMetrics::halfW() - f->position().x, ScreenMetrics::halfH() - f->position().y};
         }
     };
     if (Options::levelID == "1" && scroller_) {
@@ -857,7 +858,7 @@ void Game::updateGraphicsForBodyIterator(const std::vector<physics::Body*>& bodi
 void Game::changeDebug() {
     // The debug drawing lies over the world layers while DEBUG is on; one drawer at most.
     if (Options::DEBUG && !debugDraw_) {
-        debugDraw_ = std::make_shared<PhysicsDebugDraw>(float(Main::width()), float(Main::height()));
+        debugDraw_ = std::make_shared<PhysicsDebugDraw>(float(ScreenMetrics::width()), float(ScreenMetrics::height()));
         Options::debug = debugDraw_.get();
         if (game_ && built_) game_->addChild(debugDraw_);
     } else if (!Options::DEBUG && debugDraw_) {
@@ -906,7 +907,7 @@ void Game::loop() {
     PhysicsDebugDraw* debug = Options::DEBUG && Options::space ? Options::debug : nullptr;
     if (debug) {
         debug->clear();
-        const double k = Main::statScale();
+        const double k = ScreenMetrics::statScale();
         debug->setTransform(k, screenPosition.x * k, screenPosition.y * k);
         debug->draw(*Options::space);
     }
@@ -925,15 +926,15 @@ void Game::loop() {
 
 void Game::updateHeroCenterPosition() {
     // Without a hero droplet the centre stays where the world's centre puts it.
-    physics::Vec2 centre{Main::halfW(), Main::halfH()};
+    physics::Vec2 centre{ScreenMetrics::halfW(), ScreenMetrics::halfH()};
     if (auto* hero = g_content.hero.get()) {
         hero->updateHeroCenterPosition();
         centre = hero->heroCenterPosition;
     }
-    worldCenterPosition = {Main::halfW() - centre.x, Main::halfH() - centre.y};
+    worldCenterPosition = {ScreenMetrics::halfW() - centre.x, ScreenMetrics::halfH() - centre.y};
     if (!Options::cameraToHero && Options::scroller) screenPosition = {Options::scroller->posX(), Options::scroller->posY()};
     else if (Options::cameraToHero) screenPosition = worldCenterPosition;
-    monitorCenterPosition = {Main::halfW(), Main::halfH()};
+    monitorCenterPosition = {ScreenMetrics::halfW(), ScreenMetrics::halfH()};
     // The world stops at its edges (0 and the offset); what the clamp takes from the world's
     // position moves the point on the monitor instead.
     const auto clampAxis = [](double& screen, double& monitor, double offset) {
@@ -957,8 +958,8 @@ void Game::updateAllPosition() {
     const double x = screenPosition.x, y = screenPosition.y;
     if (joystick_) joystick_->loopUpdate(monitorCenterPosition.x, monitorCenterPosition.y);
     if (screenBgParalax_) {
-        screenBgParalax_->setX(float(Main::halfW() + 0.25 * x));
-        screenBgParalax_->setY(float(Main::halfH() + 0.25 * y));
+        screenBgParalax_->setX(float(ScreenMetrics::halfW() + 0.25 * x));
+        screenBgParalax_->setY(float(ScreenMetrics::halfH() + 0.25 * y));
     }
     if (StartClass::touchWebSprite) {
         StartClass::touchWebSprite->setX(float(x));
@@ -1191,7 +1192,7 @@ void Game::removePauseWindow() {
 
 void Game::initBottomPanel(const std::string& type) {
     auto panel = std::make_shared<BottomPanel>(type);
-    panel->setPosition(float(Main::halfW()), float(Main::height() + 30));
+    panel->setPosition(float(ScreenMetrics::halfW()), float(ScreenMetrics::height() + 30));
     bottomPanel_ = std::move(panel);
 }
 

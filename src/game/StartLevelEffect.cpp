@@ -1,10 +1,10 @@
 #include "game/StartLevelEffect.h"
 
-#include "Main.h"
 #include "engine/display/Framework.h"
 #include "engine/display/TextField.h"
 #include "engine/display/Tween.h"
 #include "page/StartClass.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -31,13 +31,13 @@ void StartLevelEffect::start321Go() {
 
 void StartLevelEffect::startText(const char* text, double delay) {
     auto* fw = engine::display::Framework::current();
-    auto field =
-        std::make_shared<engine::display::TextField>(float(Main::width()), float(Main::height()), text, "Bomba", 350.f, 0xFFFFFF);
+    auto field = std::make_shared<engine::display::TextField>(float(ScreenMetrics::width()), float(ScreenMetrics::height()), text,
+                                                              "Bomba", 350.f, 0xFFFFFF);
     field->setTouchable(false);
-    field->setPivotX(float(Main::width() / 2));
-    field->setPivotY(float(Main::height() / 2));
-    field->setX(float(Main::halfW()));
-    field->setY(float(Main::halfH() - 100));
+    field->setPivotX(float(ScreenMetrics::width() / 2));
+    field->setPivotY(float(ScreenMetrics::height() / 2));
+    field->setX(float(ScreenMetrics::halfW()));
+    field->setY(float(ScreenMetrics::halfH() - 100));
     field->setScale(0);
     field->setAlpha(0);
     addChild(field);

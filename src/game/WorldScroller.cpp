@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "Main.h"
 #include "Options.h"
 #include "engine/display/Framework.h"
 #include "engine/display/TouchEvent.h"
@@ -11,6 +10,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/Game.h"
 #include "managers/EventStatisticManager.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -59,7 +59,7 @@ bool WorldScroller::isDistanceLess(const std::vector<TouchPoint>& touches, doubl
     if (!desktopBuild()) return false;
     if (Options::isDebugScroller) return true;
     if (touches.size() < 2) return false;
-    const double d = std::hypot(touches[0].x - touches[1].x, touches[0].y - touches[1].y) / Main::statScale();
+    const double d = std::hypot(touches[0].x - touches[1].x, touches[0].y - touches[1].y) / ScreenMetrics::statScale();
     double dpi = 96;
     if (engine::runtime::Runtime::hasCurrent() && engine::runtime::Runtime::current().device().dpi > 0)
         dpi = engine::runtime::Runtime::current().device().dpi;
@@ -80,7 +80,7 @@ void WorldScroller::onTouch(const std::vector<TouchPoint>& touches) {
                 if (Options::cameraToHero) startValue = {posX_, posY_};
                 Options::cameraToHero = false;
             } else {
-                const double w = Main::width(), h = Main::height();
+                const double w = ScreenMetrics::width(), h = ScreenMetrics::height();
                 const double kx = (Game::worldWidth - w) / (0.9 * h);
                 const double ky = (Game::worldHeight - h) / (0.9 * w);
                 posX_ += (point.x - prevPoint_->x) * kx;
@@ -104,7 +104,7 @@ void WorldScroller::dragEnd(double time, double delay, std::function<void()> cal
     auto centreTarget = [this]() -> std::optional<engine::physics::Vec2> {
         auto c = heroCentre_ ? heroCentre_() : std::nullopt;
         if (!c) return std::nullopt;
-        return engine::physics::Vec2{Main::halfW() - c->x, Main::halfH() - c->y};
+        return engine::physics::Vec2{ScreenMetrics::halfW() - c->x, ScreenMetrics::halfH() - c->y};
     };
     if (auto t = centreTarget()) startValue = *t;
     stopPan();

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/GlobalMenu.h"
 #include "UIControls/menu/Menu.h"
@@ -30,6 +29,7 @@
 #include "page/intro/IntroScene.h"
 #include "page/science/ScienceScene.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 namespace {
@@ -89,8 +89,9 @@ StartClass::~StartClass() {
 
 void StartClass::construct() {
     setTouchable(false);
-    if (engine::runtime::Runtime::hasCurrent()) engine::runtime::Runtime::current().stage().setFrameRate(Main::FRAME_RATE);
-    Main::setViewPort(Main::SMART_HEIGHT, Main::NEED_WIDTH, Main::NEED_HEIGHT);
+    if (engine::runtime::Runtime::hasCurrent())
+        engine::runtime::Runtime::current().stage().setFrameRate(ScreenMetrics::FRAME_RATE);
+    ScreenMetrics::setViewPort(ScreenMetrics::SMART_HEIGHT, ScreenMetrics::NEED_WIDTH, ScreenMetrics::NEED_HEIGHT);
     setAlpha(0.999f);
 
     // The control layer's four touch surfaces, at the bottom in the menu order.
@@ -116,12 +117,12 @@ void StartClass::construct() {
     loadingLayer = layer("loadingLayer");
     loadingLayer->setTouchable(false);
 
-    float s2 = static_cast<float>(Main::statScale2());
+    float s2 = static_cast<float>(ScreenMetrics::statScale2());
     version = std::make_shared<display::TextField>(300 * s2, 60 * s2, VERSION_TEXT, "Gretoon", 10 * s2, 0xFFFFFF);
     version->setName("version");
     version->setPivot(150 * s2, 60 * s2);
-    version->setX(static_cast<float>(Main::halfW()));
-    version->setY(static_cast<float>(Main::height() + 15));
+    version->setX(static_cast<float>(ScreenMetrics::halfW()));
+    version->setY(static_cast<float>(ScreenMetrics::height() + 15));
     if (showStats_) Options::needShowStats = true;
     version->setAlpha(Options::needShowStats ? 1.f : 0.f);
     // Transparent, it takes no touches: the debug panel opens only from a shown version text.
@@ -136,8 +137,8 @@ void StartClass::construct() {
     setup.root = weak_from_this();
     setup.loadingLayer = loadingLayer;
     setup.effects = effects;
-    setup.width = static_cast<float>(Main::width());
-    setup.height = static_cast<float>(Main::height());
+    setup.width = static_cast<float>(ScreenMetrics::width());
+    setup.height = static_cast<float>(ScreenMetrics::height());
     setup.textures = [](const std::string& texture, const std::string& atlas) {
         return AssetsStorage::getTextureFromAtlasOfManager(texture, atlas);
     };
@@ -173,7 +174,7 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
     std::string level = currentLevel();
     auto* done = dynamic_cast<Command*>(&command);
     std::string name = done ? done->className() : "Command";
-    Main::logText += name + "\n";
+    ScreenMetrics::logText += name + "\n";
     engine::logLine("completed " + name);
     engine::trace("command", {{"name", name}, {"phase", "complete"}});
 

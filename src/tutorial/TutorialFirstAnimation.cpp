@@ -1,6 +1,5 @@
 #include "tutorial/TutorialFirstAnimation.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "engine/display/Framework.h"
 #include "engine/display/Juggler.h"
@@ -12,6 +11,7 @@
 #include "game/hero/WaterBoy.h"
 #include "managers/PauseManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -45,11 +45,11 @@ TutorialFirstAnimation::TutorialFirstAnimation() {
     setAlpha(0);
     value_ = 0;
     isDispose_ = false;
-    const float W = float(Main::width()), H = float(Main::height());
+    const float W = float(ScreenMetrics::width()), H = float(ScreenMetrics::height());
     if (auto texture = AssetsStorage::getTextureFromAtlasOfManager("tutorial/gradient", kAtlas)) {
         bgImage_ = std::make_shared<display::Image>(texture);
         bgImage_->setTouchable(false);
-        bgImage_->setScale(float(Main::scale()));
+        bgImage_->setScale(float(ScreenMetrics::scale()));
         bgImage_->setHeight(bgImage_->height() * 0.7f);
         bgImage_->setWidth(W);
         bgImage_->setPosition(0, H - bgImage_->height());
@@ -61,7 +61,7 @@ TutorialFirstAnimation::TutorialFirstAnimation() {
             skeleton_ = std::make_shared<HeldSkeletonDisplay>(kSkeleton, data, AssetsStorage::manager->getTextureAtlas(kAtlas));
             skeleton_->setTouchable(false);
             skeleton_->setScale(0.85f);
-            skeleton_->setPosition(float(Main::halfW()), H + 70);
+            skeleton_->setPosition(float(ScreenMetrics::halfW()), H + 70);
             skeleton_->state().setAnimation(0, kAnimation, true);
             if (auto* juggler = clock()) juggler->add(skeleton_);
             addChild(skeleton_);

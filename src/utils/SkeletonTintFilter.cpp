@@ -1,6 +1,6 @@
 #include "utils/SkeletonTintFilter.h"
 
-#include "Main.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -28,7 +28,8 @@ void SkeletonTintFilter::prepareContext(engine::skeleton::FilterContext& context
     if (!_active) return;
     const double s = _offsetValue;
     const double w = texture.width, h = texture.height;
-    const double stageW = Main::width() > 0 ? Main::width() : 1, stageH = Main::height() > 0 ? Main::height() : 1;
+    const double stageW = ScreenMetrics::width() > 0 ? ScreenMetrics::width() : 1,
+                 stageH = ScreenMetrics::height() > 0 ? ScreenMetrics::height() : 1;
     _mySize = {static_cast<float>(w * 0.5 / s), static_cast<float>(h * 0.5 / s), static_cast<float>(w / stageW * s),
                static_cast<float>(h / stageH * s)};
     context.setFragmentConstants(0, _ones);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/panels/TopPanel.h"
 #include "engine/display/Quad.h"
@@ -19,6 +18,7 @@
 #include "storage/AssetsStorage.h"
 #include "tutorial/TutorialFirstAnimation.h"
 #include "utils/P.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -256,7 +256,7 @@ JoystickButtonPtr Joystick::makeButton(const char* type, const char* up, const c
 }
 
 void Joystick::buildControls() {
-    const auto w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const auto w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     if (_scheme == "buttons0") {
         _buttonsTexture = controlTexture("control", 120, 120);
         _leftButton = std::make_shared<JoystickButton>(JoystickButton::LEFT_TYPE, _buttonsTexture);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/MenuLinks.h"
 #include "Version.h"
@@ -12,6 +11,7 @@
 #include "engine/display/Tween.h"
 #include "managers/LocalizationManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -49,7 +49,7 @@ void AboutUsMenu::start() {
 }
 
 void AboutUsMenu::build() {
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     addChild(shade());
     auto bg = picture("background", ATLAS);
     const float bgH = bg->height() > 0 ? bg->height() : h;
@@ -126,7 +126,7 @@ void AboutUsMenu::build() {
 float AboutUsMenu::scrollTarget(float d) const {
     if (!group_) return 0;
     const float onScreen = group_->height();
-    const float lowest = -(onScreen - static_cast<float>(Main::height()));
+    const float lowest = -(onScreen - static_cast<float>(ScreenMetrics::height()));
     // The upper bound wins where the range is empty (a group shorter than the screen).
     return std::min(std::max(group_->y() + d, lowest), 0.f);
 }

@@ -1,12 +1,12 @@
 #include "UIControls/menu/CrossPromoMenu.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/GestureSwipe.h"
 #include "UIControls/menu/InternalBanner.h"
 #include "UIControls/menu/SlidingRow.h"
 #include "models/ConfigModel.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 

@@ -1,6 +1,5 @@
 #include "UIControls/menu/GlobalMenu.h"
 
-#include "Main.h"
 #include "UIControls/menu/CrossPromoMenu.h"
 #include "UIControls/menu/SettingsMenu.h"
 #include "engine/audio/SoundGroup.h"
@@ -11,6 +10,7 @@
 #include "game/hero/HeroInMenu.h"
 #include "managers/VolumeManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -56,28 +56,28 @@ void GlobalMenu::build() {
     proff->setPosition(190, 120);
     art_->addChild(proff);
 
-    const float h = static_cast<float>(Main::height());
+    const float h = static_cast<float>(ScreenMetrics::height());
     const auto artBounds = art_->bounds(art_.get());
     const double scale = artBounds.height > 0 ? static_cast<double>(h / artBounds.height) : 1.0;
     globalMenuScale_ = scale;
     const float s = static_cast<float>(scale);
     art_->setScale(s);
     art_->setPivot(artBounds.x + artBounds.width * 0.5f, artBounds.y + artBounds.height * 0.5f);
-    art_->setPosition(static_cast<float>(Main::halfW()), static_cast<float>(Main::halfH()));
+    art_->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(ScreenMetrics::halfH()));
     addChild(art_);
 
-    const float ui = static_cast<float>(Main::scale());
+    const float ui = static_cast<float>(ScreenMetrics::scale());
     play_ = makePlayButton();
     centrePivot(*play_);
     play_->setScale(ui * 0.65f);
-    play_->setPosition(static_cast<float>(Main::halfW()), static_cast<float>(1.55 * Main::halfH()));
+    play_->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(1.55 * ScreenMetrics::halfH()));
     play_->addEventListener(display::events::kTriggered, [this](display::Event&) { dispatchEventWith(CLICK_MAP); });
     addChild(play_);
 
     settings_ = button("buttons/settings", "Panels");
     settings_->setPivot(settings_->bounds(settings_.get()).right(), 0);
     settings_->setScale(ui);
-    settings_->setPosition(static_cast<float>(Main::width()) - 10, 10);
+    settings_->setPosition(static_cast<float>(ScreenMetrics::width()) - 10, 10);
     settings_->addEventListener(display::events::kTriggered, [this](display::Event&) { onSettings(); });
     addChild(settings_);
 

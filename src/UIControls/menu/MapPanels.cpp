@@ -1,6 +1,5 @@
 #include "UIControls/menu/MapPanels.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/SideMenus.h"
 #include "engine/runtime/Trace.h"
@@ -10,6 +9,7 @@
 #include "managers/PuzzleManager.h"
 #include "page/StartClass.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -143,7 +143,7 @@ std::shared_ptr<StarsPanel> StarsPanel::create() {
     auto self = std::shared_ptr<StarsPanel>(new StarsPanel());
     self->_button = std::make_shared<display::Button>(textureOr("star_button", "Panels", 64, 64));
     self->_button->setTouchable(false);
-    self->_button->setScale(static_cast<float>(Main::scale()));
+    self->_button->setScale(static_cast<float>(ScreenMetrics::scale()));
     self->addChild(self->_button);
     const double stars = Options::levelsModel ? Options::levelsModel->starCountAll() : 0;
     self->_text = text(150, 70, std::to_string(static_cast<long long>(stars)), "Gretoon", 38, 0xFFFFFF);

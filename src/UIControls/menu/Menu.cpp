@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/LevelItem.h"
 #include "UIControls/menu/MapItems.h"
@@ -29,6 +28,7 @@
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgToPath/RectModelNew.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -165,12 +165,12 @@ void Menu::build() {
     if (!_nowStartPosX) _nowStartPosX = 0;
 
     // The coming-soon panel closes the background strip on the right, overlapping it by 35.
-    const float s = static_cast<float>(Main::scale());
+    const float s = static_cast<float>(ScreenMetrics::scale());
     _comingSoon = ComingSoon::create();
     _comingSoon->setScale(s);
     _comingSoon->setPivot(0, _comingSoon->height() / s / 2);
     _comingSoon->setPosition(_bgImageContainer->numChildren() ? _bgImageContainer->width() - 35 : 0,
-                             static_cast<float>(Main::halfH()));
+                             static_cast<float>(ScreenMetrics::halfH()));
     _bgImageContainer->addChild(_comingSoon);
     const auto bounds = _bgImageContainer->bounds(_bgImageContainer.get());
     maxBgWidth = static_cast<double>(bounds.x + bounds.width);
@@ -215,7 +215,7 @@ void Menu::readButtons(const SVGFormat& layout) {
         engine::logLine("[Menu] the layout has no layer \"Buttons\"");
         return;
     }
-    const double s = Main::scale();
+    const double s = ScreenMetrics::scale();
     const float fs = static_cast<float>(s);
     std::weak_ptr<display::DisplayObject> weak = weak_from_this();
     for (const auto& path : buttons->paths) {
@@ -297,7 +297,7 @@ void Menu::readBackgrounds(const SVGFormat& layout) {
         engine::logLine("[Menu] the layout has no layer \"BG\"");
         return;
     }
-    const double s = Main::scale();
+    const double s = ScreenMetrics::scale();
     for (auto it = bg->paths.rbegin(); it != bg->paths.rend(); ++it) {
         const auto* image = dynamic_cast<const SVGImage*>(it->get());
         if (!image || !image->imgName) continue;
@@ -317,7 +317,7 @@ void Menu::readBackgrounds(const SVGFormat& layout) {
         picture->setName(entry.name);
         picture->setPivot(0, picture->height() / 2);
         picture->setScale(static_cast<float>(s));
-        picture->setPosition(static_cast<float>(entry.x), static_cast<float>(Main::halfH()));
+        picture->setPosition(static_cast<float>(entry.x), static_cast<float>(ScreenMetrics::halfH()));
         _bgImageContainer->addChild(picture);
         if (entry.name == "BgMenu5") topmost = picture;
     }
@@ -325,12 +325,12 @@ void Menu::readBackgrounds(const SVGFormat& layout) {
 }
 
 void Menu::buildFixedControls() {
-    const float s = static_cast<float>(Main::scale());
+    const float s = static_cast<float>(ScreenMetrics::scale());
     if (auto panel = AssetsStorage::getTextureFromAtlasOfManager("panel", "Panels")) {
         auto picture = std::make_shared<display::Image>(panel);
         picture->setName("panel");
         picture->setPivot(panel->width(), 0);
-        picture->setPosition(static_cast<float>(Main::width()), 0);
+        picture->setPosition(static_cast<float>(ScreenMetrics::width()), 0);
         _panelBg = picture;
         addChild(picture);
     }
@@ -351,7 +351,7 @@ void Menu::buildFixedControls() {
 
     _puzzleButton = PuzzleButton::create();
     _puzzleButton->setPivot(0, _puzzleButton->height() / 2);
-    _puzzleButton->setPosition(20, static_cast<float>(Main::height()) - _puzzleButton->height());
+    _puzzleButton->setPosition(20, static_cast<float>(ScreenMetrics::height()) - _puzzleButton->height());
     _puzzleButton->setVisible(Options::isPuzzleMode);
     addChild(_puzzleButton);
 
@@ -398,7 +398,7 @@ void Menu::startMemoryHint() {
 
 double Menu::normalizePosX(double x) {
     if (x > 0) x = 0;
-    const double bound = Main::width() - maxBgWidth;
+    const double bound = ScreenMetrics::width() - maxBgWidth;
     if (x < bound) x = bound;
     return x;
 }
@@ -450,7 +450,7 @@ LevelItem* Menu::levelItem(const std::string& id) const {
 void Menu::initHeroInMenu() {
     _heroInMenu = std::make_shared<HeroInMenu>();
     _heroInMenu->setTouchable(false);
-    _heroInMenu->setScale(static_cast<float>(Main::scale()));
+    _heroInMenu->setScale(static_cast<float>(ScreenMetrics::scale()));
     _heroContainer->addChild(_heroInMenu);
     // The droplet stands on a level button, above its number rather than over it: its
     // bottom half a button's height above the point it stands on.
@@ -511,7 +511,7 @@ void Menu::setToLevel(const std::string& id) {
 }
 
 void Menu::updateNowStartPosX() {
-    _nowStartPosX = _heroInMenu ? -normalizePosX(Main::halfW() - static_cast<double>(_heroInMenu->x())) : 0;
+    _nowStartPosX = _heroInMenu ? -normalizePosX(ScreenMetrics::halfW() - static_cast<double>(_heroInMenu->x())) : 0;
     updateContainersForValue(-*_nowStartPosX);
 }
 

@@ -1,7 +1,7 @@
 #include "UIControls/menu/MenuHead.h"
 
-#include "Main.h"
 #include "UIControls/menu/MenuScreen.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -10,7 +10,7 @@ MenuHead::MenuHead() { setName("head"); }
 void MenuHead::placeTopRight() {
     MenuScreen::centrePivot(*this);
     const auto b = bounds(this);
-    setPosition(static_cast<float>(Main::width()) - b.width * 0.5f - 5, b.height * 0.5f + 5);
+    setPosition(static_cast<float>(ScreenMetrics::width()) - b.width * 0.5f - 5, b.height * 0.5f + 5);
 }
 
 void MenuHead::speak(const std::string& line) {

@@ -1,6 +1,5 @@
 #include "UIControls/menu/MenuScreen.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/GlobalMenuPlayButton.h"
 #include "UIControls/window/LoadingScreen.h"
@@ -13,6 +12,7 @@
 #include "page/StartClass.h"
 #include "statistic/AnalyticsManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -146,7 +146,7 @@ std::shared_ptr<display::DisplayObject> MenuScreen::coverBackground() {
     bg->setBlendMode(display::BlendMode::None);
     bg->setTouchable(false);
     centrePivot(*bg);
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     const float bw = bg->width() > 0 ? bg->width() : 1, bh = bg->height() > 0 ? bg->height() : 1;
     bg->setScale(w >= h ? w / bw : h / bh);
     bg->setPosition(w * 0.5f, h * 0.5f);
@@ -154,14 +154,15 @@ std::shared_ptr<display::DisplayObject> MenuScreen::coverBackground() {
 }
 
 display::QuadPtr MenuScreen::shade() {
-    auto q = std::make_shared<display::Quad>(static_cast<float>(Main::width()), static_cast<float>(Main::height()), 0x000000);
+    auto q = std::make_shared<display::Quad>(static_cast<float>(ScreenMetrics::width()),
+                                             static_cast<float>(ScreenMetrics::height()), 0x000000);
     q->setAlpha(0.5f);
     q->setName("shade");
     return q;
 }
 
 MenuScreen::Panel MenuScreen::addPanel(const std::string& background, const std::string& atlas) {
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     addChild(shade());
     Panel panel;
     panel.group = display::makeSprite();

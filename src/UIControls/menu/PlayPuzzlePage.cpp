@@ -2,13 +2,13 @@
 
 #include <map>
 
-#include "Main.h"
 #include "UIControls/menu/MenuHead.h"
 #include "engine/display/Framework.h"
 #include "engine/display/Juggler.h"
 #include "engine/runtime/Log.h"
 #include "game/Objects/floor/FloorSkeletons.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 

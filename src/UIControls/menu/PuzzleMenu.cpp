@@ -1,6 +1,5 @@
 #include "UIControls/menu/PuzzleMenu.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/GestureSwipe.h"
 #include "UIControls/menu/MenuHead.h"
@@ -16,6 +15,7 @@
 #include "models/PuzzleModel.h"
 #include "page/StartClass.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -70,7 +70,7 @@ void PuzzleMenu::showTutorial() {
     head_->placeTopRight();
     addChild(head_);
     if (!Options::progressModel || Options::progressModel->currentLevelInt() >= TUTORIAL_LEVEL_LIMIT) return;
-    const float hw = static_cast<float>(Main::halfW()), hh = static_cast<float>(Main::halfH());
+    const float hw = static_cast<float>(ScreenMetrics::halfW()), hh = static_cast<float>(ScreenMetrics::halfH());
     if (Options::puzzleModel && Options::puzzleModel->numAssembledParts() == 1) {
         head_->speak("t102");
         showFinger(hw, hh - 180);

@@ -1,6 +1,5 @@
 #include "UIControls/menu/RateUsMenu.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/MenuLinks.h"
 #include "UIControls/menu/RateStarsUI.h"
@@ -8,6 +7,7 @@
 #include "engine/runtime/Log.h"
 #include "managers/LocalizationManager.h"
 #include "models/SettingsModel.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -21,7 +21,7 @@ RateUsMenu::RateUsMenu(Callback callback) : OneAtATime("RateUsMenu") {
 }
 
 void RateUsMenu::build() {
-    const float hw = static_cast<float>(Main::halfW()), hh = static_cast<float>(Main::halfH());
+    const float hw = static_cast<float>(ScreenMetrics::halfW()), hh = static_cast<float>(ScreenMetrics::halfH());
     backdrop_ = shade();
     backdrop_->addEventListener(display::events::kTouch, [this](display::Event& e) {
         auto& te = static_cast<display::TouchEvent&>(e);
@@ -29,7 +29,7 @@ void RateUsMenu::build() {
     });
     addChild(backdrop_);
     auto panel = picture("rate_US_BG", "Panels");
-    const float s = static_cast<float>(Main::height()) / (panel->height() > 0 ? panel->height() : 400.f) * 0.8f;
+    const float s = static_cast<float>(ScreenMetrics::height()) / (panel->height() > 0 ? panel->height() : 400.f) * 0.8f;
     auto place = [s](display::DisplayObject& o, float x, float y) {
         centrePivot(o);
         o.setScale(s);
@@ -52,7 +52,7 @@ void RateUsMenu::build() {
     title->setPosition(hw, hh - 50);
     addChild(title);
     back_ = button("buttons/back", "Panels");
-    back_->setScale(static_cast<float>(Main::scale()));
+    back_->setScale(static_cast<float>(ScreenMetrics::scale()));
     back_->setPosition(10, 0);
     back_->addEventListener(display::events::kTriggered, [this](display::Event&) { onBack(); });
     addChild(back_);

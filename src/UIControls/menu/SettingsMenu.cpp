@@ -1,6 +1,5 @@
 #include "UIControls/menu/SettingsMenu.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/AboutUsMenu.h"
 #include "UIControls/menu/SettingsToggles.h"
@@ -10,6 +9,7 @@
 #include "page/StartClass.h"
 #include "statistic/AnalyticsManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -29,7 +29,7 @@ void SettingsMenu::start() {
 }
 
 void SettingsMenu::build() {
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     auto bg = picture("background", "SettingsMenu");
     bg->setBlendMode(display::BlendMode::None);
     bg->setTouchable(true);
@@ -49,7 +49,7 @@ void SettingsMenu::build() {
     column->setName("column");
     toggles_ = std::make_shared<SettingsToggles>();
     column->addChild(toggles_);
-    const float ui = static_cast<float>(Main::scale());
+    const float ui = static_cast<float>(ScreenMetrics::scale());
     about_ = button("buttons/empty_button", "Panels");
     about_->setText("About game");
     about_->setFontName("BoomBoom");
@@ -65,7 +65,7 @@ void SettingsMenu::build() {
     cup_->setScale(ui);
     achievements_ = button("settings/achievements", "Panels");
     achievements_->setScale(ui);
-    column->setPosition(static_cast<float>(Main::halfW()) + 5, (h - column->bounds(column.get()).height) * 0.5f);
+    column->setPosition(static_cast<float>(ScreenMetrics::halfW()) + 5, (h - column->bounds(column.get()).height) * 0.5f);
     addChild(column);
     addChild(back_);
 }

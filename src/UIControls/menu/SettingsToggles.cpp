@@ -1,9 +1,9 @@
 #include "UIControls/menu/SettingsToggles.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/MenuScreen.h"
 #include "models/SettingsModel.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -21,7 +21,7 @@ void setOverlay(display::Button& button, const std::string& name) {
 }  // namespace
 
 SettingsToggles::SettingsToggles() {
-    const float s = static_cast<float>(Main::scale());
+    const float s = static_cast<float>(ScreenMetrics::scale());
     sound_ = MenuScreen::button("settings/sound", "Panels");
     sound_->setPivot(sound_->bounds(sound_.get()).right(), 0);
     sound_->setScale(s);

@@ -1,6 +1,5 @@
 #include "UIControls/panels/CheatPanel.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/Menu.h"
 #include "engine/display/TouchEvent.h"
@@ -16,6 +15,7 @@
 #include "models/ResoursesModel.h"
 #include "models/SettingsModel.h"
 #include "models/VersionModel.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -38,8 +38,8 @@ std::shared_ptr<CheatPanel> CheatPanel::create() {
 CheatPanel::~CheatPanel() = default;
 
 void CheatPanel::build() {
-    const float w = static_cast<float>(Main::width() > 0 ? Main::width() : 1024);
-    const float h = static_cast<float>(Main::height() > 0 ? Main::height() : 640);
+    const float w = static_cast<float>(ScreenMetrics::width() > 0 ? ScreenMetrics::width() : 1024);
+    const float h = static_cast<float>(ScreenMetrics::height() > 0 ? ScreenMetrics::height() : 640);
     _backdrop = std::make_shared<display::Quad>(w, h, 0x000000);
     _backdrop->setAlpha(0.5f);
     addChild(_backdrop);

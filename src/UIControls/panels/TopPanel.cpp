@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/panels/AtomsPanel.h"
 #include "UIControls/panels/PanelPictures.h"
@@ -21,6 +20,7 @@
 #include "managers/GameModeManager.h"
 #include "managers/PuzzleManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -40,7 +40,7 @@ public:
 namespace {
 std::shared_ptr<display::Button> panelButton(const char* region) {
     auto button = std::make_shared<display::Button>(AssetsStorage::getTextureFromAtlasOfManager(region, PanelPictures::ATLAS));
-    button->setScale(float(Main::scale()));
+    button->setScale(float(ScreenMetrics::scale()));
     // The pivot is in unscaled units: the centre of the face.
     button->setPivot(button->width() / button->scaleX() / 2, button->height() / button->scaleY() / 2);
     return button;
@@ -58,7 +58,7 @@ display::Framework* clockOwner() { return display::Framework::current(); }
 TopPanel::TopPanel() {
     if (inst_) throw std::logic_error("TopPanel is init");
     inst_ = this;
-    const float W = float(Main::width());
+    const float W = float(ScreenMetrics::width());
 
     bg_ = PanelPictures::centred("panel");
     bg_->setPivot(bg_->width(), 0);  // hangs from the screen's top-right corner
@@ -143,7 +143,7 @@ void TopPanel::fitCounters(float barHeight) {
     if (left(row.front()) < clockRight + GAP) shift(clockRight + GAP - left(row.front()));
     if (right(row.back()) <= hintButton_->boundsInParent().x - GAP) return;
     const float width = right(row.back()) - left(row.front());
-    shift(float(Main::width()) / 2 - width / 2 - left(row.front()));
+    shift(float(ScreenMetrics::width()) / 2 - width / 2 - left(row.front()));
     const float top = std::max({barHeight, pauseButton_->boundsInParent().bottom(), hintButton_->boundsInParent().bottom()}) + 5;
     float height = 0;
     for (auto* o : row) height = std::max(height, o->boundsInParent().height);

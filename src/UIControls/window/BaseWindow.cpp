@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "Main.h"
 #include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/TweenAnimUtil.h"
 #include "engine/display/Framework.h"
 #include "engine/display/TouchEvent.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Trace.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -43,7 +43,7 @@ void BaseWindow::init() {
     bgShadow_ = std::make_shared<display::Image>(bgShadowTexture_);
     bgShadow_->setName("bgShadow");
     bgShadow_->setVisible(false);
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     const float tw = bgShadowTexture_->width(), th = bgShadowTexture_->height();
     if (isNewTexture_) {
         bgShadow_->setScaleX(tw > 0 ? w / tw : 1);

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/WindowArt.h"
 #include "constants/BottomPanelButtonsType.h"
 #include "engine/tween/TweenManager.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -27,7 +27,7 @@ BottomPanel::BottomPanel(std::string type) {
         if (!needed) return nullptr;
         auto button = WindowArt::button(texture, WindowArt::PANELS);
         button->setVisible(false);
-        button->setScale(static_cast<float>(Main::scale()));
+        button->setScale(static_cast<float>(ScreenMetrics::scale()));
         WindowArt::centrePivot(*button);
         button->setPosition(0, top);
         addChild(button);

@@ -1,12 +1,12 @@
 #include "UIControls/window/LoseWindow.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/BottomPanel.h"
 #include "constants/GameModeType.h"
 #include "engine/runtime/Trace.h"
 #include "game/Game.h"
 #include "managers/GameModeManager.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -24,7 +24,7 @@ LoseWindow::~LoseWindow() {
 
 void LoseWindow::init() {
     BaseWindow::init();
-    const float cx = static_cast<float>(Main::halfW()), cy = static_cast<float>(Main::halfH());
+    const float cx = static_cast<float>(ScreenMetrics::halfW()), cy = static_cast<float>(ScreenMetrics::halfH());
     const std::string skin = GameModeManager::getSkinNameOfLoseWindow(gameModeType_);
     for (auto* slot : {&skeleton_, &skeletonMouth_}) {
         *slot = WindowArt::skeleton(slot == &skeleton_ ? "WindowLose" : "WindowLoseMouth", WindowArt::SOME_ALL,
@@ -49,14 +49,14 @@ void LoseWindow::init() {
 
 void LoseWindow::showComplete() {
     BaseWindow::showComplete();
-    const float cx = static_cast<float>(Main::halfW()), cy = static_cast<float>(Main::halfH());
+    const float cx = static_cast<float>(ScreenMetrics::halfW()), cy = static_cast<float>(ScreenMetrics::halfH());
     auto add = [this](const display::TextFieldPtr& t, const char* name) {
         t->setName(name);
         t->setAlpha(0);
         addChild(t);
     };
     levelTF_ = WindowArt::text(400, 75, "", 42);
-    levelTF_->setPosition((static_cast<float>(Main::width()) - 400) / 2, 0);
+    levelTF_->setPosition((static_cast<float>(ScreenMetrics::width()) - 400) / 2, 0);
     add(levelTF_, "levelTF");
     loseTF_ = WindowArt::text(400, 100, WindowArt::localized("lose_title"), 72, 0xFF0000);
     loseTF_->setPivot(200, 50);

@@ -1,10 +1,10 @@
 #include "UIControls/window/NoLevelWindow.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/MenuStatics.h"
 #include "UIControls/window/WindowArt.h"
 #include "engine/runtime/Trace.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -20,7 +20,7 @@ NoLevelWindow::~NoLevelWindow() {
 
 void NoLevelWindow::init() {
     BaseWindow::init();
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     picture_ = WindowArt::image("fixer_window", MAIN_MENU);
     WindowArt::centrePivot(*picture_);
     picture_->setPosition(w / 2 - 20, h / 2);
@@ -43,7 +43,7 @@ void NoLevelWindow::init() {
 
 void NoLevelWindow::showComplete() {
     BaseWindow::showComplete();
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     picture_->setVisible(true);
     buttonLayer_->setVisible(true);
     text_ = std::make_shared<display::TextField>(300, 75, "Level is under\nconstruction", "Gretoon", 28, 0xFFFFFF);

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/BottomPanel.h"
 #include "engine/audio/SoundGroup.h"
@@ -16,6 +15,7 @@
 #include "models/ResoursesModel.h"
 #include "statistic/AnalyticsManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -40,7 +40,7 @@ PauseWindow::~PauseWindow() {
 
 void PauseWindow::init() {
     BaseWindow::init();
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     skeleton_ = WindowArt::skeleton("Pause", WindowArt::SOME_ALL, "seedMoleculasWindow/pauseLose");
     if (skeleton_) {
         skeleton_->setPosition(w / 2, h / 2);

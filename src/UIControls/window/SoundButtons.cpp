@@ -1,10 +1,10 @@
 #include "UIControls/window/SoundButtons.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/WindowArt.h"
 #include "engine/runtime/Trace.h"
 #include "models/SettingsModel.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -23,7 +23,7 @@ double stored(bool music) {
 
 SoundButtons::SoundButtons() {
     setName("SoundButtons");
-    const float scale = static_cast<float>(Main::scale());
+    const float scale = static_cast<float>(ScreenMetrics::scale());
     soundButton = WindowArt::button("settings/sound", WindowArt::PANELS);
     soundButton->setPivot(soundButton->width(), 0);
     soundButton->setScale(scale);

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/MenuStatics.h"
 #include "constants/GameModeType.h"
@@ -13,6 +12,7 @@
 #include "models/ResoursesModel.h"
 #include "page/StartClass.h"
 #include "statistic/AnalyticsManager.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -48,7 +48,7 @@ StartWindow::~StartWindow() {
 
 void StartWindow::init() {
     BaseWindow::init();
-    const float cx = static_cast<float>(Main::halfW()), cy = static_cast<float>(Main::halfH());
+    const float cx = static_cast<float>(ScreenMetrics::halfW()), cy = static_cast<float>(ScreenMetrics::halfH());
     dataLayer_ = display::makeSprite();
     frontLayer_ = display::makeSprite();
     dataLayer_->setAlpha(0);
@@ -68,7 +68,7 @@ void StartWindow::init() {
     levelText_->setPosition(cx, cy - 120);  // 200 on a landscape screen; over the panel on any
     playButton_ = std::make_shared<GlobalMenuPlayButton>();
     WindowArt::centrePivot(*playButton_);
-    playButton_->setScale(static_cast<float>(Main::scale() * 0.4));
+    playButton_->setScale(static_cast<float>(ScreenMetrics::scale() * 0.4));
     playButton_->setPosition(cx, cy + 185);
     dataLayer_->addChild(normalGameModeTabView_);
     dataLayer_->addChild(smallLightGameModeTabView_);
@@ -93,7 +93,7 @@ void StartWindow::init() {
     if (auto* picture = tab.goalPicture()) WindowArt::keepBelow(*picture, *playButton_);
 
     backButton_ = WindowArt::button("buttons/back", WindowArt::PANELS);
-    backButton_->setScale(static_cast<float>(Main::scale()));
+    backButton_->setScale(static_cast<float>(ScreenMetrics::scale()));
     addChild(backButton_);
     backListener_ =
         backButton_->addEventListener(display::events::kTriggered, [this](display::Event&) { onBackButtonTriggered(); });

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Main.h"
 #include "UIControls/window/HiTechScreenUI.h"
 #include "constants/HiTechScreenType.h"
 #include "game/Game.h"
 #include "game/hero/HeroInMenu.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -29,7 +29,7 @@ void TutorialWindow::init() {
     hiTechScreen_ = std::make_shared<HiTechScreenUI>();
     hiTechScreen_->setTouchable(false);
     hiTechScreen_->setScale(float(menuScale_));
-    hiTechScreen_->setPosition(float(Main::halfW() + 25), float(Main::halfH() - Main::height()));
+    hiTechScreen_->setPosition(float(ScreenMetrics::halfW() + 25), float(ScreenMetrics::halfH() - ScreenMetrics::height()));
     addChild(hiTechScreen_);
     screenContainer_ = engine::display::makeSprite();
     screenContainer_->setTouchable(false);
@@ -46,7 +46,7 @@ void TutorialWindow::show(const std::string& chapterID) {
     if (isDisposed() || !hiTechScreen_) return;
     nowChapterID_ = chapterID;
     tween::TweenVars slide;
-    slide.to = {{"y", Main::halfH()}};
+    slide.to = {{"y", ScreenMetrics::halfH()}};
     slide_ = tween::TweenManager::shared().to({hiTechScreen_.get()}, SLIDE_TIME, std::move(slide));
     openScreen();  // at once, while the screen slides
     BaseWindow::show(chapterID);

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/menu/Menu.h"
 #include "UIControls/menu/SideMenus.h"
@@ -28,6 +27,7 @@
 #include "models/SettingsModel.h"
 #include "page/StartClass.h"
 #include "statistic/AnalyticsManager.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -101,7 +101,7 @@ WinWindow::~WinWindow() {
 
 void WinWindow::init() {
     BaseWindow::init();
-    const float cx = static_cast<float>(Main::halfW()), cy = static_cast<float>(Main::halfH());
+    const float cx = static_cast<float>(ScreenMetrics::halfW()), cy = static_cast<float>(ScreenMetrics::halfH());
     backLayer_ = display::makeSprite();
     dataLayer_ = display::makeSprite();
     frontLayer_ = display::makeSprite();
@@ -140,7 +140,7 @@ void WinWindow::init() {
 
     // The share button is built for the social network but never offered.
     shareButton_ = WindowArt::button("share", WindowArt::PANELS);
-    shareButton_->setPosition(static_cast<float>(Main::width()) - shareButton_->width() - 30, cy + 200);
+    shareButton_->setPosition(static_cast<float>(ScreenMetrics::width()) - shareButton_->width() - 30, cy + 200);
     shareButton_->addEventListener(display::events::kTriggered, [](display::Event&) {
         if (Options::fbManager) Options::fbManager->share();
     });
@@ -217,7 +217,7 @@ void WinWindow::initTutorialAnim() {
     display::DisplayObject* place =
         Options::soundHeadUI ? static_cast<display::DisplayObject*>(Options::soundHeadUI) : soundHeadUI.get();
     const float w = place->width(), h = place->height();
-    soundHeadUI->setPosition(static_cast<float>(Main::width()) - w * 0.5f - 5, h * 0.5f + 5);
+    soundHeadUI->setPosition(static_cast<float>(ScreenMetrics::width()) - w * 0.5f - 5, h * 0.5f + 5);
     addChild(soundHeadUI);
 }
 
@@ -242,7 +242,7 @@ void WinWindow::initPuzzleBubble(float cx, float cy) {
 }
 
 void WinWindow::startPuzzleTutorial() {
-    const float cx = static_cast<float>(Main::halfW()), cy = static_cast<float>(Main::halfH());
+    const float cx = static_cast<float>(ScreenMetrics::halfW()), cy = static_cast<float>(ScreenMetrics::halfH());
     tutorialAnim_->skeleton().setToSetupPose();
     tutorialAnim_->setPosition(cx + 230, cy - 100);
     tutorialAnim_->state().setAnimation(0, "tap_arm", true);

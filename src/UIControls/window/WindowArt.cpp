@@ -4,7 +4,6 @@
 #include <cmath>
 #include <set>
 
-#include "Main.h"
 #include "Options.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundInstance.h"
@@ -15,6 +14,7 @@
 #include "managers/LocalizationManager.h"
 #include "managers/VolumeManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -110,7 +110,7 @@ WindowArt::SkeletonPtr WindowArt::resultFrame(float dy) {
     auto frame = skeleton("WindowWin", SOME_ALL, "seedMoleculasWindow/newWin");
     if (frame) {
         frame->setTouchable(false);
-        frame->setPosition(static_cast<float>(Main::halfW()), static_cast<float>(Main::halfH()) + dy);
+        frame->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(ScreenMetrics::halfH()) + dy);
     }
     return frame;
 }
@@ -120,7 +120,7 @@ engine::display::QuadPtr WindowArt::touchBlocker(float w, float h) {
     quad->setName("touchFalseQuad");
     quad->setAlpha(0);
     quad->setPivot(w * 0.5f, h * 0.5f);
-    quad->setPosition(static_cast<float>(Main::halfW()) + 30, static_cast<float>(Main::halfH()) - 30);
+    quad->setPosition(static_cast<float>(ScreenMetrics::halfW()) + 30, static_cast<float>(ScreenMetrics::halfH()) - 30);
     return quad;
 }
 

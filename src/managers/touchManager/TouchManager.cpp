@@ -1,17 +1,17 @@
 #include "managers/touchManager/TouchManager.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "game/hero/WaterBoy.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
 namespace display = engine::display;
 
 void TouchManager::init() {
-    const auto w = static_cast<float>(Main::width());
-    const auto h = static_cast<float>(Main::height());
-    const auto halfW = static_cast<float>(Main::halfW());
+    const auto w = static_cast<float>(ScreenMetrics::width());
+    const auto h = static_cast<float>(ScreenMetrics::height());
+    const auto halfW = static_cast<float>(ScreenMetrics::halfW());
 
     touchQuad = std::make_shared<display::Quad>(w, h);
     touchQuad->setName("touchQuad");

@@ -1,6 +1,5 @@
 #include "page/blocker/BlockerWindow.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "engine/display/Button.h"
@@ -14,6 +13,7 @@
 #include "page/blocker/BlockerQuestions.h"
 #include "statistic/AnalyticsManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -60,8 +60,8 @@ void BlockerWindow::build() {
     if (_built || _closed) return;  // closed while its atlas loaded: nothing is built
     _built = true;
     LoadingScreen::hide();
-    const float w = static_cast<float>(Main::width() > 0 ? Main::width() : 1024);
-    const float h = static_cast<float>(Main::height() > 0 ? Main::height() : 640);
+    const float w = static_cast<float>(ScreenMetrics::width() > 0 ? ScreenMetrics::width() : 1024);
+    const float h = static_cast<float>(ScreenMetrics::height() > 0 ? ScreenMetrics::height() : 640);
     auto shield = std::make_shared<display::Quad>(w, h, 0x000000);
     shield->setAlpha(0);  // transparent, but it keeps touches off the map beneath
     addChild(shield);

@@ -1,6 +1,5 @@
 #include "page/intro/IntroScene.h"
 
-#include "Main.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundInstance.h"
@@ -13,6 +12,7 @@
 #include "game/Objects/floor/FloorSkeletons.h"
 #include "managers/VolumeManager.h"
 #include "storage/AssetsStorage.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -32,7 +32,7 @@ IntroScene::~IntroScene() = default;
 void IntroScene::build() {
     background_ = MenuScreen::coverBackground();
     addChild(background_);
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     for (int i = 0; i < SKELETONS; ++i) {
         const std::string name = NAMES[static_cast<std::size_t>(i)];
         const std::string atlas = ATLASES[static_cast<std::size_t>(i)];

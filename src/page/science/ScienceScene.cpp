@@ -1,9 +1,9 @@
 #include "page/science/ScienceScene.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "engine/runtime/Log.h"
 #include "page/StartClass.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -14,7 +14,7 @@ ScienceScene::ScienceScene() : MenuScreen("ScienceScene") {
 }
 
 void ScienceScene::build() {
-    const float w = static_cast<float>(Main::width()), h = static_cast<float>(Main::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     addChild(coverBackground());
     auto lab = picture("cut_ scene copy", "LoadingScreen");
     centrePivot(*lab);

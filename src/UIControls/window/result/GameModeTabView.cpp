@@ -1,10 +1,10 @@
 #include "UIControls/window/result/GameModeTabView.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/WindowArt.h"
 #include "models/ConfigModel.h"
 #include "models/LevelsModel.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -17,7 +17,7 @@ GameModeTabView::GameModeTabView(std::string levelID, int prevCupType) : levelID
 }
 
 void GameModeTabView::build(const std::string& goalText, bool needShowStar, int cup) {
-    const float cx = static_cast<float>(Main::halfW()), cy = static_cast<float>(Main::halfH());
+    const float cx = static_cast<float>(ScreenMetrics::halfW()), cy = static_cast<float>(ScreenMetrics::halfH());
     titleText_ = WindowArt::text(700, 100, needShowStar ? WindowArt::localized("awesome") : goalText, needShowStar ? 60.f : 38.f);
     titleText_->setName("titleText");
     titleText_->setPivot(350, 50);

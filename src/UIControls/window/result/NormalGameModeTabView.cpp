@@ -1,10 +1,10 @@
 #include "UIControls/window/result/NormalGameModeTabView.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/WindowArt.h"
 #include "models/ConfigModel.h"
 #include "models/LevelsModel.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -13,7 +13,7 @@ NormalGameModeTabView::NormalGameModeTabView(const std::vector<std::string>& end
     : GameModeTabView(levelID, prevCupType) {
     setName("NormalGameModeTabView");
     atomsHOHView_ = std::make_shared<AtomsHOHView>(endHO);
-    atomsHOHView_->setPosition(static_cast<float>(Main::halfW()), static_cast<float>(Main::halfH()));
+    atomsHOHView_->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(ScreenMetrics::halfH()));
     addChild(atomsHOHView_);
     const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getNormalGameCupResult(levelID_)) : 0;
     build(WindowArt::localized("collect_3_atoms"), needShowStarNormal, cup);

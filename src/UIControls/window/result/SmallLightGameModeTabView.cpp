@@ -1,6 +1,5 @@
 #include "UIControls/window/result/SmallLightGameModeTabView.h"
 
-#include "Main.h"
 #include "Options.h"
 #include "UIControls/window/WindowArt.h"
 #include "constants/GameModeType.h"
@@ -13,6 +12,7 @@
 #include "models/LevelsModel.h"
 #include "storage/AssetsStorage.h"
 #include "svgUtil/svgParser/SVGFormat.h"
+#include "utils/ScreenMetrics.h"
 
 namespace tristate {
 
@@ -22,7 +22,7 @@ SmallLightGameModeTabView::SmallLightGameModeTabView(bool needShowStarSmallLight
     image_ = WindowArt::image(WindowArt::FIREFLY, WindowArt::SOME_ALL);
     image_->setScale(1.25f);
     WindowArt::centrePivot(*image_);
-    image_->setPosition(static_cast<float>(Main::halfW()), static_cast<float>(Main::halfH() + 5));
+    image_->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(ScreenMetrics::halfH() + 5));
     addChild(image_);
     const int count = titleCount(levelID_);
     const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getSmallLightGameCupResult(levelID_)) : 0;
