@@ -8,12 +8,14 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Stage.h"
 #include "engine/runtime/Trace.h"
+#include "page/commands/StartupCommands.h"
 
 namespace tristate {
 
 Launcher::Launcher(engine::runtime::Runtime& runtime, MainSetup setup) {
     inst_ = this;
     shown_ = true;
+    LoadMainAssetsCommand::hideLaunchScreen = [] { hideLaunchScreen(); };
     buildLaunchStage(runtime);
     engine::trace("launchScreen", {{"shown", true}});
     main_ = std::make_unique<Main>(runtime, std::move(setup));
@@ -24,6 +26,7 @@ Launcher::~Launcher() {
     dropLaunchStage();
     shown_ = false;
     if (inst_ == this) inst_ = nullptr;
+    LoadMainAssetsCommand::hideLaunchScreen = nullptr;
 }
 
 void Launcher::buildLaunchStage(engine::runtime::Runtime& runtime) {

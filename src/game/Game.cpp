@@ -14,10 +14,13 @@
 #include "UIControls/menu/GlobalMenu.h"
 #include "UIControls/window/TutorialWindow.h"
 #include "engine/display/Button.h"
+#include "managers/LoadManager.h"
+#include "managers/ScreenNavigation.h"
+#include "managers/touchManager/TouchManager.h"
 #include "managers/tutorial/HintStepManager.h"
 #include "managers/tutorial/TutorialStepManager.h"
+#include "models/data/GameCupType.h"
 #include "tutorial/TutorialFirstAnimation.h"
-#include "constants/GameCupType.h"
 #include "constants/GameModeType.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundInstance.h"
@@ -58,14 +61,12 @@
 #include "tutorial/TriggerBoxPhysic.h"
 #include "utils/ScreenMetrics.h"
 #include "utils/SkeletonTintFilter.h"
-#include "managers/touchManager/TouchManager.h"
 #include "managers/VolumeManager.h"
 #include "models/ConfigModel.h"
 #include "models/InfoModel.h"
 #include "models/LevelsModel.h"
 #include "models/ProgressModel.h"
 #include "models/ResoursesModel.h"
-#include "page/StartClass.h"
 #include "statistic/AnalyticsManager.h"
 #include "statistic/EventTrackingManager.h"
 #include "storage/AssetsStorage.h"
@@ -224,6 +225,7 @@ Game::Game(std::string gameModeType, bool needLoadBaseAsset, bool needLoadMainAs
     }
     AnalyticsManager::logEvent("open", open);
     gameModeManager_ = std::make_shared<GameModeManager>(gameModeType_);
+    gameModeManager_->talkSound = [](const std::string& soundName) { professorSays(soundName); };
     GameModeType::setCurrentModeSource([] { return gameModeManager_ ? gameModeManager_->gameModeType() : std::string(); });
     setTouchable(false);
     Options::isTurnDo = false;
@@ -235,7 +237,7 @@ Game::~Game() {
 }
 
 void Game::listenOnce(void (Game::*step)()) {
-    auto counter = StartClass::startLoadManager;
+    auto counter = ScreenNavigation::startLoadManager;
     std::weak_ptr<display::DisplayObject> self = weak_from_this();
     onLoadComplete_ = EventCallback([counter, self, step] {
         if (counter && counter->dispatcher()) counter->dispatcher()->removeEventListeners();
@@ -253,7 +255,7 @@ void Game::open() {
         onBaseLevelAssetInit();
         return;
     }
-    const bool counted = StartClass::startLoadManager && StartClass::startLoadManager->dispatcher();
+    const bool counted = ScreenNavigation::startLoadManager && ScreenNavigation::startLoadManager->dispatcher();
     listenOnce(&Game::onBaseLevelAssetInit);
     AssetsStorage::initBaseLevelAsset(Options::levelID, gameModeType_ == GameModeType::BOOSTERS ? "_boosters" : "");
     if (!counted) onBaseLevelAssetInit();
@@ -277,7 +279,7 @@ void Game::onBaseLevelAssetInit() {
             nextInCacheRebuild(false);
             return;
         }
-        StartClass::openMenu();
+        ScreenNavigation::openMenu();
         return;
     }
     g_content = LevelContent{};
@@ -301,7 +303,7 @@ void Game::onBaseLevelAssetInit() {
     startLoadTime_ = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 
     const std::string art = *Options::artNameID;
-    const bool counted = StartClass::startLoadManager && StartClass::startLoadManager->dispatcher();
+    const bool counted = ScreenNavigation::startLoadManager && ScreenNavigation::startLoadManager->dispatcher();
     if (needLoadMainAsset_) {
         listenOnce(&Game::onMainLevelAssetInit);
         AssetsStorage::initMainLevelAsset(art, Options::bgGameTexture);
@@ -355,7 +357,7 @@ void Game::onMainLevelAssetInit() {
         engine::logLine("[Game] level " + Options::levelID +
                         ": no main finish flower of the level document could be built; the level map opens");
         Options::inGame = false;
-        StartClass::openMenu();
+        ScreenNavigation::openMenu();
         return;
     }
     // A level of a chapter first shows the chapter's intro window; closing it starts play.
@@ -365,7 +367,7 @@ void Game::onMainLevelAssetInit() {
         // Sized by the title screen's art scale (the window's own default before any title screen).
         g_content.tutorialWindow = BaseWindow::make<TutorialWindow>(GlobalMenu::globalMenuScale());
         Options::tutorialWindow = g_content.tutorialWindow.get();
-        if (StartClass::windows) StartClass::windows->addChild(g_content.tutorialWindow);
+        if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(g_content.tutorialWindow);
         g_content.tutorialWindow->show(*Options::chapterID);
         return;
     }
@@ -406,7 +408,7 @@ void Game::nextInCacheRebuild(bool built) {
     engine::trace("cacheRebuild",
                   {{"level", Options::levelID}, {"mode", gameModeType_}, {"built", built}, {"next", level}, {"nextMode", mode}});
     Options::inGame = false;
-    StartClass::changeLevel(level, mode, false, true, true, true);
+    ScreenNavigation::changeLevel(level, mode, false, true, true, true);
 }
 
 void Game::buildLayers() {
@@ -423,10 +425,10 @@ void Game::buildLayers() {
         return AssetsStorage::manager ? AssetsStorage::manager->getTexture(name) : nullptr;
     };
     sources.loadStarted = [] {
-        if (StartClass::startLoadManager) StartClass::startLoadManager->add();
+        if (ScreenNavigation::startLoadManager) ScreenNavigation::startLoadManager->add();
     };
     sources.loadFinished = [] {
-        if (StartClass::startLoadManager) StartClass::startLoadManager->remove();
+        if (ScreenNavigation::startLoadManager) ScreenNavigation::startLoadManager->remove();
     };
     builder_ =
         std::make_unique<LevelBuilder>(Options::svgFormat,
@@ -485,7 +487,7 @@ void Game::buildLayers() {
         panel->hintButton()->addEventListener("triggered", [](display::Event&) {
             if (inst_) inst_->onHintTap();
         });
-        if (StartClass::windows) StartClass::windows->addChild(panel);
+        if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(panel);
         else gui_->addChild(panel);
         timeText_ = panel->timeText();
     } else {
@@ -587,7 +589,11 @@ void Game::initObjects() {
         step("toWaterLayer", [&] { Options::toWaterLayer = (c.toWater = std::make_unique<ToWaterLayer>()).get(); });
         step("npcLayer", [&] { Options::npcLayer = (c.npc = std::make_unique<NPCLayer>()).get(); });
         step("tutorialLayer", [&] { Options::tutorialLayer = (c.tutorial = std::make_unique<TutorialLayer>()).get(); });
-        step("hintLayer", [&] { Options::hintLayer = (c.hint = std::make_unique<HintNewLayer>()).get(); });
+        step("hintLayer", [&] {
+            Options::hintLayer = (c.hint = std::make_unique<HintNewLayer>()).get();
+            // A level with hints in the normal mode offers the top panel's hint button.
+            if (c.hint->hintButtonShown && TopPanel::inst()) TopPanel::inst()->showHintButton();
+        });
         step("hoPointLayer", [&] { Options::hoPointLayer = (c.hoPoint = std::make_unique<HOPointLayer>()).get(); });
         step("checkPointLayer", [&] { Options::checkPointLayer = (c.checkPoint = std::make_unique<CheckPointLayer>()).get(); });
         step("heroStartLayer", [&] { Options::heroStartLayer = (c.heroStart = std::make_unique<HeroStartLayer>()).get(); });
@@ -961,9 +967,9 @@ void Game::updateAllPosition() {
         screenBgParalax_->setX(float(ScreenMetrics::halfW() + 0.25 * x));
         screenBgParalax_->setY(float(ScreenMetrics::halfH() + 0.25 * y));
     }
-    if (StartClass::touchWebSprite) {
-        StartClass::touchWebSprite->setX(float(x));
-        StartClass::touchWebSprite->setY(float(y));
+    if (TouchManager::touchWebSprite) {
+        TouchManager::touchWebSprite->setX(float(x));
+        TouchManager::touchWebSprite->setY(float(y));
     }
     for (auto& l : layers_)
         if (l) {
@@ -1070,9 +1076,9 @@ void Game::openEndWindow(const EndResult& r, const std::string& loseMode) {
     }
     if (!window) return;
     Options::isShowWindow = true;
-    if (StartClass::windows) {
-        StartClass::windows->addChild(window);
-        if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
+    if (ScreenNavigation::windows) {
+        ScreenNavigation::windows->addChild(window);
+        if (bottomPanel_) ScreenNavigation::windows->addChild(bottomPanel_);
     }
     engine::trace("windowOpen", {{"window", window->windowName()},
                                  {"mode", Options::loseWindow ? Options::loseWindow->gameModeType() : modes.gameModeType()},
@@ -1125,9 +1131,9 @@ void Game::onMenuTap(bool fromButton) {
     if (Options::inGame && !Options::pauseWindow && (!fromButton || g_content.pauseButtonEnabled)) {
         auto window = BaseWindow::make<PauseWindow>();
         Options::pauseWindow = window.get();
-        if (StartClass::windows) {
-            StartClass::windows->addChild(window);
-            if (bottomPanel_) StartClass::windows->addChild(bottomPanel_);
+        if (ScreenNavigation::windows) {
+            ScreenNavigation::windows->addChild(window);
+            if (bottomPanel_) ScreenNavigation::windows->addChild(bottomPanel_);
         }
         engine::trace("windowOpen", {{"window", "PauseWindow"}});
         window->show();
@@ -1215,12 +1221,12 @@ void Game::onRestartGame(const std::string& gameModeType) {
     const std::string mode = !gameModeType.empty() ? gameModeType
                              : gameModeManager_    ? gameModeManager_->gameModeType()
                                                    : std::string(GameModeType::NORMAL);
-    StartClass::changeLevel(Options::levelID, mode, false, true, false, false);
+    ScreenNavigation::changeLevel(Options::levelID, mode, false, true, false, false);
 }
 
 void Game::onOutToMap() {
     if (gameSession_.result.empty()) gameSession_.result = "lose";
-    StartClass::openMenu();
+    ScreenNavigation::openMenu();
 }
 
 void Game::startMusic() { music_.start(tableVolume("InGame", Options::artNameID.value_or(""))); }

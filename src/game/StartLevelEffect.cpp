@@ -3,7 +3,7 @@
 #include "engine/display/Framework.h"
 #include "engine/display/TextField.h"
 #include "engine/display/Tween.h"
-#include "page/StartClass.h"
+#include "managers/ScreenNavigation.h"
 #include "utils/ScreenMetrics.h"
 
 namespace tristate {
@@ -12,7 +12,7 @@ std::shared_ptr<StartLevelEffect> StartLevelEffect::getStartLevelEffect(std::fun
                                                                         bool autoStart) {
     auto effect = std::make_shared<StartLevelEffect>();
     effect->onComplete_ = std::move(onComplete);
-    if (autoAdd && StartClass::effects) StartClass::effects->addChild(effect);
+    if (autoAdd && ScreenNavigation::effects) ScreenNavigation::effects->addChild(effect);
     if (autoStart) effect->start321Go();
     return effect;
 }

@@ -4,10 +4,10 @@
 #include "UIControls/menu/Menu.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
+#include "managers/ScreenNavigation.h"
 #include "models/BlockerModel.h"
 #include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
-#include "page/StartClass.h"
 #include "page/blocker/BlockerWindow.h"
 
 namespace tristate {
@@ -99,7 +99,7 @@ void BlockerManager::showBlockerWindowByID(std::string_view id) {
         return;
     }
     if (!BlockerWindow::inst) BlockerWindow::create(*gate);
-    if (BlockerWindow::inst && StartClass::windows) StartClass::windows->addChild(BlockerWindow::inst->self());
+    if (BlockerWindow::inst && ScreenNavigation::windows) ScreenNavigation::windows->addChild(BlockerWindow::inst->self());
 }
 
 void BlockerManager::unlockCurrentBlocker() {

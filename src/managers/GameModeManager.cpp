@@ -8,7 +8,6 @@
 #include "engine/display/TextField.h"
 #include "engine/display/Tween.h"
 #include "engine/runtime/Log.h"
-#include "game/Game.h"
 
 namespace tristate {
 
@@ -77,7 +76,7 @@ void GameModeManager::doSomeWithNowTimeText(engine::display::DisplayObject* time
         if (fw) fw->juggler().removeTweens(timeText);
         if (text) text->setColor(0xFFFFFF);
     }
-    if (std::trunc(left) == 10) Game::professorSays("Drop Hints 28");
+    if (std::trunc(left) == 10 && talkSound) talkSound("Drop Hints 28");
 }
 
 bool GameModeManager::isEndTime(double nowGameTime) const {
@@ -102,7 +101,7 @@ void GameModeManager::setSmallLightMaxCount(int count) {
 void GameModeManager::setSmallLightCount(int count) {
     if (count == smallLightCount_) return;
     smallLightCount_ = count;
-    if (smallLightCount_ == smallLightMiddleCount_) Game::professorSays("Drop Hints 21");
+    if (smallLightCount_ == smallLightMiddleCount_ && talkSound) talkSound("Drop Hints 21");
     dispatchEventWith(CHANGE_CMALL_LIGHT_COUNT);
 }
 

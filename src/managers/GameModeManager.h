@@ -4,6 +4,7 @@
 // the night variants of the art, the firefly counts and the skin of the lose window.
 // The level creates one per visit (Game::gameModeManager). Raises
 // "changeSmallLightCount" (no data) whenever the rescued count changes.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,9 @@ public:
     int smallLightMiddleCount() const { return smallLightMiddleCount_; }
 
     void dispose();
+
+    // The voice line of the level's talking head (the level fills it; empty: no line).
+    std::function<void(const std::string& soundName)> talkSound;
 
 private:
     bool nightArt(std::string_view artSet) const;

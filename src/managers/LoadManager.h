@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "events/SimpleEventDispatcher.h"
+#include "storage/LoadCounter.h"
 
 namespace tristate {
 
-class LoadManager {
+class LoadManager : public LoadCounter {
 public:
     static constexpr std::string_view COMPLETE = "complete";
 
@@ -21,8 +22,8 @@ public:
     // Begins a wait; a positive startCount replaces the count. Refused (with an
     // error line) while a wait runs: the earlier wait goes on.
     void start(int startCount = 0);
-    void add(int addCount = 1);
-    void remove(int removeCount = 1);
+    void add(int addCount = 1) override;
+    void remove(int removeCount = 1) override;
 
     // Count 0, no wait, every listener removed and the dispatcher dropped.
     void dispose();

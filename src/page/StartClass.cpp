@@ -73,6 +73,20 @@ void traceNavigation(const std::string& operation, nlohmann::ordered_json fields
 
 }  // namespace
 
+// The lower packages navigate through these routes; they are filled when this file is loaded.
+[[maybe_unused]] const bool g_routesFilled = ScreenNavigation::setRoutes({
+    .openGlobalMenu = [] { StartClass::openGlobalMenu(); },
+    .openMenu = [](bool withCloseMenu) { StartClass::openMenu(withCloseMenu); },
+    .openLevelInMenu = [](const std::string& levelID) { StartClass::openLevelInMenu(levelID); },
+    .changeLevel =
+        [](const std::string& levelID, const std::string& gameModeType, bool needCloseMenu, bool needCloseLevel,
+           bool withDisposeBaseAsset, bool withDisposeMainAsset) {
+            StartClass::changeLevel(levelID, gameModeType, needCloseMenu, needCloseLevel, withDisposeBaseAsset,
+                                    withDisposeMainAsset);
+        },
+    .closeMenu = [] { StartClass::closeMenu(); },
+});
+
 std::shared_ptr<StartClass> StartClass::create() {
     if (inst_) throw std::logic_error("StartClass уже есть");
     std::shared_ptr<StartClass> root(new StartClass());

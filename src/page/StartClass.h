@@ -18,6 +18,7 @@
 
 #include "engine/display/TextField.h"
 #include "managers/LoadManager.h"
+#include "managers/ScreenNavigation.h"
 #include "managers/touchManager/TouchManager.h"
 #include "page/commands/base/SpriteController.h"
 #include "statistic/ServiceSettings.h"
@@ -44,21 +45,25 @@ public:
 
     static StartClass* inst() { return inst_; }
 
-    // Layers.
-    inline static engine::display::SpritePtr container, windows, overWindows, effects, loadingLayer;
+    // Layers (ScreenNavigation's, which the lower packages reach).
+    inline static engine::display::SpritePtr& container = ScreenNavigation::container;
+    inline static engine::display::SpritePtr& windows = ScreenNavigation::windows;
+    inline static engine::display::SpritePtr& overWindows = ScreenNavigation::overWindows;
+    inline static engine::display::SpritePtr& effects = ScreenNavigation::effects;
+    inline static engine::display::SpritePtr& loadingLayer = ScreenNavigation::loadingLayer;
     // The touch surfaces (owned by TouchManager).
     inline static engine::display::QuadPtr& touchQuad = TouchManager::touchQuad;
     inline static engine::display::QuadPtr& touchRightQuad = TouchManager::touchRightQuad;
     inline static engine::display::SpritePtr& touchSprite = TouchManager::touchSprite;
     inline static engine::display::SpritePtr& touchWebSprite = TouchManager::touchWebSprite;
     inline static std::shared_ptr<engine::display::TextField> version;
-    inline static std::shared_ptr<LoadManager> startLoadManager;
+    inline static std::shared_ptr<LoadManager>& startLoadManager = ScreenNavigation::startLoadManager;
 
     // Starts the chain two seconds later on the framework's clock.
     void init();
     void onCompletedCommand(ICommand& command, const std::any& value = {}) override;
 
-    // ---- navigation ----
+    // ---- navigation (ScreenNavigation's routes for the lower packages) ----
     static void openGlobalMenu();
     static void openMenu(bool withCloseMenu = false);
     static void openLevelInMenu(const std::string& levelID);

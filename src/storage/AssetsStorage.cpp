@@ -6,10 +6,10 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/runtime/AppFiles.h"
 #include "engine/runtime/Log.h"
-#include "managers/LoadManager.h"
 #include "Options.h"
 #include "models/ConfigModel.h"
 #include "models/SettingsModel.h"
+#include "storage/LoadCounter.h"
 #include "storage/SkeletonReader.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "utils/NumberText.h"
@@ -23,7 +23,7 @@ namespace {
 
 struct Wiring {
     std::filesystem::path appDir = ".";
-    LoadManager* loadManager = nullptr;
+    LoadCounter* loadManager = nullptr;
     engine::audio::SoundLibrary* library = nullptr;
     bool desktop = false;
     double loadStepBudgetMs = 10;
@@ -63,7 +63,7 @@ std::map<std::string, int> AssetsStorage::skeletonJsonCountDictionary;
 // ---------------------------------------------------------------- wiring
 
 void AssetsStorage::setAppDir(const std::filesystem::path& dir) { wiring().appDir = dir; }
-void AssetsStorage::setLoadManager(LoadManager* loadManager) { wiring().loadManager = loadManager; }
+void AssetsStorage::setLoadManager(LoadCounter* loadManager) { wiring().loadManager = loadManager; }
 void AssetsStorage::setSoundLibrary(engine::audio::SoundLibrary* library) { wiring().library = library; }
 void AssetsStorage::setDesktop(bool isOnComputer) { wiring().desktop = isOnComputer; }
 void AssetsStorage::setLoadStepBudgetMs(double ms) {

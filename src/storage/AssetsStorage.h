@@ -37,7 +37,7 @@ class SoundLibrary;
 
 namespace tristate {
 
-class LoadManager;
+class LoadCounter;
 class SkeletonReader;
 
 // One entry of the skeleton name table: the skeleton name its holders ask for,
@@ -57,7 +57,7 @@ public:
     // ---- wiring ----
     static void setAppDir(const std::filesystem::path& appDir);
     // The shared load counter the groups count on (may be null: nothing is counted).
-    static void setLoadManager(LoadManager* loadManager);
+    static void setLoadManager(LoadCounter* loadManager);
     // The library whose "Sounds" and "Music" groups the loading-screen group takes.
     static void setSoundLibrary(engine::audio::SoundLibrary* library);
     // Builds whose device maker text contains "Windows" get a writable application directory.

@@ -35,6 +35,7 @@ endmacro()
 # The floors of the game's packages, lowest first. A package may include headers of its own
 # floor and of the floors below it. The top-level files of src/ belong to the package of their
 # class: Version to the lowest floor, Options* to Options, Main, Launcher and ProcessReset to Main.
+# managers/tutorial/ stands on the floor of tutorial.
 set(floors
   "constants utils events com Version"
   "models svgUtil"
@@ -62,6 +63,9 @@ function(game_package path out)
   if(path MATCHES "^com/physicConverter/")
     # The picture-outline converter is level geometry, beside the floor it serves.
     set(package physicConverter)
+  elseif(path MATCHES "^managers/tutorial/")
+    # The tutorial and hint step machines show the tutorial pictures and trigger boxes.
+    set(package tutorial)
   elseif(path MATCHES "^([^/]+)/")
     set(package "${CMAKE_MATCH_1}")
   elseif(path MATCHES "^(Options[A-Za-z]*)\\.(h|cpp)$")

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "constants/GameCupType.h"
 #include "engine/runtime/Log.h"
 #include "models/ConfigModel.h"
+#include "models/data/GameCupType.h"
 
 using tristate::ConfigModel;
 

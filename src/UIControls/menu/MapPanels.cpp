@@ -4,10 +4,10 @@
 #include "UIControls/menu/SideMenus.h"
 #include "engine/runtime/Trace.h"
 #include "managers/LocalizationManager.h"
+#include "managers/ScreenNavigation.h"
 #include "models/ConfigModel.h"
 #include "models/LevelsModel.h"
 #include "managers/PuzzleManager.h"
-#include "page/StartClass.h"
 #include "storage/AssetsStorage.h"
 #include "utils/ScreenMetrics.h"
 
@@ -90,9 +90,9 @@ std::shared_ptr<PuzzleButton> PuzzleButton::create() {
 void PuzzleButton::onTap() {
     auto keep = weak_from_this().lock();
     auto gallery = PuzzleMenu::open("");
-    if (StartClass::windows) StartClass::windows->addChild(gallery);
+    if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(gallery);
     engine::trace("windowOpen", {{"window", "PuzzleMenu"}});
-    StartClass::closeMenu();
+    ScreenNavigation::closeMenu();
 }
 
 void PuzzleButton::dispose() {
@@ -128,7 +128,7 @@ std::shared_ptr<ComingSoon> ComingSoon::create() {
 
 void ComingSoon::onTap() {
     auto promo = CrossPromoMenu::open();
-    if (StartClass::windows) StartClass::windows->addChild(promo);
+    if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(promo);
     engine::trace("windowOpen", {{"window", "CrossPromoMenu"}});
 }
 

@@ -18,12 +18,13 @@
 #include "engine/runtime/Trace.h"
 #include "game/hero/HeroInMenu.h"
 #include "managers/BlockerManager.h"
+#include "managers/LoadManager.h"
+#include "managers/ScreenNavigation.h"
 #include "managers/VolumeManager.h"
 #include "models/BlockerModel.h"
 #include "models/ConfigModel.h"
 #include "models/LevelsModel.h"
 #include "models/ProgressModel.h"
-#include "page/StartClass.h"
 #include "storage/AssetsStorage.h"
 #include "svgUtil/svgParser/SVGFormat.h"
 #include "svgUtil/svgParser/graphic/SVGImage.h"
@@ -119,7 +120,7 @@ Menu::~Menu() {
 
 void Menu::open() {
     engine::trace("screenOpen", {{"screen", "Menu"}});
-    auto* counter = StartClass::startLoadManager.get();
+    auto* counter = ScreenNavigation::startLoadManager.get();
     if (!counter || !counter->dispatcher()) {
         AssetsStorage::initMenuAsset();
         build();
@@ -341,7 +342,7 @@ void Menu::buildFixedControls() {
     _globalMenuButton->setPosition(0, _globalMenuButton->height() / 2);
     _globalMenuButton->addEventListener(display::events::kTriggered, [](display::Event&) {
         engine::trace("mapButton", {{"button", "home"}});
-        StartClass::openGlobalMenu();
+        ScreenNavigation::openGlobalMenu();
     });
     addChild(_globalMenuButton);
 
@@ -368,7 +369,7 @@ void Menu::buildFixedControls() {
 void Menu::onResetCasheButton() {
     engine::trace("mapButton", {{"button", "refresh"}});
     Options::isResetLevels = true;
-    StartClass::changeLevel("1", "NormalGameMode", true);
+    ScreenNavigation::changeLevel("1", "NormalGameMode", true);
 }
 
 void Menu::onScienceButton(LevelItem& item) {
@@ -696,7 +697,7 @@ void Menu::dispose() {
         _jumpTimer.stop();
         tm.killTweensOf(&_positionObj);
         tm.killTweensOf(&_updateDelayObj);
-        auto* counter = StartClass::startLoadManager.get();
+        auto* counter = ScreenNavigation::startLoadManager.get();
         if (!_built && counter && counter->dispatcher() && _onLoaded)
             counter->dispatcher()->removeEventListener(LoadManager::COMPLETE, _onLoaded);
         removeNoLevelWindow();

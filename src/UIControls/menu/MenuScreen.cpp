@@ -8,8 +8,9 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
 #include "events/EventCallback.h"
+#include "managers/LoadManager.h"
+#include "managers/ScreenNavigation.h"
 #include "models/ProgressModel.h"
-#include "page/StartClass.h"
 #include "statistic/AnalyticsManager.h"
 #include "storage/AssetsStorage.h"
 #include "utils/ScreenMetrics.h"
@@ -29,7 +30,7 @@ struct MenuScreen::Wait {
     void complete() {
         if (done) return;
         done = true;
-        if (auto* counter = StartClass::startLoadManager.get(); counter && counter->dispatcher())
+        if (auto* counter = ScreenNavigation::startLoadManager.get(); counter && counter->dispatcher())
             counter->dispatcher()->removeEventListeners();
         if (!abandoned) {
             if (auto self = screen.lock()) static_cast<MenuScreen*>(self.get())->onLoaded();
@@ -53,7 +54,7 @@ void MenuScreen::loadGroup(Action load, Action release) {
     engine::trace("screenOpen", {{"screen", name_}});
     LoadingScreen::show();
     release_ = std::move(release);
-    auto* counter = StartClass::startLoadManager.get();
+    auto* counter = ScreenNavigation::startLoadManager.get();
     if (!load || !counter || !counter->dispatcher()) {
         if (load) load();
         onLoaded();

@@ -10,10 +10,10 @@
 #include "engine/display/Framework.h"
 #include "engine/display/Juggler.h"
 #include "game/Objects/floor/FloorSkeletons.h"
+#include "managers/ScreenNavigation.h"
 #include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
 #include "models/PuzzleModel.h"
-#include "page/StartClass.h"
 #include "storage/AssetsStorage.h"
 #include "utils/ScreenMetrics.h"
 
@@ -119,7 +119,7 @@ void PuzzleMenu::close() {
     auto keep = weak_from_this().lock();
     const bool toMap = from_ != FROM_WIN_WINDOW;
     OneAtATime::close();
-    if (toMap) afterRelease([] { StartClass::openMenu(); });
+    if (toMap) afterRelease([] { ScreenNavigation::openMenu(); });
 }
 
 void PuzzleMenu::dispose() {

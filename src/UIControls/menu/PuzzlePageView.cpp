@@ -5,8 +5,8 @@
 #include "UIControls/menu/PlayPuzzlePage.h"
 #include "UIControls/menu/PuzzleMenu.h"
 #include "UIControls/menu/PuzzleView.h"
+#include "managers/ScreenNavigation.h"
 #include "models/PuzzleModel.h"
-#include "page/StartClass.h"
 
 namespace tristate {
 
@@ -36,7 +36,7 @@ void PuzzlePageView::onPlay() {
     if (view_) view_->hideLabelNew();
     if (PuzzleMenu::inst) PuzzleMenu::inst->hideTutorial();
     auto page = PlayPuzzlePage::open(pictureID_);
-    if (StartClass::windows) StartClass::windows->addChild(page);
+    if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(page);
     if (Options::puzzleModel) Options::puzzleModel->savePlaying(pictureID_);
 }
 

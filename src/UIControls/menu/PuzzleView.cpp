@@ -4,10 +4,10 @@
 #include "UIControls/menu/MenuScreen.h"
 #include "UIControls/menu/PuzzleMenu.h"
 #include "UIControls/window/WinWindow.h"
+#include "managers/ScreenNavigation.h"
 #include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
 #include "models/PuzzleModel.h"
-#include "page/StartClass.h"
 #include "storage/AssetsStorage.h"
 
 namespace tristate {
@@ -76,7 +76,7 @@ void PuzzlePartView::onPlayLevel() {
     // Over a win window, the window fades out first and then opens the map at the
     // level (through its rate-us gate); otherwise the map opens at once.
     if (Options::winWindow) Options::winWindow->closeAndOpenLevel(level);
-    else StartClass::openLevelInMenu(level);
+    else ScreenNavigation::openLevelInMenu(level);
     if (PuzzleMenu::inst) PuzzleMenu::inst->closeWithoutMap();
 }
 

@@ -5,8 +5,8 @@
 #include "UIControls/menu/SettingsToggles.h"
 #include "engine/display/Painter.h"
 #include "engine/runtime/Log.h"
+#include "managers/ScreenNavigation.h"
 #include "models/ProgressModel.h"
-#include "page/StartClass.h"
 #include "statistic/AnalyticsManager.h"
 #include "storage/AssetsStorage.h"
 #include "utils/ScreenMetrics.h"
@@ -71,8 +71,8 @@ void SettingsMenu::build() {
 }
 
 void SettingsMenu::onAbout() {
-    if (isDisposed() || !StartClass::windows) return;
-    StartClass::windows->addChild(AboutUsMenu::open());
+    if (isDisposed() || !ScreenNavigation::windows) return;
+    ScreenNavigation::windows->addChild(AboutUsMenu::open());
 }
 
 void SettingsMenu::dispose() {

@@ -6,11 +6,11 @@
 #include "UIControls/menu/MenuStatics.h"
 #include "constants/GameModeType.h"
 #include "engine/runtime/Trace.h"
+#include "managers/ScreenNavigation.h"
 #include "models/ConfigModel.h"
 #include "models/LevelsModel.h"
 #include "models/ProgressModel.h"
 #include "models/ResoursesModel.h"
-#include "page/StartClass.h"
 #include "statistic/AnalyticsManager.h"
 #include "utils/ScreenMetrics.h"
 
@@ -134,7 +134,7 @@ void StartWindow::onPlay() {
     fadeTo({this}, 0, 1, [this] {
         const std::string level = levelID_, mode = gameModeType_;
         engine::trace("windowAction", {{"window", windowName()}, {"action", "play"}, {"level", level}, {"mode", mode}});
-        StartClass::changeLevel(level, mode, true);
+        ScreenNavigation::changeLevel(level, mode, true);
         // The map's disposal on the next frame takes the window with it; it goes now,
         // faded out, so the slot is free whatever the map does.
         MenuStatics::removeStartWindow();

@@ -19,13 +19,13 @@
 #include "managers/FBManager.h"
 #include "managers/GameModeManager.h"
 #include "managers/PuzzleManager.h"
+#include "managers/ScreenNavigation.h"
 #include "models/ConfigModel.h"
 #include "models/LevelsModel.h"
 #include "models/ProgressModel.h"
 #include "models/PuzzleModel.h"
 #include "models/ResoursesModel.h"
 #include "models/SettingsModel.h"
-#include "page/StartClass.h"
 #include "statistic/AnalyticsManager.h"
 #include "utils/ScreenMetrics.h"
 
@@ -61,7 +61,7 @@ void showLevelHead() {
 // The dialog runs the exit's action when it is left; a dialog already open keeps its own.
 void openRateUsScreen(std::function<void()> action) {
     auto menu = RateUsMenu::open(std::move(action));
-    if (StartClass::windows) StartClass::windows->addChild(menu);
+    if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(menu);
 }
 }  // namespace
 
@@ -162,7 +162,7 @@ void WinWindow::init() {
     dataLayer_->addChild(smallLightGameModeTabView_);
     dataLayer_->addChild(levelText_);
     dataLayer_->addChild(timeText_);
-    if (tutorialAnim_ && StartClass::overWindows) StartClass::overWindows->addChild(tutorialAnim_);
+    if (tutorialAnim_ && ScreenNavigation::overWindows) ScreenNavigation::overWindows->addChild(tutorialAnim_);
 
     starOnBubleNormal_ = std::make_shared<StarOnBubleView>(needInitStarNormal_, gameModeType_ == GameModeType::NORMAL);
     starOnBubleNormal_->setPosition(cx - 17, cy - 25);
@@ -275,7 +275,7 @@ void WinWindow::onPuzzlePartTriggered() {
     if (!PuzzleMenu::inst) {
         // Opened from here, the gallery gives its own voice tutorial and closes back onto this window.
         auto gallery = PuzzleMenu::open(std::string("winWindow"));
-        if (StartClass::windows) StartClass::windows->addChild(gallery);
+        if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(gallery);
     }
     // An exit under way keeps its buttons dead: the piece never revives them.
     if (!exiting()) buttonListenerOn();
@@ -377,14 +377,14 @@ void WinWindow::onOpenNextLevel() {
         const std::string level = std::to_string(next);
         fadeExit(0.3, [level] {
             traceAction("next", level);
-            StartClass::openLevelInMenu(level);
+            ScreenNavigation::openLevelInMenu(level);
         });
         return;
     }
     // After the last level: the cross-promotion screen over the live window, no gate.
     traceAction("crossPromo");
     auto menu = CrossPromoMenu::open();
-    if (StartClass::windows) StartClass::windows->addChild(menu);
+    if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(menu);
 }
 
 void WinWindow::closeAndOpenLevel(const std::string& nextLevel) {
@@ -394,7 +394,7 @@ void WinWindow::closeAndOpenLevel(const std::string& nextLevel) {
     buttonListenerOff();
     fadeExit(0.3, [nextLevel] {
         traceAction("next", nextLevel);
-        StartClass::openLevelInMenu(nextLevel);
+        ScreenNavigation::openLevelInMenu(nextLevel);
     });
 }
 

@@ -31,7 +31,6 @@
 #include "svgUtil/svgParser/graphic/SVGImage.h"
 #include "svgUtil/svgParser/graphic/SVGRect.h"
 #include "tutorial/InTutorialObject.h"
-#include "UIControls/panels/TopPanel.h"
 
 namespace tristate {
 
@@ -420,7 +419,6 @@ HintNewLayer::HintNewLayer() {
     hasHints = layers::find("HintTrigger") != nullptr;
     auto* modes = Game::gameModeManager().get();
     hintButtonShown = triggerElements > 0 && modes && modes->isNormalType();
-    if (hintButtonShown && TopPanel::inst()) TopPanel::inst()->showHintButton();
 }
 
 // ---- start, finish, fireflies, atoms ------------------------------------------------

@@ -1,7 +1,6 @@
 #include "managers/touchManager/TouchManager.h"
 
 #include "Options.h"
-#include "game/hero/WaterBoy.h"
 #include "utils/ScreenMetrics.h"
 
 namespace tristate {
@@ -56,16 +55,6 @@ double TouchManager::snapIterAngle(double touchAngle) {
     if (a <= rad(105)) return rad(90);
     if (a <= rad(135)) return rad(105);
     return rad(135);
-}
-
-void TouchManager::updateTrajectory(WaterBoy* droplet, double angle, double delta) {
-    if (!droplet) return;
-    if (delta > 0) {
-        droplet->showTrajectory();
-        droplet->updateTrajectory(angle, delta);
-    } else {
-        droplet->hideTrajectory();
-    }
 }
 
 void TouchManager::resetStatics() {

@@ -23,8 +23,6 @@
 
 namespace tristate {
 
-class WaterBoy;
-
 class TouchManager {
 public:
     TouchManager() = delete;
@@ -56,8 +54,18 @@ public:
     // touchAngle (0..pi across the web) snapped to one of five launch directions:
     // [0, 45) -> 45, [45, 75) -> 75, [75, 105] -> 90, (105, 135] -> 105, (135, 180] -> 135 degrees.
     static double snapIterAngle(double touchAngle);
-    // Shows and aims a droplet's aim dots while delta > 0, hides them otherwise.
-    static void updateTrajectory(WaterBoy* droplet, double angle, double delta);
+    // Shows and aims a droplet's aim dots while delta > 0, hides them otherwise (any droplet
+    // with showTrajectory, updateTrajectory(angle, delta) and hideTrajectory: the level's).
+    template <class Droplet>
+    static void updateTrajectory(Droplet* droplet, double angle, double delta) {
+        if (!droplet) return;
+        if (delta > 0) {
+            droplet->showTrajectory();
+            droplet->updateTrajectory(angle, delta);
+        } else {
+            droplet->hideTrajectory();
+        }
+    }
 
     // Drops the surfaces and restores the initial values (tests; end of the run).
     static void resetStatics();

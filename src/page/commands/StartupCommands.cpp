@@ -1,6 +1,5 @@
 #include "page/commands/StartupCommands.h"
 
-#include "Launcher.h"
 #include "Options.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "managers/BlockerManager.h"
@@ -29,7 +28,7 @@ void InitLoadingScreenCommand::execute() {
 void LoadMainAssetsCommand::execute() {
     traceStart();
     LoadingScreen::show();
-    Launcher::hideLaunchScreen();
+    if (hideLaunchScreen) hideLaunchScreen();
     waitForGroup("the main assets", &AssetsStorage::initAssetManager, [this] { onCompleted(); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The four commands of the start-up chain, run by the root screen in order.
+#include <functional>
 #include <memory>
 
 #include "page/commands/GroupLoadCommand.h"
@@ -19,6 +20,8 @@ public:
 class LoadMainAssetsCommand : public GroupLoadCommand {
 public:
     static constexpr const char* HIDE_LAUNCH_SCREEN = "hideLaunchScreen";
+    // Hides the launch picture; the launcher fills it while it lives (empty: no picture).
+    inline static std::function<void()> hideLaunchScreen;
     void execute() override;
 };
 

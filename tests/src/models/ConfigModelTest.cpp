@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "constants/GameCupType.h"
 #include "engine/runtime/Log.h"
 #include "models/ConfigModel.h"
+#include "models/data/GameCupType.h"
 
 using tristate::ConfigModel;
 using tristate::GameCupType;

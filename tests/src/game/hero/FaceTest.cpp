@@ -180,7 +180,7 @@ TEST(TouchManager, WebAimSnapAndAimDots) {
         EXPECT_DOUBLE_EQ(TouchManager::snapIterAngle(a * Options::ANGLE_TO_RADIANS), expected * Options::ANGLE_TO_RADIANS) << a;
     DropletFixture f;
     auto& w = f.make(400, 300);
-    TouchManager::updateTrajectory(nullptr, 1, 1);  // no droplet: nothing
+    TouchManager::updateTrajectory<WaterBoy>(nullptr, 1, 1);  // no droplet: nothing
     TouchManager::updateTrajectory(&w, M_PI / 2, 1);
     EXPECT_TRUE(w.trajectory()->visible());
     EXPECT_NEAR(w.trajectory()->dot(0).y, -75, 1e-9);

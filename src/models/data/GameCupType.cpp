@@ -1,4 +1,4 @@
-#include "constants/GameCupType.h"
+#include "models/data/GameCupType.h"
 
 #include <string>
 
