@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/DemoScene.h"
@@ -114,21 +115,27 @@ struct DemoRun {
     }
 };
 
-}  // namespace
+// What the options phase settles for the later ones.
+struct RunPlan {
+    std::vector<engine::ScriptCommand> script;
+    bool headless = false;
+    int width = 1024, height = 640;
+};
 
-int runApp(const AppOptions& options) {
+// Phase 1, the options: the paths, the script, the trace file, the direct level and the
+// root screen's start-up settings. Returns the exit code of a refused run (2), or none.
+std::optional<int> settleOptions(const AppOptions& options, RunPlan& plan) {
     if (std::string error = checkOptionPaths(options); !error.empty()) {
         std::fprintf(stderr, "tristate: %s\n", error.c_str());
         return 2;
     }
-    std::vector<engine::ScriptCommand> script;
     if (!options.scriptPath.empty()) {
         auto parsed = engine::loadScriptFile(options.scriptPath);
         if (!parsed.ok()) {
             std::fprintf(stderr, "tristate: %s\n", parsed.error.c_str());
             return 2;
         }
-        script = std::move(parsed.commands);
+        plan.script = std::move(parsed.commands);
     }
     if (!options.tracePath.empty()) {
         std::string error;
@@ -151,33 +158,26 @@ int runApp(const AppOptions& options) {
     if (options.rebuildCaches) tristate::StartClass::startCacheRebuild();
     if (options.showStats) tristate::StartClass::setShowStats(true);
 
-    const bool headless = options.headless || !displayAvailable();
-    if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const int width = options.portrait ? 640 : 1024;
-    const int height = options.portrait ? 1024 : 640;
+    plan.headless = options.headless || !displayAvailable();
+    if (plan.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    plan.width = options.portrait ? 640 : 1024;
+    plan.height = options.portrait ? 1024 : 640;
+    return std::nullopt;
+}
 
-    engine::trace("start",
-                  {{"assets", options.assetsDir}, {"data", options.dataDir}, {"headless", headless}, {"seed", options.seed}});
-
-    rt::SdlWindow window("Tristate", width, height, headless);
-    if (!window.ok()) {
-        std::fprintf(stderr, "tristate: %s\n", window.error().c_str());
-        return 1;
-    }
-    // After SDL has started, so these replace its handlers: SIGTERM and SIGINT end the run cleanly.
-    rt::installStopSignalHandlers();
-    engine::logLine("[Main] " + engine::render::GlRenderer::contextDescription());
-
+// Phase 2, the runtime (after the window): its folders, seed and device facts, installed
+// as the current one and traced.
+std::unique_ptr<rt::Runtime> openRuntime(const AppOptions& options, const rt::SdlWindow& window, bool headless) {
     rt::RuntimeConfig config;
     config.appDir = options.assetsDir;
     config.dataDir = options.dataDir;
     if (options.seedGiven) config.seed = options.seed;
     config.device = window.deviceFacts(tristate::Version::v);
     window.drawableSize(config.stageWidth, config.stageHeight);
-    rt::Runtime runtime(config);
-    rt::Runtime::install(&runtime);
-    if (!headless) runtime.setLinkOpener(rt::openLinkWithSystem);
-    const auto& device = runtime.device();
+    auto runtime = std::make_unique<rt::Runtime>(config);
+    rt::Runtime::install(runtime.get());
+    if (!headless) runtime->setLinkOpener(rt::openLinkWithSystem);
+    const auto& device = runtime->device();
     engine::trace("device", {{"platform", device.platformCode()},
                              {"manufacturer", device.manufacturer},
                              {"os", device.os},
@@ -185,22 +185,21 @@ int runApp(const AppOptions& options) {
                              {"resolution", device.resolution()},
                              {"dpi", device.dpi},
                              {"version", device.versionLabel}});
+    return runtime;
+}
 
-    engine::audio::SoundLibrary sound(engine::audio::openAudioBackend());
-    int drawW = width, drawH = height;
-    window.drawableSize(drawW, drawH);
-    engine::render::GlRenderer renderer;
-    if (!renderer.ok()) {
-        std::fprintf(stderr, "tristate: %s\n", renderer.error().c_str());
-        return 1;
-    }
-
-    // The game's own start-up (Launcher -> Main -> StartClass), or the engine demo scene.
+// Phase 3, the game: its own start-up (Launcher -> Main -> StartClass), or the engine demo
+// scene, with the touches handed to its framework.
+struct GameRun {
     std::unique_ptr<tristate::Launcher> launcher;
     std::unique_ptr<DemoRun> demo;
-    if (options.demo) {
-        demo = std::make_unique<DemoRun>(runtime, sound, options, width, height, drawW, drawH);
-    } else {
+
+    GameRun(const AppOptions& options, rt::Runtime& runtime, engine::audio::SoundLibrary& sound, const RunPlan& plan, int drawW,
+            int drawH) {
+        if (options.demo) {
+            demo = std::make_unique<DemoRun>(runtime, sound, options, plan.width, plan.height, drawW, drawH);
+            return;
+        }
         tristate::MainSetup setup;
         setup.sound = &sound;
         setup.services = tristate::loadServiceSettings(options.dataDir);
@@ -209,16 +208,18 @@ int runApp(const AppOptions& options) {
         setup.desktop = true;
         setup.joystickID = options.joystick;
         // Headless runs are the scripted and traced ones: their loading must not follow the wall clock.
-        if (headless) setup.loadStepBudgetMs = 0;
+        if (plan.headless) setup.loadStepBudgetMs = 0;
         launcher = std::make_unique<tristate::Launcher>(runtime, std::move(setup));
     }
-    GameTouches touches(demo ? &demo->framework : nullptr);
-    runtime.stage().setTouchSink(&touches);
-    auto currentFramework = [&]() -> engine::display::Framework* {
-        return demo ? &demo->framework : tristate::Main::framework();
-    };
+    engine::display::Framework* framework() const { return demo ? &demo->framework : tristate::Main::framework(); }
+};
 
-    rt::ScriptPlayer player(std::move(script));
+// Phase 4, the driver loop: scripted input, the frame loop and what each frame draws
+// (the framework, the launch picture over it, screenshots, --until-screen). Returns the
+// frames run.
+long runDriverLoop(const AppOptions& options, RunPlan& plan, rt::SdlWindow& window, rt::Runtime& runtime,
+                   engine::render::GlRenderer& renderer, const GameRun& game, int drawW, int drawH) {
+    rt::ScriptPlayer player(std::move(plan.script));
     // The script's probe command: one trace line with the level and hero state, and the
     // draw calls of the last frame drawn.
     player.setProbe([&renderer] {
@@ -227,7 +228,7 @@ int runApp(const AppOptions& options) {
         engine::trace("probe", fields);
     });
     std::unique_ptr<rt::FrameDriver> driver;
-    if (headless) driver = std::make_unique<rt::HeadlessDriver>(&player);
+    if (plan.headless) driver = std::make_unique<rt::HeadlessDriver>(&player);
     else driver = std::make_unique<rt::SdlDriver>(&window, &player);
 
     // --until-screen: half a second (at 30 frames per second) for the screen's entrance.
@@ -238,16 +239,16 @@ int runApp(const AppOptions& options) {
     loop.render = [&](const rt::FrameEvent& frame) {
         window.drawableSize(drawW, drawH);
         renderer.bindTarget(nullptr);
-        if (auto* fw = currentFramework()) {
-            if (demo) fw->setViewPort({0, 0, static_cast<float>(drawW), static_cast<float>(drawH)});
+        if (auto* fw = game.framework()) {
+            if (game.demo) fw->setViewPort({0, 0, static_cast<float>(drawW), static_cast<float>(drawH)});
             renderer.renderFrame(*fw, drawW, drawH);
         }
         // The launch picture covers the framework's drawing until "hideLaunchScreen".
-        if (launcher)
-            if (auto* launchStage = launcher->launchStage()) renderer.renderStage(*launchStage, drawW, drawH);
+        if (game.launcher)
+            if (auto* launchStage = game.launcher->launchStage()) renderer.renderStage(*launchStage, drawW, drawH);
         for (const auto& path : player.takeScreenshots())
             if (renderer.writeScreenshot(path, drawW, drawH)) engine::logLine("[Main] screenshot " + path);
-        if (options.untilScreen && !demo) {
+        if (options.untilScreen && !game.demo) {
             // The first frame with a screen in the root's container and no loading overlay over it.
             if (screenFrame < 0 && tristate::StartClass::container && tristate::StartClass::container->numChildren() > 0 &&
                 !tristate::LoadingScreen::isShown())
@@ -260,16 +261,56 @@ int runApp(const AppOptions& options) {
                 std::printf("screenshot: %s\n", std::filesystem::absolute(options.screenshotPath).string().c_str());
         }
         window.swapBuffers();
-        if (headless) renderer.finishFrame();
+        if (plan.headless) renderer.finishFrame();
     };
-    long frames = rt::runFrameLoop(runtime, *driver, loop);
+    return rt::runFrameLoop(runtime, *driver, loop);
+}
+
+// Phase 5, the exit: the game goes before the process state is reset, then the runtime is
+// uninstalled and the trace closed with the frame count.
+void endRun(rt::Runtime& runtime, GameRun& game, long frames) {
     runtime.stage().setTouchSink(nullptr);
-    launcher.reset();
-    demo.reset();
+    game.launcher.reset();
+    game.demo.reset();
     tristate::resetProcessState();
     rt::Runtime::install(nullptr);
     engine::trace("exit", {{"frames", frames}});
     engine::Trace::instance().close();
+}
+
+}  // namespace
+
+int runApp(const AppOptions& options) {
+    RunPlan plan;
+    if (auto refused = settleOptions(options, plan)) return *refused;
+
+    engine::trace(
+        "start", {{"assets", options.assetsDir}, {"data", options.dataDir}, {"headless", plan.headless}, {"seed", options.seed}});
+    rt::SdlWindow window("Tristate", plan.width, plan.height, plan.headless);
+    if (!window.ok()) {
+        std::fprintf(stderr, "tristate: %s\n", window.error().c_str());
+        return 1;
+    }
+    // After SDL has started, so these replace its handlers: SIGTERM and SIGINT end the run cleanly.
+    rt::installStopSignalHandlers();
+    engine::logLine("[Main] " + engine::render::GlRenderer::contextDescription());
+    std::unique_ptr<rt::Runtime> runtime = openRuntime(options, window, plan.headless);
+
+    engine::audio::SoundLibrary sound(engine::audio::openAudioBackend());
+    int drawW = plan.width, drawH = plan.height;
+    window.drawableSize(drawW, drawH);
+    engine::render::GlRenderer renderer;
+    if (!renderer.ok()) {
+        std::fprintf(stderr, "tristate: %s\n", renderer.error().c_str());
+        return 1;
+    }
+
+    GameRun game(options, *runtime, sound, plan, drawW, drawH);
+    GameTouches touches(game.demo ? &game.demo->framework : nullptr);
+    runtime->stage().setTouchSink(&touches);
+
+    long frames = runDriverLoop(options, plan, window, *runtime, renderer, game, drawW, drawH);
+    endRun(*runtime, game, frames);
     return 0;
 }
 
