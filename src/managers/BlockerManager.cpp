@@ -1,16 +1,16 @@
 #include "managers/BlockerManager.h"
 
 #include "Options.h"
-#include "UIControls/menu/Menu.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
-#include "managers/ScreenNavigation.h"
 #include "models/BlockerModel.h"
 #include "models/ConfigModel.h"
 #include "models/ProgressModel.h"
-#include "page/blocker/BlockerWindow.h"
 
 namespace tristate {
+
+// Constant-initialised, so the screens' files may fill it during their own initialisation.
+constinit BlockerManager::Screens BlockerManager::screens{};
 
 namespace {
 
@@ -69,7 +69,7 @@ void BlockerManager::updateCurrentBlocker() {
         return;
     }
     currentBlocker_ = gate;
-    if (Menu::openLevelID && static_cast<int>(Options::parseInt(*Menu::openLevelID)) == frontier()) Menu::openLevelID.reset();
+    if (screens.dropPendingMapLevel) screens.dropPendingMapLevel(frontier());
 }
 
 bool BlockerManager::levelIsLock(std::string_view lvlName) const {
@@ -98,8 +98,7 @@ void BlockerManager::showBlockerWindowByID(std::string_view id) {
         engine::logLine("[BlockerManager] no gate \"" + std::string(id) + "\"");
         return;
     }
-    if (!BlockerWindow::inst) BlockerWindow::create(*gate);
-    if (BlockerWindow::inst && ScreenNavigation::windows) ScreenNavigation::windows->addChild(BlockerWindow::inst->self());
+    if (screens.openQuiz) screens.openQuiz(*gate);
 }
 
 void BlockerManager::unlockCurrentBlocker() {
@@ -113,8 +112,8 @@ void BlockerManager::onQuizComplete(const std::string& gateID) {
     const BlockerItemData* gate = Options::configModel ? Options::configModel->blocker.getBlockerByID(gateID) : nullptr;
     if (Options::blockerModel) Options::blockerModel->saveStateBlocker(gateID, BlockerModel::UNLOCKED);
     if (currentBlocker_ && currentBlocker_->id == gateID) currentBlocker_ = nullptr;
-    if (BlockerWindow::inst) BlockerWindow::inst->close();
-    if (gate && Menu::inst && gate->lvl <= frontier()) Menu::inst->levelItemUnlock(std::to_string(gate->lvl), true, false);
+    if (screens.closeQuiz) screens.closeQuiz();
+    if (gate && gate->lvl <= frontier() && screens.unlockMapLevel) screens.unlockMapLevel(gate->lvl);
 }
 
 }  // namespace tristate

@@ -50,6 +50,19 @@ public:
     // answer among their answers; in the gate's order.
     static std::vector<const QuestionData*> questionsOf(const BlockerItemData& gate);
 
+    // What the gate manager does on the screens above it, filled by the quiz window and the
+    // level map when their files are loaded; a hook not filled does nothing.
+    struct Screens {
+        // The gate's quiz on the root's windows layer (nothing while one is open).
+        void (*openQuiz)(const BlockerItemData& gate) = nullptr;
+        void (*closeQuiz)() = nullptr;
+        // An open map unlocks the level and moves its droplet there.
+        void (*unlockMapLevel)(int level) = nullptr;
+        // The map's pending level (Menu::openLevelID) is dropped when it is this one.
+        void (*dropPendingMapLevel)(int level) = nullptr;
+    };
+    static Screens screens;
+
 private:
     const BlockerItemData* currentBlocker_ = nullptr;
 };

@@ -36,6 +36,17 @@ namespace tristate {
 namespace display = engine::display;
 using engine::tween::TweenManager;
 
+// The gate manager unlocks the open map's level and drops its pending level through its hooks.
+[[maybe_unused]] const bool g_gateMapHooked = [] {
+    BlockerManager::screens.unlockMapLevel = [](int level) {
+        if (Menu::inst) Menu::inst->levelItemUnlock(std::to_string(level), true, false);
+    };
+    BlockerManager::screens.dropPendingMapLevel = [](int level) {
+        if (Menu::openLevelID && static_cast<int>(Options::parseInt(*Menu::openLevelID)) == level) Menu::openLevelID.reset();
+    };
+    return true;
+}();
+
 namespace {
 
 // The parsed layout document, kept for the whole run (Options::svgMenu points at it).

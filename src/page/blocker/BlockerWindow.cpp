@@ -19,6 +19,18 @@ namespace tristate {
 
 namespace display = engine::display;
 
+// The gate manager opens and closes the quiz through its hooks.
+[[maybe_unused]] const bool g_gateQuizHooked = [] {
+    BlockerManager::screens.openQuiz = [](const BlockerItemData& gate) {
+        if (!BlockerWindow::inst) BlockerWindow::create(gate);
+        if (BlockerWindow::inst && StartClass::windows) StartClass::windows->addChild(BlockerWindow::inst->self());
+    };
+    BlockerManager::screens.closeQuiz = [] {
+        if (BlockerWindow::inst) BlockerWindow::inst->close();
+    };
+    return true;
+}();
+
 std::shared_ptr<BlockerWindow> BlockerWindow::create(const BlockerItemData& gate) {
     if (inst) return nullptr;
     auto window = std::shared_ptr<BlockerWindow>(new BlockerWindow(gate.id));
