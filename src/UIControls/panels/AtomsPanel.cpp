@@ -2,8 +2,16 @@
 
 #include "UIControls/panels/OneAtomOnThePanel.h"
 #include "constants/OneAtomType.h"
+#include "game/Objects/collect/HOPoint.h"
 
 namespace tristate {
+
+// A taken atom lights its slot through the atom's hook.
+[[maybe_unused]] const bool g_atomSlotsHooked = [] {
+    HOPoint::atomSlots.setAtom = [](std::string_view type) { AtomsPanel::setAtom(type); };
+    HOPoint::atomSlots.atomCount = [] { return AtomsPanel::atomCount(); };
+    return true;
+}();
 
 AtomsPanel::AtomsPanel() {
     static constexpr std::string_view kTypes[] = {OneAtomType::TYPE_H, OneAtomType::TYPE_O, OneAtomType::TYPE_H};

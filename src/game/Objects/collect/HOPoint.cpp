@@ -3,7 +3,6 @@
 #include <random>
 
 #include "Options.h"
-#include "UIControls/panels/AtomsPanel.h"
 #include "constants/EnumCbType.h"
 #include "constants/OneAtomType.h"
 #include "engine/physics/Shape.h"
@@ -17,6 +16,15 @@
 #include "managers/PauseManager.h"
 
 namespace tristate {
+
+// Constant-initialised, so the panel's file may fill it during its own initialisation.
+constinit HOPoint::AtomSlots HOPoint::atomSlots{};
+
+namespace {
+void lightAtomSlot(std::string_view type) {
+    if (HOPoint::atomSlots.setAtom) HOPoint::atomSlots.setAtom(type);
+}
+}  // namespace
 
 using engine::physics::Body;
 using engine::physics::BodyType;
@@ -69,7 +77,7 @@ void HOPoint::initBody() {
 
 void HOPoint::afterConstruct() {
     if (isDie) {
-        if (auto type = OneAtomType::getTypeFromHOType(_hoType)) AtomsPanel::setAtom(*type);
+        if (auto type = OneAtomType::getTypeFromHOType(_hoType)) lightAtomSlot(*type);
         return;
     }
     updatePosition();
@@ -146,8 +154,8 @@ void HOPoint::pickUp(WaterBoy* droplet) {
     if (!isAngryPick) {
         auto* modes = Game::gameModeManager().get();
         if (!modes || modes->isNormalType())
-            if (auto type = OneAtomType::getTypeFromHOType(_hoType)) AtomsPanel::setAtom(*type);
-        const int n = AtomsPanel::atomCount();
+            if (auto type = OneAtomType::getTypeFromHOType(_hoType)) lightAtomSlot(*type);
+        const int n = atomSlots.atomCount ? atomSlots.atomCount() : 0;
         if (Options::levelID != "1" && n != 2 && !Game::professorIsTalking()) {
             if (n == 1) Game::professorSays("Drop Hints 21");
             else if (n == 3) Game::professorSays("Drop Hints 20");

@@ -7,6 +7,7 @@
 // the level does not place: it fills its panel slot at once and counts as collected.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/physics/World.h"
 #include "engine/tween/TweenManager.h"
@@ -26,6 +27,14 @@ public:
     // Only unique within a level; the process reset restarts it.
     inline static int ALL_THIS_QUANTITY = 0;
     static void resetStatics();
+
+    // The top panel's atom slots a taken atom lights, filled by the panel's file when it is
+    // loaded; a hook not filled does nothing (and counts no atom).
+    struct AtomSlots {
+        void (*setAtom)(std::string_view type) = nullptr;
+        int (*atomCount)() = nullptr;
+    };
+    static AtomSlots atomSlots;
 
     // Use BaseObject::create<HOPoint>(...).
     HOPoint(bool isDie, std::string hoType, double x = 0, double y = 0, double width = 1, double height = 1);
