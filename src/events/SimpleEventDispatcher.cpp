@@ -32,6 +32,12 @@ void SimpleEventDispatcher::removeEventListeners(std::string_view type) {
     if (it != listeners_.end()) listeners_.erase(it);
 }
 
+Subscription SimpleEventDispatcher::subscribe(std::string_view type, const EventCallback& listener) {
+    if (!listener) return {};
+    addEventListener(type, listener);
+    return Subscription(alive_, [this, name = std::string(type), listener] { removeEventListener(name, listener); });
+}
+
 bool SimpleEventDispatcher::hasEventListener(std::string_view type) const { return listenerCount(type) > 0; }
 
 std::size_t SimpleEventDispatcher::listenerCount(std::string_view type) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -27,6 +28,8 @@ public:
     void removeEventListener(std::string_view type, const EventCallback& listener);
     // Removes the listeners of one type, or of every type when type is empty.
     void removeEventListeners(std::string_view type = {});
+    // Adds the listener as addEventListener does and returns the handle that removes it.
+    [[nodiscard]] Subscription subscribe(std::string_view type, const EventCallback& listener);
     bool hasEventListener(std::string_view type) const;
     std::size_t listenerCount(std::string_view type) const;
 

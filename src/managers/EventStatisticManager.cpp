@@ -67,6 +67,16 @@ void EventStatisticManager::removeDispatcherFunction(const EventCallback& callba
     if (it != subscribers_.end()) subscribers_.erase(it);
 }
 
+Subscription EventStatisticManager::subscribe(const EventCallback& callback) {
+    if (!callback) return {};
+    const std::uint64_t id = nextId_;
+    addDispatcherFunction(callback);
+    return Subscription(alive_, [this, id] {
+        auto it = std::find_if(subscribers_.begin(), subscribers_.end(), [id](const Entry& e) { return e.id == id; });
+        if (it != subscribers_.end()) subscribers_.erase(it);
+    });
+}
+
 void EventStatisticManager::removeAllDispatcherFunction() {
     while (!subscribers_.empty()) subscribers_.pop_back();
 }

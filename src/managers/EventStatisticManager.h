@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "events/BaseEventDispatcher.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -36,6 +37,9 @@ public:
     void addDispatcherFunction(const EventCallback& callback);
     // Removes the first occurrence, if any.
     void removeDispatcherFunction(const EventCallback& callback);
+    // Appends the subscriber as addDispatcherFunction does and returns the handle that
+    // removes exactly that entry.
+    [[nodiscard]] Subscription subscribe(const EventCallback& callback);
     // Removes every subscriber, the last added first.
     void removeAllDispatcherFunction();
 

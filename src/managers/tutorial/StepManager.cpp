@@ -46,9 +46,10 @@ StepManager::~StepManager() { dispose(); }
 void StepManager::init(const std::vector<std::optional<Records>>& stepObjectsArr,
                        const std::map<int, std::shared_ptr<RectModelNew>>& triggersDic,
                        const std::map<int, nlohmann::json>& triggersParamDic) {
-    busCallback_ = EventCallback([this](const EventArgs& args) { dispatchStepEvent(args); });
     startNextStep_ = EventCallback([this](const EventArgs& args) { startNextStep(args); });
-    if (Options::eventStatisticManager) Options::eventStatisticManager->addDispatcherFunction(busCallback_);
+    if (Options::eventStatisticManager)
+        bus_ =
+            Options::eventStatisticManager->subscribe(EventCallback([this](const EventArgs& args) { dispatchStepEvent(args); }));
     for (std::size_t k = 0; k < stepObjectsArr.size(); ++k) {
         const int n = int(k) + 1;
         const auto rect = triggersDic.find(n);
@@ -159,7 +160,7 @@ void StepManager::dispose() {
     disposed_ = true;
     removeAllListener();
     running_ = false;
-    if (Options::eventStatisticManager && busCallback_) Options::eventStatisticManager->removeDispatcherFunction(busCallback_);
+    bus_.reset();
     for (auto& step : steps_) step->dispose();  // a step that disposed itself stays so
     for (auto& step : steps_) step->onStatus = nullptr;
     steps_.clear();

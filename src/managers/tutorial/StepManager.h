@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "events/BaseEventDispatcher.h"
+#include "events/Subscription.h"
 #include "managers/tutorial/Step.h"
 
 namespace engine::display {
@@ -75,7 +76,7 @@ private:
     Step* end_ = nullptr;
     bool running_ = false;
     bool disposed_ = false;
-    EventCallback busCallback_;
+    Subscription bus_;
     EventCallback startNextStep_;
 };
 

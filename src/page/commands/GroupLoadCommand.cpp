@@ -23,7 +23,7 @@ void GroupLoadCommand::waitForGroup(const std::string& group, const std::functio
         return;
     }
     onComplete_ = std::move(onComplete);
-    listener_ = EventCallback([this, counter] {
+    EventCallback listener([this, counter] {
         if (counter->dispatcher()) counter->dispatcher()->removeEventListeners();
         stopWaiting();
         auto done = std::move(onComplete_);
@@ -42,7 +42,7 @@ void GroupLoadCommand::waitForGroup(const std::string& group, const std::functio
             },
             TIMEOUT);
     }
-    counter->dispatcher()->addEventListener(LoadManager::COMPLETE, listener_);
+    loaded_ = counter->dispatcher()->subscribe(LoadManager::COMPLETE, listener);
     counter->start(1);
     if (load) load();
 }
@@ -56,10 +56,7 @@ void GroupLoadCommand::stopWaiting() {
 
 void GroupLoadCommand::destroy() {
     stopWaiting();
-    auto counter = StartClass::startLoadManager;
-    if (listener_ && counter && counter->dispatcher())
-        counter->dispatcher()->removeEventListener(LoadManager::COMPLETE, listener_);
-    listener_ = EventCallback();
+    loaded_.reset();
     onComplete_ = nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/display/Juggler.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 #include "page/commands/base/Command.h"
 
 namespace tristate {
@@ -28,7 +29,8 @@ protected:
 
 private:
     void stopWaiting();
-    EventCallback listener_;
+    // The wait on the counter's "complete"; it ends with the command.
+    Subscription loaded_;
     std::function<void()> onComplete_;
     std::shared_ptr<engine::display::DelayedCall> timer_;
     bool timedOut_ = false;

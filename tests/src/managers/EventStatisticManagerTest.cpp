@@ -91,5 +91,26 @@ TEST(EventStatisticManager, ChangesDuringADispatch) {
     EXPECT_TRUE(log.empty());
 }
 
+// A subscription takes out exactly its own entry, even beside the same callback added
+// twice, and ends harmlessly after the bus has been cleared or destroyed.
+TEST(EventStatisticManager, SubscriptionsRemoveTheirOwnEntry) {
+    auto bus = std::make_unique<EventStatisticManager>();
+    std::vector<std::string> log;
+    auto a = recorder(log, "a");
+    bus->addDispatcherFunction(a);
+    Subscription second = bus->subscribe(recorder(log, "b"));
+    Subscription first = bus->subscribe(a);
+    EXPECT_EQ(bus->length(), 3u);
+    first.reset();  // the last entry goes, not the first one of the same callback
+    bus->dispatchEventStatistic("isIce");
+    EXPECT_EQ(log, (std::vector<std::string>{"b:isIce", "a:isIce"}));
+
+    bus->clear();
+    second.reset();  // its entry went with the clear
+    Subscription third = bus->subscribe(recorder(log, "c"));
+    bus.reset();
+    EXPECT_FALSE(third.active());
+}
+
 }  // namespace
 }  // namespace tristate
