@@ -97,6 +97,9 @@ public:
     const CbTypeSet& cbTypes() const { return cbTypes_; }
     UserData& userData() { return userData_; }
     const UserData& userData() const { return userData_; }
+    // The object the body belongs to; its shapes answer to it as well (World.h).
+    Owner owner() const { return owner_; }
+    void setOwner(Owner owner) { owner_ = owner; }
 
     cpBody* cp() const { return body_; }
 
@@ -154,6 +157,7 @@ private:
     mutable std::uint64_t solidSizeStamp_ = 0;
     CbTypeSet cbTypes_;
     UserData userData_;
+    Owner owner_ = nullptr;
 };
 
 }  // namespace engine::physics

@@ -52,6 +52,10 @@ public:
     const CbTypeSet& cbTypes() const { return cbTypes_; }
     UserData& userData() { return userData_; }
     const UserData& userData() const { return userData_; }
+    // The object the shape belongs to, for listeners that hear one object's interactions only
+    // (World.h); seen by the next event.
+    Owner owner() const { return owner_; }
+    void setOwner(Owner owner) { owner_ = owner; }
 
     // Area and centroid in the body's frame.
     virtual double area() const = 0;
@@ -100,6 +104,7 @@ private:
     double viscosity_ = 1.0;
     CbTypeSet cbTypes_;
     UserData userData_;
+    Owner owner_ = nullptr;
     bool inSpace_ = false;
     bool geometryPending_ = false;
     mutable double size_ = -1.0;

@@ -122,6 +122,10 @@ private:
 // A listener's side: the types it matches.
 using OptionType = CbTypeSet;
 
+// The object a shape or body belongs to, as that object's own listeners name it (null: none).
+// An identity only: the layer never reads through it.
+using Owner = const void*;
+
 // Surface and mass properties of a shape. Shared by reference: writing a value changes
 // every shape that holds this material (density changes re-mass their bodies).
 class Material {

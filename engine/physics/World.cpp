@@ -26,19 +26,26 @@ struct ListenerEntry {
     std::shared_ptr<L> listener;
     std::uint64_t order = 0;
     bool removed = false;
-    std::vector<std::pair<int, std::uint64_t>> filed;  // (bucket, key) of every list it is in
+    // Every list it is in: its bucket and its key there (a type pair, or its owner when owned).
+    struct Filed {
+        int bucket;
+        std::uint64_t key;
+        Owner owner;
+    };
+    std::vector<Filed> filed;
 };
 
 // The listeners that can hear one event of a pair, kept with the pair while nothing they
 // were gathered from changes: the listeners of that event and kind (one added or removed),
 // the callback types of the two shapes and their bodies (by their sets' stamps), the bodies
-// themselves and the kind of interaction.
+// themselves, the owners of the shapes and bodies and the kind of interaction.
 template <class L>
 struct PairListeners {
     std::uint64_t version = 0;  // one more than the bucket's version when gathered; 0: nothing kept
     InteractionType kind = InteractionType::Collision;
     std::uint64_t stamps[4] = {0, 0, 0, 0};
     const Body* bodies[2] = {nullptr, nullptr};
+    Owner owners[4] = {nullptr, nullptr, nullptr, nullptr};
     std::vector<ListenerEntry<L>*> entries;
 
     void forget() {
@@ -193,6 +200,11 @@ bool filtersPass(const InteractionFilter& f, const InteractionFilter& g, Interac
     }
 }
 
+// An owned side hears only the shapes of its owner: those that carry it, or whose body does.
+bool ownedBy(Owner owner, const Shape& shape) {
+    return !owner || shape.owner() == owner || (shape.body() && shape.body()->owner() == owner);
+}
+
 std::optional<Interactor> matchSide(const OptionType& option, Shape& shape) {
     if (option.has(CbType::ANY_SHAPE) || option.intersects(shape.cbTypes())) return Interactor{&shape, shape.body()};
     Body* body = shape.body();
@@ -200,8 +212,8 @@ std::optional<Interactor> matchSide(const OptionType& option, Shape& shape) {
     return std::nullopt;
 }
 
-// A listener hears a pair when one shape matches its first option set and the
-// other its second; the shapes come back in the listener's order.
+// A listener hears a pair when one shape matches its first option set (and owner, when it names
+// one) and the other its second; the shapes come back in the listener's order.
 struct ListenerMatch {
     Shape* shape1;
     Shape* shape2;
@@ -209,11 +221,13 @@ struct ListenerMatch {
     Interactor int2;
 };
 
-std::optional<ListenerMatch> matchListener(const OptionType& options1, const OptionType& options2, Shape& a, Shape& b) {
+template <class L>
+std::optional<ListenerMatch> matchListener(const L& l, Shape& a, Shape& b) {
     for (auto [s1, s2] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-        auto i1 = matchSide(options1, *s1);
+        if (!ownedBy(l.owner1, *s1) || !ownedBy(l.owner2, *s2)) continue;
+        auto i1 = matchSide(l.options1, *s1);
         if (!i1) continue;
-        if (auto i2 = matchSide(options2, *s2)) return ListenerMatch{s1, s2, *i1, *i2};
+        if (auto i2 = matchSide(l.options2, *s2)) return ListenerMatch{s1, s2, *i1, *i2};
     }
     return std::nullopt;
 }
@@ -230,8 +244,18 @@ std::shared_ptr<InteractionListener> InteractionListener::make(CbEvent event, In
     return std::make_shared<InteractionListener>(event, type, std::move(first), std::move(second), std::move(handler));
 }
 
+std::shared_ptr<InteractionListener> InteractionListener::make(CbEvent event, InteractionType type, OptionType first,
+                                                               OptionType second, Owners owners, Handler handler) {
+    return std::make_shared<InteractionListener>(event, type, std::move(first), std::move(second), std::move(handler), owners);
+}
+
 std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType first, OptionType second, Handler handler) {
     return std::make_shared<PreListener>(type, std::move(first), std::move(second), std::move(handler));
+}
+
+std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType first, OptionType second, Owners owners,
+                                               Handler handler) {
+    return std::make_shared<PreListener>(type, std::move(first), std::move(second), std::move(handler), owners);
 }
 
 // Listener tables -----------------------------------------------------------------
@@ -242,7 +266,10 @@ std::shared_ptr<PreListener> PreListener::make(InteractionType type, OptionType 
 // the type 0. An event of a pair looks up the pairs of the types its two shapes and bodies
 // carry (both ways round, and with 0 on either side), so it finds the listeners that match
 // it and no others, however many listeners share those types, and tests only those; they
-// are heard in the order they were added. Removal takes an entry out of its lists at once
+// are heard in the order they were added. A listener that names an owner is filed under that
+// owner instead (its first side's when both name one): an event looks up the owners of its
+// two shapes and their bodies, so the listeners of one object's instances, which share their
+// types, cost an event only when that instance takes part in it. Removal takes an entry out of its lists at once
 // (in place, so a steady frame that adds and removes listeners allocates nothing there) and
 // marks it; marked entries are freed when no dispatch runs, at the end of a step or once
 // half of the table is marked. Every addition and removal renews the versions of the buckets
@@ -255,7 +282,11 @@ struct World::ListenerTable {
     std::vector<std::unique_ptr<Entry>> all;  // in the order they were added
     std::unordered_map<const L*, Entry*> live;
     std::unordered_map<std::uint64_t, std::vector<Entry*>> index[kBuckets];  // by key(t1, t2)
-    std::size_t filedIn[kBuckets] = {};                                      // live entries per bucket
+    using OwnedMap = std::unordered_map<Owner, std::vector<Entry*>>;
+    OwnedMap owned[kBuckets];                         // by owner
+    std::vector<typename OwnedMap::node_type> spare;  // owners' lists left, kept with their room
+    std::size_t filedIn[kBuckets] = {};               // live entries per bucket
+    std::size_t ownedIn[kBuckets] = {};               // of which filed by owner
     std::size_t removed = 0;
     std::uint64_t next = 0;
     std::uint64_t version[kBuckets] = {};
@@ -282,26 +313,54 @@ struct World::ListenerTable {
     void file(Entry* e) {
         const L& l = *e->listener;
         if (l.options1.empty() || l.options2.empty()) return;  // hears nothing
+        const Owner owner = l.owner1 ? l.owner1 : l.owner2;
         const auto first = fileTypes(l.options1), second = fileTypes(l.options2);
         const int ev = eventIndex(l);
         for (InteractionType kind : {InteractionType::Collision, InteractionType::Sensor, InteractionType::Fluid}) {
             if (l.type != InteractionType::Any && l.type != kind) continue;
             const int b = bucket(ev, kind);
-            for (std::uint32_t t1 : first)
-                for (std::uint32_t t2 : second) {
-                    index[b][key(t1, t2)].push_back(e);
-                    e->filed.emplace_back(b, key(t1, t2));
-                }
+            if (owner) {
+                ownedList(b, owner).push_back(e);
+                e->filed.push_back({b, 0, owner});
+                ++ownedIn[b];
+            } else {
+                for (std::uint32_t t1 : first)
+                    for (std::uint32_t t2 : second) {
+                        index[b][key(t1, t2)].push_back(e);
+                        e->filed.push_back({b, key(t1, t2), nullptr});
+                    }
+            }
             ++filedIn[b];
             version[b] = ++clock;
         }
     }
 
+    std::vector<Entry*>& ownedList(int b, Owner owner) {
+        auto it = owned[b].find(owner);
+        if (it != owned[b].end()) return it->second;
+        if (spare.empty()) return owned[b][owner];
+        auto node = std::move(spare.back());
+        spare.pop_back();
+        node.key() = owner;
+        return owned[b].insert(std::move(node)).position->second;
+    }
+
     void unfile(Entry* e) {
         int last = -1;
-        for (auto [b, k] : e->filed) {
-            auto it = index[b].find(k);
-            if (it != index[b].end()) std::erase(it->second, e);  // keeps the others' order
+        for (const auto& f : e->filed) {
+            const int b = f.bucket;
+            if (f.owner) {
+                auto it = owned[b].find(f.owner);
+                if (it != owned[b].end()) {
+                    std::erase(it->second, e);  // keeps the others' order
+                    // Owners come and go with their objects: an empty list is kept for the next.
+                    if (it->second.empty()) spare.push_back(owned[b].extract(it));
+                }
+                --ownedIn[b];
+            } else {
+                auto it = index[b].find(f.key);
+                if (it != index[b].end()) std::erase(it->second, e);
+            }
             if (b != last) {
                 --filedIn[b];
                 version[b] = ++clock;
@@ -341,7 +400,9 @@ struct World::ListenerTable {
             }
         live.clear();
         for (auto& m : index) m.clear();
+        for (auto& m : owned) m.clear();
         for (auto& n : filedIn) n = 0;
+        for (auto& n : ownedIn) n = 0;
         for (auto& v : version) v = ++clock;
     }
 
@@ -367,29 +428,47 @@ struct World::ListenerTable {
             for (CbType t : body->cbTypes().types()) out.push_back(t.id());
     }
 
+    static void ownersOf(const Shape& a, const Shape& b, Owner (&out)[4]) {
+        out[0] = a.owner();
+        out[1] = a.body() ? a.body()->owner() : nullptr;
+        out[2] = b.owner();
+        out[3] = b.body() ? b.body()->owner() : nullptr;
+    }
+
     // Into `out`: the listeners that may hear this event of the pair, in the order they were added.
     void gather(int event, InteractionType kind, const Shape& a, const Shape& b, std::vector<Entry*>& out) {
         out.clear();
         const int bk = bucket(event, kind);
         if (filedIn[bk] == 0) return;
-        const auto& map = index[bk];
-        auto look = [&](std::uint32_t t1, std::uint32_t t2) {
-            auto it = map.find(key(t1, t2));
-            if (it != map.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-        };
-        typesOf(a, sideA);
-        typesOf(b, sideB);
-        look(0, 0);
-        for (const auto* side : {&sideA, &sideB})
-            for (std::uint32_t t : *side) {
-                look(t, 0);
-                look(0, t);
+        if (ownedIn[bk] != 0) {
+            Owner owners[4];
+            ownersOf(a, b, owners);
+            for (int i = 0; i < 4; ++i) {
+                if (!owners[i] || std::find(owners, owners + i, owners[i]) != owners + i) continue;
+                auto it = owned[bk].find(owners[i]);
+                if (it != owned[bk].end()) out.insert(out.end(), it->second.begin(), it->second.end());
             }
-        for (std::uint32_t x : sideA)
-            for (std::uint32_t y : sideB) {
-                look(x, y);
-                look(y, x);
-            }
+        }
+        if (filedIn[bk] != ownedIn[bk]) {
+            const auto& map = index[bk];
+            auto look = [&](std::uint32_t t1, std::uint32_t t2) {
+                auto it = map.find(key(t1, t2));
+                if (it != map.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            };
+            typesOf(a, sideA);
+            typesOf(b, sideB);
+            look(0, 0);
+            for (const auto* side : {&sideA, &sideB})
+                for (std::uint32_t t : *side) {
+                    look(t, 0);
+                    look(0, t);
+                }
+            for (std::uint32_t x : sideA)
+                for (std::uint32_t y : sideB) {
+                    look(x, y);
+                    look(y, x);
+                }
+        }
         if (out.size() > 1) {
             std::sort(out.begin(), out.end(), [](const Entry* x, const Entry* y) { return x->order < y->order; });
             out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -404,8 +483,10 @@ struct World::ListenerTable {
         const Body* bb = b.body();
         const std::uint64_t stamps[4] = {a.cbTypes().stamp(), ba ? ba->cbTypes().stamp() : 0, b.cbTypes().stamp(),
                                          bb ? bb->cbTypes().stamp() : 0};
+        Owner owners[4];
+        ownersOf(a, b, owners);
         if (k.version == now && k.kind == kind && k.bodies[0] == ba && k.bodies[1] == bb &&
-            std::equal(stamps, stamps + 4, k.stamps))
+            std::equal(stamps, stamps + 4, k.stamps) && std::equal(owners, owners + 4, k.owners))
             return k.entries;
         gather(event, kind, a, b, k.entries);
         k.version = now;
@@ -413,6 +494,7 @@ struct World::ListenerTable {
         k.bodies[0] = ba;
         k.bodies[1] = bb;
         std::copy(stamps, stamps + 4, k.stamps);
+        std::copy(owners, owners + 4, k.owners);
         return k.entries;
     }
 };
@@ -1125,7 +1207,7 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
     for (const auto* e : found) {
         if (e->removed) continue;
         InteractionListener& l = *e->listener;
-        auto m = matchListener(l.options1, l.options2, a, b);
+        auto m = matchListener(l, a, b);
         if (!m) continue;
         InteractionCallback cb;
         cb.event = event;
@@ -1161,7 +1243,7 @@ std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
     for (const auto* e : found) {
         if (e->removed) continue;
         PreListener& l = *e->listener;
-        auto m = matchListener(l.options1, l.options2, a, b);
+        auto m = matchListener(l, a, b);
         if (!m) continue;
         PreCallback cb;
         cb.type = kind;

@@ -32,8 +32,14 @@
 // first step the pair interacts, ongoing on every later step it still does, end on the
 // first step it no longer does. Every matching listener hears the event, in the order
 // they were added; listeners added during a dispatch hear the next event. A listener's event,
-// kind and options are fixed when it is made: the world files it under them, so an event
-// costs what the listeners that can hear it cost, not what the others do. Pre-contact listeners (collision and fluid) run before begin; a lasting
+// kind, options and owners are fixed when it is made: the world files it under them, so an
+// event costs what the listeners that can hear it cost, not what the others do.
+//
+// Owners. A listener may name an owner for either side (Owners): that side then matches only
+// a shape that carries the owner (Shape::setOwner) or whose body does (Body::setOwner), on
+// top of its types. An object whose instances share their callback types listens this way
+// for its own shapes: the world files such a listener under its owner, so each instance's
+// listeners cost only the events its own shapes take part in. Pre-contact listeners (collision and fluid) run before begin; a lasting
 // answer (Accept / Ignore) holds until the pair's interaction ends, a once answer for the
 // current step only; begin and end are reported for ignored pairs too. When several
 // pre-contact listeners answer, the last one added wins.
@@ -142,18 +148,34 @@ struct PreCallback {
     PreListener* listener = nullptr;
 };
 
+// The owners a listener's two sides must belong to (null: any shape of the side's types).
+struct Owners {
+    Owner first = nullptr;
+    Owner second = nullptr;
+};
+
 class InteractionListener {
 public:
     using Handler = std::function<void(const InteractionCallback&)>;
     static std::shared_ptr<InteractionListener> make(CbEvent event, InteractionType type, OptionType first, OptionType second,
                                                      Handler handler);
-    InteractionListener(CbEvent event, InteractionType type, OptionType first, OptionType second, Handler handler)
-        : event(event), type(type), options1(std::move(first)), options2(std::move(second)), handler(std::move(handler)) {}
+    static std::shared_ptr<InteractionListener> make(CbEvent event, InteractionType type, OptionType first, OptionType second,
+                                                     Owners owners, Handler handler);
+    InteractionListener(CbEvent event, InteractionType type, OptionType first, OptionType second, Handler handler,
+                        Owners owners = {})
+        : event(event),
+          type(type),
+          options1(std::move(first)),
+          options2(std::move(second)),
+          owner1(owners.first),
+          owner2(owners.second),
+          handler(std::move(handler)) {}
 
     // Read when the listener is added to a world, which files it by them.
     const CbEvent event;
     const InteractionType type;
     const OptionType options1, options2;
+    const Owner owner1, owner2;
     Handler handler;
     World* world() const { return world_; }
 
@@ -167,13 +189,21 @@ public:
     // Answering nothing leaves the decision to other listeners (default: accept).
     using Handler = std::function<std::optional<PreFlag>(const PreCallback&)>;
     static std::shared_ptr<PreListener> make(InteractionType type, OptionType first, OptionType second, Handler handler);
-    PreListener(InteractionType type, OptionType first, OptionType second, Handler handler)
-        : type(type), options1(std::move(first)), options2(std::move(second)), handler(std::move(handler)) {}
+    static std::shared_ptr<PreListener> make(InteractionType type, OptionType first, OptionType second, Owners owners,
+                                             Handler handler);
+    PreListener(InteractionType type, OptionType first, OptionType second, Handler handler, Owners owners = {})
+        : type(type),
+          options1(std::move(first)),
+          options2(std::move(second)),
+          owner1(owners.first),
+          owner2(owners.second),
+          handler(std::move(handler)) {}
 
-    // Collision, Fluid or Any (sensors have no response to decide); read, with the options,
-    // when the listener is added to a world.
+    // Collision, Fluid or Any (sensors have no response to decide); read, with the options
+    // and owners, when the listener is added to a world.
     const InteractionType type;
     const OptionType options1, options2;
+    const Owner owner1, owner2;
     Handler handler;
     World* world() const { return world_; }
 

@@ -45,6 +45,7 @@ void TriggerBoxPhysic::parseRectModel(const RectModelNew& rectModel) {
         shape->setSensorEnabled(true);
         shape->cbTypes().add(EnumCbType::TUTORIAL_TRIGGER_TYPE);
         shape->userData().set("thisName", thisName_);
+        shape->setOwner(this);
         body_->addShape(shape);
     }
     const double x = std::isfinite(rectModel.x) ? rectModel.x : 0, y = std::isfinite(rectModel.y) ? rectModel.y : 0;
@@ -56,9 +57,9 @@ void TriggerBoxPhysic::parseRectModel(const RectModelNew& rectModel) {
     droplets.add(EnumCbType::WATER_TYPE);
     droplets.add(EnumCbType::ANGRY_WATER_TYPE);
     trigger.add(EnumCbType::TUTORIAL_TRIGGER_TYPE);
-    begin_ = InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, droplets, trigger,
+    begin_ = InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, droplets, trigger, {nullptr, this},
                                        [this](const InteractionCallback& cb) { sensorBeginHandler(cb); });
-    end_ = InteractionListener::make(CbEvent::End, InteractionType::Sensor, droplets, trigger,
+    end_ = InteractionListener::make(CbEvent::End, InteractionType::Sensor, droplets, trigger, {nullptr, this},
                                      [this](const InteractionCallback& cb) { sensorEndHandler(cb); });
     world_->addListener(begin_);
     world_->addListener(end_);

@@ -233,7 +233,8 @@ BENCHMARK(BM_DropletSceneListeners)->Unit(benchmark::kMillisecond);
 // sensor tiles of 8 kinds (a kind's type shared by all its tiles, as the game's objects share
 // theirs), so that hundreds of pairs touch at once; the first Listeners tiles each have a
 // listener of the falling bodies' type and its kind's type (begin, ongoing and end by turns)
-// whose handler looks whether the tile is its own, as the objects' handlers do.
+// for its own tile, which carries its owner, and whose handler looks whether the tile is its
+// own, as the objects' handlers do.
 template <int Listeners>
 struct SharedTypeScene : LayerScene {
     static constexpr int kTiles = 800;
@@ -252,6 +253,7 @@ struct SharedTypeScene : LayerScene {
             auto* tile = tiles->addShape(Polygon::rect(-600.0 + (i % 200) * 6.0 + (i / 200) * 1.5, -30, 6, 30));
             tile->setSensorEnabled(true);
             tile->cbTypes().add(kinds[i % kKinds]);
+            tile->setOwner(tile);
             shapes.push_back(tile);
         }
         world.add(tiles);
@@ -259,7 +261,7 @@ struct SharedTypeScene : LayerScene {
         for (int i = 0; i < Listeners; ++i) {
             Shape* mine = shapes[i];
             world.addListener(InteractionListener::make(events[i % 3], InteractionType::Sensor, {bodyType}, {kinds[i % kKinds]},
-                                                        [this, mine](const InteractionCallback& cb) {
+                                                        {nullptr, mine}, [this, mine](const InteractionCallback& cb) {
                                                             if (cb.shape2 == mine) ++own;
                                                         }));
         }

@@ -17,8 +17,10 @@ class CollisionObject {
 public:
     using Handler = std::function<void(const engine::physics::InteractionCallback&)>;
 
-    CollisionObject(int thisQuantity, engine::physics::InteractionType kind, engine::physics::OptionType types1,
-                    engine::physics::OptionType types2, Handler begin = {}, Handler end = {}, Handler ongoing = {});
+    // The listeners hear only the first set's shapes (or bodies) that carry the owner.
+    CollisionObject(int thisQuantity, engine::physics::Owner owner, engine::physics::InteractionType kind,
+                    engine::physics::OptionType types1, engine::physics::OptionType types2, Handler begin = {}, Handler end = {},
+                    Handler ongoing = {});
     ~CollisionObject();
     CollisionObject(const CollisionObject&) = delete;
     CollisionObject& operator=(const CollisionObject&) = delete;

@@ -21,12 +21,13 @@ int ownerIdOf(const engine::physics::Interactor& interactor, bool castBody) {
     return data ? data->value<int>("thisQuantity", -1) : -1;
 }
 
-CollisionWaterVs::CollisionWaterVs(int thisQuantity, engine::physics::CbType firstType, engine::physics::CbType otherType,
-                                   std::string beginEvent, std::string endEvent, double, engine::physics::InteractionType kind)
+CollisionWaterVs::CollisionWaterVs(int thisQuantity, engine::physics::Owner owner, engine::physics::CbType firstType,
+                                   engine::physics::CbType otherType, std::string beginEvent, std::string endEvent, double,
+                                   engine::physics::InteractionType kind)
     : _thisQuantity(thisQuantity), _beginEvent(std::move(beginEvent)), _endEvent(std::move(endEvent)) {
-    _begin = InteractionListener::make(CbEvent::Begin, kind, {firstType}, {otherType},
+    _begin = InteractionListener::make(CbEvent::Begin, kind, {firstType}, {otherType}, {owner, nullptr},
                                        [this](const InteractionCallback& cb) { onBegin(cb); });
-    _end = InteractionListener::make(CbEvent::End, kind, {firstType}, {otherType},
+    _end = InteractionListener::make(CbEvent::End, kind, {firstType}, {otherType}, {owner, nullptr},
                                      [this](const InteractionCallback& cb) { onEnd(cb); });
     if (Options::space) {
         Options::space->addListener(_begin);

@@ -19,8 +19,9 @@ public:
     static constexpr double OUT_TIME = 0.2;
 
     // outTime is accepted for the callers' sake; the grace is always OUT_TIME.
-    CollisionWaterVs(int thisQuantity, engine::physics::CbType firstType, engine::physics::CbType otherType,
-                     std::string beginEvent, std::string endEvent, double outTime = -1,
+    // The listeners hear only the first type's shapes that carry the owner (the droplet).
+    CollisionWaterVs(int thisQuantity, engine::physics::Owner owner, engine::physics::CbType firstType,
+                     engine::physics::CbType otherType, std::string beginEvent, std::string endEvent, double outTime = -1,
                      engine::physics::InteractionType kind = engine::physics::InteractionType::Sensor);
     ~CollisionWaterVs() override;
 

@@ -101,6 +101,7 @@ void AngryWaterBoy::initPhysic() {
         auto ball = Body::make(BodyType::Dynamic, p);
         auto c = Circle::make(BASE_BALL_RADIUS, {}, HeroLevel::WATER_MATERIAL(), CollisionFilterType::WATER_BALLS_FILTER);
         c->cbTypes().add(EnumCbType::ANGRY_WATER_TYPE);
+        c->setOwner(static_cast<const WaterBoy*>(this));
         auto& ud = c->userData();
         ud.set("thisQuantity", _thisQuantity);
         ud.set("waterBoy", static_cast<PushingDroplet*>(this));

@@ -243,6 +243,7 @@ void WaterBoy::addBallSensor(engine::physics::Vec2 s) {
     circle->cbTypes().add(EnumCbType::LIGHT_TYPE);
     circle->cbTypes().add(EnumCbType::WATER_TYPE);
     circle->userData().set("thisQuantity", _thisQuantity);
+    circle->setOwner(this);
     circle->userData().set("waterBoy", static_cast<PushingDroplet*>(this));
     ballSensor->addShape(circle);
     ballSensor->userData().set("type", std::string(typeId()));
@@ -260,6 +261,7 @@ void WaterBoy::addCollisionGasSensor(engine::physics::Vec2 s) {
     c->setSensorEnabled(true);
     c->cbTypes().add(EnumCbType::COLLISION_GAS_SENSOR_TYPE);
     c->userData().set("thisQuantity", _thisQuantity);
+    c->setOwner(this);
     collisionGasSensor->addShape(c);
     ballCompound->addBody(collisionGasSensor);
 }
@@ -278,6 +280,7 @@ void WaterBoy::initPhysic() {
         shape->setSensorEnabled(true);
         shape->cbTypes().add(EnumCbType::COLLISION_SENSOR_TYPE);
         shape->userData().set("thisQuantity", _thisQuantity);
+        shape->setOwner(this);
     }
     collisionSensor->addShape(box);
     collisionSensor->addShape(dot);
@@ -295,6 +298,7 @@ void WaterBoy::initPhysic() {
         auto ball = Body::make(BodyType::Dynamic, p);
         auto c = Circle::make(BASE_BALL_RADIUS, {}, HeroLevel::WATER_MATERIAL(), CollisionFilterType::WATER_BALLS_FILTER);
         c->cbTypes().add(EnumCbType::WATER_TYPE);
+        c->setOwner(this);
         auto& ud = c->userData();
         ud.set("thisQuantity", _thisQuantity);
         ud.set("waterBoy", static_cast<PushingDroplet*>(this));
@@ -684,17 +688,17 @@ void WaterBoy::initCollisions() { buildTrackers(EnumCbType::COLLISION_SENSOR_TYP
 
 void WaterBoy::buildTrackers(engine::physics::CbType groundType, engine::physics::CbType borderType) {
     const int id = _thisQuantity;
-    collisionWaterVsFloor = std::make_unique<CollisionWaterVs>(id, groundType, EnumCbType::FLOOR_TYPE,
+    collisionWaterVsFloor = std::make_unique<CollisionWaterVs>(id, this, groundType, EnumCbType::FLOOR_TYPE,
                                                                std::string(CollisionWaterEvent::BEGIN_WATER_VS_FLOOR),
                                                                std::string(CollisionWaterEvent::END_WATER_VS_FLOOR));
-    collisionWaterVsSpiderNet = std::make_unique<CollisionWaterVs>(id, groundType, EnumCbType::TRAMPOLINE_TYPE,
+    collisionWaterVsSpiderNet = std::make_unique<CollisionWaterVs>(id, this, groundType, EnumCbType::TRAMPOLINE_TYPE,
                                                                    std::string(CollisionWaterEvent::BEGIN_WATER_VS_WEB),
                                                                    std::string(CollisionWaterEvent::END_WATER_VS_WEB));
-    collisionWaterVsSponge = std::make_unique<CollisionWaterVs>(id, groundType, EnumCbType::SPONGE_TYPE,
+    collisionWaterVsSponge = std::make_unique<CollisionWaterVs>(id, this, groundType, EnumCbType::SPONGE_TYPE,
                                                                 std::string(CollisionWaterEvent::BEGIN_WATER_VS_SPONGE),
                                                                 std::string(CollisionWaterEvent::END_WATER_VS_SPONGE));
     collisionWaterVsBorder = std::make_unique<CollisionWaterVs>(
-        id, borderType, EnumCbType::LEVEL_BORDER_TYPE, std::string(CollisionWaterEvent::BEGIN_WATER_VS_BORDER),
+        id, this, borderType, EnumCbType::LEVEL_BORDER_TYPE, std::string(CollisionWaterEvent::BEGIN_WATER_VS_BORDER),
         std::string(CollisionWaterEvent::END_WATER_VS_BORDER), -1, InteractionType::Any);
     for (auto* t : {collisionWaterVsFloor.get(), collisionWaterVsSpiderNet.get()}) {
         t->addEventListener(t == collisionWaterVsFloor.get() ? CollisionWaterEvent::BEGIN_WATER_VS_FLOOR
@@ -706,7 +710,7 @@ void WaterBoy::buildTrackers(engine::physics::CbType groundType, engine::physics
     }
     collisionWaterVsBorder->addEventListener(CollisionWaterEvent::BEGIN_WATER_VS_BORDER, [this](auto&) { onBorderBegin(); });
     collisionGasVsFloor = std::make_unique<CollisionObject>(
-        id, InteractionType::Sensor, engine::physics::OptionType{EnumCbType::COLLISION_GAS_SENSOR_TYPE},
+        id, this, InteractionType::Sensor, engine::physics::OptionType{EnumCbType::COLLISION_GAS_SENSOR_TYPE},
         engine::physics::OptionType{EnumCbType::FLOOR_TYPE},
         [this](const InteractionCallback&) {
             if (termometr && termometr->isGas()) endVelocity();
@@ -720,7 +724,7 @@ void WaterBoy::buildTrackers(engine::physics::CbType groundType, engine::physics
 void WaterBoy::initCollisionsListener() {
     auto add = [this](CbEvent event, InteractionType type, engine::physics::CbType other,
                       void (WaterBoy::*handler)(const InteractionCallback&)) {
-        auto l = InteractionListener::make(event, type, {EnumCbType::WATER_TYPE}, {other},
+        auto l = InteractionListener::make(event, type, {EnumCbType::WATER_TYPE}, {other}, {this, nullptr},
                                            [this, handler](const InteractionCallback& cb) { (this->*handler)(cb); });
         _listeners.push_back(l);
         if (Options::space) Options::space->addListener(l);
@@ -734,12 +738,12 @@ void WaterBoy::initCollisionsListener() {
 void WaterBoy::initSensorListener() {
     const engine::physics::OptionType ground{EnumCbType::FLOOR_TYPE, EnumCbType::TRAMPOLINE_TYPE};
     auto begin = InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, {EnumCbType::COLLISION_SENSOR_TYPE}, ground,
-                                           [this](const InteractionCallback& cb) {
+                                           {this, nullptr}, [this](const InteractionCallback& cb) {
                                                if (!mine(cb.int1)) return;
                                                if (++_aroundQuantity == 1) setIsCollision(true);
                                            });
     auto end = InteractionListener::make(CbEvent::End, InteractionType::Sensor, {EnumCbType::COLLISION_SENSOR_TYPE}, ground,
-                                         [this](const InteractionCallback& cb) {
+                                         {this, nullptr}, [this](const InteractionCallback& cb) {
                                              if (!mine(cb.int1)) return;
                                              if (--_aroundQuantity <= 0) setIsCollision(false);
                                          });

@@ -69,7 +69,7 @@ DirtyTileOfSensor::DirtyTileOfSensor(PWithR* param, DirtyTilesGroup* tilesGroup,
         dirt.add(EnumCbType::DIRTY_DEATH_STROKE_TYPE);
         _sensorBeginListener =
             physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water, dirt,
-                                               [this](const physics::InteractionCallback& cb) { onSensor(cb); });
+                                               {nullptr, this}, [this](const physics::InteractionCallback& cb) { onSensor(cb); });
         world->addListener(_sensorBeginListener);
     }
     const double x = _param ? _param->x : 0, y = _param ? _param->y : 0, r = _param ? _param->r : 0;
@@ -94,6 +94,7 @@ DirtyTileOfSensor::DirtyTileOfSensor(PWithR* param, DirtyTilesGroup* tilesGroup,
         shape->setSensorEnabled(true);
         shape->cbTypes().add(EnumCbType::DIRTY_DEATH_STROKE_TYPE);
         shape->userData().set("thisQuantity", _thisQuantity);
+        shape->setOwner(this);
         _body->addShape(shape);
     }
     if (world) world->add(_body);

@@ -24,14 +24,17 @@ using engine::tween::TweenManager;
 namespace physics = engine::physics;
 
 TileOfSensor::SensorListeners TileOfSensor::listenBallSensors(
-    physics::World& world, physics::CbType tile, std::function<void(const physics::InteractionCallback&, bool)> onSensor) {
+    physics::World& world, physics::CbType tile, physics::Owner owner,
+    std::function<void(const physics::InteractionCallback&, bool)> onSensor) {
     physics::OptionType balls, tiles;
     balls.add(EnumCbType::WATER_TYPE);
     balls.add(EnumCbType::ANGRY_WATER_TYPE);
     tiles.add(tile);
     auto begin = physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, balls, tiles,
+                                                    {nullptr, owner},
                                                     [onSensor](const physics::InteractionCallback& cb) { onSensor(cb, true); });
     auto end = physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Sensor, balls, tiles,
+                                                  {nullptr, owner},
                                                   [onSensor](const physics::InteractionCallback& cb) { onSensor(cb, false); });
     world.addListener(begin);
     world.addListener(end);
@@ -58,7 +61,7 @@ TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* t
         // tile, so that a contact costs a listener call per row); a tile alone listens itself.
         if (world && !_tilesGroup) {
             std::tie(_sensorBeginListener, _sensorEndListener) = listenBallSensors(
-                *world, _cbType, [this](const physics::InteractionCallback& cb, bool begin) { onSensor(cb, begin); });
+                *world, _cbType, this, [this](const physics::InteractionCallback& cb, bool begin) { onSensor(cb, begin); });
         }
         termometr = std::make_unique<BaseTermometr>(1, 1.6, 0.4);
         termometr->addEventListener(BaseTermometr::TICK, [this](engine::display::Event&) { onTick(); });
@@ -76,6 +79,8 @@ TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* t
             shape->cbTypes().add(_cbType);
             shape->userData().set("thisQuantity", _thisQuantity);
             shape->userData().set("sensor", this);
+            // The row listens for its tiles, a tile alone for itself.
+            shape->setOwner(_tilesGroup ? static_cast<physics::Owner>(_tilesGroup) : this);
             _body->addShape(shape);
         }
         if (world) world->add(_body);

@@ -44,11 +44,12 @@ public:
     inline static int ALL_THIS_QUANTITY = 0;
     static void setDefault() { ALL_THIS_QUANTITY = 0; }
     // The begin and end listeners of the droplets' balls (the player's and the enemies')
-    // against tile sensors of that type, both added to the world; onSensor hears begin as
+    // against the tile sensors of that type that carry the owner, both added to the world; onSensor hears begin as
     // true and end as false. Used by a row for all its tiles and by a tile alone.
     using SensorListeners =
         std::pair<std::shared_ptr<engine::physics::InteractionListener>, std::shared_ptr<engine::physics::InteractionListener>>;
     static SensorListeners listenBallSensors(engine::physics::World& world, engine::physics::CbType tile,
+                                             engine::physics::Owner owner,
                                              std::function<void(const engine::physics::InteractionCallback&, bool)> onSensor);
     static void resetStatics() { setDefault(); }
 

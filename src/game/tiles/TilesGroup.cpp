@@ -60,9 +60,9 @@ TilesGroup::~TilesGroup() { dispose(); }
 void TilesGroup::initSensorListeners() {
     physics::World* world = Options::space;
     if (!_needPhysic || !world || _countTiles == 0) return;
-    std::tie(_sensorBeginListener, _sensorEndListener) =
-        TileOfSensor::listenBallSensors(*world, sensorType == TileOfSensor::UP ? EnumCbType::GAS_TYPE : EnumCbType::ICE_TYPE,
-                                        [this](const physics::InteractionCallback& cb, bool begin) { onSensor(cb, begin); });
+    std::tie(_sensorBeginListener, _sensorEndListener) = TileOfSensor::listenBallSensors(
+        *world, sensorType == TileOfSensor::UP ? EnumCbType::GAS_TYPE : EnumCbType::ICE_TYPE, this,
+        [this](const physics::InteractionCallback& cb, bool begin) { onSensor(cb, begin); });
 }
 
 void TilesGroup::onSensor(const physics::InteractionCallback& cb, bool begin) {

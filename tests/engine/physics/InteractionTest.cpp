@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -314,4 +315,99 @@ TEST(InteractionRule, ChangesDuringAContactHoldFromTheNextEvent) {
     heard.clear();
     scene.ball->setWorld(nullptr);
     EXPECT_EQ(heard, (Heard{"end"}));
+}
+
+// Objects whose instances share their types and listen for their own shapes only: two balls
+// (owned on the shape and on the body) in sensor tiles of one type (owned on the shape, or on
+// the body of a tile of its own). Each owned side hears only its owner's shapes, whichever way
+// Chipmunk hands the pair, and a pair's listeners, owned or not, are heard in the order added.
+TEST(InteractionRule, OwnedListenersHearTheirOwnersShapesOnly) {
+    World world{{0, 0}};
+    const CbType ballType = CbType::create(), tileType = CbType::create();
+    int tileOwners[3] = {}, dropletA = 0, dropletB = 0;
+    auto tiles = Body::make(BodyType::Static);
+    auto tileBody = Body::make(BodyType::Static);
+    Shape* tile[3];
+    for (int i = 0; i < 3; ++i) {
+        tile[i] = (i == 2 ? tileBody : tiles)->addShape(Polygon::rect(i * 100.0, 0, 50, 50));
+        tile[i]->setSensorEnabled(true);
+        tile[i]->cbTypes().add(tileType);
+        if (i < 2) tile[i]->setOwner(&tileOwners[i]);
+    }
+    tileBody->setOwner(&tileOwners[2]);
+    auto ballA = Body::make(BodyType::Dynamic, {25, 25});   // in tile 0
+    auto ballB = Body::make(BodyType::Dynamic, {225, 25});  // in tile 2
+    ballA->addShape(Circle::make(5))->cbTypes().add(ballType);
+    ballA->shapes().front()->setOwner(&dropletA);
+    ballB->addShape(Circle::make(5))->cbTypes().add(ballType);
+    ballB->setOwner(&dropletB);
+    for (const auto& b : {tiles, tileBody, ballA, ballB}) world.add(b);
+
+    std::map<std::string, std::vector<std::string>> heard;  // by the pair's tile, in order
+    auto listen = [&](std::string tag, OptionType first, OptionType second, Owners owners) {
+        world.addListener(InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, std::move(first), std::move(second),
+                                                    owners, [&heard, &tile, tag](const InteractionCallback& cb) {
+                                                        const Shape* t = cb.shape1->sensorEnabled() ? cb.shape1 : cb.shape2;
+                                                        const int i = t == tile[0] ? 0 : t == tile[1] ? 1 : 2;
+                                                        heard["tile " + std::to_string(i)].push_back(tag);
+                                                    }));
+    };
+    listen("tile 1's", {ballType}, {tileType}, {nullptr, &tileOwners[1]});
+    listen("tile 0's", {ballType}, {tileType}, {nullptr, &tileOwners[0]});
+    listen("anyone's", {ballType}, {tileType}, {});
+    listen("tile 2's (body)", {ballType}, {tileType}, {nullptr, &tileOwners[2]});
+    listen("A's", {ballType}, {tileType}, {&dropletA, nullptr});
+    listen("B's (body)", {ballType}, {tileType}, {&dropletB, nullptr});
+    listen("tile 0's, tile first", {tileType}, {ballType}, {&tileOwners[0], nullptr});
+    listen("A's in tile 2", {ballType}, {tileType}, {&dropletA, &tileOwners[2]});
+    listen("B's in tile 2", {ballType}, {tileType}, {&dropletB, &tileOwners[2]});
+    listen("A's as a tile", {tileType}, {ballType}, {&dropletA, nullptr});
+    world.step(kStep);
+    EXPECT_EQ(heard, (std::map<std::string, std::vector<std::string>>{
+                         {"tile 0", {"tile 0's", "anyone's", "A's", "tile 0's, tile first"}},
+                         {"tile 2", {"anyone's", "tile 2's (body)", "B's (body)", "B's in tile 2"}},
+                     }));
+    EXPECT_EQ(world.listenerCount(), 10u);
+}
+
+// A resting pair's kept listeners follow its shapes' and bodies' owners: an owner taken off,
+// moved to the body or given to another object holds from the next event, and an owned
+// listener removed makes room for another owner's.
+TEST(InteractionRule, OwnerChangesHoldFromTheNextEvent) {
+    TypedFloorAndBall scene;
+    World& world = scene.world;
+    scene.ball->setPosition({0, -4.95});
+    Shape& floor = *scene.floor->shapes().front();
+    int mine = 0, other = 0;
+    std::vector<std::string> heard;
+    auto listen = [&](std::string tag, Owner owner) {
+        auto l = InteractionListener::make(CbEvent::Ongoing, InteractionType::Collision, {scene.ballType}, {scene.floorType},
+                                           {nullptr, owner}, [&heard, tag](const InteractionCallback&) { heard.push_back(tag); });
+        world.addListener(l);
+        return l;
+    };
+    auto step = [&] {
+        heard.clear();
+        world.step(kStep);
+        return heard;
+    };
+    using Heard = std::vector<std::string>;
+    auto mineHears = listen("mine", &mine);
+    floor.setOwner(&mine);
+    step();  // begin
+    EXPECT_EQ(step(), (Heard{"mine"}));
+    floor.setOwner(&other);
+    EXPECT_EQ(step(), (Heard{}));
+    scene.floor->setOwner(&mine);  // the body's owner answers for its shapes
+    EXPECT_EQ(step(), (Heard{"mine"}));
+    scene.floor->setOwner(nullptr);
+    floor.setOwner(nullptr);
+    EXPECT_EQ(step(), (Heard{}));
+    world.removeListener(*mineHears);
+    auto otherHears = listen("other", &other);
+    floor.setOwner(&other);
+    EXPECT_EQ(step(), (Heard{"other"}));
+    world.removeListener(*otherHears);
+    EXPECT_EQ(step(), (Heard{}));
+    EXPECT_EQ(world.listenerCount(), 0u);
 }

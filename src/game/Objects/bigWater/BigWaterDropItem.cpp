@@ -50,6 +50,7 @@ void BigWaterDropItem::makeBody(double x, double y) {
     if (auto circle = Circle::make(_radius, {}, nullptr, CollisionFilterType::BIG_WATER_FILTER)) {
         circle->cbTypes().add(EnumCbType::BIG_WATER_DROP_TYPE);
         circle->userData().set("thisQuantity", _thisQuantity);
+        circle->setOwner(this);
         _body->addShape(circle);
     }
     // Set once for the drop's life: a body out of the world is not synced, so the keys
@@ -60,7 +61,7 @@ void BigWaterDropItem::makeBody(double x, double y) {
     OptionType drop, any;
     drop.add(EnumCbType::BIG_WATER_DROP_TYPE);
     any.add(CbType::ANY_SHAPE);
-    _sensorBeginListener = InteractionListener::make(CbEvent::Begin, InteractionType::Collision, drop, any,
+    _sensorBeginListener = InteractionListener::make(CbEvent::Begin, InteractionType::Collision, drop, any, {this, nullptr},
                                                      [this](const InteractionCallback& cb) { onHit(cb); });
 }
 

@@ -60,14 +60,15 @@ BigWaterItem::BigWaterItem(double delay, double yPower, double xPower, double x,
     }
     _body->cbTypes().add(EnumCbType::BIG_WATER_ITEM_TYPE);
     _body->userData().set("thisQuantity", _thisQuantity);
+    _body->setOwner(this);
     if (Options::space) {
         Options::space->add(_body);
         OptionType object, source;
         object.add(EnumCbType::DYNAMIC_OBJ_TYPE);
         source.add(EnumCbType::BIG_WATER_ITEM_TYPE);
-        _beginListener = InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, object, source,
+        _beginListener = InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, object, source, {nullptr, this},
                                                    [this](const InteractionCallback& cb) { onBlockBegin(cb); });
-        _endListener = InteractionListener::make(CbEvent::End, InteractionType::Sensor, object, source,
+        _endListener = InteractionListener::make(CbEvent::End, InteractionType::Sensor, object, source, {nullptr, this},
                                                  [this](const InteractionCallback& cb) { onBlockEnd(cb); });
         Options::space->addListener(_beginListener);
         Options::space->addListener(_endListener);

@@ -70,6 +70,7 @@ void HOPoint::initBody() {
         shape->setSensorEnabled(true);
         shape->cbTypes().add(EnumCbType::HO_POINT_TYPE);
         shape->userData().set("personalName", _personalName);
+        shape->setOwner(this);
         _body->addShape(shape);
     }
     if (auto* world = LevelPhysics::space()) world->add(_body);
@@ -93,12 +94,12 @@ void HOPoint::afterConstruct() {
         water.add(EnumCbType::WATER_TYPE);
         angry.add(EnumCbType::ANGRY_WATER_TYPE);
         atom.add(EnumCbType::HO_POINT_TYPE);
-        _sensorBeginListener =
-            physics::InteractionListener::make(physics::CbEvent::Ongoing, physics::InteractionType::Sensor, water, atom,
-                                               [this](const physics::InteractionCallback& cb) { onSensor(cb, false); });
-        _sensorAngryBeginListener =
-            physics::InteractionListener::make(physics::CbEvent::Ongoing, physics::InteractionType::Sensor, angry, atom,
-                                               [this](const physics::InteractionCallback& cb) { onSensor(cb, true); });
+        _sensorBeginListener = physics::InteractionListener::make(
+            physics::CbEvent::Ongoing, physics::InteractionType::Sensor, water, atom, {nullptr, this},
+            [this](const physics::InteractionCallback& cb) { onSensor(cb, false); });
+        _sensorAngryBeginListener = physics::InteractionListener::make(
+            physics::CbEvent::Ongoing, physics::InteractionType::Sensor, angry, atom, {nullptr, this},
+            [this](const physics::InteractionCallback& cb) { onSensor(cb, true); });
         world->addListener(_sensorBeginListener);
         world->addListener(_sensorAngryBeginListener);
     }

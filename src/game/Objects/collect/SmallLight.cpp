@@ -47,19 +47,22 @@ const std::vector<display::TexturePtr>& smallLightTextures() {
     return f.frames;
 }
 
-std::shared_ptr<physics::Body> sensorCircle(double x, double y, double radius, physics::CbType type, int tag) {
+std::shared_ptr<physics::Body> sensorCircle(double x, double y, double radius, physics::CbType type, int tag,
+                                            physics::Owner owner) {
     auto body = physics::Body::make(physics::BodyType::Kinematic, {x, y});
     if (auto shape = physics::Circle::make(radius)) {
         shape->setSensorEnabled(true);
         shape->cbTypes().add(type);
         shape->userData().set("thisQuantity", tag);
+        shape->setOwner(owner);
         body->addShape(shape);
     }
     if (auto* world = LevelPhysics::space()) world->add(body);
     return body;
 }
 
-std::shared_ptr<physics::InteractionListener> beginListener(physics::CbType type,
+// Heard for the owner's own sensor only.
+std::shared_ptr<physics::InteractionListener> beginListener(physics::CbType type, physics::Owner owner,
                                                             std::function<void(const physics::InteractionCallback&)> f) {
     auto* world = LevelPhysics::space();
     if (!world) return nullptr;
@@ -67,7 +70,7 @@ std::shared_ptr<physics::InteractionListener> beginListener(physics::CbType type
     water.add(EnumCbType::WATER_TYPE);
     object.add(type);
     auto listener = physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water, object,
-                                                       std::move(f));
+                                                       {nullptr, owner}, std::move(f));
     world->addListener(listener);
     return listener;
 }
@@ -97,7 +100,7 @@ void SmallLight::resetStatics() {
 SmallLight::SmallLight(double x, double y, double x1, double y1, double x2, double y2, double time)
     : _x(x), _y(y), _x1(x1), _y1(y1), _x2(x2), _y2(y2), _time(time), _thisQuantity(++ALL_THIS_QUANTITY) {
     _sensorBeginListener =
-        beginListener(EnumCbType::SMALL_LIGHT_TYPE, [this](const physics::InteractionCallback& cb) { onSensor(cb); });
+        beginListener(EnumCbType::SMALL_LIGHT_TYPE, this, [this](const physics::InteractionCallback& cb) { onSensor(cb); });
     const auto& frames = smallLightTextures();
     if (!frames.empty()) {
         _smallLightAnim = std::make_shared<display::MovieClip>(frames);
@@ -112,7 +115,7 @@ SmallLight::SmallLight(double x, double y, double x1, double y1, double x2, doub
         if (auto* framework = display::Framework::current()) framework->juggler().add(_smallLightAnim);
         if (auto* layer = Game::someAll()) layer->addChild(_smallLightAnim);
     }
-    _body = sensorCircle(x, y, RADIUS, EnumCbType::SMALL_LIGHT_TYPE, _thisQuantity);
+    _body = sensorCircle(x, y, RADIUS, EnumCbType::SMALL_LIGHT_TYPE, _thisQuantity, this);
     if (_time > 0) {
         std::vector<AnimationManager::PositionSetter> targets;
         std::weak_ptr<display::MovieClip> clip = _smallLightAnim;
@@ -194,7 +197,7 @@ void SmallLight::dispose() {
 PuzzlePart::PuzzlePart(double x, double y, double width, double height, int index)
     : _thisQuantity(++ALL_THIS_QUANTITY), _index(index) {
     _sensorBeginListener =
-        beginListener(EnumCbType::PUZZLE_PART_TYPE, [this](const physics::InteractionCallback& cb) { onSensor(cb); });
+        beginListener(EnumCbType::PUZZLE_PART_TYPE, this, [this](const physics::InteractionCallback& cb) { onSensor(cb); });
     // A skeleton read afresh for each piece: the hold taken to read it is given back at once.
     if (AssetsStorage::manager) {
         auto data = AssetsStorage::getSkeletonData("puzzle_chip", std::string("SomeAll"), "puzzle_chip");
@@ -215,7 +218,7 @@ PuzzlePart::PuzzlePart(double x, double y, double width, double height, int inde
     }
     setPosition(static_cast<float>(x), static_cast<float>(y));
     setTouchable(false);
-    _body = sensorCircle(x + width / 2, y - height / 2, RADIUS, EnumCbType::PUZZLE_PART_TYPE, _thisQuantity);
+    _body = sensorCircle(x + width / 2, y - height / 2, RADIUS, EnumCbType::PUZZLE_PART_TYPE, _thisQuantity, this);
 }
 
 std::shared_ptr<PuzzlePart> PuzzlePart::make(double x, double y, double width, double height, int index) {

@@ -40,6 +40,7 @@ void SampleObj::initBody() {
     _body = Body::make(engine::physics::BodyType::Dynamic);
     initCbType();
     _body->userData().set("thisQuantity", _thisQuantity);
+    _body->setOwner(this);
     _body->userData().set("withRotation", true);
     if (auto* world = LevelPhysics::space()) world->add(_body);
 }
@@ -57,16 +58,16 @@ void SampleObj::initListeners() {
     if (!world || listenersMade_) return;
     listenersMade_ = true;
     listenerWorld_ = world;
-    auto begin = InteractionListener::make(CbEvent::Begin, InteractionType::Collision, _cbTypes1, _cbTypes2,
+    auto begin = InteractionListener::make(CbEvent::Begin, InteractionType::Collision, _cbTypes1, _cbTypes2, {this, nullptr},
                                            [this](const InteractionCallback& cb) {
                                                if (!ownsContact(cb)) return;
                                                if (contacts_++ == 0) beginInteractionHandler(cb);
                                            });
-    auto ongoing = InteractionListener::make(CbEvent::Ongoing, InteractionType::Collision, _cbTypes1, _cbTypes2,
+    auto ongoing = InteractionListener::make(CbEvent::Ongoing, InteractionType::Collision, _cbTypes1, _cbTypes2, {this, nullptr},
                                              [this](const InteractionCallback& cb) {
                                                  if (ownsContact(cb)) ongoingInteractionHandler(cb);
                                              });
-    auto end = InteractionListener::make(CbEvent::End, InteractionType::Collision, _cbTypes1, _cbTypes2,
+    auto end = InteractionListener::make(CbEvent::End, InteractionType::Collision, _cbTypes1, _cbTypes2, {this, nullptr},
                                          [this](const InteractionCallback& cb) {
                                              if (!ownsContact(cb) || contacts_ == 0) return;
                                              if (--contacts_ == 0) endInteractionHandler(cb);

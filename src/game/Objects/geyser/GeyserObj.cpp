@@ -77,6 +77,7 @@ std::shared_ptr<Body> GeyserObj::makeColumn(double fromX, CbType type, int tag) 
     }
     body->cbTypes().add(type);
     body->userData().set("thisQuantity", tag);
+    body->setOwner(this);
     if (Options::space) Options::space->add(body);
     return body;
 }
@@ -95,9 +96,9 @@ void GeyserObj::init() {
         OptionType column;
         column.add(left ? EnumCbType::GEYSER_LEFT_TYPE : EnumCbType::GEYSER_RIGHT_TYPE);
         for (bool begin : {true, false}) {
-            auto l =
-                InteractionListener::make(begin ? CbEvent::Begin : CbEvent::End, InteractionType::Sensor, interactors, column,
-                                          [this, left, begin](const InteractionCallback& cb) { onContact(cb, left, begin); });
+            auto l = InteractionListener::make(
+                begin ? CbEvent::Begin : CbEvent::End, InteractionType::Sensor, interactors, column, {nullptr, this},
+                [this, left, begin](const InteractionCallback& cb) { onContact(cb, left, begin); });
             Options::space->addListener(l);
             _listeners.push_back(std::move(l));
         }

@@ -30,6 +30,7 @@ void HeadSoundCollider::initPhysic() {
         shape->setSensorEnabled(true);
         shape->cbTypes().add(EnumCbType::HEAD_SOUND_COLLIDER_TYPE);
         shape->userData().set("thisQuantity", _thisQuantity);
+        shape->setOwner(this);
         _body->addShape(shape);
     }
     if (auto* world = LevelPhysics::space()) world->add(_body);
@@ -41,12 +42,13 @@ void HeadSoundCollider::initSensorListener() {
     physics::OptionType water, zone;
     water.add(EnumCbType::WATER_TYPE);
     zone.add(EnumCbType::HEAD_SOUND_COLLIDER_TYPE);
-    _sensorBeginListener = physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water,
-                                                              zone, [this](const physics::InteractionCallback& cb) {
-                                                                  if (_disposed || !cb.shape2) return;
-                                                                  const int* id = cb.shape2->userData().get<int>("thisQuantity");
-                                                                  if (id && *id == _thisQuantity) entered();
-                                                              });
+    _sensorBeginListener =
+        physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water, zone,
+                                           {nullptr, this}, [this](const physics::InteractionCallback& cb) {
+                                               if (_disposed || !cb.shape2) return;
+                                               const int* id = cb.shape2->userData().get<int>("thisQuantity");
+                                               if (id && *id == _thisQuantity) entered();
+                                           });
     world->addListener(_sensorBeginListener);
 }
 

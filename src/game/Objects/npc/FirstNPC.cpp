@@ -112,6 +112,7 @@ void FirstNPC::initBody() {
         sensor->setSensorEnabled(true);
         sensor->cbTypes().add(EnumCbType::FIRST_NPC_TYPE);
         sensor->userData().set("personalName", _personalName);
+        sensor->setOwner(this);
         _sensorAround->addShape(sensor);
     }
     _compound->addBody(_body);
@@ -125,7 +126,7 @@ void FirstNPC::afterConstruct() {
         _sensorBeginListener =
             physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor,
                                                physics::OptionType{EnumCbType::WATER_TYPE, EnumCbType::ANGRY_WATER_TYPE},
-                                               physics::OptionType{EnumCbType::FIRST_NPC_TYPE},
+                                               physics::OptionType{EnumCbType::FIRST_NPC_TYPE}, {nullptr, this},
                                                [this](const physics::InteractionCallback& cb) { sensorBeginHandler(cb); });
         Options::space->addListener(_sensorBeginListener);
     }

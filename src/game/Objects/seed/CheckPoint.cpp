@@ -50,6 +50,7 @@ void CheckPoint::initBody() {
         shape->setSensorEnabled(true);
         shape->cbTypes().add(EnumCbType::CHECK_POINT_TYPE);
         shape->userData().set("personalName", _thisName);
+        shape->setOwner(this);
         _body->addShape(shape);
     }
     if (auto* world = LevelPhysics::space()) world->add(_body);
@@ -64,8 +65,9 @@ void CheckPoint::afterConstruct() {
         OptionType water, flower;
         water.add(EnumCbType::WATER_TYPE);
         flower.add(EnumCbType::CHECK_POINT_TYPE);
-        _sensorBeginListener = InteractionListener::make(CbEvent::Ongoing, InteractionType::Sensor, water, flower,
-                                                         [this](const InteractionCallback& cb) { onSensor(cb); });
+        _sensorBeginListener =
+            InteractionListener::make(CbEvent::Ongoing, InteractionType::Sensor, water, flower, {nullptr, this},
+                                      [this](const InteractionCallback& cb) { onSensor(cb); });
         world->addListener(_sensorBeginListener);
         _listenerWorld = world;
     }

@@ -37,8 +37,8 @@ std::string imgIdFrom(const std::optional<std::string>& id) {
     return "web1";
 }
 
-// A shape of the web: a rectangle from the body's corner, tagged with the web's id.
-std::shared_ptr<physics::Polygon> webShape(double x, double y, double w, double h, int id,
+// A shape of the web: a rectangle from the body's corner, tagged with the web's id and owned by the web.
+std::shared_ptr<physics::Polygon> webShape(double x, double y, double w, double h, int id, physics::Owner owner,
                                            std::initializer_list<physics::CbType> types,
                                            const std::shared_ptr<physics::Material>& material = nullptr,
                                            const std::shared_ptr<physics::InteractionFilter>& filter = nullptr) {
@@ -46,6 +46,7 @@ std::shared_ptr<physics::Polygon> webShape(double x, double y, double w, double 
     if (!shape) return nullptr;
     for (auto t : types) shape->cbTypes().add(t);
     shape->userData().set("thisQuantity", id);
+    shape->setOwner(owner);
     return shape;
 }
 
@@ -106,17 +107,17 @@ int Spiderweb::bodyQuantity(int dropletId) const {
 
 void Spiderweb::initBodies() {
     const double w = _width, h = _height, o = AROUND_OFFSET, strip = STRIP_HEIGHT;
-    auto around = webShape(-o, -o, w + 2 * o, h / 2 + o, _thisQuantity, {EnumCbType::AROUND_SENSOR_TYPE});
+    auto around = webShape(-o, -o, w + 2 * o, h / 2 + o, _thisQuantity, this, {EnumCbType::AROUND_SENSOR_TYPE});
     if (around) around->setSensorEnabled(true);
     _aroundSensor = webBody(physics::BodyType::Static, _x, _y, around);
-    auto end = webShape(0, 0, w, h - strip, _thisQuantity, {EnumCbType::AROUND_END_SENSOR_TYPE});
+    auto end = webShape(0, 0, w, h - strip, _thisQuantity, this, {EnumCbType::AROUND_END_SENSOR_TYPE});
     if (end) end->setSensorEnabled(true);
     _aroundEndSensor = webBody(physics::BodyType::Static, _x, _y, end);
     body = webBody(physics::BodyType::Kinematic, _x, _y,
-                   webShape(0, strip, w, h - strip, _thisQuantity, {EnumCbType::TRAMPOLINE_TYPE}, MaterialType::WEB_MATERIAL,
-                            CollisionFilterType::SPIDER_WEB_FILTER));
-    auto sticky = webShape(0, 0, w, strip, _thisQuantity, {EnumCbType::TRAMPOLINE_TYPE, EnumCbType::STICKY_WEB_TYPE}, nullptr,
-                           CollisionFilterType::SPIDER_WEB_FILTER);
+                   webShape(0, strip, w, h - strip, _thisQuantity, this, {EnumCbType::TRAMPOLINE_TYPE},
+                            MaterialType::WEB_MATERIAL, CollisionFilterType::SPIDER_WEB_FILTER));
+    auto sticky = webShape(0, 0, w, strip, _thisQuantity, this, {EnumCbType::TRAMPOLINE_TYPE, EnumCbType::STICKY_WEB_TYPE},
+                           nullptr, CollisionFilterType::SPIDER_WEB_FILTER);
     if (sticky) {
         sticky->setFluidEnabled(true);
         sticky->setFluidDensity(0.5);
@@ -152,8 +153,10 @@ void Spiderweb::initListeners() {
     auto pre = [this](const physics::PreCallback& cb) { return preListenerHandler(cb); };
     _preCollision = physics::PreListener::make(InteractionType::Collision, hitters, trampoline, pre);
     _preFluid = physics::PreListener::make(InteractionType::Fluid, dropletTypes(), trampoline, pre);
-    auto make = [](CbEvent event, InteractionType type, const OptionType& first, physics::CbType second, auto handler) {
-        return InteractionListener::make(event, type, first, OptionType{second}, std::move(handler));
+    // Each web hears its own shapes only; the pre-contact answers above concern the droplet and
+    // every web gives them for the shapes of every web.
+    auto make = [this](CbEvent event, InteractionType type, const OptionType& first, physics::CbType second, auto handler) {
+        return InteractionListener::make(event, type, first, OptionType{second}, {nullptr, this}, std::move(handler));
     };
     _sensorBegin = make(CbEvent::Begin, InteractionType::Collision, hitters, EnumCbType::TRAMPOLINE_TYPE,
                         [this](const Callback& cb) { sensorBeginHandler(cb); });

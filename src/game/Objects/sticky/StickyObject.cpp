@@ -41,6 +41,7 @@ StickyObject::StickyObject(const RectModelNew& m, bool isInitListener) : _thisQu
         polygon->setViscosity(VISCOSITY);
         polygon->cbTypes().add(EnumCbType::STICKY_WEB_TYPE);
         polygon->userData().set("thisQuantity", _thisQuantity);
+        polygon->setOwner(this);
     } else {
         logEmpty("StickyObject", m.width, m.height);
     }
@@ -49,10 +50,11 @@ StickyObject::StickyObject(const RectModelNew& m, bool isInitListener) : _thisQu
     const physics::OptionType balls{EnumCbType::WATER_TYPE, EnumCbType::ANGRY_WATER_TYPE};
     const physics::OptionType zone{EnumCbType::STICKY_WEB_TYPE};
     _stickyBeginListener =
-        physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Fluid, balls, zone,
+        physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Fluid, balls, zone, {nullptr, this},
                                            [this](const physics::InteractionCallback& cb) { onSticky(cb, 1); });
-    _stickyEndListener = physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Fluid, balls, zone,
-                                                            [this](const physics::InteractionCallback& cb) { onSticky(cb, -1); });
+    _stickyEndListener =
+        physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Fluid, balls, zone, {nullptr, this},
+                                           [this](const physics::InteractionCallback& cb) { onSticky(cb, -1); });
     if (Options::space) {
         Options::space->addListener(_stickyBeginListener);
         Options::space->addListener(_stickyEndListener);

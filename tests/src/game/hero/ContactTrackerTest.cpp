@@ -17,6 +17,12 @@ using engine::physics::Circle;
 using engine::physics::InteractionType;
 using testing::DropletWorld;
 
+// The object that owns the shapes of an id, as a droplet owns its own.
+engine::physics::Owner ownerOf(int id) {
+    static int owners[128];
+    return &owners[id];
+}
+
 // A kinematic sensor disc of the given owner id and callback type.
 std::shared_ptr<Body> sensorDisc(DropletWorld& w, int id, engine::physics::CbType type, double x, double y) {
     auto body = Body::make(BodyType::Kinematic, {x, y});
@@ -24,6 +30,7 @@ std::shared_ptr<Body> sensorDisc(DropletWorld& w, int id, engine::physics::CbTyp
     c->setSensorEnabled(true);
     c->cbTypes().add(type);
     c->userData().set("thisQuantity", id);
+    c->setOwner(ownerOf(id));
     body->addShape(c);
     w.world.add(body);
     return body;
@@ -39,7 +46,7 @@ TEST(CollisionWaterVs, FirstBeginLastEndAndTheGrace) {
     w.staticBox(18, 0, 20, 20, EnumCbType::FLOOR_TYPE);
     auto mine = sensorDisc(w, 7, EnumCbType::COLLISION_SENSOR_TYPE, 9, -100);
     auto other = sensorDisc(w, 8, EnumCbType::COLLISION_SENSOR_TYPE, 9, 0);  // another droplet's
-    CollisionWaterVs t(7, EnumCbType::COLLISION_SENSOR_TYPE, EnumCbType::FLOOR_TYPE,
+    CollisionWaterVs t(7, ownerOf(7), EnumCbType::COLLISION_SENSOR_TYPE, EnumCbType::FLOOR_TYPE,
                        std::string(CollisionWaterEvent::BEGIN_WATER_VS_FLOOR),
                        std::string(CollisionWaterEvent::END_WATER_VS_FLOOR));
     Counter c;
@@ -86,7 +93,7 @@ TEST(CollisionWaterVs, GraceRunsOutDuringAPause) {
     DropletWorld w;
     w.staticBox(0, 0, 20, 20, EnumCbType::FLOOR_TYPE);
     auto mine = sensorDisc(w, 3, EnumCbType::COLLISION_SENSOR_TYPE, 0, 0);
-    CollisionWaterVs t(3, EnumCbType::COLLISION_SENSOR_TYPE, EnumCbType::FLOOR_TYPE, "b", "e");
+    CollisionWaterVs t(3, ownerOf(3), EnumCbType::COLLISION_SENSOR_TYPE, EnumCbType::FLOOR_TYPE, "b", "e");
     w.tick();
     mine->setPosition({0, -100});
     w.tick();
@@ -103,8 +110,8 @@ TEST(CollisionObject, CountsSwitchesAndForwards) {
     auto mine = sensorDisc(w, 5, EnumCbType::COLLISION_GAS_SENSOR_TYPE, 0, -100);
     int begins = 0, ends = 0, ongoing = 0;
     CollisionObject o(
-        5, InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE}, {EnumCbType::FLOOR_TYPE}, [&](auto&) { ++begins; },
-        [&](auto&) { ++ends; }, [&](auto&) { ++ongoing; });
+        5, ownerOf(5), InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE}, {EnumCbType::FLOOR_TYPE},
+        [&](auto&) { ++begins; }, [&](auto&) { ++ends; }, [&](auto&) { ++ongoing; });
     mine->setPosition({0, 0});
     w.ticks(3);
     EXPECT_EQ(begins, 1);
@@ -126,7 +133,7 @@ TEST(CollisionObject, CountsSwitchesAndForwards) {
 
     // Without an end handler the count only grows: the begin handler runs once.
     int onlyBegins = 0;
-    CollisionObject up(5, InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE}, {EnumCbType::FLOOR_TYPE},
+    CollisionObject up(5, ownerOf(5), InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE}, {EnumCbType::FLOOR_TYPE},
                        [&](auto&) { ++onlyBegins; });
     for (int i = 0; i < 3; ++i) {
         mine->setPosition({0, 0});
@@ -139,9 +146,10 @@ TEST(CollisionObject, CountsSwitchesAndForwards) {
     // Body mode reads the id from the body.
     auto bodyOwned = sensorDisc(w, 99, EnumCbType::COLLISION_GAS_SENSOR_TYPE, 0, -100);
     bodyOwned->userData().set("thisQuantity", 6);
+    bodyOwned->setOwner(ownerOf(6));
     int bodyBegins = 0;
-    CollisionObject cast(6, InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE}, {EnumCbType::FLOOR_TYPE},
-                         [&](auto&) { ++bodyBegins; });
+    CollisionObject cast(6, ownerOf(6), InteractionType::Sensor, {EnumCbType::COLLISION_GAS_SENSOR_TYPE},
+                         {EnumCbType::FLOOR_TYPE}, [&](auto&) { ++bodyBegins; });
     cast.changeToCastBody();
     bodyOwned->setPosition({0, 0});
     w.tick();
