@@ -98,15 +98,20 @@ void AboutUsMenu::build() {
     group_->addChild(maker_);
     const auto gb = group_->bounds(group_.get());
     backing->setHeight(gb.height + 20);
-    group_->setPivotX(group_->bounds(group_.get()).width * 0.5f);
-    group_->setScale(k);
-    group_->setPosition(w * 0.5f, 0);
-    addChild(group_);
+    const float middle = group_->bounds(group_.get()).width * 0.5f;
+    group_->setPivotX(middle);
 
     back_ = button("buttons/back", "Panels");
     back_->setScale(k);
     back_->setPosition(8 * k, 0);
     back_->addEventListener(display::events::kTriggered, [this](display::Event&) { close(); });
+
+    // The column is scaled by k, unless it would then reach under the back button (a
+    // portrait screen): there it narrows to stay clear of it on both sides.
+    const float room = w * 0.5f - (back_->x() + back_->width()) - COLUMN_MARGIN;
+    group_->setScale(fitAcross(k, reachAbout(*group_, middle, backing.get()), room));
+    group_->setPosition(w * 0.5f, 0);
+    addChild(group_);
     addChild(back_);
 
     addEventListener(display::events::kTouch, [this](display::Event& e) {

@@ -3,7 +3,8 @@
 // the privacy-policy button, the credits and the maker's logo in one group
 // that scrolls up by itself (4 px over 0.1 s each frame) until the first touch,
 // and follows a dragging finger three times as far. The group never leaves a
-// gap below its bottom or above its top.
+// gap below its bottom or above its top. It is scaled with the background to the
+// screen's height, narrower where it would otherwise reach under the back button.
 #include <memory>
 
 #include "UIControls/menu/MenuScreen.h"
@@ -17,6 +18,8 @@ public:
     static constexpr double AUTO_TIME = 0.1;
     static constexpr float DRAG_FACTOR = 3;
     static constexpr double DRAG_TIME = 0.5;
+    // Screen pixels between the back button and the column where the column narrows.
+    static constexpr float COLUMN_MARGIN = 8;
 
     AboutUsMenu();
     void start();

@@ -31,7 +31,8 @@ void CrossPromoMenu::start() {
 }
 
 void CrossPromoMenu::build() {
-    const Panel panel = addPanel("background", "CrossPromoMenu");
+    // One banner step across the screen, as in the puzzle gallery.
+    const Panel panel = addPanel("background", "CrossPromoMenu", InternalBanner::WIDTH);
     list_ = std::make_shared<SlidingRow>();
     list_->setName("banners");
     list_->setPosition(panel.cx, panel.cy);

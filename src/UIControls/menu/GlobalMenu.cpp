@@ -56,14 +56,19 @@ void GlobalMenu::build() {
     proff->setPosition(190, 120);
     art_->addChild(proff);
 
-    const float h = static_cast<float>(ScreenMetrics::height());
+    const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     const auto artBounds = art_->bounds(art_.get());
-    const double scale = artBounds.height > 0 ? static_cast<double>(h / artBounds.height) : 1.0;
-    globalMenuScale_ = scale;
-    const float s = static_cast<float>(scale);
+    const float cx = artBounds.x + artBounds.width * 0.5f, cy = artBounds.y + artBounds.height * 0.5f;
+    // The art fills the screen's height, unless its figures (logo, droplet, professor) would
+    // then leave the sides, as on a portrait screen: there they fit the width, and the
+    // background grows about its centre so it still covers the screen.
+    const float byHeight = artBounds.height > 0 ? h / artBounds.height : 1.f;
+    const float s = fitAcross(byHeight, reachAbout(*art_, cx, bg.get()), w * 0.5f - SIDE_MARGIN);
+    globalMenuScale_ = s;
     art_->setScale(s);
-    art_->setPivot(artBounds.x + artBounds.width * 0.5f, artBounds.y + artBounds.height * 0.5f);
+    art_->setPivot(cx, cy);
     art_->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(ScreenMetrics::halfH()));
+    coverScreen(*bg, s);
     addChild(art_);
 
     const float ui = static_cast<float>(ScreenMetrics::scale());

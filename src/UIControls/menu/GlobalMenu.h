@@ -1,9 +1,11 @@
 #pragma once
 // The title screen: the title art (background, logo, the idling menu droplet,
-// the professor) scaled to the screen height, an animated play button, the
-// settings and more-games buttons, and the menu music. Play, or a tap on the
-// droplet, raises "clickMap"; the settings and cross-promotion screens open on
-// top of it as its own children and close with it.
+// the professor) scaled to the screen height (to the width where its figures
+// would leave the sides, with the background still covering the screen), an
+// animated play button, the settings and more-games buttons, and the menu
+// music. Play, or a tap on the droplet, raises "clickMap"; the settings and
+// cross-promotion screens open on top of it as its own children and close
+// with it.
 #include <memory>
 #include <optional>
 
@@ -26,7 +28,11 @@ public:
     // Second phase: asks for the title group ("GlobalMenu" atlas, "InMenu").
     void open();
 
-    // Screen height / art height of the last title screen built in this run; none before.
+    // Screen pixels kept free at each side where the title's figures fit the width.
+    static constexpr float SIDE_MARGIN = 10;
+
+    // The art group's scale on the last title screen built in this run (screen height /
+    // art height where the art fits the height); none before.
     static std::optional<double> globalMenuScale() { return globalMenuScale_; }
     static void resetStatics() { globalMenuScale_.reset(); }
 

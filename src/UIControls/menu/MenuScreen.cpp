@@ -1,5 +1,7 @@
 #include "UIControls/menu/MenuScreen.h"
 
+#include <algorithm>
+
 #include "Options.h"
 #include "UIControls/window/GlobalMenuPlayButton.h"
 #include "UIControls/window/LoadingScreen.h"
@@ -162,16 +164,43 @@ display::QuadPtr MenuScreen::shade() {
     return q;
 }
 
-MenuScreen::Panel MenuScreen::addPanel(const std::string& background, const std::string& atlas) {
+float MenuScreen::fitAcross(float scale, float reach, float room) {
+    if (reach <= 0 || room <= 0 || reach * scale <= room) return scale;
+    return room / reach;
+}
+
+float MenuScreen::reachAbout(const display::DisplayObjectContainer& c, float x, const display::DisplayObject* skip) {
+    float reach = 0;
+    for (const auto& child : c.children()) {
+        if (child.get() == skip) continue;
+        const auto b = child->bounds(&c);
+        reach = std::max({reach, x - b.x, b.right() - x});
+    }
+    return reach;
+}
+
+void MenuScreen::coverScreen(display::DisplayObject& background, float groupScale) {
+    const float bw = background.width(), bh = background.height();
+    if (bw <= 0 || bh <= 0 || groupScale <= 0) return;
+    const float cover = std::max(static_cast<float>(ScreenMetrics::width()) / (bw * groupScale),
+                                 static_cast<float>(ScreenMetrics::height()) / (bh * groupScale));
+    if (cover <= 1) return;
+    background.setPivot(bw * 0.5f, bh * 0.5f);
+    background.setPosition(background.x() + bw * 0.5f, background.y() + bh * 0.5f);
+    background.setScale(cover);
+}
+
+MenuScreen::Panel MenuScreen::addPanel(const std::string& background, const std::string& atlas, float fitWidth) {
     const float w = static_cast<float>(ScreenMetrics::width()), h = static_cast<float>(ScreenMetrics::height());
     addChild(shade());
     Panel panel;
     panel.group = display::makeSprite();
     panel.group->setName("group");
     auto bg = picture(background, atlas);
-    panel.k = h / (bg->height() > 0 ? bg->height() : h);
+    panel.k = fitAcross(h / (bg->height() > 0 ? bg->height() : h), fitWidth * 0.5f, w * 0.5f);
     panel.group->addChild(bg);
     panel.cx = bg->width() * 0.5f, panel.cy = bg->height() * 0.5f;
+    coverScreen(*bg, panel.k);
     panel.group->setPivot(panel.cx, panel.cy);
     panel.group->setScale(panel.k);
     panel.group->setPosition(w * 0.5f, h * 0.5f);

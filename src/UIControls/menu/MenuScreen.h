@@ -62,8 +62,21 @@ public:
         float k = 1, cx = 0, cy = 0;
     };
     // Adds the shade and a panel of that background, pivoted at its centre, scaled by k and
-    // centred on the screen; the caller fills panel.group.
-    Panel addPanel(const std::string& background, const std::string& atlas);
+    // centred on the screen; the caller fills panel.group. A fitWidth (in the background's
+    // units: the step of a sliding row, the width of the content) caps k at screen width /
+    // fitWidth, so that width lies across a narrow (portrait) screen; the background then
+    // grows about its centre inside the group and still covers the screen.
+    Panel addPanel(const std::string& background, const std::string& atlas, float fitWidth = 0);
+    // A scale for content reaching `reach` units either side of its centre line: scale, or
+    // less where the content would reach further than `room` screen pixels from the centre.
+    static float fitAcross(float scale, float reach, float room);
+    // How far the children of c (but skip) reach either side of x, in c's own units.
+    static float reachAbout(const engine::display::DisplayObjectContainer& c, float x,
+                            const engine::display::DisplayObject* skip);
+    // Grows a background (at its own size, its pivot at its corner) inside a group drawn at
+    // groupScale about the background's centre until it covers the screen, where it would
+    // not at its own size.
+    static void coverScreen(engine::display::DisplayObject& background, float groupScale);
     // A button at (x, y) times the panel's scale, scaled with it, added on top: a tap runs onTap.
     engine::display::ButtonPtr addPanelButton(const std::string& name, const Panel& panel, float x, float y, Action onTap);
     // Sends the analytics event "open" with {page, level: the furthest level as a number}.

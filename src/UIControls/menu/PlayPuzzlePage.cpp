@@ -83,7 +83,9 @@ void PlayPuzzlePage::start() {
 }
 
 void PlayPuzzlePage::build() {
-    const Panel panel = addPanel("standartBg", "Panels_2");
+    // The frame, at the content's scale, fits across the screen with a margin at each side.
+    auto frame = picture("puzzle_glow_frame", "PuzzleMenu");
+    const Panel panel = addPanel("standartBg", "Panels_2", frame->width() * CONTENT_SCALE + 2 * CONTENT_MARGIN);
     auto& group = panel.group;
     const float cx = panel.cx, cy = panel.cy;
     back_ = addPanelButton("buttons/paused_light", panel, 10, 10, [this] { close(); });
@@ -91,7 +93,6 @@ void PlayPuzzlePage::build() {
     auto content = display::makeSprite();
     content->setName("content");
     content->setPosition(cx, cy);
-    auto frame = picture("puzzle_glow_frame", "PuzzleMenu");
     centrePivot(*frame);
     frame->setTouchable(false);
     content->addChild(frame);
@@ -134,8 +135,9 @@ void PlayPuzzlePage::build() {
         text_->setPosition(-286, 131);
         content->addChild(text_);
     }
-    content->setScale(1.2f);
+    content->setScale(CONTENT_SCALE);
     group->addChild(content);
+    content_ = content;
 
     head_ = std::make_shared<MenuHead>();
     head_->placeTopRight();
@@ -153,7 +155,7 @@ void PlayPuzzlePage::dispose() {
         sk->dispose();
     }
     skeletons_.clear();
-    text_.reset(), head_.reset(), back_.reset();
+    text_.reset(), head_.reset(), back_.reset(), content_.reset();
     OneAtATime::dispose();
 }
 

@@ -35,6 +35,11 @@ public:
     // The fact of a picture id; null for an id outside "100" to "800".
     static const Fact* factOf(const std::string& puzzleID);
 
+    // The scale of the frame, animation and text group, and the room (background units)
+    // kept at each side of the frame where the screen is too narrow for it.
+    static constexpr float CONTENT_SCALE = 1.2f;
+    static constexpr float CONTENT_MARGIN = 10;
+
     explicit PlayPuzzlePage(std::string puzzleID = "100");
     void start();
     const std::string& puzzleID() const { return puzzleID_; }
@@ -43,6 +48,7 @@ public:
     PuzzleText* textBox() const { return text_.get(); }
     MenuHead* head() const { return head_.get(); }
     engine::display::Button* backButton() const { return back_.get(); }
+    engine::display::DisplayObject* content() const { return content_.get(); }
     void dispose() override;
 
 protected:
@@ -54,6 +60,7 @@ private:
     std::shared_ptr<PuzzleText> text_;
     std::shared_ptr<MenuHead> head_;
     engine::display::ButtonPtr back_;
+    engine::display::SpritePtr content_;
 };
 
 }  // namespace tristate

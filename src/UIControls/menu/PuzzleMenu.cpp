@@ -6,6 +6,7 @@
 #include "UIControls/menu/PlayPuzzlePage.h"
 #include "UIControls/menu/PuzzleIndicator.h"
 #include "UIControls/menu/PuzzleList.h"
+#include "UIControls/menu/PuzzlePageView.h"
 #include "UIControls/menu/PuzzleView.h"
 #include "engine/display/Framework.h"
 #include "engine/display/Juggler.h"
@@ -42,7 +43,8 @@ void PuzzleMenu::start() {
 bool PuzzleMenu::takesSwipes() const { return list_ && !tutorial_ && !PlayPuzzlePage::isOpen(); }
 
 void PuzzleMenu::build() {
-    const Panel panel = addPanel("standartBg", "Panels_2");
+    // One page step across the screen: the current page fits, its neighbours lie beyond the sides.
+    const Panel panel = addPanel("standartBg", "Panels_2", PuzzlePageView::WIDTH);
     auto& group = panel.group;
     const float cx = panel.cx, cy = panel.cy;
     std::vector<int> pictures = Options::configModel ? Options::configModel->puzzle.puzzles() : std::vector<int>{};

@@ -1,5 +1,7 @@
 #include "UIControls/menu/RateUsMenu.h"
 
+#include <algorithm>
+
 #include "Options.h"
 #include "UIControls/menu/MenuLinks.h"
 #include "UIControls/menu/RateStarsUI.h"
@@ -29,7 +31,11 @@ void RateUsMenu::build() {
     });
     addChild(backdrop_);
     auto panel = picture("rate_US_BG", "Panels");
-    const float s = static_cast<float>(ScreenMetrics::height()) / (panel->height() > 0 ? panel->height() : 400.f) * 0.8f;
+    // The panel takes 0.8 of the screen's height, at most PANEL_WIDTH_SHARE of its width (a
+    // portrait screen).
+    const float s =
+        std::min(static_cast<float>(ScreenMetrics::height()) / (panel->height() > 0 ? panel->height() : 400.f) * 0.8f,
+                 static_cast<float>(ScreenMetrics::width()) / (panel->width() > 0 ? panel->width() : 400.f) * PANEL_WIDTH_SHARE);
     auto place = [s](display::DisplayObject& o, float x, float y) {
         centrePivot(o);
         o.setScale(s);
@@ -42,7 +48,8 @@ void RateUsMenu::build() {
     place(*tray, hw - 6, hh + 39);
     addChild(tray);
     auto drop = picture("drop_png", "Panels");
-    place(*drop, hw - 20, 140);
+    // 140 from the top of the landscape screen, on the panel's top edge, and with it.
+    place(*drop, hw - 20, hh - DROP_ABOVE_CENTRE);
     addChild(drop);
     auto title =
         text(500, 70, Options::localization ? Options::localization->getText("rate_us_title") : "rate_us_title", "Bomba", 60);

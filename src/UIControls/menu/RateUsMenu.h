@@ -22,6 +22,11 @@ class RateUsMenu : public OneAtATime<RateUsMenu> {
 public:
     using Callback = std::function<void()>;
 
+    // The panel's greatest share of the screen's width, and the droplet's height above the
+    // screen's centre.
+    static constexpr float PANEL_WIDTH_SHARE = 0.95f;
+    static constexpr float DROP_ABOVE_CENTRE = 180;
+
     explicit RateUsMenu(Callback callback = nullptr);
     // Second phase: builds at once (every picture is in the always-loaded "Panels").
     void start() { buildNow(); }

@@ -28,6 +28,8 @@ public:
     engine::display::TextField* loseTF() const { return loseTF_.get(); }
     engine::display::TextField* leftNumTF() const { return leftNumTF_.get(); }
     engine::display::TextField* rightNumTF() const { return rightNumTF_.get(); }
+    engine::display::TextField* centerTF() const { return centerTF_.get(); }
+    engine::display::DisplayObject* smallLightImage() const { return smallLightImage_.get(); }
 
 protected:
     void init() override;

@@ -30,6 +30,12 @@ public:
     SoundButtons* soundButtons() const { return soundButtons_.get(); }
     engine::display::Sprite* contentLayer() const { return content_.get(); }
     engine::display::TextField* levelTitle() const { return title_.get(); }
+    // The star formula: the firefly count (firefly mode), the atoms or the firefly, "=", the star.
+    engine::display::TextField* countText() const { return countText_.get(); }
+    engine::display::DisplayObject* atomsView() const { return atoms_.get(); }
+    engine::display::DisplayObject* fireflyPicture() const { return firefly_.get(); }
+    engine::display::TextField* equalsText() const { return equalsText_.get(); }
+    engine::display::DisplayObject* starPicture() const { return star_.get(); }
 
 protected:
     void init() override;

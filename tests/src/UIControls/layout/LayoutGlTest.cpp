@@ -1,17 +1,34 @@
-// The level windows and the top panel at 1024 x 640 and 640 x 1024: the elements a player
-// reads or taps (texts by their laid-out glyphs, buttons, counters, bubbles) each lie on
-// the screen and no two of them overlap. Each case writes layout_<screen>_<w>x<h>.png.
+// The level windows, the top panel, the level map and the screens around the levels at
+// 1024 x 640 and 640 x 1024: the elements a player reads or taps (texts by their laid-out
+// glyphs, buttons, counters, bubbles, pictures) each lie on the screen and no two of them
+// overlap. Each case writes layout_<screen>_<w>x<h>.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Main.h"
 #include "Options.h"
+#include "UIControls/menu/AboutUsMenu.h"
+#include "UIControls/menu/CrossPromoMenu.h"
+#include "UIControls/menu/GlobalMenu.h"
 #include "UIControls/menu/LevelItem.h"
 #include "UIControls/menu/MapPanels.h"
 #include "UIControls/menu/Menu.h"
+#include "UIControls/menu/MenuHead.h"
+#include "UIControls/menu/PlayPuzzlePage.h"
+#include "UIControls/menu/PuzzleIndicator.h"
+#include "UIControls/menu/PuzzleList.h"
+#include "UIControls/menu/PuzzleMenu.h"
+#include "UIControls/menu/PuzzlePageView.h"
+#include "UIControls/menu/RateStarsUI.h"
+#include "UIControls/menu/RateUsMenu.h"
+#include "UIControls/menu/SettingsMenu.h"
+#include "UIControls/menu/SettingsToggles.h"
+#include "UIControls/menu/SlidingRow.h"
 #include "game/hero/HeroInMenu.h"
 #include "UIControls/panels/AtomsPanel.h"
 #include "UIControls/panels/PuzzlePanel.h"
@@ -20,6 +37,9 @@
 #include "UIControls/soundHead/SoundHeadUI.h"
 #include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LevelWindows.h"
+#include "UIControls/window/LoseWindow.h"
+#include "UIControls/window/PauseWindow.h"
+#include "UIControls/window/SoundButtons.h"
 #include "UIControls/window/StartWindow.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Framework.h"
@@ -30,7 +50,9 @@
 #include "game/Objects/collect/HOPoint.h"
 #include "game/layers/LevelLayers.h"
 #include "managers/PuzzleManager.h"
+#include "models/PuzzleModel.h"
 #include "page/StartClass.h"
+#include "tests/common/GameRun.h"
 #include "tests/common/GlFixture.h"
 #include "tests/src/game/LevelRun.h"
 
@@ -80,10 +102,12 @@ display::Rect drawn(display::DisplayObject& o) {
 
 // One labelled element: what its objects draw together (the goal's ring and the picture
 // it holds are one element).
+// A scrolling element (the about screen's column) has to lie within the screen's width only.
 struct Element {
     std::string label;
     std::vector<display::DisplayObject*> objects;
-    Element(std::string l, display::DisplayObject* o) : label(std::move(l)), objects{o} {}
+    bool scrolls = false;
+    Element(std::string l, display::DisplayObject* o, bool s = false) : label(std::move(l)), objects{o}, scrolls(s) {}
     Element(std::string l, std::vector<display::DisplayObject*> o) : label(std::move(l)), objects(std::move(o)) {}
 };
 
@@ -119,8 +143,8 @@ protected:
             }
             if (r.width <= 0) continue;
             boxes.emplace_back(e.label, r);
-            EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.right() <= width + 1 && r.bottom() <= height + 1)
-                << name << ": " << e.label << " leaves the screen: " << text(r);
+            const bool across = r.x >= -1 && r.right() <= width + 1, down = r.y >= -1 && r.bottom() <= height + 1;
+            EXPECT_TRUE(across && (down || e.scrolls)) << name << ": " << e.label << " leaves the screen: " << text(r);
         }
         for (std::size_t i = 0; i < boxes.size(); ++i)
             for (std::size_t j = i + 1; j < boxes.size(); ++j) {
@@ -150,6 +174,66 @@ protected:
         StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, level);
         ASSERT_TRUE(run.until([] { return Options::startWindow && Options::startWindow->playListening(); }));
         run.frames(10);
+    }
+    // The stage shows art, not bare black, at the corners and the middles of the edges.
+    void covered(const std::string& screen) {
+        for (const auto& [x, y] : {std::pair{2, 2}, std::pair{width - 3, 2}, std::pair{2, height - 3},
+                                   std::pair{width - 3, height - 3}, std::pair{width / 2, 2}, std::pair{width / 2, height - 3},
+                                   std::pair{2, height / 2}, std::pair{width - 3, height / 2}}) {
+            const auto c = at(x, y);
+            EXPECT_GT(c.r + c.g + c.b, 30) << screen << ": bare stage at " << x << ", " << y;
+        }
+    }
+    void checkPause(const std::string& screen) {
+        auto* w = Options::pauseWindow;
+        auto* panel = BottomPanel::inst();
+        ASSERT_NE(panel, nullptr);
+        std::vector<Element> elements = {{"level", w->levelTitle()},
+                                         {"equals", w->equalsText()},
+                                         {"star", w->starPicture()},
+                                         {"sound", w->soundButtons()->soundButton.get()},
+                                         {"music", w->soundButtons()->musicButton.get()},
+                                         {"home", panel->homeButton.get()},
+                                         {"replay", panel->replayButton.get()},
+                                         {"resume", panel->playButton.get()}};
+        if (w->countText()) elements.push_back({"firefly count", w->countText()});
+        if (w->atomsView()) elements.push_back({"atoms", w->atomsView()});
+        if (w->fireflyPicture()) elements.push_back({"firefly", w->fireflyPicture()});
+        check(screen, elements);
+    }
+    void checkLose(const std::string& screen) {
+        auto* w = Options::loseWindow;
+        auto* panel = BottomPanel::inst();
+        ASSERT_NE(panel, nullptr);
+        std::vector<Element> elements = {{"level", w->levelTF()},
+                                         {"title", w->loseTF()},
+                                         {"home", panel->homeButton.get()},
+                                         {"replay", panel->replayButton.get()}};
+        if (w->leftNumTF()) elements.push_back({"rescued", w->leftNumTF()});
+        if (w->centerTF()) elements.push_back({"slash", w->centerTF()});
+        if (w->rightNumTF()) elements.push_back({"total", w->rightNumTF()});
+        if (w->smallLightImage()) elements.push_back({"firefly", w->smallLightImage()});
+        check(screen, elements);
+    }
+    // The pause window from the top panel's pause button, then, resumed, the lose window.
+    void pauseAndLose(const std::string& level, const std::string& mode, const std::string& screen) {
+        engine::setLogEcho(false);
+        testsupport::LevelFolder folder;
+        testsupport::LevelRun run(folder.path, level, mode, TRISTATE_SAMPLE_ASSETS, "7", width, height);
+        ASSERT_TRUE(run.untilBuilt());
+        run.frames(5);
+        ASSERT_NE(TopPanel::inst(), nullptr);
+        TopPanel::inst()->pauseButton()->dispatchEventWith(display::events::kTriggered, true);
+        ASSERT_TRUE(run.until([] { return Options::pauseWindow && Options::pauseWindow->contentLayer()->alpha() >= 1; }));
+        run.frames(10);
+        checkPause("pause_" + screen);
+        Options::pauseWindow->onResumeButtonTriggered();
+        ASSERT_TRUE(run.until([] { return !Options::pauseWindow; }));
+        Game::initWinLoseWindow(false);
+        ASSERT_TRUE(run.until([] { return Options::loseWindow && Options::loseWindow->loseTF(); }));
+        run.frames(90);  // the content fade
+        checkLose("lose_" + screen);
+        engine::setLogEcho(true);
     }
     void checkStart(const std::string& screen) {
         auto* w = Options::startWindow;
@@ -256,6 +340,134 @@ TEST_P(LayoutGl, LevelMap) {
     }
     engine::setLogEcho(true);
 }
+
+TEST_P(LayoutGl, PauseAndLoseWindowsOfAnAtomsLevel) { pauseAndLose("7", "NormalGameMode", "atoms"); }
+
+TEST_P(LayoutGl, PauseAndLoseWindowsOfAFireflyLevel) { pauseAndLose("4", "SmallLightGameMode", "fireflies"); }
+
+// The screens around the levels, each opened the way its button opens it: the title
+// screen, settings over it, about over both; the puzzle gallery with a fact page over it;
+// rate-us and cross-promotion.
+class ScreensLayoutGl : public LayoutGl {
+protected:
+    void SetUp() override {
+        LayoutGl::SetUp();
+        if (HasFatalFailure()) return;
+        engine::setLogEcho(false);
+        std::filesystem::create_directories(folder.path / "Tovrel/offline");
+        std::ofstream(folder.path / "Tovrel/offline/progress.json") << "{\"currentLevel\": \"4\"}";
+        run = std::make_unique<testsupport::GameRun>(folder.path, width, height);
+        ASSERT_TRUE(run->until([] { return StartClass::globalMenu() && StartClass::globalMenu()->built(); }));
+    }
+    void TearDown() override {
+        run.reset();
+        engine::setLogEcho(true);
+        LayoutGl::TearDown();
+    }
+    static void tap(display::DisplayObject* button) {
+        ASSERT_NE(button, nullptr);
+        button->dispatchEventWith(display::events::kTriggered, true);
+    }
+    template <class P>
+    void until(P pred) {
+        ASSERT_TRUE(run->until(pred));
+        run->frames(20);  // fades and tweens settle
+    }
+    // The horizontal centre of what o draws.
+    static float centreX(display::DisplayObject* o) {
+        const auto r = drawn(*o);
+        return r.x + r.width * 0.5f;
+    }
+    testsupport::TempDir folder{"tristate-layout-screens"};
+    std::unique_ptr<testsupport::GameRun> run;
+};
+
+TEST_P(ScreensLayoutGl, TitleSettingsAndAbout) {
+    run->frames(20);
+    auto* title = StartClass::globalMenu();
+    auto* art = static_cast<display::DisplayObjectContainer*>(title->artGroup());
+    // The droplet stands on the logo, as the title art is composed: one element.
+    check("title", {{"logo and droplet", {art->childByName("logo_ng").get(), title->hero()}},
+                    {"professor", art->childByName("proff_ng").get()},
+                    {"play", title->playButton()},
+                    {"settings", title->settingsButton()},
+                    {"more games", title->moreGamesButton()}});
+    covered("title");
+
+    tap(title->settingsButton());
+    until([] { return SettingsMenu::inst && SettingsMenu::inst->built(); });
+    auto* settings = SettingsMenu::inst.get();
+    check("settings", {{"sound", settings->toggles()->soundButton()},
+                       {"music", settings->toggles()->musicButton()},
+                       {"about", settings->aboutButton()},
+                       {"back", settings->backButton()}});
+    covered("settings");
+
+    tap(settings->aboutButton());
+    ASSERT_TRUE(run->until([] { return AboutUsMenu::inst && AboutUsMenu::inst->built(); }));
+    auto* about = AboutUsMenu::inst.get();
+    run->frames(1);
+    auto* column = about->group();
+    check("about", {{"logo", column->childByName("Logo_with_drop").get(), true},
+                    {"version", column->childByName("version").get(), true},
+                    {"privacy policy", about->privacyButton(), true},
+                    {"credits", column->childByName("credits").get(), true},
+                    {"maker", about->makerButton(), true},
+                    {"back", about->backButton()}});
+    covered("about");
+    // The column stands on the screen's centre line, the privacy-policy button with it.
+    for (const auto* label : {"Logo_with_drop", "version", "credits"})
+        EXPECT_NEAR(centreX(column->childByName(label).get()), width / 2.0f, 4) << label;
+    EXPECT_NEAR(centreX(about->privacyButton()), width / 2.0f, 4) << "the privacy-policy button";
+}
+
+TEST_P(ScreensLayoutGl, GalleryAndFactPage) {
+    // The first picture assembled (its play button shows), the second half won.
+    for (int k = 1; k <= 9; ++k) Options::puzzleModel->savePuzzlePart("100", std::to_string(100 + k));
+    for (int k = 1; k <= 4; ++k) Options::puzzleModel->savePuzzlePart("200", std::to_string(200 + k));
+    StartClass::windows->addChild(PuzzleMenu::open(""));
+    until([] { return PuzzleMenu::inst && PuzzleMenu::inst->built(); });
+    auto* gallery = PuzzleMenu::inst.get();
+    auto page = [&] { return gallery->list()->page(gallery->list()->currentIndex()); };
+    check("gallery", {{"page", page()}, {"dots", gallery->dots()}, {"back", gallery->backButton()}});
+    covered("gallery");
+    gallery->list()->showRight();
+    run->frames(30);
+    check("gallery_page2", {{"page", page()}, {"dots", gallery->dots()}, {"back", gallery->backButton()}});
+
+    StartClass::windows->addChild(PlayPuzzlePage::open("100"));
+    until([] { return PlayPuzzlePage::inst && PlayPuzzlePage::inst->built(); });
+    auto* fact = PlayPuzzlePage::inst.get();
+    check("fact", {{"fact", fact->content()}, {"head", fact->head()}, {"back", fact->backButton()}});
+    covered("fact");
+}
+
+TEST_P(ScreensLayoutGl, RateUsAndCrossPromotion) {
+    StartClass::windows->addChild(RateUsMenu::open());
+    run->frames(20);
+    auto* rate = RateUsMenu::inst.get();
+    check("rateus", {{"droplet", rate->childByName("drop_png").get()},
+                     {"title", rate->childByName("title").get()},
+                     {"stars", rate->stars()},
+                     {"ok", rate->okButton()},
+                     {"back", rate->backButton()}});
+    // The panel behind the title, the stars and OK lies on the screen too.
+    const auto panel = drawn(*rate->childByName("rate_US_BG"));
+    EXPECT_TRUE(panel.x >= -1 && panel.y >= -1 && panel.right() <= width + 1 && panel.bottom() <= height + 1)
+        << "the rate-us panel leaves the screen: " << text(panel);
+    rate->close();
+
+    tap(StartClass::globalMenu()->moreGamesButton());
+    until([] { return CrossPromoMenu::inst && CrossPromoMenu::inst->built(); });
+    auto* promo = CrossPromoMenu::inst.get();
+    check("crosspromo", {{"banner", promo->list()->item(promo->list()->currentIndex())}, {"back", promo->backButton()}});
+    covered("crosspromo");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, ScreensLayoutGl, ::testing::Values(Size{1024, 640}, Size{640, 1024}),
+                         [](const ::testing::TestParamInfo<Size>& p) {
+                             return p.param.w > p.param.h ? "landscape" : "portrait";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Orientations, LayoutGl, ::testing::Values(Size{1024, 640}, Size{640, 1024}),
                          [](const ::testing::TestParamInfo<Size>& p) {
