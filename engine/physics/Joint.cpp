@@ -34,7 +34,9 @@ void preStepOf(cpConstraint* c, cpFloat dt) {
 }
 template <class J>
 void warmStartOf(cpConstraint* c, cpFloat coef) {
-    static_cast<J*>(ownerOf(c))->J::warmStart(coef);
+    auto* joint = static_cast<J*>(ownerOf(c));
+    if (joint->warmStarting()) joint->J::warmStart(coef);
+    else joint->J::clearImpulse();
 }
 template <class J>
 void solveOf(cpConstraint* c, cpFloat dt) {
@@ -300,6 +302,8 @@ void PivotJoint::warmStart(double coef) {
     applyPair(constraint()->a, constraint()->b, r1_, r2_, jAcc_ * coef);
 }
 
+void PivotJoint::clearImpulse() { jAcc_ = {}; }
+
 void PivotJoint::solve(double) {
     if (!active()) return;
     cpBody* a = constraint()->a;
@@ -376,6 +380,8 @@ void DistanceJoint::warmStart(double coef) {
     if (!active() || side_ == 0) return;
     applyPair(constraint()->a, constraint()->b, r1_, r2_, n_ * (jAcc_ * coef));
 }
+
+void DistanceJoint::clearImpulse() { jAcc_ = 0.0; }
 
 void DistanceJoint::solve(double) {
     if (!active() || side_ == 0) return;
@@ -467,6 +473,8 @@ void LineJoint::warmStart(double coef) {
     applyPair(constraint()->a, constraint()->b, rA_, r2_, (perp_ * jPerp_ + axis_ * jAxis_) * coef);
 }
 
+void LineJoint::clearImpulse() { jPerp_ = jAxis_ = 0.0; }
+
 void LineJoint::solve(double) {
     if (!active()) return;
     cpBody* a = constraint()->a;
@@ -541,6 +549,11 @@ void WeldJoint::warmStart(double coef) {
     applyPair(a, b, r1_, r2_, jAcc_ * coef);
     a->w -= aAcc_ * coef * a->i_inv;
     b->w += aAcc_ * coef * b->i_inv;
+}
+
+void WeldJoint::clearImpulse() {
+    jAcc_ = {};
+    aAcc_ = 0.0;
 }
 
 void WeldJoint::solve(double) {

@@ -42,6 +42,10 @@ public:
     void setDamping(double ratio);
     double maxForce() const { return maxForce_; }
     void setMaxForce(double force);
+    // On (the default), each step starts from the impulse of the step before, which makes the
+    // solver converge faster. Off, each step solves the joint afresh.
+    bool warmStarting() const { return warmStarting_; }
+    void setWarmStarting(bool on) { warmStarting_ = on; }
 
     // World membership (needs both bodies); a joint in a compound follows the compound.
     World* world() const { return world_; }
@@ -55,6 +59,8 @@ public:
     // Internal: the solver entry points called by the Chipmunk constraint class.
     virtual void preStep(double dt) = 0;
     virtual void warmStart(double coef) = 0;
+    // Forgets the accumulated impulse, for a step that is not warm-started.
+    virtual void clearImpulse() = 0;
     virtual void solve(double dt) = 0;
     virtual double impulseSize() const = 0;
     void sync();
@@ -88,6 +94,7 @@ private:
     bool active_ = true;
     bool ignore_ = false;
     bool stiff_ = true;
+    bool warmStarting_ = true;
     double frequency_ = 10.0;
     double damping_ = 1.0;
     double maxForce_ = std::numeric_limits<double>::infinity();
@@ -108,6 +115,7 @@ public:
 
     void preStep(double dt) override;
     void warmStart(double coef) override;
+    void clearImpulse() override;
     void solve(double dt) override;
     double impulseSize() const override { return jAcc_.length(); }
 
@@ -137,6 +145,7 @@ public:
 
     void preStep(double dt) override;
     void warmStart(double coef) override;
+    void clearImpulse() override;
     void solve(double dt) override;
     double impulseSize() const override { return std::abs(jAcc_); }
 
@@ -171,6 +180,7 @@ public:
 
     void preStep(double dt) override;
     void warmStart(double coef) override;
+    void clearImpulse() override;
     void solve(double dt) override;
     double impulseSize() const override { return std::abs(jPerp_) + std::abs(jAxis_); }
 
@@ -200,6 +210,7 @@ public:
 
     void preStep(double dt) override;
     void warmStart(double coef) override;
+    void clearImpulse() override;
     void solve(double dt) override;
     double impulseSize() const override { return jAcc_.length() + std::abs(aAcc_); }
 

@@ -507,6 +507,11 @@ void WaterBoy::updateFrequency(int state) {
             tweens.to(anchorTarget, 0.3, std::move(move));
         }
     }
+    // In ice the stiff pivots hold the ring's shape and the distance springs only follow it;
+    // carried from step to step, their impulses fought the pivots and kept a frozen droplet
+    // rocking on the spot for ever. Solved afresh each step, they let it come to rest.
+    for (const auto& joint : waterDistanceJoint)
+        if (joint) joint->setWarmStarting(!ice);
     const auto& material = ice ? HeroLevel::ICE_MATERIAL() : gas ? HeroLevel::GAS_MATERIAL() : HeroLevel::WATER_MATERIAL();
     for (const auto& ball : ballBodyList)
         for (const auto& shape : ball->shapes()) shape->setMaterial(material);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,8 @@
 #include "game/collisions/CollisionWaterVs.h"
 #include "game/hero/AngryWaterBoy.h"
 #include "game/hero/Trajectory.h"
+#include "game/layers/LevelLayers.h"
+#include "svgUtil/svgParser/SVGFormat.h"
 
 namespace tristate {
 namespace {
@@ -92,6 +97,34 @@ TEST(Spiderweb, ImgIdPicksTheArtSkinAndScale) {
         EXPECT_EQ(f.web->nowState, Spiderweb::DEFAULT_ANIM) << label;
         EXPECT_EQ(f.web->thisQuantity(), 1) << label;
     }
+}
+
+// Every web of the sample levels, built by the level's web reader, shows a picture that
+// spans the web from end to end: no wider (a picture hanging over the gap's edges) and no
+// narrower (a droplet that seems to stand on air).
+TEST(Spiderweb, SampleLevelWebsShowAPictureAsWideAsTheWeb) {
+    int webs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRISTATE_SAMPLE_ASSETS) + "/assets/svg")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        auto read = SVGFormat::fromText(text.str());
+        ASSERT_TRUE(read.ok()) << entry.path() << ": " << read.error;
+        ObjectWorld w;
+        Options::svgFormat = read.format.get();
+        SpiderNetLayer layer;
+        for (const auto& web : layer.someArr) {
+            SCOPED_TRACE(entry.path().filename().string() + ", web " + std::to_string(web->thisQuantity()));
+            ++webs;
+            ASSERT_NE(web->skeleton(), nullptr);
+            const auto drawn = web->skeleton()->boundsInParent();
+            EXPECT_NEAR(drawn.x, web->x(), 1.5);
+            EXPECT_NEAR(drawn.right(), web->x() + web->width(), 1.5);
+        }
+        layer.dispose();
+        Options::svgFormat = nullptr;
+    }
+    EXPECT_GE(webs, 4);
 }
 
 // A liquid droplet lands, stands and is marked by the sticky strip; a swipe jump off the
