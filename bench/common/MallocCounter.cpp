@@ -5,7 +5,8 @@
 
 namespace benchmalloc {
 std::atomic<long long> count{0};
-}
+std::atomic<bool> backtraces{false};
+}  // namespace benchmalloc
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
@@ -19,10 +20,22 @@ std::atomic<long long> count{0};
 #ifdef TRISTATE_BENCH_NO_MALLOC_COUNT
 
 bool benchmalloc::available() { return false; }
+void benchmalloc::printBacktraces(bool) {}
 
 #else
 
+#include <execinfo.h>
+#include <unistd.h>
+
 bool benchmalloc::available() { return true; }
+
+void benchmalloc::printBacktraces(bool on) {
+    if (on) {
+        void* frame = nullptr;
+        backtrace(&frame, 1);  // its first call loads the unwinder, which allocates
+    }
+    backtraces.store(on, std::memory_order_relaxed);
+}
 
 // glibc's own entry points: the definitions below take the place of malloc and its kin for
 // every library of the process, count the call and hand it on. Nothing here allocates.
@@ -35,7 +48,25 @@ void* __libc_memalign(std::size_t, std::size_t);
 }
 
 namespace {
-inline void counted() { benchmalloc::count.fetch_add(1, std::memory_order_relaxed); }
+thread_local bool inBacktrace = false;
+
+// The call stack of one allocation on stderr, without allocating (backtrace_symbols_fd
+// writes straight to the descriptor); the offsets resolve with addr2line.
+void printBacktrace() {
+    if (inBacktrace) return;
+    inBacktrace = true;
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    static const char head[] = "-- malloc\n";
+    [[maybe_unused]] const ssize_t written = write(2, head, sizeof head - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    inBacktrace = false;
+}
+
+inline void counted() {
+    benchmalloc::count.fetch_add(1, std::memory_order_relaxed);
+    if (benchmalloc::backtraces.load(std::memory_order_relaxed)) printBacktrace();
+}
 inline bool validAlignment(std::size_t a) { return a != 0 && (a & (a - 1)) == 0 && a % sizeof(void*) == 0; }
 }  // namespace
 

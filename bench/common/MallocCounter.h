@@ -7,5 +7,9 @@
 
 namespace benchmalloc {
 extern std::atomic<long long> count;
+extern std::atomic<bool> backtraces;
 bool available();
+// While on, every counted call writes its call stack to stderr: the way to find what
+// allocates inside a measured window. Does nothing where available() is false.
+void printBacktraces(bool on);
 }  // namespace benchmalloc

@@ -2,7 +2,8 @@
 // A backend without a device: files are probed for their length and refused
 // when broken, voices are bookkept but make no sound. Used by tests, headless
 // runs and machines where no audio device opens.
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -35,8 +36,12 @@ public:
     const Voice* voice(int id) const;
 
 private:
+    Voice* find(int id);
+
     int maxVoices_;
-    std::map<int, Voice> voices_;
+    // The live voices by id, in a list whose room is reserved for maxVoices at the first
+    // start: starting and stopping voices allocates nothing after that.
+    std::vector<std::pair<int, Voice>> voices_;
     int next_ = 0;
 };
 

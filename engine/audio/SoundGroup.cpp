@@ -8,9 +8,14 @@
 
 namespace engine::audio {
 
+namespace {
+constexpr std::size_t kMaxSpares = 16;
+}
+
 SoundGroup::SoundGroup(std::string name, SoundLibrary& library, AudioBackend& backend)
     : name_(std::move(name)), library_(library), backend_(backend), link_(std::make_shared<GroupLink>()) {
     link_->group = this;
+    spares_.reserve(kMaxSpares);
 }
 
 SoundGroup::~SoundGroup() {
@@ -32,6 +37,12 @@ void SoundGroup::remove(const std::string& name) {
     auto it = sounds_.find(name);
     if (it == sounds_.end()) return;
     sounds_.erase(it);
+    // Spares of the sound let its clip go now.
+    std::erase_if(spares_, [&](const SoundInstancePtr& i) {
+        if (i->name() != name) return false;
+        i->inGroupSpares = false;
+        return true;
+    });
     auto snapshot = live_;
     for (auto& instance : snapshot)
         if (instance->name() == name) instance->stop();
@@ -72,7 +83,9 @@ SoundInstancePtr SoundGroup::play(const std::string& name, float volume, double 
     if (engine::Trace::instance().enabled())
         engine::trace("sound",
                       {{"group", name_}, {"name", name}, {"loop", loop}, {"volume", clampVolume(volume)}, {"startMs", startMs}});
-    auto instance = std::make_shared<SoundInstance>(link_, name, clip, waiting, loop, volume, startMs);
+    SoundInstancePtr instance = spare();
+    if (instance) instance->reuse(name, clip, waiting, loop, volume, startMs);
+    else instance = std::make_shared<SoundInstance>(link_, name, clip, waiting, loop, volume, startMs);
     if (clip) instance->playFrom(startMs);  // takes a voice and joins the live list
     else adopt(instance);
     return instance;
@@ -132,13 +145,29 @@ void SoundGroup::noVoice(const std::string& soundName) {
 }
 
 void SoundGroup::prune() {
-    live_.erase(std::remove_if(live_.begin(), live_.end(),
-                               [](const SoundInstancePtr& i) {
-                                   if (i->needsFrames()) return false;
-                                   i->inGroupList = false;
-                                   return true;
-                               }),
-                live_.end());
+    std::erase_if(live_, [this](const SoundInstancePtr& i) {
+        if (i->needsFrames()) return false;
+        i->inGroupList = false;
+        if (!i->inGroupSpares && spares_.size() < kMaxSpares) {
+            i->inGroupSpares = true;
+            spares_.push_back(i);
+        }
+        return true;
+    });
+}
+
+SoundInstancePtr SoundGroup::spare() {
+    for (std::size_t k = 0; k < spares_.size(); ++k) {
+        SoundInstancePtr& candidate = spares_[k];
+        // Held by the caller that played it, or played again by it: not this one's to give.
+        if (candidate.use_count() != 1 || candidate->needsFrames()) continue;
+        SoundInstancePtr out = std::move(candidate);
+        candidate = std::move(spares_.back());
+        spares_.pop_back();
+        out->inGroupSpares = false;
+        return out;
+    }
+    return nullptr;
 }
 
 bool SoundGroup::advance(const std::vector<SoundInstancePtr>& instances, double ms) {

@@ -89,6 +89,7 @@ private:
     SoundInstancePtr play(const std::string& name, float volume, double startMs, bool loop);
     void warnUnplayable(const std::string& name, const char* why);
     void prune();
+    SoundInstancePtr spare();  // a spare instance nothing else holds, taken out of the list, or null
 
     std::string name_;
     SoundLibrary& library_;
@@ -96,6 +97,9 @@ private:
     std::shared_ptr<GroupLink> link_;
     std::map<std::string, Entry, std::less<>> sounds_;
     std::vector<SoundInstancePtr> live_;
+    // Instances that left the live list, kept for reuse by the next plays: one that nothing
+    // else holds any more is handed out again, so a steady stream of sounds allocates nothing.
+    std::vector<SoundInstancePtr> spares_;
     std::set<std::string, std::less<>> warned_;
     float master_ = 1;
     bool warnedNoVoice_ = false;

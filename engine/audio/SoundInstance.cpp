@@ -16,14 +16,22 @@ float clampVolume(float volume) {
 
 SoundInstance::SoundInstance(std::shared_ptr<GroupLink> link, std::string name, ClipPtr clip, bool waiting, bool loop,
                              float volume, double startMs)
-    : link_(std::move(link)),
-      name_(std::move(name)),
-      clip_(std::move(clip)),
-      loop_(loop),
-      volume_(clampVolume(volume)),
-      position_(std::max(0.0, startMs)),
-      state_(waiting ? State::Waiting : State::Playing) {
+    : link_(std::move(link)), name_(std::move(name)) {
+    reuse(name_, std::move(clip), waiting, loop, volume, startMs);
+}
+
+void SoundInstance::reuse(std::string_view name, ClipPtr clip, bool waiting, bool loop, float volume, double startMs) {
+    releaseVoice();
+    if (name.data() != name_.data()) name_.assign(name);
+    clip_ = std::move(clip);
+    loop_ = loop;
+    volume_ = clampVolume(volume);
+    position_ = std::max(0.0, startMs);
+    state_ = waiting ? State::Waiting : State::Playing;
     if (!waiting && !clip_ && loop_) state_ = State::Stopped;  // an unplayable loop never starts
+    paused_ = false;
+    fade_ = Fade{};
+    listeners_.clear();
 }
 
 SoundInstance::~SoundInstance() { releaseVoice(); }
@@ -152,7 +160,10 @@ void SoundInstance::finish() {
     fade_.active = false;
     state_ = State::Ended;
     auto self = shared_from_this();  // a listener may drop the caller's last reference
-    auto snapshot = listeners_;
+    if (listeners_.empty()) return;
+    // The listeners as they were when the end came, in a list whose room is kept.
+    auto snapshot = std::move(firing_);
+    snapshot.assign(listeners_.begin(), listeners_.end());
     for (const auto& [id, listener] : snapshot) {
         // A listener removed by an earlier one during this dispatch is not called.
         bool still = std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& l) { return l.first == id; });
@@ -165,6 +176,8 @@ void SoundInstance::finish() {
             logLine("sound: a completion listener of '" + name_ + "' failed");
         }
     }
+    snapshot.clear();
+    firing_ = std::move(snapshot);
 }
 
 void SoundInstance::advance(double ms) {

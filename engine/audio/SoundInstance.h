@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,10 @@ public:
     void applyVolume();
     bool needsFrames() const { return state_ == State::Playing || state_ == State::Waiting; }
     bool inGroupList = false;
+    bool inGroupSpares = false;
+    // Makes an ended or stopped instance that nothing else holds a new play of name, as if
+    // just constructed (the group reuses its instances so that playing allocates nothing).
+    void reuse(std::string_view name, ClipPtr clip, bool waiting, bool loop, float volume, double startMs);
     // Drops the link and the voice without calling the backend again (the group is going).
     void detach();
 
@@ -106,14 +111,15 @@ private:
     std::shared_ptr<GroupLink> link_;
     std::string name_;
     ClipPtr clip_;
-    bool loop_;
-    float volume_;
-    double position_;
-    State state_;
+    bool loop_ = false;
+    float volume_ = 0;
+    double position_ = 0;
+    State state_ = State::Stopped;
     bool paused_ = false;
     int voice_ = -1;
     Fade fade_;
     std::vector<std::pair<int, CompletionListener>> listeners_;
+    std::vector<std::pair<int, CompletionListener>> firing_;  // the listeners of the running finish()
     int nextListener_ = 1;
 };
 

@@ -284,11 +284,20 @@ TweenHandle TweenManager::to(PropertyTarget& target, double duration, TweenVars 
 }
 
 TweenHandle TweenManager::to(PropertyTarget& target, double duration, std::string_view property, double end, TweenVars vars) {
+    return toProperties(target, duration, {{property, end}}, std::move(vars));
+}
+
+TweenHandle TweenManager::toProperties(PropertyTarget& target, double duration,
+                                       std::initializer_list<std::pair<std::string_view, double>> ends, TweenVars vars) {
     auto state = oneTargetTween(target, duration, vars.ease);
     Step& s = state->steps.front();
-    s.to.resize(1);
-    s.to.front().first.assign(property);
-    s.to.front().second = end;
+    s.to.resize(ends.size());  // the names are written into the texts the reused step keeps
+    auto slot = s.to.begin();
+    for (const auto& [property, end] : ends) {
+        slot->first.assign(property);
+        slot->second = end;
+        ++slot;
+    }
     s.from = std::move(vars.from);
     takeOptions(*state, vars);
     return add(std::move(state));

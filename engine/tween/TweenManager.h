@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +124,11 @@ public:
     // One property of one target (vars.to is not read): with an ended tween of one target to
     // reuse, this allocates nothing.
     TweenHandle to(PropertyTarget& target, double duration, std::string_view property, double end, TweenVars vars = {});
+    // Several properties of one target (vars.to is not read), given in place: {{"x", 1}, {"y", 2}}.
+    // Like the one-property form, it allocates nothing once an ended tween of one target with
+    // the room for as many properties can be reused.
+    TweenHandle toProperties(PropertyTarget& target, double duration,
+                             std::initializer_list<std::pair<std::string_view, double>> ends, TweenVars vars = {});
     TweenHandle to(const std::vector<PropertyTarget*>& targets, double duration, TweenVars vars);
     // Calls fn after delay seconds; the call belongs to holder for killTweensOf.
     TweenHandle delayedCall(const void* holder, double delay, std::function<void()> fn, bool paused = false);

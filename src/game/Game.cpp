@@ -1,5 +1,7 @@
 #include "game/Game.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <map>
 #include <cmath>
@@ -89,6 +91,12 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 void logTime(const std::string& label, double ms) { engine::logLine(">> [Game] [Time] " + label + ": " + std::to_string(ms)); }
 
@@ -337,7 +345,9 @@ void Game::onBaseLevelAssetInit() {
 void Game::onMainLevelAssetInit() {
     if (inst_ != this || built_) return;
     const auto t0 = Clock::now();
+    const double cpu0 = threadCpuMs();
     buildTimes_ = nlohmann::ordered_json::object();
+    buildCpuTimes_ = nlohmann::ordered_json::object();
     buildLayers();
     buildTimes_["layers"] = msSince(t0);
     const auto t1 = Clock::now();
@@ -345,6 +355,7 @@ void Game::onMainLevelAssetInit() {
     buildTimes_["world"] = msSince(t1);
     initObjects();
     buildTimes_["total"] = msSince(t0);
+    buildCpuTimes_["total"] = threadCpuMs() - cpu0;
     engine::trace("levelBuilt", {{"level", Options::levelID}, {"mode", gameModeType_}, {"phases", buildTimes_}});
     engine::trace("screenShown", {{"screen", "Game"}});
     // The cache-rebuild run leaves each level as soon as it is built (its floor cache
@@ -813,9 +824,11 @@ void Game::physicsStep(double time, double iterCoef) {
             if (!firstStepDone_) {
                 // The first step after the build pays for the static index: part of the build's cost.
                 const auto t0 = Clock::now();
+                const double cpu0 = threadCpuMs();
                 Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
                 firstStepDone_ = true;
                 buildTimes_["firstStep"] = msSince(t0);
+                buildCpuTimes_["firstStep"] = threadCpuMs() - cpu0;
                 return;
             }
             Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
@@ -1242,13 +1255,14 @@ void Game::changeVolumeBgSound(double volumeCoef, double duration) {
 }
 
 namespace {
-std::weak_ptr<engine::audio::SoundInstance> g_voiceLine;
-}
+// Held, not watched: the sound group reuses the instances nothing holds for later sounds,
+// so a weak reference could come to see another sound.
+std::shared_ptr<engine::audio::SoundInstance> g_voiceLine;
+}  // namespace
 
 bool Game::professorIsTalking() {
     if (Options::soundHeadUI) return Options::soundHeadUI->isTalk();
-    auto line = g_voiceLine.lock();
-    return line && !line->hasEnded();
+    return g_voiceLine && !g_voiceLine->hasEnded();
 }
 
 void Game::professorSays(const std::string& soundName) {
@@ -1530,6 +1544,7 @@ void Game::resetStatics() {
     nowGameTime = lastGameTime = startGameTime = elapsedTime = 0;
     screenPosition = worldCenterPosition = monitorCenterPosition = {};
     g_content = LevelContent{};
+    g_voiceLine.reset();
 }
 
 }  // namespace tristate

@@ -242,6 +242,9 @@ public:
     // Milliseconds of the build phases of the last build ("layers", "world", "objects", "controls",
     // "total") and of the first physics step after it ("firstStep", once it has run).
     const nlohmann::ordered_json& buildTimes() const { return buildTimes_; }
+    // The same build ("total") and first step ("firstStep") in the frame thread's CPU time: what
+    // the machine's load leaves out of the wall-clock figures.
+    const nlohmann::ordered_json& buildCpuTimes() const { return buildCpuTimes_; }
 
     // Drops every static (tests, the process reset).
     static void resetStatics();
@@ -294,6 +297,7 @@ private:
     engine::display::ListenerId frameListener_ = 0;
     bool frameAttached_ = false;
     nlohmann::ordered_json buildTimes_ = nlohmann::ordered_json::object();
+    nlohmann::ordered_json buildCpuTimes_ = nlohmann::ordered_json::object();
 
     // Music and end sounds.
     LevelMusic music_;

@@ -42,8 +42,16 @@ void LevelMusic::changeLoop(const std::string& loopName) {
 
 void LevelMusic::glide(double volumeCoef, double seconds, engine::display::Juggler& juggler) {
     if (!bgSoundNow_) return;
-    engine::trace("musicGlide", {{"coef", volumeCoef}, {"to", baseVolume_ * volumeCoef}, {"seconds", seconds}});
+    if (engine::Trace::instance().enabled())
+        engine::trace("musicGlide", {{"coef", volumeCoef}, {"to", baseVolume_ * volumeCoef}, {"seconds", seconds}});
     if (volumeTween_) juggler.remove(volumeTween_.get());
+    // A glide of the same length as the last one replays its tween from where the volume
+    // stands now: a voice line lowering and raising the music allocates nothing.
+    if (volumeTween_ && volumeTween_.use_count() == 1 && volumeTween_->totalTime() == seconds) {
+        volumeTween_->replay({baseVolume_ * volumeCoef});
+        juggler.add(volumeTween_);
+        return;
+    }
     volumeTween_ = std::make_shared<engine::display::Tween>(&loopVolume_, seconds);
     volumeTween_->animate([this] { return loopVolume_; },
                           [this](double v) {

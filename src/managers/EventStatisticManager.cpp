@@ -12,28 +12,43 @@ bool EventStatisticManager::isPresent(std::uint64_t id) const {
     return std::any_of(subscribers_.begin(), subscribers_.end(), [id](const Entry& e) { return e.id == id; });
 }
 
+bool EventStatisticManager::idle() const { return subscribers_.empty() && !engine::Trace::instance().enabled(); }
+
+EventArgs& EventStatisticManager::prepare(std::string_view name, std::size_t count) {
+    if (scratch_.size() <= depth_) scratch_.emplace_back();
+    EventArgs& full = scratch_[depth_].full;  // a deque: deeper dispatches leave it in place
+    if (full.empty() || !std::any_cast<std::string>(&full.front())) {
+        full.clear();
+        full.emplace_back(std::string());
+    }
+    full.resize(1 + count);
+    if (auto* text = std::any_cast<std::string>(&full.front())) text->assign(name);
+    return full;
+}
+
 void EventStatisticManager::dispatchEventStatisticArgs(std::string_view name, const EventArgs& args) {
+    if (idle()) return;
+    EventArgs& full = prepare(name, args.size());
+    std::copy(args.begin(), args.end(), full.begin() + 1);
+    run(full);
+}
+
+void EventStatisticManager::run(EventArgs& full) {
     if (engine::Trace::instance().enabled()) {
         nlohmann::ordered_json data = nlohmann::ordered_json::array();
-        for (const auto& a : args) {
-            if (const auto* s = std::any_cast<std::string>(&a)) data.push_back(*s);
-            else if (const auto* c = std::any_cast<const char*>(&a)) data.push_back(*c);
-            else if (const auto* i = std::any_cast<int>(&a)) data.push_back(*i);
-            else if (const auto* d = std::any_cast<double>(&a)) data.push_back(*d);
-            else if (const auto* b = std::any_cast<bool>(&a)) data.push_back(*b);
+        for (auto a = full.begin() + 1; a != full.end(); ++a) {
+            if (const auto* s = std::any_cast<std::string>(&*a)) data.push_back(*s);
+            else if (const auto* c = std::any_cast<const char*>(&*a)) data.push_back(*c);
+            else if (const auto* i = std::any_cast<int>(&*a)) data.push_back(*i);
+            else if (const auto* d = std::any_cast<double>(&*a)) data.push_back(*d);
+            else if (const auto* b = std::any_cast<bool>(&*a)) data.push_back(*b);
             else data.push_back(nullptr);
         }
-        engine::trace("gameEvent", {{"name", std::string(name)}, {"data", data}});
+        engine::trace("gameEvent", {{"name", eventArgOr<std::string>(full, 0, "")}, {"data", data}});
     }
     if (subscribers_.empty()) return;
-    if (scratch_.size() <= depth_) scratch_.emplace_back();
-    Scratch& scratch = scratch_[depth_];  // a deque: deeper dispatches leave it in place
-    EventArgs& full = scratch.full;
-    full.clear();
-    full.emplace_back(std::string(name));
-    full.insert(full.end(), args.begin(), args.end());
     // Snapshot: later additions wait for the next dispatch, removals take effect at once.
-    std::vector<Entry>& snapshot = scratch.snapshot;
+    std::vector<Entry>& snapshot = scratch_[depth_].snapshot;
     snapshot.assign(subscribers_.begin(), subscribers_.end());
     const auto alive = alive_;
     // A subscriber may end the bus itself: then nothing of it is touched again.
@@ -52,9 +67,11 @@ void EventStatisticManager::dispatchEventStatisticArgs(std::string_view name, co
         entry.callback(full);
     }
     if (!*alive) return;
-    // What the arguments and callbacks hold is released now, as before.
+    // What the callbacks and arguments hold is released now, as before; the lists keep their
+    // room, and the texts theirs for the next event of this depth.
     snapshot.clear();
-    full.clear();
+    for (auto a = full.begin() + 1; a != full.end(); ++a)
+        if (!std::any_cast<std::string>(&*a)) a->reset();
 }
 
 void EventStatisticManager::addDispatcherFunction(const EventCallback& callback) {

@@ -14,6 +14,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "events/BaseEventDispatcher.h"
@@ -26,10 +27,16 @@ public:
     EventStatisticManager() = default;
     ~EventStatisticManager() override;
 
-    // Announces an event: every subscriber gets (name, args...).
+    // Announces an event: every subscriber gets (name, args...). The name and the arguments
+    // are written into the lists a dispatch at this depth of nesting used last, texts into
+    // the texts they hold: once those have the room, announcing allocates nothing.
     template <class... A>
     void dispatchEventStatistic(std::string_view name, A&&... args) {
-        dispatchEventStatisticArgs(name, makeEventArgs(std::forward<A>(args)...));
+        if (idle()) return;
+        EventArgs& full = prepare(name, sizeof...(A));
+        std::size_t i = 1;
+        (setArg(full[i++], std::forward<A>(args)), ...);
+        run(full);
     }
     void dispatchEventStatisticArgs(std::string_view name, const EventArgs& args);
 
@@ -51,6 +58,26 @@ public:
     std::size_t length() const { return subscribers_.size(); }
 
 private:
+    // Nothing to do: no subscriber and no trace.
+    bool idle() const;
+    // The argument list of a dispatch at the current depth, sized for the name and `count`
+    // arguments, the name written first.
+    EventArgs& prepare(std::string_view name, std::size_t count);
+    // Traces the event and calls the subscribers with the prepared list.
+    void run(EventArgs& full);
+    template <class A>
+    static void setArg(std::any& slot, A&& a) {
+        using D = std::decay_t<A>;
+        if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> || std::is_same_v<D, const char*> ||
+                      std::is_same_v<D, char*>) {
+            if (auto* text = std::any_cast<std::string>(&slot)) {
+                text->assign(a);
+                return;
+            }
+        }
+        slot = detail::toEventArg(std::forward<A>(a));
+    }
+
     struct Entry {
         std::uint64_t id;
         EventCallback callback;

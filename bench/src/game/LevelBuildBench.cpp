@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "bench/src/game/GameBuild.h"
 #include "bench/src/game/LevelRun.h"
 #include "engine/formats/Value.h"
 #include "engine/physics/World.h"
@@ -145,48 +146,12 @@ void BM_Build1MBFloorCache(benchmark::State& state) {
 }
 BENCHMARK(BM_Build1MBFloorCache)->Unit(benchmark::kMillisecond);
 
-// The whole level build inside the running game: each iteration replays the level (its
-// groups stay loaded), and the level's own timers give the phases and the first step. The
-// first build, on a fresh data folder whose stores write their defaults during it, is
-// reported apart ("first build+step ms").
-void gameBuild(benchmark::State& state, const char* level, const char* progress) {
-    benchlevel::LevelRun run(level, "NormalGameMode", progress);
-    if (!run.untilBuilt() || !run.until([] { return Game::inst() && Game::inst()->buildTimes().contains("firstStep"); }, 30)) {
-        state.SkipWithError("the level did not build");
-        return;
-    }
-    const auto total = [] {
-        double ms = 0;
-        const auto& times = Game::inst()->buildTimes();
-        for (auto it = times.begin(); it != times.end(); ++it)
-            if (it.key() == "total" || it.key() == "firstStep") ms += it.value().get<double>();
-        return ms;
-    };
-    state.counters["first build+step ms"] = total();
-    std::map<std::string, double> sums;
-    for (auto _ : state) {
-        Game::onRestartGame();
-        if (!run.until([] { return Game::inst() == nullptr; }, 5) ||
-            !run.until([] { return Game::inst() && Game::inst()->built() && Game::inst()->buildTimes().contains("firstStep"); },
-                       30)) {
-            state.SkipWithError("the level did not rebuild");
-            break;
-        }
-        const auto& times = Game::inst()->buildTimes();
-        for (auto it = times.begin(); it != times.end(); ++it) sums[it.key()] += it.value().get<double>();
-        const double ms = total();
-        sums["build+step"] += ms;
-        state.SetIterationTime(ms / 1000);
-    }
-    const double n = double(state.iterations() ? state.iterations() : 1);
-    for (const auto& [phase, sum] : sums) state.counters[phase + " ms"] = sum / n;
-}
-
-void BM_GameBuildSampleLevel2(benchmark::State& state) { gameBuild(state, "2", "4"); }
+// The whole level build inside the running game (bench/src/game/GameBuild.h).
+void BM_GameBuildSampleLevel2(benchmark::State& state) { benchlevel::gameBuild(state, "2", "4"); }
 BENCHMARK(BM_GameBuildSampleLevel2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 // The heaviest sample level (goal: build plus first step <= 20 ms).
-void BM_GameBuildSampleLevel22(benchmark::State& state) { gameBuild(state, "22", "22"); }
+void BM_GameBuildSampleLevel22(benchmark::State& state) { benchlevel::gameBuild(state, "22", "22"); }
 BENCHMARK(BM_GameBuildSampleLevel22)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 }  // namespace

@@ -5,13 +5,15 @@
 // p99 of 600 frames is decided by the few frames the scheduler took the thread away; the CPU
 // time is not), calls of malloc and its kin per frame from every library ("mallocs/frame",
 // absent under the sanitizers) and calls of C++ operator new ("allocs/frame"). Goals:
-// p99 <= 1 ms and 0 allocations per steady frame.
+// p99 <= 1 ms and 0 allocations per steady frame. With TRISTATE_MALLOC_BACKTRACE set, every
+// malloc call of a measured frame writes its call stack to stderr.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "Options.h"
@@ -46,11 +48,14 @@ void levelFrames(benchmark::State& state, const char* level, const char* mode, i
     wall.reserve(std::size_t(state.max_iterations));  // the samples allocate nothing while measured
     cpu.reserve(std::size_t(state.max_iterations));
     long long allocations = 0, mallocs = 0;
+    const bool backtraces = std::getenv("TRISTATE_MALLOC_BACKTRACE") != nullptr;
     for (auto _ : state) {
         const long long before = benchalloc::count.load(), mallocsBefore = benchmalloc::count.load();
         const double c0 = threadCpuMs();
         const auto t0 = Clock::now();
+        if (backtraces) benchmalloc::printBacktraces(true);
         run.frame();
+        if (backtraces) benchmalloc::printBacktraces(false);
         wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         cpu.push_back(threadCpuMs() - c0);
         allocations += benchalloc::count.load() - before;

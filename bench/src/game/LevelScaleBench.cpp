@@ -5,7 +5,8 @@
 // Counters, in thread CPU time: mean and p99 milliseconds per frame once the start is over,
 // the world's bodies, and for the larger levels the ratio of their mean to the single
 // level's (the average of its repetitions) measured in the same process. Goals: 16 copies mean <= 4 ms, p99 <= 6 ms, and a
-// 16x / 1x mean ratio <= 20 (the frame grows with the content, not faster).
+// 16x / 1x mean ratio <= 20 (the frame grows with the content, not faster). Also the level
+// build plus first step of the single and the 16-copy level.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 #include <time.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "Options.h"
+#include "bench/src/game/GameBuild.h"
 #include "bench/src/game/LevelRun.h"
 #include "engine/formats/Amf3.h"
 #include "engine/physics/World.h"
@@ -169,5 +171,18 @@ void BM_LevelScale(benchmark::State& state) {
     if (copies > 1 && average(meansByCopies[1]) > 0) state.counters["ratio to 1x"] = mean / average(meansByCopies[1]);
 }
 BENCHMARK(BM_LevelScale)->Arg(1)->Arg(4)->Arg(16)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole level build plus its first step inside the running game on the single and the
+// 16-copy level, replayed (bench/src/game/GameBuild.h). Goals: 16 copies <= 100 ms (level 22
+// alone <= 20 ms: bench_level_build).
+void BM_LevelScaleBuild(benchmark::State& state) {
+    const TiledPack& pack = packFor(static_cast<int>(state.range(0)));
+    if (!pack.ok()) {
+        state.SkipWithError(pack.error().c_str());
+        return;
+    }
+    benchlevel::gameBuild(state, kLevel, kLevel, pack.path());
+}
+BENCHMARK(BM_LevelScaleBuild)->Arg(1)->Arg(16)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

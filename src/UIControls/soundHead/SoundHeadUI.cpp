@@ -85,7 +85,7 @@ std::shared_ptr<engine::audio::SoundInstance> SoundHeadUI::talkSound(const std::
     changeState(std::string(SoundHeadType::TALKING));
     forgetLine();  // a newer line cuts the current one off; the music stays lowered
     line_ = sounds->playFx(talkID, float(volume));
-    engine::trace("headTalk", {{"name", talkID}, {"volume", volume}});
+    if (engine::Trace::instance().enabled()) engine::trace("headTalk", {{"name", talkID}, {"volume", volume}});
     if (!line_ || line_->hasEnded()) {
         // Nothing to wait for (no such sound): back to idle at once.
         line_.reset();
@@ -104,7 +104,8 @@ void SoundHeadUI::onLineComplete() {
     Game::changeVolumeBgSound(1);
     changeState(std::string(SoundHeadType::IDLE));
     isTalk_ = false;
-    engine::trace("headIdle", {{"name", line_ ? line_->name() : std::string()}});
+    // The fields are built only for an open trace: a line that ends in play allocates no JSON.
+    if (engine::Trace::instance().enabled()) engine::trace("headIdle", {{"name", line_ ? line_->name() : std::string()}});
     forgetLine();
 }
 

@@ -46,7 +46,7 @@ void CollisionWaterVs::onBegin(const InteractionCallback& cb) {
     if (first) {
         isCollision = true;
         canCollision = true;
-        dispatchEventWith(_beginEvent);
+        if (hasEventListener(_beginEvent)) dispatchEventWith(_beginEvent);  // no copy of the name when none listens
     }
 }
 
@@ -62,7 +62,7 @@ void CollisionWaterVs::onEnd(const InteractionCallback& cb) {
                 _outTween = {};
                 canCollision = false;
             });
-        dispatchEventWith(_endEvent);
+        if (hasEventListener(_endEvent)) dispatchEventWith(_endEvent);
     }
 }
 

@@ -488,13 +488,12 @@ void WaterBoy::updateFrequency(int state) {
         auto& anchorTarget = Options::anchorTweenTarget(joint, 1);
         tweens.killTweensOf(&jointTarget);
         TweenVars vars;
-        vars.to = {{"frequency", frequency}, {"damping", damping}};
         const bool stiff = ice && j % 2 == 1;
         std::weak_ptr<PivotJoint> weak = joint;
         vars.onComplete = [weak, stiff] {
             if (auto jp = weak.lock()) jp->setStiff(stiff);
         };
-        tweens.to(jointTarget, 0.4, std::move(vars));
+        tweens.toProperties(jointTarget, 0.4, {{"frequency", frequency}, {"damping", damping}}, std::move(vars));
         joint->setActive(!ice || j % 2 == 0);
         const engine::physics::Vec2 target =
             gas ? engine::physics::Vec2{ud.value<double>("nextOffsetX", 0), ud.value<double>("nextOffsetY", 0)}
@@ -502,9 +501,7 @@ void WaterBoy::updateFrequency(int state) {
         const engine::physics::Vec2 anchor = joint->anchor1();
         if (anchor.x != target.x && anchor.y != target.y) {
             tweens.killTweensOf(&anchorTarget);
-            TweenVars move;
-            move.to = {{"x", target.x}, {"y", target.y}};
-            tweens.to(anchorTarget, 0.3, std::move(move));
+            tweens.toProperties(anchorTarget, 0.3, {{"x", target.x}, {"y", target.y}});
         }
     }
     // In ice the stiff pivots hold the ring's shape and the distance springs only follow it;

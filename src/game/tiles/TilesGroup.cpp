@@ -139,12 +139,19 @@ void TilesGroup::addToDownActive(WaterTermometr* t, bool isBeginTileActive) {
     }
     if (_downTermometrArr.count(k) || (isBeginTileActive && g) || t->inIceTile <= 0) return;
     const bool stopped = Options::inPause;
-    _downTermometrArr[k] = TweenManager::shared().delayedCall(
+    auto timer = TweenManager::shared().delayedCall(
         &_timerKey, TileOfSensor::IN_ICE_TICK_TIME,
         [this, t] {
             if (!_disposed) addToDownActive(t, false);
         },
         stopped);
+    if (_spareTimerEntry) {
+        _spareTimerEntry.key() = k;
+        _spareTimerEntry.mapped() = std::move(timer);
+        _downTermometrArr.insert(std::move(_spareTimerEntry));
+    } else {
+        _downTermometrArr[k] = std::move(timer);
+    }
     if (stopped) _downTimerStopped[k] = true;
 }
 
@@ -155,7 +162,7 @@ void TilesGroup::removeDownActive(int k, bool repeat, WaterTermometr* t) {
         auto it = _downTermometrArr.find(k);
         if (it != _downTermometrArr.end()) {
             it->second.stop();
-            _downTermometrArr.erase(it);
+            _spareTimerEntry = _downTermometrArr.extract(it);
         }
         _downTimerStopped.erase(k);
     }

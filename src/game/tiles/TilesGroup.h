@@ -74,6 +74,9 @@ private:
     int _firstTileQuantity = 0;  // tiles are numbered in row order from this one
     std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener, _sensorEndListener;
     std::map<int, engine::tween::TweenHandle> _downTermometrArr;
+    // The entry of the last cooling timer that ended, kept for the next one: a droplet resting
+    // on ice restarts its timer every tick, and the entry then needs no new node.
+    std::map<int, engine::tween::TweenHandle>::node_type _spareTimerEntry;
     std::map<int, bool> _downTimerStopped;  // created while the level was paused
     std::map<int, int> _tileQuantityArr;
     int _countTiles = 0;

@@ -145,8 +145,8 @@ void StepManager::endChain() {
 void StepManager::dispatchStepEvent(const EventArgs& nameAndArgs) {
     if (!running_ || nameAndArgs.empty()) return;
     const auto* name = std::any_cast<std::string>(&nameAndArgs.front());
-    if (!name) return;
-    const std::string event = *name;  // the list below may change under the dispatch
+    if (!name || !hasEventListener(*name)) return;  // most events complete no step: nothing is copied
+    const std::string event = *name;                // the list below may change under the dispatch
     dispatchEventArgs(event, EventArgs(nameAndArgs.begin() + 1, nameAndArgs.end()));
 }
 

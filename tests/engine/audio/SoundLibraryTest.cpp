@@ -291,6 +291,46 @@ TEST_F(SoundLibraryTest, VoicesAreReturnedWhenInstancesEnd) {
     EXPECT_FALSE(held.back()->isPlaying());
 }
 
+TEST_F(SoundLibraryTest, EndedInstancesNobodyHoldsAreReusedFreshAndHeldOnesNeverAre) {
+    // A played, ended and released instance comes back for the next play as a new one: its
+    // old listener, volume, position and voice are gone.
+    int firstDone = 0;
+    auto first = lib->sounds().playFx("Click", 0.5f);
+    first->addCompletionListener([&](SoundInstance&) { ++firstDone; });
+    lib->advance(150);
+    ASSERT_EQ(firstDone, 1);
+    const SoundInstance* released = first.get();
+    first.reset();
+    auto next = lib->sounds().playFx("Click", 1, 20);
+    EXPECT_EQ(next.get(), released);
+    EXPECT_TRUE(next->isPlaying());
+    EXPECT_FLOAT_EQ(next->volume(), 1);
+    EXPECT_DOUBLE_EQ(next->position(), 20);
+    ASSERT_GE(next->voice(), 0);
+    EXPECT_DOUBLE_EQ(backend->voice(next->voice())->startMs, 20);
+    lib->advance(150);
+    EXPECT_TRUE(next->hasEnded());
+    EXPECT_EQ(firstDone, 1);
+
+    // One its caller still holds is not handed out again: it stays ended and can restart
+    // beside the newer play.
+    auto other = lib->sounds().playFx("Click");
+    EXPECT_NE(other.get(), next.get());
+    EXPECT_TRUE(next->hasEnded());
+    next->restart();
+    EXPECT_TRUE(next->isPlaying());
+    EXPECT_TRUE(other->isPlaying());
+    EXPECT_EQ(backend->activeVoices(), 2);
+
+    // Stopping one voice leaves the others as they were.
+    auto third = lib->sounds().playFx("Click", 0.25f);
+    next->setVolume(0.75f);
+    other->stop();
+    EXPECT_EQ(backend->activeVoices(), 2);
+    EXPECT_FLOAT_EQ(voiceVolume(next), 0.75f);
+    EXPECT_FLOAT_EQ(voiceVolume(third), 0.25f);
+}
+
 TEST_F(SoundLibraryTest, SuspendSilencesBothGroupsAndReturnKeepsASilencedGroupPaused) {
     lib->sounds().setMasterVolume(0);  // the player switched sounds off
     auto fx = lib->sounds().playLoop("Click");

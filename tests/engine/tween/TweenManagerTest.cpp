@@ -273,6 +273,19 @@ TEST_F(TweenTest, AHandleOfAnEndedTweenNeverReachesTheTweenThatReusesIt) {
     EXPECT_DOUBLE_EQ(other.alpha, 0);
     EXPECT_EQ(updates, 2);
     EXPECT_FALSE(fade.active());
+    // Properties given in place take the reused step's list over whatever its length was:
+    // two after one, then one after two, and a property of the earlier list is left alone.
+    auto both = tweens.toProperties(s, 1.0, {{"x", 20}, {"alpha", 0}}, {.ease = Ease::Linear});
+    tweens.advance(0.5);
+    EXPECT_DOUBLE_EQ(s.x, 15);
+    EXPECT_DOUBLE_EQ(s.alpha, 0.5);
+    tweens.advance(0.5);
+    EXPECT_FALSE(both.active());
+    auto one = tweens.toProperties(s, 1.0, {{"x", 0}}, {.ease = Ease::Linear});
+    tweens.advance(1.0);
+    EXPECT_DOUBLE_EQ(s.x, 0);
+    EXPECT_DOUBLE_EQ(s.alpha, 0);
+    EXPECT_FALSE(one.active());
 }
 
 TEST(TweenShared, ResetClearsTheSharedInstance) {

@@ -112,5 +112,50 @@ TEST(EventStatisticManager, SubscriptionsRemoveTheirOwnEntry) {
     EXPECT_FALSE(third.active());
 }
 
+// The whole argument list as "name|s:text|i:3|d:2.5|b:1|?".
+std::string describe(const EventArgs& args) {
+    std::string out = eventArgOr<std::string>(args, 0, "?");
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (const auto* s = eventArg<std::string>(args, i)) out += "|s:" + *s;
+        else if (const auto* n = eventArg<int>(args, i)) out += "|i:" + std::to_string(*n);
+        else if (const auto* d = eventArg<double>(args, i)) out += "|d:" + std::to_string(*d);
+        else if (const auto* b = eventArg<bool>(args, i)) out += std::string("|b:") + (*b ? "1" : "0");
+        else out += "|?";
+    }
+    return out;
+}
+
+TEST(EventStatisticManager, EveryEventCarriesExactlyItsOwnArgumentsAlsoWhenNested) {
+    EventStatisticManager bus;
+    std::vector<std::string> log;
+    // Added first, so called last: it sees the outer event after the newer subscriber has
+    // announced an inner one from inside it.
+    bus.addDispatcherFunction(EventCallback([&](const EventArgs& args) { log.push_back("old " + describe(args)); }));
+    bus.addDispatcherFunction(EventCallback([&](const EventArgs& args) {
+        log.push_back("new " + describe(args));
+        if (eventArgOr<std::string>(args, 0, "") == "outer")
+            bus.dispatchEventStatistic("inner", std::string("a text longer than the small buffer"));
+    }));
+    bus.dispatchEventStatistic("angryTriggerStep", std::string("a box name longer than fifteen"), 3);
+    bus.dispatchEventStatistic("b", 2.5);
+    bus.dispatchEventStatistic("collectAnyAtom");
+    bus.dispatchEventStatistic("outer", "box", true);
+    bus.dispatchEventStatisticArgs("args", makeEventArgs(7, "x"));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "new angryTriggerStep|s:a box name longer than fifteen|i:3",
+                       "old angryTriggerStep|s:a box name longer than fifteen|i:3",
+                       "new b|d:2.500000",
+                       "old b|d:2.500000",
+                       "new collectAnyAtom",
+                       "old collectAnyAtom",
+                       "new outer|s:box|b:1",
+                       "new inner|s:a text longer than the small buffer",
+                       "old inner|s:a text longer than the small buffer",
+                       "old outer|s:box|b:1",
+                       "new args|i:7|s:x",
+                       "old args|i:7|s:x",
+                   }));
+}
+
 }  // namespace
 }  // namespace tristate

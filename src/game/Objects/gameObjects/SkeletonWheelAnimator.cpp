@@ -22,12 +22,14 @@ void SkeletonWheelAnimator::playRun(std::function<void()> onComplete) {
     clear();
     entry_ = animation_->state().setAnimation(0, "run", false);
     if (!entry_) return;
-    entry_->onComplete = [this, done = std::move(onComplete)](TrackEntry& entry, const engine::skeleton::Event*) {
+    onRunComplete_ = std::move(onComplete);
+    entry_->onComplete = [this](TrackEntry& entry, const engine::skeleton::Event*) {
         if (entry_.get() != &entry) return;
         // Keep the entry (and with it this handler) alive while the wheel asks for the
-        // next run, which replaces the track's entry.
+        // next run, which replaces the track's entry and its completion.
         auto keep = std::move(entry_);
-        auto callback = done;
+        auto callback = std::move(onRunComplete_);
+        onRunComplete_ = nullptr;
         if (callback) callback();
     };
 }
@@ -43,6 +45,7 @@ void SkeletonWheelAnimator::clear() {
     entry_->onEvent = nullptr;
     entry_->onStart = nullptr;
     entry_.reset();
+    onRunComplete_ = nullptr;
 }
 
 }  // namespace tristate

@@ -1,6 +1,7 @@
 #pragma once
 // The stone wheel's animator over its skeleton: "run" plays once on track 0 and reports
 // its completion; the state data carries the 0.2 s mixes between "run" and "stop".
+#include <functional>
 #include <memory>
 
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -29,6 +30,9 @@ private:
     std::shared_ptr<engine::skeleton::SkeletonAnimation> animation_;
     engine::display::DisplayObjectPtr display_;
     std::shared_ptr<engine::skeleton::TrackEntry> entry_;
+    // The completion of the running "run", kept here so that the entry's handler captures
+    // nothing but the animator and a run after run allocates no handler.
+    std::function<void()> onRunComplete_;
 };
 
 }  // namespace tristate
