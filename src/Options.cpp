@@ -121,7 +121,6 @@ void Options::resetLevelSlots() {
     scroller = nullptr;
     svgFormat = nullptr;
     magnetArr.clear();
-    atomCollectArr.clear();
     tilesGroupArr.clear();
     tilesGroupLength = 0;
     dirtyTilesGroupArr.clear();

@@ -17,7 +17,8 @@
 //
 // Run-wide objects are shared pointers owned by the registry. Level and window
 // slots are non-owning: the level (or the screen) that fills a slot owns the
-// object and empties the slot when it disposes of it (resetLevelSlots()).
+// object and empties the slot when it disposes of it; the level fills and
+// empties its slots through the owners of OptionsSlot.h.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -91,7 +92,6 @@ class TutorialStepManager;
 class HintStepManager;
 class IScroller;
 class SVGFormat;
-class AtomCollectItem;
 class TilesGroup;
 class DirtyTilesGroup;
 class SomeWaterBoyLayer;
@@ -133,7 +133,8 @@ public:
     static void init(engine::runtime::LocalStores& stores);
     // Drops every run-wide object, empties every slot and restores the initial values.
     static void resetStatics();
-    // Empties every level slot (counts to 0, lists emptied); what a level's disposal ends with.
+    // Empties every level slot (counts to 0, lists emptied). A level's own disposal empties
+    // each slot as it releases the object there (OptionsSlot.h).
     static void resetLevelSlots();
     static bool initialised() { return stores != nullptr; }
     // The folder of stores given to init: start-up creates the later models in it.
@@ -243,7 +244,6 @@ public:
     inline static IScroller* scroller = nullptr;
     inline static SVGFormat* svgFormat = nullptr;
     inline static std::vector<std::shared_ptr<engine::physics::Body>> magnetArr;
-    inline static std::vector<AtomCollectItem*> atomCollectArr;
     inline static std::vector<TilesGroup*> tilesGroupArr;
     inline static std::int32_t tilesGroupLength = 0;
     inline static std::vector<DirtyTilesGroup*> dirtyTilesGroupArr;

@@ -6,8 +6,10 @@
 #include <map>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "Options.h"
+#include "OptionsSlot.h"
 #include "UIControls/window/BottomPanel.h"
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/LoadingScreen.h"
@@ -125,61 +127,70 @@ double tableVolume(const std::string& name, const std::string& art = "") {
     }
 }
 
-// The level's own objects: readers, document, time text (kept apart from the header so
-// that it needs no reader includes).
+// The level's own objects, each filling its slot of Options (where it has one) while it
+// lives (kept apart from the header so that it needs no reader includes). Made with the
+// level and dropped at the end of its disposal, which releases them in its own order.
 struct LevelContent {
-    std::unique_ptr<SVGFormat> document;
-    std::unique_ptr<PuzzlesLayer> puzzles;
-    std::unique_ptr<StickyLayer> sticky;
-    std::unique_ptr<SmallLightLayer> smallLight;
-    std::unique_ptr<SunshineLayer> sun;
-    std::unique_ptr<SpiderNetLayer> spiderNet;
-    std::unique_ptr<SoundHeadLayer> headSound;
-    std::unique_ptr<BigWaterLayer> bigWater;
-    std::unique_ptr<ToWaterLayer> toWater;
-    std::unique_ptr<NPCLayer> npc;
-    std::unique_ptr<TutorialLayer> tutorial;
-    std::unique_ptr<HintNewLayer> hint;
-    std::unique_ptr<TutorialStepManager> tutorialSteps;
-    std::unique_ptr<HintStepManager> hintSteps;
-    std::shared_ptr<TopPanel> topPanel;
-    std::shared_ptr<TutorialWindow> tutorialWindow;
-    std::unique_ptr<HOPointLayer> hoPoint;
-    std::unique_ptr<CheckPointLayer> checkPoint;
-    std::unique_ptr<HeroStartLayer> heroStart;
-    std::unique_ptr<GeyserLayer> geyser;
-    std::unique_ptr<SomeWaterBoyLayer> someWaterBoy;
-    std::unique_ptr<AngryWaterBoyLayer> angryWaterBoy;
-    std::unique_ptr<MagnetBodyLayer> magnetBody;
-    // The fire and ice rows (Options::tilesGroupArr holds the same rows).
-    std::vector<std::unique_ptr<TilesGroup>> tilesGroups;
-    // The puddle rows (Options::dirtyTilesGroupArr holds the same rows).
-    std::vector<std::unique_ptr<DirtyTilesGroup>> dirtyTilesGroups;
-    std::shared_ptr<WaterBoy> hero;
+    SlotOwner<SVGFormat> document{Options::svgFormat};
+    // The drawing layers and the floor are the builder's; their slots name them meanwhile.
+    std::vector<SlotLink<SVGStrokeLayer>> strokeSlots;
+    std::vector<SlotLink<SVGGraphicsLayer>> fillSlots;
+    SlotLink<Floor> floor{Options::floor};
+    SlotOwner<PuzzlesLayer> puzzles{Options::puzzlesLayer};
+    SlotOwner<StickyLayer> sticky{Options::stickyLayer};
+    SlotOwner<SmallLightLayer> smallLight{Options::smallLightLayer};
+    std::unique_ptr<SunshineLayer> sun;  // reached through Game::sunLayer()
+    SlotOwner<SpiderNetLayer> spiderNet{Options::spiderNetLayer};
+    SlotOwner<SoundHeadLayer> headSound{Options::headSoundLayer};
+    SlotOwner<BigWaterLayer> bigWater{Options::bigWaterLayer};
+    SlotOwner<ToWaterLayer> toWater{Options::toWaterLayer};
+    SlotOwner<NPCLayer> npc{Options::npcLayer};
+    SlotOwner<TutorialLayer> tutorial{Options::tutorialLayer};
+    SlotOwner<HintNewLayer> hint{Options::hintLayer};
+    SlotOwner<TutorialStepManager> tutorialSteps{Options::tutorialStepManager};
+    SlotOwner<HintStepManager> hintSteps{Options::hintStepManager};
+    std::shared_ptr<TopPanel> topPanel;  // fills the talking head's slot itself
+    SlotOwner<TutorialWindow, TutorialWindow, std::shared_ptr<TutorialWindow>> tutorialWindow{Options::tutorialWindow};
+    SlotOwner<HOPointLayer> hoPoint{Options::hoPointLayer};
+    SlotOwner<CheckPointLayer> checkPoint{Options::checkPointLayer};
+    SlotOwner<HeroStartLayer> heroStart{Options::heroStartLayer};
+    SlotOwner<GeyserLayer> geyser{Options::geyserLayer};
+    SlotOwner<SomeWaterBoyLayer> someWaterBoy{Options::someWaterBoyLayer};
+    SlotOwner<AngryWaterBoyLayer> angryWaterBoy{Options::angryWaterBoyLayer};
+    SlotOwner<MagnetBodyLayer> magnetBody{Options::magnetBodyLayer};
+    // The fire and ice rows, and the puddle rows.
+    SlotList<TilesGroup> tilesGroups{Options::tilesGroupArr, Options::tilesGroupLength};
+    SlotList<DirtyTilesGroup> dirtyTilesGroups{Options::dirtyTilesGroupArr, Options::dirtyTilesGroupLength};
+    SlotOwner<WaterBoy, WaterBoy, std::shared_ptr<WaterBoy>> hero{Options::waterBoy};
+    SlotLink<WaterTermometr> heroTermometr{Options::waterBoyTermometr};  // the droplet's own
     // The droplet's pause handlers, registered with the level's registry by owner.
     std::map<const void*, std::pair<EventCallback, EventCallback>> heroPause;
     bool pauseButtonEnabled = true;
 };
 
-LevelContent g_content;
+// The running level's content; null while no level exists.
+std::unique_ptr<LevelContent> g_content;
 
-// What the droplet asks of the running level (HeroLevel's hooks), filled at the build.
+// What the droplet asks of the running level (HeroLevel's hooks), filled at the build and
+// reset at the disposal, before the content goes.
 void connectHeroLevel() {
     HeroLevel::heroStartPoint = []() -> std::optional<physics::Vec2> {
-        if (!g_content.heroStart || g_content.heroStart->someArr.empty()) return std::nullopt;
-        const auto& place = *g_content.heroStart->someArr.front();
+        if (!g_content || !g_content->heroStart || g_content->heroStart->someArr.empty()) return std::nullopt;
+        const auto& place = *g_content->heroStart->someArr.front();
         return physics::Vec2{place.x, place.y};
     };
     HeroLevel::addToPause = [](const void* owner, HeroLevel::Handler pause, HeroLevel::Handler resume) {
-        auto& entry = g_content.heroPause[owner];
+        if (!g_content) return;
+        auto& entry = g_content->heroPause[owner];
         entry = {EventCallback(std::move(pause)), EventCallback(std::move(resume))};
         PauseManager::add(entry.first, entry.second);
     };
     HeroLevel::removeOfPause = [](const void* owner) {
-        auto it = g_content.heroPause.find(owner);
-        if (it == g_content.heroPause.end()) return;
+        if (!g_content) return;
+        auto it = g_content->heroPause.find(owner);
+        if (it == g_content->heroPause.end()) return;
         PauseManager::remove(it->second.first, it->second.second);
-        g_content.heroPause.erase(it);
+        g_content->heroPause.erase(it);
     };
     HeroLevel::initWinLoseWindow = [](bool isWin, std::optional<std::string> type, bool canInit) {
         Game::initWinLoseWindow(isWin, type.value_or(""), canInit);
@@ -190,12 +201,13 @@ void connectHeroLevel() {
     HeroLevel::talkSound = [](const std::string& name) { Game::professorSays(name); };
     HeroLevel::addBulb = [](InGameObject& object) { BulbDestroy::addBulb(object); };
     HeroLevel::startFirstSteps = [] {
-        if (g_content.tutorialSteps) g_content.tutorialSteps->startFirst();
-        if (g_content.hintSteps) g_content.hintSteps->startFirst();
+        if (!g_content) return;
+        if (g_content->tutorialSteps) g_content->tutorialSteps->startFirst();
+        if (g_content->hintSteps) g_content->hintSteps->startFirst();
         if (Options::levelID == "1") TutorialFirstAnimation::init();  // makes no overlay
     };
     HeroLevel::initAllBigWaterItem = [] {
-        if (g_content.bigWater) g_content.bigWater->initAllBigWaterItem();
+        if (g_content && g_content->bigWater) g_content->bigWater->initAllBigWaterItem();
     };
     HeroLevel::playFx = [](const std::string& name) {
         if (AssetsStorage::soundsManager) AssetsStorage::soundsManager->playFx(name, float(tableVolume(name)));
@@ -208,6 +220,35 @@ void connectHeroLevel() {
     HeroLevel::someAll = Game::someAll();
 }
 
+// Takes the level window of the slot off the screen and disposes it; the slot is emptied
+// first, so nothing reaches the window while it goes.
+template <class Window>
+void closeWindow(Window*& slot) {
+    Window* window = std::exchange(slot, nullptr);
+    if (!window) return;
+    auto keep = window->weak_from_this().lock();
+    window->removeFromParent(true);
+    window->dispose();
+}
+
+// The level document of the asset store, or null when it is missing or unusable (logged
+// and traced; the caller leaves the level).
+std::unique_ptr<SVGFormat> readLevelDocument(const std::string& mode) {
+    auto xml = AssetsStorage::manager ? AssetsStorage::manager->getXml("SVGFormat") : nullptr;
+    std::unique_ptr<SVGFormat> document;
+    if (xml) document = SVGFormat::fromRoot(xml->document_element());
+    if (document && document->refusal.empty() && document->width > 0 && document->height > 0 && std::isfinite(document->width) &&
+        std::isfinite(document->height))
+        return document;
+    const std::string why = !xml ? "no level document"
+                            : !document || document->refusal.empty()
+                                ? "the level document is unusable (no svg root or no positive size)"
+                                : "the level document is refused (it holds " + document->refusal + ")";
+    engine::logLine("[Game] level " + Options::levelID + ": " + why + "; the level map opens");
+    engine::trace("levelMissing", {{"level", Options::levelID}, {"mode", mode}});
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- construction and the asset chain ----------------------------------------------
@@ -215,9 +256,15 @@ void connectHeroLevel() {
 Game::Game(std::string gameModeType, bool needLoadBaseAsset, bool needLoadMainAsset)
     : gameModeType_(gameModeType.empty() ? std::string(GameModeType::NORMAL) : std::move(gameModeType)),
       needLoadBaseAsset_(needLoadBaseAsset),
-      needLoadMainAsset_(needLoadMainAsset) {
+      needLoadMainAsset_(needLoadMainAsset),
+      space_(Options::space),
+      pauseManager_(Options::pauseManager),
+      scroller_(Options::scroller),
+      debugDraw_(Options::debug),
+      joystick_(Options::mainJoystick) {
     if (inst_) throw std::runtime_error("Game is init");
     inst_ = this;
+    g_content = std::make_unique<LevelContent>();
     engine::logLine("[Game] Init " + Options::levelID);
     isDispose = false;
     gameSession_ = GameSession{};
@@ -271,31 +318,22 @@ void Game::open() {
 
 void Game::onBaseLevelAssetInit() {
     if (inst_ != this) return;
-    auto xml = AssetsStorage::manager ? AssetsStorage::manager->getXml("SVGFormat") : nullptr;
-    std::unique_ptr<SVGFormat> document;
-    if (xml) document = SVGFormat::fromRoot(xml->document_element());
-    if (!document || !document->refusal.empty() || !(document->width > 0) || !(document->height > 0) ||
-        !std::isfinite(document->width) || !std::isfinite(document->height)) {
-        const std::string why = !xml ? "no level document"
-                                : !document || document->refusal.empty()
-                                    ? "the level document is unusable (no svg root or no positive size)"
-                                    : "the level document is refused (it holds " + document->refusal + ")";
-        engine::logLine("[Game] level " + Options::levelID + ": " + why + "; the level map opens");
-        engine::trace("levelMissing", {{"level", Options::levelID}, {"mode", gameModeType_}});
+    auto document = readLevelDocument(gameModeType_);
+    if (!document) {
         Options::inGame = false;
-        if (Options::isResetLevels) {
-            nextInCacheRebuild(false);
-            return;
-        }
-        ScreenNavigation::openMenu();
+        if (Options::isResetLevels) nextInCacheRebuild(false);
+        else ScreenNavigation::openMenu();
         return;
     }
-    g_content = LevelContent{};
-    g_content.document = std::move(document);
-    Options::svgFormat = g_content.document.get();
+    g_content->document.fill(std::move(document));
     prevBg_ = Options::bgGameTexture;
     prevArt_ = Options::artNameID.value_or("");
+    applyLevelSettings();
+    startLoadTime_ = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+    loadMainLevelGroup();
+}
 
+void Game::applyLevelSettings() {
     const auto& metadata = Options::svgFormat->metadata;
     if (metadata && metadata->description) Options::applyLevelDescription(*metadata->description);
     else Options::applyLevelDescription(nullptr);
@@ -308,9 +346,10 @@ void Game::onBaseLevelAssetInit() {
     Options::artNameID = config ? config->getLevelArtName(Options::levelID) : std::string();
     engine::logLine("artName:" + *Options::artNameID);
     Options::bgGameTexture = gameModeManager_->getBgGameTextureName(Options::bgGameTexture);
-    startLoadTime_ = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
 
-    const std::string art = *Options::artNameID;
+void Game::loadMainLevelGroup() {
+    const std::string art = Options::artNameID.value_or("");
     const bool counted = ScreenNavigation::startLoadManager && ScreenNavigation::startLoadManager->dispatcher();
     if (needLoadMainAsset_) {
         listenOnce(&Game::onMainLevelAssetInit);
@@ -318,26 +357,28 @@ void Game::onBaseLevelAssetInit() {
         if (!counted) onMainLevelAssetInit();
         return;
     }
+    // A replay keeps the group; only a background or an art set that differs from the
+    // previous level's is released and loaded again.
     const bool bgDiffers = prevBg_ != Options::bgGameTexture, artDiffers = prevArt_ != art;
-    if (bgDiffers || artDiffers) {
-        engine::logLine(std::string("BgGameTexture:") + (bgDiffers ? "true" : "false") + "; ArtNameStr" +
-                        (artDiffers ? "true" : "false"));
-        listenOnce(&Game::onMainLevelAssetInit);
-        if (bgDiffers) {
-            AssetsStorage::disposeBgTextureAsset(prevBg_);
-            AssetsStorage::initBgTextureAsset(Options::bgGameTexture);
-        }
-        if (artDiffers) {
-            AssetsStorage::disposeObjectsAsset(prevArt_);
-            AssetsStorage::initObjectsAsset(art);
-            AssetsStorage::disposeInGameSoundAsset();
-            AssetsStorage::initInGameSoundAsset(art);
-        }
-        AssetsStorage::loadQueueManager();
-        if (!counted) onMainLevelAssetInit();
+    if (!bgDiffers && !artDiffers) {
+        onMainLevelAssetInit();
         return;
     }
-    onMainLevelAssetInit();
+    engine::logLine(std::string("BgGameTexture:") + (bgDiffers ? "true" : "false") + "; ArtNameStr" +
+                    (artDiffers ? "true" : "false"));
+    listenOnce(&Game::onMainLevelAssetInit);
+    if (bgDiffers) {
+        AssetsStorage::disposeBgTextureAsset(prevBg_);
+        AssetsStorage::initBgTextureAsset(Options::bgGameTexture);
+    }
+    if (artDiffers) {
+        AssetsStorage::disposeObjectsAsset(prevArt_);
+        AssetsStorage::initObjectsAsset(art);
+        AssetsStorage::disposeInGameSoundAsset();
+        AssetsStorage::initInGameSoundAsset(art);
+    }
+    AssetsStorage::loadQueueManager();
+    if (!counted) onMainLevelAssetInit();
 }
 
 // ---- the build ----------------------------------------------------------------------
@@ -364,7 +405,7 @@ void Game::onMainLevelAssetInit() {
         nextInCacheRebuild(true);
         return;
     }
-    if (g_content.checkPoint && g_content.checkPoint->unwinnable) {
+    if (g_content->checkPoint && g_content->checkPoint->unwinnable) {
         engine::logLine("[Game] level " + Options::levelID +
                         ": no main finish flower of the level document could be built; the level map opens");
         Options::inGame = false;
@@ -376,21 +417,18 @@ void Game::onMainLevelAssetInit() {
         AssetsStorage::initGlobalMenuAsset();
         if (auto* panel = TopPanel::inst()) panel->hideWithoutHead();
         // Sized by the title screen's art scale (the window's own default before any title screen).
-        g_content.tutorialWindow = BaseWindow::make<TutorialWindow>(GlobalMenu::globalMenuScale());
-        Options::tutorialWindow = g_content.tutorialWindow.get();
-        if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(g_content.tutorialWindow);
-        g_content.tutorialWindow->show(*Options::chapterID);
+        auto* window = g_content->tutorialWindow.fill(BaseWindow::make<TutorialWindow>(GlobalMenu::globalMenuScale()));
+        if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(g_content->tutorialWindow.ptr());
+        window->show(*Options::chapterID);
         return;
     }
     startSequence();
 }
 
 void Game::removeTutorial(bool isDispose) {
-    auto window = std::move(g_content.tutorialWindow);
-    if (!window) return;
-    Options::tutorialWindow = nullptr;
-    window->removeFromParent(false);
-    window->dispose();
+    if (!g_content || !g_content->tutorialWindow) return;
+    g_content->tutorialWindow->removeFromParent(false);
+    g_content->tutorialWindow.release();
     AssetsStorage::disposeGlobalMenuAsset();
     if (isDispose || !inst_) return;
     if (Options::levelID != "1")
@@ -427,7 +465,26 @@ void Game::buildLayers() {
     const double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
     engine::logLine("[Game] [Time] BaseLevelAssetInitComplete:" + std::to_string(now - startLoadTime_));
     engine::logLine("[Game] MainLevelAssetInitComplete");
+    buildDrawing();
 
+    worldWidth = Options::svgFormat->width;
+    worldHeight = Options::svgFormat->height;
+    offsetWidth = ScreenMetrics::width() - worldWidth;
+    offsetHeight = ScreenMetrics::height() - worldHeight;
+
+    Options::isEnd = false;
+    Options::inGame = true;
+    Options::inPause = false;
+    Options::isShowWindow = false;
+
+    game_ = std::make_shared<display::Sprite>();
+    gui_ = std::make_shared<display::Sprite>();
+    addChild(game_);
+    addChild(gui_);
+    initGui();
+}
+
+void Game::buildDrawing() {
     LevelBuilder::Sources sources;
     sources.picture = [](const std::string& atlas, const std::string& name) {
         return AssetsStorage::getTextureFromAtlasOfManager(name, atlas);
@@ -448,50 +505,46 @@ void Game::buildLayers() {
                                        std::move(sources));
     builder_->buildStrokes([](const std::string& label, double ms) { logTime(label, ms); });
     builder_->buildFills(SVGGraphicsLayer::Raster::Off);
-    SVGStrokeLayer** strokeSlots[] = {&Options::svgGrassStrokeLayer,      &Options::svgGrassStrokeLayerBack,
-                                      &Options::svgGrassStroke2Layer,     &Options::svgGrassStroke2LayerBack,
-                                      &Options::svgBarkStrokeLayer,       &Options::svgBarkStrokeBgLayer,
-                                      &Options::svgDirtyDeathStrokeLayer, &Options::svgIceStrokeLayer,
-                                      &Options::svgIceStrokeLayerBack,    &Options::svgIceStrokeLayerFront};
-    const char* strokeNames[] = {"svgGrassStrokeLayer",      "svgGrassStrokeLayerBack", "svgGrassStroke2Layer",
-                                 "svgGrassStroke2LayerBack", "svgBarkStrokeLayer",      "svgBarkStrokeBgLayer",
-                                 "svgDirtyDeathStrokeLayer", "svgIceStrokeLayer",       "svgIceStrokeLayerBack",
-                                 "svgIceStrokeLayerFront"};
-    for (int i = 0; i < 10; ++i) *strokeSlots[i] = builder_->strokeSlot(strokeNames[i]);
-    Options::svgFloorLayer = builder_->fillSlot("svgFloorLayer");
-    Options::svgFloorFrontLayer = builder_->fillSlot("svgFloorFrontLayer");
-    Options::svgWoodLayer = builder_->fillSlot("svgWoodLayer");
-    Options::svgWoodFrontLayer = builder_->fillSlot("svgWoodFrontLayer");
-    Options::svgBgWoodLayer = builder_->fillSlot("svgBgWoodLayer");
-    Options::svgBgFloorLayer = builder_->fillSlot("svgBgFloorLayer");
-    Options::svgSpongeLayer = builder_->fillSlot("svgSpongeLayer");
-    Options::svgSpongeBgLayer = builder_->fillSlot("svgSpongeBgLayer");
-    Options::svgDirtyDeathLayer = builder_->fillSlot("svgDirtyDeathLayer");
 
-    worldWidth = Options::svgFormat->width;
-    worldHeight = Options::svgFormat->height;
-    offsetWidth = ScreenMetrics::width() - worldWidth;
-    offsetHeight = ScreenMetrics::height() - worldHeight;
+    // Each drawing layer's slot, by the builder's name of the layer.
+    auto& c = *g_content;
+    const auto stroke = [&](SVGStrokeLayer*& slot, const char* name) {
+        c.strokeSlots.emplace_back(slot).set(builder_->strokeSlot(name));
+    };
+    const auto fill = [&](SVGGraphicsLayer*& slot, const char* name) {
+        c.fillSlots.emplace_back(slot).set(builder_->fillSlot(name));
+    };
+    stroke(Options::svgGrassStrokeLayer, "svgGrassStrokeLayer");
+    stroke(Options::svgGrassStrokeLayerBack, "svgGrassStrokeLayerBack");
+    stroke(Options::svgGrassStroke2Layer, "svgGrassStroke2Layer");
+    stroke(Options::svgGrassStroke2LayerBack, "svgGrassStroke2LayerBack");
+    stroke(Options::svgBarkStrokeLayer, "svgBarkStrokeLayer");
+    stroke(Options::svgBarkStrokeBgLayer, "svgBarkStrokeBgLayer");
+    stroke(Options::svgDirtyDeathStrokeLayer, "svgDirtyDeathStrokeLayer");
+    stroke(Options::svgIceStrokeLayer, "svgIceStrokeLayer");
+    stroke(Options::svgIceStrokeLayerBack, "svgIceStrokeLayerBack");
+    stroke(Options::svgIceStrokeLayerFront, "svgIceStrokeLayerFront");
+    fill(Options::svgFloorLayer, "svgFloorLayer");
+    fill(Options::svgFloorFrontLayer, "svgFloorFrontLayer");
+    fill(Options::svgWoodLayer, "svgWoodLayer");
+    fill(Options::svgWoodFrontLayer, "svgWoodFrontLayer");
+    fill(Options::svgBgWoodLayer, "svgBgWoodLayer");
+    fill(Options::svgBgFloorLayer, "svgBgFloorLayer");
+    fill(Options::svgSpongeLayer, "svgSpongeLayer");
+    fill(Options::svgSpongeBgLayer, "svgSpongeBgLayer");
+    fill(Options::svgDirtyDeathLayer, "svgDirtyDeathLayer");
+}
 
-    Options::isEnd = false;
-    Options::inGame = true;
-    Options::inPause = false;
-    Options::isShowWindow = false;
-
-    game_ = std::make_shared<display::Sprite>();
-    gui_ = std::make_shared<display::Sprite>();
-    addChild(game_);
-    addChild(gui_);
-
+void Game::initGui() {
     // The panel: the clock text (the top panel's time text) and the camera scroller.
     const auto tg = Clock::now();
     engine::logLine("[Game] initGui");
     try {
-        g_content.topPanel = std::make_shared<TopPanel>();
+        g_content->topPanel = std::make_shared<TopPanel>();
     } catch (const std::logic_error& e) {
         engine::logLine(std::string("[Game] ") + e.what());
     }
-    if (auto& panel = g_content.topPanel) {
+    if (auto& panel = g_content->topPanel) {
         panel->pauseButton()->addEventListener("triggered", [](display::Event&) {
             if (inst_) inst_->onMenuTap(true);
         });
@@ -507,19 +560,17 @@ void Game::buildLayers() {
         gui_->addChild(timeText_);
     }
     nowTimeText_ = timeText_->text();
-    scroller_ = std::make_unique<WorldScroller>([]() -> std::optional<physics::Vec2> { return std::nullopt; });
-    Options::scroller = scroller_.get();
+    scroller_.make([]() -> std::optional<physics::Vec2> { return std::nullopt; });
     logTime("initGui (allTime)", msSince(tg));
 }
 
 void Game::buildWorld() {
     engine::logLine("[Game] initGame");
     if (Options::puzzleManager) Options::puzzleManager->onInitLevel(Options::levelID);
-    Options::tilesGroupLength = 0;
-    Options::tilesGroupArr.clear();
-    Options::dirtyTilesGroupArr.clear();
+    // The level starts with empty lists of tile rows and magnets.
+    g_content->tilesGroups.release();
+    g_content->dirtyTilesGroups.release();
     Options::magnetArr.clear();
-    Options::atomCollectArr.clear();
 
     // Screen background (fixed) and the parallax picture above it.
     auto bgTexture =
@@ -553,20 +604,13 @@ void Game::buildWorld() {
 }
 
 void Game::initPhysics() {
-    if (!Options::space) {
-        space_ = std::make_unique<physics::World>(physics::Vec2{0, GRAVITY_Y});
-        Options::space = space_.get();
-    }
+    if (!Options::space) space_.make(physics::Vec2{0, GRAVITY_Y});
     LevelPhysics::setSpace(Options::space);
     LevelPhysics::setPhysicTableSource([](const std::string& name) { return AssetsStorage::physicObjectsTable(name); });
     changeDebug();
 }
 
-void Game::initObjects() {
-    engine::logLine("[Game] initObjects:");
-    const auto t0 = Clock::now();
-    pauseManager_ = std::make_unique<PauseManager>();
-    Options::pauseManager = pauseManager_.get();
+FloorWorldLayers Game::floorWorldLayers() const {
     FloorWorldLayers world;
     world.bgLayer = layers_[Bg].get();
     world.floorLayer = layers_[FloorL].get();
@@ -578,64 +622,70 @@ void Game::initObjects() {
     world.objectsLayer = layers_[Objects].get();
     world.objectsAheadLayer = layers_[ObjectsAhead].get();
     world.objectsAnimLayer = layers_[ObjectsAnim].get();
+    return world;
+}
 
+void Game::initObjects() {
+    engine::logLine("[Game] initObjects:");
+    const auto t0 = Clock::now();
+    pauseManager_.make();
     // The rest of the build runs inside the floor's construction, once its physics stands.
-    const bool done = builder_->buildFloor(world, [this, t0] {
-        auto step = [](const std::string& label, auto&& make) {
-            const auto ts = Clock::now();
-            make();
-            logTime("Create " + label, msSince(ts));
-        };
-        auto& c = g_content;
-        step("floor", [&] {
-            if (Options::isPuzzleMode) c.puzzles = std::make_unique<PuzzlesLayer>();
-            Options::puzzlesLayer = c.puzzles.get();
-        });
-        step("stickyLayer", [&] { Options::stickyLayer = (c.sticky = std::make_unique<StickyLayer>()).get(); });
-        step("smallLightLayer", [&] { Options::smallLightLayer = (c.smallLight = std::make_unique<SmallLightLayer>()).get(); });
-        step("sunLayer", [&] { c.sun = std::make_unique<SunshineLayer>(); });
-        step("spiderNetLayer", [&] { Options::spiderNetLayer = (c.spiderNet = std::make_unique<SpiderNetLayer>()).get(); });
-        step("headSoundLayer", [&] { Options::headSoundLayer = (c.headSound = std::make_unique<SoundHeadLayer>()).get(); });
-        step("bigWaterLayer", [&] { Options::bigWaterLayer = (c.bigWater = std::make_unique<BigWaterLayer>()).get(); });
-        step("toWaterLayer", [&] { Options::toWaterLayer = (c.toWater = std::make_unique<ToWaterLayer>()).get(); });
-        step("npcLayer", [&] { Options::npcLayer = (c.npc = std::make_unique<NPCLayer>()).get(); });
-        step("tutorialLayer", [&] { Options::tutorialLayer = (c.tutorial = std::make_unique<TutorialLayer>()).get(); });
-        step("hintLayer", [&] {
-            Options::hintLayer = (c.hint = std::make_unique<HintNewLayer>()).get();
-            // A level with hints in the normal mode offers the top panel's hint button.
-            if (c.hint->hintButtonShown && TopPanel::inst()) TopPanel::inst()->showHintButton();
-        });
-        step("hoPointLayer", [&] { Options::hoPointLayer = (c.hoPoint = std::make_unique<HOPointLayer>()).get(); });
-        step("checkPointLayer", [&] { Options::checkPointLayer = (c.checkPoint = std::make_unique<CheckPointLayer>()).get(); });
-        step("heroStartLayer", [&] { Options::heroStartLayer = (c.heroStart = std::make_unique<HeroStartLayer>()).get(); });
-        step("geyserLayer", [&] { Options::geyserLayer = (c.geyser = std::make_unique<GeyserLayer>()).get(); });
-        step("someWaterBoyLayer", [&] {
-            connectHeroLevel();  // the hanging droplets are the first droplets built
-            Options::someWaterBoyLayer = (c.someWaterBoy = std::make_unique<SomeWaterBoyLayer>()).get();
-        });
-        step("waterBoy", [&] {
-            c.hero = WaterBoy::make();
-            if (c.hero) layers_[WaterBoys]->addChild(c.hero);
-            Options::waterBoy = c.hero.get();
-        });
-        step("waterBoyTermometr", [&] { Options::waterBoyTermometr = c.hero ? c.hero->termometr.get() : nullptr; });
-        step("angryWaterBoyLayer",
-             [&] { Options::angryWaterBoyLayer = (c.angryWaterBoy = std::make_unique<AngryWaterBoyLayer>()).get(); });
-        step("tilesGroups", [&] { buildTilesGroups(); });
-        step("magnetBodyLayer", [&] {
-            Options::magnetBodyLayer = (c.magnetBody = std::make_unique<MagnetBodyLayer>()).get();
-            samplePoint_ = physics::Body::make(physics::BodyType::Dynamic);
-            samplePoint_->addShape(physics::Circle::make(0.001));
-        });
+    const bool done = builder_->buildFloor(floorWorldLayers(), [this, t0] {
+        buildReaders();
         logTime("initObjects (allTime)", msSince(t0));
         buildTimes_["objects"] = msSince(t0);
         const auto tc = Clock::now();
         initControls();
         buildTimes_["controls"] = msSince(tc);
     });
-    Options::floor = builder_->floor().get();
+    g_content->floor.set(builder_->floor().get());
     if (!done) engine::logLine("[Game] the floor did not finish its build");
     built_ = true;
+}
+
+void Game::buildReaders() {
+    auto step = [](const std::string& label, auto&& make) {
+        const auto ts = Clock::now();
+        make();
+        logTime("Create " + label, msSince(ts));
+    };
+    auto& c = *g_content;
+    step("floor", [&] {
+        if (Options::isPuzzleMode) c.puzzles.make();
+    });
+    step("stickyLayer", [&] { c.sticky.make(); });
+    step("smallLightLayer", [&] { c.smallLight.make(); });
+    step("sunLayer", [&] { c.sun = std::make_unique<SunshineLayer>(); });
+    step("spiderNetLayer", [&] { c.spiderNet.make(); });
+    step("headSoundLayer", [&] { c.headSound.make(); });
+    step("bigWaterLayer", [&] { c.bigWater.make(); });
+    step("toWaterLayer", [&] { c.toWater.make(); });
+    step("npcLayer", [&] { c.npc.make(); });
+    step("tutorialLayer", [&] { c.tutorial.make(); });
+    step("hintLayer", [&] {
+        c.hint.make();
+        // A level with hints in the normal mode offers the top panel's hint button.
+        if (c.hint->hintButtonShown && TopPanel::inst()) TopPanel::inst()->showHintButton();
+    });
+    step("hoPointLayer", [&] { c.hoPoint.make(); });
+    step("checkPointLayer", [&] { c.checkPoint.make(); });
+    step("heroStartLayer", [&] { c.heroStart.make(); });
+    step("geyserLayer", [&] { c.geyser.make(); });
+    step("someWaterBoyLayer", [&] {
+        connectHeroLevel();  // the hanging droplets are the first droplets built
+        c.someWaterBoy.make();
+    });
+    step("waterBoy", [&] {
+        if (c.hero.fill(WaterBoy::make())) layers_[WaterBoys]->addChild(c.hero.ptr());
+    });
+    step("waterBoyTermometr", [&] { c.heroTermometr.set(c.hero ? c.hero->termometr.get() : nullptr); });
+    step("angryWaterBoyLayer", [&] { c.angryWaterBoy.make(); });
+    step("tilesGroups", [&] { buildTilesGroups(); });
+    step("magnetBodyLayer", [&] {
+        c.magnetBody.make();
+        samplePoint_ = physics::Body::make(physics::BodyType::Dynamic);
+        samplePoint_->addShape(physics::Circle::make(0.001));
+    });
 }
 
 void Game::buildTilesGroups() {
@@ -646,32 +696,20 @@ void Game::buildTilesGroups() {
     for (const auto& [label, displayLayer] : rows) {
         const SVGStrokeLayer* stroke = builder_->stroke(label);
         if (!stroke) continue;
-        for (const auto& row : stroke->initLayer(displayLayer)) {
-            auto group = TilesGroup::fromRow(row);
-            if (!group) continue;
-            Options::tilesGroupArr.push_back(group.get());
-            g_content.tilesGroups.push_back(std::move(group));
-        }
+        for (const auto& row : stroke->initLayer(displayLayer))
+            if (auto group = TilesGroup::fromRow(row)) g_content->tilesGroups.add(std::move(group));
     }
-    Options::tilesGroupLength = std::int32_t(Options::tilesGroupArr.size());
     if (const SVGStrokeLayer* dirt = builder_->stroke("DirtyDeathStroke"))
-        for (const auto& row : dirt->initLayer("")) {
-            auto group = DirtyTilesGroup::fromRow(row);
-            if (!group) continue;
-            Options::dirtyTilesGroupArr.push_back(group.get());
-            g_content.dirtyTilesGroups.push_back(std::move(group));
-        }
-    Options::dirtyTilesGroupLength = std::int32_t(Options::dirtyTilesGroupArr.size());
+        for (const auto& row : dirt->initLayer(""))
+            if (auto group = DirtyTilesGroup::fromRow(row)) g_content->dirtyTilesGroups.add(std::move(group));
 }
 
 void Game::initControls() {
     for (auto& l : layers_) game_->addChild(l);
     // No music plays yet, so the droplet's music request is ignored.
-    if (g_content.hero) g_content.hero->updateSkeletonAnimation();
+    if (g_content->hero) g_content->hero->updateSkeletonAnimation();
     // The controls on the full-screen touch surface; they listen once play starts (endInit).
-    joystick_ = std::make_unique<Joystick>(TouchManager::touchQuad,
-                                           Options::joystickID == "joystick" ? TouchManager::touchRightQuad : nullptr);
-    Options::mainJoystick = joystick_.get();
+    joystick_.make(TouchManager::touchQuad, Options::joystickID == "joystick" ? TouchManager::touchRightQuad : nullptr);
     for (const char* type : {Joystick::RIGHT, Joystick::LEFT, Joystick::NONE, Joystick::DOUBLE})
         joystick_->addEventListener(type, [](display::Event& e) { onJoystickListener(e.type(), e.data()); });
     joystick_->addEventListener(Joystick::TO_WATER, [](display::Event& e) { onToWater(e.data()); });
@@ -681,7 +719,7 @@ void Game::initControls() {
         if (Options::joystickID != "gyroscope" && TouchManager::touchSprite)
             TouchManager::touchSprite->addChild(joystick_->visual);
     }
-    if (debugDraw_) game_->addChild(debugDraw_);  // above the world layers
+    if (debugDraw_) game_->addChild(debugDraw_.ptr());  // above the world layers
     lastPhysicsTime_ = clockTime();
     initStartPhysics();
     if (!frameAttached_) {
@@ -689,7 +727,7 @@ void Game::initControls() {
         frameAttached_ = true;
     }
     loop();
-    if (g_content.geyser) g_content.geyser->initAll();
+    if (g_content->geyser) g_content->geyser->initAll();
 }
 
 // ---- the start --------------------------------------------------------------------
@@ -697,8 +735,8 @@ void Game::initControls() {
 void Game::startSequence() {
     const auto firstFlower = [](physics::Vec2& out) {
         out = {ScreenMetrics::halfW(), ScreenMetrics::halfH()};
-        if (g_content.checkPoint && !g_content.checkPoint->someArr.empty()) {
-            const auto& f = g_content.checkPoint->someArr.front();
+        if (g_content->checkPoint && !g_content->checkPoint->someArr.empty()) {
+            const auto& f = g_content->checkPoint->someArr.front();
             out = {ScreenMetrics::halfW() - f->position().x, ScreenMetrics::halfH() - f->position().y};
         }
     };
@@ -740,15 +778,15 @@ void Game::startSequence() {
 void Game::startAnimation() {
     if (inst_ != this) return;
     if (gameModeManager_->isSmallLightType()) {
-        g_content.pauseButtonEnabled = false;
+        g_content->pauseButtonEnabled = false;
         professorSays("Drop Hints 30");
         auto effect = StartLevelEffect::getStartLevelEffect([] { Game::endInit(); });
         (void)effect;
     }
-    if (scroller_ && g_content.heroStart) {
+    if (scroller_ && g_content->heroStart) {
         scroller_->initTouch();
         try {
-            g_content.heroStart->start();
+            g_content->heroStart->start();
         } catch (const std::exception& e) {
             engine::logLine(std::string("[Game] the start seed failed to start: ") + e.what());
         }
@@ -774,7 +812,7 @@ void Game::runEndInit() {
     if (gameModeManager_->isSmallLightType()) {
         professorSays("Drop Hints 31");
         Options::isTurnDo = true;
-        g_content.pauseButtonEnabled = true;
+        g_content->pauseButtonEnabled = true;
     }
     engine::trace("endInit", {{"level", Options::levelID}});
 }
@@ -799,13 +837,13 @@ void Game::physicsStep(double time, double iterCoef) {
     time *= PHYSICS_TIME_SCALE;
     // The balls of every enemy whose centre lies within reach of a magnet are pulled
     // towards it; the player is never pulled.
-    if (samplePoint_ && g_content.angryWaterBoy)
+    if (samplePoint_ && g_content->angryWaterBoy)
         for (const auto& magnet : Options::magnetArr) {
             if (!magnet || !magnet->world()) continue;
             // The distance to the magnet is at least that to its box: an enemy whose centre
             // lies beyond reach of the box is beyond reach of the magnet, and is not asked.
             const physics::Bounds box = magnet->bounds();
-            for (const auto& enemy : g_content.angryWaterBoy->someArr) {
+            for (const auto& enemy : g_content->angryWaterBoy->someArr) {
                 if (enemy->isDisposed()) continue;
                 const physics::Vec2 c = enemy->heroCenterPosition;
                 const double dx = std::max({box.minX - c.x, 0.0, c.x - box.maxX});
@@ -877,9 +915,8 @@ void Game::updateGraphicsForBodyIterator(const std::vector<physics::Body*>& bodi
 void Game::changeDebug() {
     // The debug drawing lies over the world layers while DEBUG is on; one drawer at most.
     if (Options::DEBUG && !debugDraw_) {
-        debugDraw_ = std::make_shared<PhysicsDebugDraw>(float(ScreenMetrics::width()), float(ScreenMetrics::height()));
-        Options::debug = debugDraw_.get();
-        if (game_ && built_) game_->addChild(debugDraw_);
+        debugDraw_.make(float(ScreenMetrics::width()), float(ScreenMetrics::height()));
+        if (game_ && built_) game_->addChild(debugDraw_.ptr());
     } else if (!Options::DEBUG && debugDraw_) {
         removeDebugDraw();
     }
@@ -887,10 +924,8 @@ void Game::changeDebug() {
 
 void Game::removeDebugDraw() {
     if (!debugDraw_) return;
-    if (Options::debug == debugDraw_.get()) Options::debug = nullptr;
     debugDraw_->removeFromParent(false);
-    debugDraw_->dispose();
-    debugDraw_.reset();
+    debugDraw_.release();
 }
 
 void Game::loop() {
@@ -930,11 +965,11 @@ void Game::loop() {
         debug->setTransform(k, screenPosition.x * k, screenPosition.y * k);
         debug->draw(*Options::space);
     }
-    if (g_content.sun && layers_[Sunshine]) g_content.sun->postUpdate(DELTA_TIME);
+    if (g_content->sun && layers_[Sunshine]) g_content->sun->postUpdate(DELTA_TIME);
     if (debug) debug->flush();
-    if (g_content.hero) g_content.hero->updateWaterBoy();
-    if (g_content.someWaterBoy) g_content.someWaterBoy->updateSomeWaterBoy();
-    if (g_content.angryWaterBoy) g_content.angryWaterBoy->updateAngryWaterBoy();
+    if (g_content->hero) g_content->hero->updateWaterBoy();
+    if (g_content->someWaterBoy) g_content->someWaterBoy->updateSomeWaterBoy();
+    if (g_content->angryWaterBoy) g_content->angryWaterBoy->updateAngryWaterBoy();
     updateAllPosition();
     // Picture sync of every awake moving body (compound bodies are in the world's list
     // too), walked in place so that a steady frame allocates nothing.
@@ -946,7 +981,7 @@ void Game::loop() {
 void Game::updateHeroCenterPosition() {
     // Without a hero droplet the centre stays where the world's centre puts it.
     physics::Vec2 centre{ScreenMetrics::halfW(), ScreenMetrics::halfH()};
-    if (auto* hero = g_content.hero.get()) {
+    if (auto* hero = g_content->hero.get()) {
         hero->updateHeroCenterPosition();
         centre = hero->heroCenterPosition;
     }
@@ -1019,7 +1054,7 @@ Game::EndResult Game::storeResult(bool isWin) {
     r.isWin = isWin;
     r.level = Options::levelID;
     r.time = int(std::floor(getLastGameTime()));
-    r.atoms = g_content.hoPoint ? g_content.hoPoint->endHO() : std::vector<std::string>{};
+    r.atoms = g_content->hoPoint ? g_content->hoPoint->endHO() : std::vector<std::string>{};
     const auto& modes = *gameModeManager_;
     auto* levels = Options::levelsModel.get();
     const std::string level = r.level;
@@ -1141,7 +1176,7 @@ void Game::start() {
 }
 
 void Game::onMenuTap(bool fromButton) {
-    if (Options::inGame && !Options::pauseWindow && (!fromButton || g_content.pauseButtonEnabled)) {
+    if (Options::inGame && !Options::pauseWindow && (!fromButton || g_content->pauseButtonEnabled)) {
         auto window = BaseWindow::make<PauseWindow>();
         Options::pauseWindow = window.get();
         if (ScreenNavigation::windows) {
@@ -1159,7 +1194,7 @@ void Game::onMenuTap(bool fromButton) {
 
 void Game::hideHintsAndTutorial() {
     for (StepManager* machine :
-         {static_cast<StepManager*>(g_content.tutorialSteps.get()), static_cast<StepManager*>(g_content.hintSteps.get())})
+         {static_cast<StepManager*>(g_content->tutorialSteps.get()), static_cast<StepManager*>(g_content->hintSteps.get())})
         if (machine && machine->nowStep()) {
             machine->nowStep()->hide();
             machine->completeNowStep();
@@ -1186,26 +1221,14 @@ void Game::onHintTap() {
 }
 
 void Game::initStepMachines() {
-    auto& c = g_content;
-    if (c.tutorial) {
-        c.tutorialSteps = std::make_unique<TutorialStepManager>();
-        Options::tutorialStepManager = c.tutorialSteps.get();
-        c.tutorialSteps->init(c.tutorial->stepObjectsArr, c.tutorial->triggersDic, c.tutorial->triggersParamDic);
-    }
-    if (c.hint) {
-        c.hintSteps = std::make_unique<HintStepManager>();
-        Options::hintStepManager = c.hintSteps.get();
-        c.hintSteps->init(c.hint->stepObjectsArr, c.hint->triggersDic, c.hint->triggersParamDic);
-    }
+    auto& c = *g_content;
+    if (c.tutorial)
+        c.tutorialSteps.make()->init(c.tutorial->stepObjectsArr, c.tutorial->triggersDic, c.tutorial->triggersParamDic);
+    if (c.hint) c.hintSteps.make()->init(c.hint->stepObjectsArr, c.hint->triggersDic, c.hint->triggersParamDic);
 }
 
 void Game::removePauseWindow() {
-    if (auto* window = Options::pauseWindow) {
-        Options::pauseWindow = nullptr;
-        auto keep = window->weak_from_this().lock();
-        window->removeFromParent(true);
-        window->dispose();
-    }
+    closeWindow(Options::pauseWindow);
     removeBottomPanel();
 }
 
@@ -1321,8 +1344,8 @@ nlohmann::ordered_json Game::probe() {
     p["result"] = gameSession_.result;
     if (inst_) p["music"] = inst_->music_.probe();
     // The hero: centre, velocity, aggregate state, thermometer value, big and shown flags.
-    if (inst_ && g_content.hero && g_content.hero->ballSensor) {
-        const auto& hero = *g_content.hero;
+    if (inst_ && g_content->hero && g_content->hero->ballSensor) {
+        const auto& hero = *g_content->hero;
         const auto v = hero.ballSensor->velocity();
         nlohmann::ordered_json h;
         h["x"] = hero.heroCenterPosition.x;
@@ -1344,7 +1367,7 @@ nlohmann::ordered_json Game::probe() {
     auto nowStep = [](const StepManager* machine) -> nlohmann::ordered_json {
         return machine && machine->nowStep() ? nlohmann::ordered_json(machine->nowStep()->name) : nlohmann::ordered_json();
     };
-    p["steps"] = {{"tutorial", nowStep(g_content.tutorialSteps.get())}, {"hint", nowStep(g_content.hintSteps.get())}};
+    p["steps"] = {{"tutorial", nowStep(g_content->tutorialSteps.get())}, {"hint", nowStep(g_content->hintSteps.get())}};
     return p;
 }
 
@@ -1354,44 +1377,19 @@ display::DisplayObjectContainer* Game::layer(Layer which) {
     return inst_ && which < LayerCount ? inst_->layers_[which].get() : nullptr;
 }
 
-SunshineLayer* Game::sunLayer() { return inst_ ? g_content.sun.get() : nullptr; }
+SunshineLayer* Game::sunLayer() { return inst_ ? g_content->sun.get() : nullptr; }
 display::DisplayObjectContainer* Game::gui() { return inst_ ? inst_->gui_.get() : nullptr; }
 Floor* Game::floor() const { return builder_ ? builder_->floor().get() : nullptr; }
 
 // ---- disposal -----------------------------------------------------------------------
 
-void Game::disposeReaders() {
-    auto& c = g_content;
-    auto drop = [](auto& reader, auto*& slot) {
-        if (reader) reader->dispose();
-        reader.reset();
-        slot = nullptr;
-    };
-    drop(c.puzzles, Options::puzzlesLayer);
-    drop(c.spiderNet, Options::spiderNetLayer);
-    drop(c.headSound, Options::headSoundLayer);
-    drop(c.bigWater, Options::bigWaterLayer);
-    drop(c.toWater, Options::toWaterLayer);
-    drop(c.npc, Options::npcLayer);
-    drop(c.hoPoint, Options::hoPointLayer);
-    drop(c.checkPoint, Options::checkPointLayer);
-    drop(c.heroStart, Options::heroStartLayer);
-    drop(c.geyser, Options::geyserLayer);
-    drop(c.magnetBody, Options::magnetBodyLayer);
-    drop(c.sticky, Options::stickyLayer);
-    drop(c.smallLight, Options::smallLightLayer);
-    drop(c.someWaterBoy, Options::someWaterBoyLayer);
-    drop(c.angryWaterBoy, Options::angryWaterBoyLayer);
-    if (c.tutorial) c.tutorial->dispose();
-    c.tutorial.reset();
-    Options::tutorialLayer = nullptr;
-    if (c.hint) c.hint->dispose();
-    c.hint.reset();
-    Options::hintLayer = nullptr;
-    if (c.sun) c.sun->dispose();
-    c.sun.reset();
-}
-
+// The level is torn down in phases, each releasing its objects (and so emptying their
+// slots). The order that matters: time stops first (no step, tween or delayed call reaches
+// a half-disposed level); the gameplay bus is emptied before the readers go (no event
+// reaches them); the readers, the step machines' trigger boxes, the floor, the droplets and
+// the tile rows take their listeners and bodies out of the physics world while it stands;
+// the level's own bodies (the magnets' sample point, the magnets) follow, and the world
+// goes last of all physics; the world layers, emptied by then, go at the end.
 void Game::dispose() {
     if (inst_ != this) {
         engine::display::DisplayObjectContainer::dispose();
@@ -1400,116 +1398,149 @@ void Game::dispose() {
     const std::string level = Options::levelID;
     isDispose = true;
     inst_ = nullptr;
-    auto* fw = framework();
+    stopLevelTime();
+    disposeHud();
+    disposeContent();
+    disposeControls();
+    closeWindows();
+    disposeBackdrop();
+    disposeBodies();
+    disposeWorld();
+    disposeWorldLayers();
+    engine::logLine("[Pull] RectModelNew: " + std::to_string(RectModelNew::pullCount()) + " " +
+                    std::to_string(RectModelNew::allCount()));
+    removeChildren(0, -1, true);
+    g_content.reset();
+    built_ = false;
+    engine::logLine("AssetsStorage.skeletonJsonDictionary");
+    engine::logLine("{");
+    for (const auto& [name, reader] : AssetsStorage::skeletonJsonDictionary) engine::logLine("\t" + name);
+    engine::logLine("}");
+    engine::trace("levelDisposed", {{"level", level}});
+    engine::display::DisplayObjectContainer::dispose();
+}
+
+void Game::stopLevelTime() {
     // Every delayed call and tween of the level: the start animation, the firefly win,
     // end triggers. None may reach the next level.
-    if (fw) {
+    if (auto* fw = framework()) {
         fw->juggler().removeTweens(this);
         for (auto& call : delayedCalls_) fw->juggler().remove(call.get());
     }
     delayedCalls_.clear();
     removePhysics();
-    if (timeText_ && !g_content.topPanel) timeText_->removeFromParent(true);
+}
+
+void Game::disposeHud() {
+    if (timeText_ && !g_content->topPanel) timeText_->removeFromParent(true);
     timeText_.reset();
-    if (auto panel = std::move(g_content.topPanel)) {
+    if (auto panel = std::move(g_content->topPanel)) {
         panel->removeFromParent(false);
         panel->dispose();  // with the head in Options::soundHeadUI
     }
     if (gameModeManager_) gameModeManager_->dispose();
     gameModeManager_.reset();
     GameModeType::setCurrentModeSource(nullptr);
-
+    auto* fw = framework();
     music_.dispose(fw ? &fw->juggler() : nullptr);
+}
 
-    // Drawing layers (they redraw from the document), then the document, then the readers.
+void Game::disposeContent() {
+    auto& c = *g_content;
+    // Drawing layers (they redraw from the document), then the readers, then the document.
     if (builder_) builder_->disposeLayers();
+    c.strokeSlots.clear();
+    c.fillSlots.clear();
     // The bus first (no event reaches a half-disposed level), then the readers' records,
     // then the machines, while the physics world still stands for their trigger boxes.
     if (Options::eventStatisticManager) Options::eventStatisticManager->clear();
-    disposeReaders();
-    g_content.tutorialSteps.reset();
-    g_content.hintSteps.reset();
-    Options::tutorialStepManager = nullptr;
-    Options::hintStepManager = nullptr;
-    Options::svgFormat = nullptr;
-    g_content.document.reset();
+    // The object layers in the level's order for them.
+    c.puzzles.release();
+    c.spiderNet.release();
+    c.headSound.release();
+    c.bigWater.release();
+    c.toWater.release();
+    c.npc.release();
+    c.hoPoint.release();
+    c.checkPoint.release();
+    c.heroStart.release();
+    c.geyser.release();
+    c.magnetBody.release();
+    c.sticky.release();
+    c.smallLight.release();
+    c.someWaterBoy.release();
+    c.angryWaterBoy.release();
+    c.tutorial.release();
+    c.hint.release();
+    if (c.sun) c.sun->dispose();
+    c.sun.reset();
+    c.tutorialSteps.release();
+    c.hintSteps.release();
+    c.document.release();
+}
 
-    if (joystick_) {
-        if (joystick_->visual) joystick_->visual->removeFromParent(true);
-        joystick_->dispose();
-    }
-    joystick_.reset();
-    Options::mainJoystick = nullptr;
-    if (scroller_) scroller_->dispose();
-    scroller_.reset();
-    Options::scroller = nullptr;
-    if (pauseManager_) pauseManager_->dispose();
-    pauseManager_.reset();
-    Options::pauseManager = nullptr;
+void Game::disposeControls() {
+    if (joystick_ && joystick_->visual) joystick_->visual->removeFromParent(true);
+    joystick_.release();
+    scroller_.release();
+    // The registry goes before the floor, the droplet and the tile rows, which then skip
+    // their unregistration.
+    pauseManager_.release();
     if (Options::eventStatisticManager) Options::eventStatisticManager->clear();
+}
 
+void Game::closeWindows() {
     removeTutorial(true);
     TutorialFirstAnimation::removeAll();
     removePauseWindow();
-    if (auto* w = Options::winWindow) {
-        Options::winWindow = nullptr;
-        auto keep = w->weak_from_this().lock();
-        w->removeFromParent(true);
-        w->dispose();
-    }
-    if (auto* w = Options::loseWindow) {
-        Options::loseWindow = nullptr;
-        auto keep = w->weak_from_this().lock();
-        w->removeFromParent(true);
-        w->dispose();
-    }
+    closeWindow(Options::winWindow);
+    closeWindow(Options::loseWindow);
     removeBottomPanel();
     if (frameAttached_) removeEventListener("enterFrame", frameListener_);
     frameAttached_ = false;
     removeEventListeners();
+}
 
+void Game::disposeBackdrop() {
     removeDebugDraw();
     if (screenBg_) screenBg_->removeFromParent(true);
     if (screenBgParalax_) screenBgParalax_->removeFromParent(true);
     screenBg_.reset();
     screenBgParalax_.reset();
+}
 
+void Game::disposeBodies() {
+    auto& c = *g_content;
     if (builder_) builder_->disposeFloor();
+    c.floor.reset();
     builder_.reset();
-    Options::floor = nullptr;
-    Options::waterBoyTermometr = nullptr;
-    if (g_content.hero) {
-        g_content.hero->dispose();
-        g_content.hero->removeFromParent();
+    // The droplet leaves its layer once disposed; its thermometer goes with it.
+    c.heroTermometr.reset();
+    if (auto hero = c.hero.ptr()) {
+        c.hero.release();
+        hero->removeFromParent();
     }
-    g_content.hero.reset();
-    Options::waterBoy = nullptr;
-    g_content.heroPause.clear();
+    c.heroPause.clear();
     HeroLevel::resetStatics();
-    for (auto it = g_content.tilesGroups.rbegin(); it != g_content.tilesGroups.rend(); ++it) (*it)->dispose();
-    g_content.tilesGroups.clear();
-    for (auto it = g_content.dirtyTilesGroups.rbegin(); it != g_content.dirtyTilesGroups.rend(); ++it) (*it)->dispose();
-    g_content.dirtyTilesGroups.clear();
+    c.tilesGroups.release();
+    c.dirtyTilesGroups.release();
     BulbDestroy::clear();
     Moss::clear();
-    Options::tilesGroupArr.clear();
-    Options::tilesGroupLength = 0;
-    Options::dirtyTilesGroupArr.clear();
-    Options::dirtyTilesGroupLength = 0;
+}
 
+void Game::disposeWorld() {
+    // Bodies the level added outside its objects, then the world itself, last of all physics.
     if (samplePoint_) Options::removeBody(samplePoint_.get());
     samplePoint_.reset();
     for (auto& magnet : Options::magnetArr) Options::removeBody(magnet.get());
     Options::magnetArr.clear();
-    Options::atomCollectArr.clear();
-
     if (Options::space) Options::space->clear();
-    if (LevelPhysics::space() == Options::space) LevelPhysics::resetStatics();
-    Options::space = nullptr;
-    space_.reset();
+    LevelPhysics::setPhysicTableSource(nullptr);
+    space_.release();
+}
 
+void Game::disposeWorldLayers() {
     UpdateQuantityManager::setDefaultQuantity(kCounterResets);
-
     for (auto& l : layers_)
         if (l) {
             l->removeChildren(0, -1, true);
@@ -1520,18 +1551,6 @@ void Game::dispose() {
     if (game_) game_->removeFromParent(true);
     gui_.reset();
     game_.reset();
-
-    engine::logLine("[Pull] RectModelNew: " + std::to_string(RectModelNew::pullCount()) + " " +
-                    std::to_string(RectModelNew::allCount()));
-    removeChildren(0, -1, true);
-    Options::resetLevelSlots();
-    built_ = false;
-    engine::logLine("AssetsStorage.skeletonJsonDictionary");
-    engine::logLine("{");
-    for (const auto& [name, reader] : AssetsStorage::skeletonJsonDictionary) engine::logLine("\t" + name);
-    engine::logLine("}");
-    engine::trace("levelDisposed", {{"level", level}});
-    engine::display::DisplayObjectContainer::dispose();
 }
 
 void Game::resetStatics() {
@@ -1543,7 +1562,7 @@ void Game::resetStatics() {
     worldWidth = worldHeight = offsetWidth = offsetHeight = 0;
     nowGameTime = lastGameTime = startGameTime = elapsedTime = 0;
     screenPosition = worldCenterPosition = monitorCenterPosition = {};
-    g_content = LevelContent{};
+    g_content.reset();
     g_voiceLine.reset();
 }
 

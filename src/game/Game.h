@@ -8,11 +8,10 @@
 // registry of the level's 21 world layers, which level objects reach through static
 // getters. At most one exists: a second construction throws "Game is init".
 //
-// The droplet, the level objects and the level windows plug in through their slots of
-// Options, which the level fills as it builds them and empties in its disposal; a level
-// without one of them (no droplet, no window) still builds, runs, ends by time (the
-// firefly countdown) and disposes cleanly. The end of a level opens the win or lose
-// window of its slot.
+// The level's objects fill their slots of Options through owners (OptionsSlot.h) that
+// empty each slot when its object is released; the disposal releases them in phases whose
+// order is written out in Game.cpp. The end of a level opens the win or lose window into
+// its slot.
 #include <any>
 #include <array>
 #include <functional>
@@ -26,6 +25,7 @@
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Juggler.h"
 #include "engine/physics/Types.h"
+#include "OptionsSlot.h"
 #include "events/EventCallback.h"
 #include "game/LevelMusic.h"
 #include "models/LevelsModel.h"
@@ -51,6 +51,9 @@ class PhysicsDebugDraw;
 class LevelBuilder;
 class PauseManager;
 class WorldScroller;
+class IScroller;
+struct FloorWorldLayers;
+class ControlScheme;
 class SunshineLayer;
 class Floor;
 class WaterBoy;
@@ -252,13 +255,19 @@ public:
 private:
     void removeDebugDraw();
     void onBaseLevelAssetInit();
+    void applyLevelSettings();
+    void loadMainLevelGroup();
     void onMainLevelAssetInit();
     // The cache-rebuild run: leaves this level (built or missing) for the next one.
     void nextInCacheRebuild(bool built);
     void listenOnce(void (Game::*step)());
     void buildLayers();
+    void buildDrawing();
+    void initGui();
     void buildWorld();
+    FloorWorldLayers floorWorldLayers() const;
     void initObjects();
+    void buildReaders();
     void initControls();
     void initStepMachines();
     void buildTilesGroups();
@@ -270,7 +279,16 @@ private:
     void updateHeroCenterPosition();
     void updateAllPosition();
     void startMusic();
-    void disposeReaders();
+    // The phases of the disposal, in their order.
+    void stopLevelTime();
+    void disposeHud();
+    void disposeContent();
+    void disposeControls();
+    void closeWindows();
+    void disposeBackdrop();
+    void disposeBodies();
+    void disposeWorld();
+    void disposeWorldLayers();
     static void runEndInit();
 
     std::string gameModeType_;
@@ -278,20 +296,21 @@ private:
     bool built_ = false;
     double startLoadTime_ = 0;
     std::string prevBg_, prevArt_;
-    std::unique_ptr<engine::physics::World> space_;
+    // The level's objects that Game keeps itself, each filling its slot of Options.
+    SlotOwner<engine::physics::World> space_;
     std::shared_ptr<engine::physics::Body> samplePoint_;
     engine::physics::Vec2 closestA_, closestB_;
     std::shared_ptr<engine::display::DelayedCall> physicsDelay_;
     double startOffsetPhysicsTime_ = 0, offsetPhysicsTime_ = 0, lastPhysicsTime_ = 0;
     std::unique_ptr<LevelBuilder> builder_;
     std::shared_ptr<Floor> floor_;
-    std::unique_ptr<PauseManager> pauseManager_;
-    std::unique_ptr<WorldScroller> scroller_;
+    SlotOwner<PauseManager> pauseManager_;
+    SlotOwner<WorldScroller, IScroller> scroller_;
     engine::display::SpritePtr game_, gui_;
     std::shared_ptr<engine::display::Image> screenBg_, screenBgParalax_;
     std::array<engine::display::SpritePtr, LayerCount> layers_;
     std::shared_ptr<engine::display::TextField> timeText_;
-    std::shared_ptr<PhysicsDebugDraw> debugDraw_;  // while DEBUG is on
+    SlotOwner<PhysicsDebugDraw, PhysicsDebugDraw, std::shared_ptr<PhysicsDebugDraw>> debugDraw_;  // while DEBUG is on
     std::string nowTimeText_;
     EventCallback onLoadComplete_;
     engine::display::ListenerId frameListener_ = 0;
@@ -321,7 +340,7 @@ private:
     bool endInitPending_ = false;
     bool firstStepDone_ = false;
     std::string moveType_;  // the player's last run direction, for the "Ice Slide" sound
-    std::unique_ptr<Joystick> joystick_;
+    SlotOwner<Joystick, ControlScheme> joystick_;
 
     inline static Game* inst_ = nullptr;
     inline static std::shared_ptr<GameModeManager> gameModeManager_;

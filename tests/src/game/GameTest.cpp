@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "Main.h"
@@ -254,6 +255,40 @@ TEST_F(GameTest, RestartKeepsTheLevelGroupsAndBuildsWithoutLoading) {
     EXPECT_EQ(Game::gameSession().result, "lose");
     EXPECT_EQ(AssetsStorage::manager->getXml("SVGFormat"), nullptr);
     EXPECT_EQ(AssetsStorage::manager->getTexture(Options::bgGameTexture + "BgGameTexture"), nullptr);
+}
+
+TEST_F(GameTest, EveryLevelSlotNamesItsObjectWhileTheLevelRunsAndIsEmptyOnceItGoes) {
+    LevelRun run(folder.path, "4", "SmallLightGameMode");
+    ASSERT_TRUE(run.untilBuilt());
+    Game::inst()->onMenuTap();
+    using Slot = std::pair<const char*, std::function<const void*()>>;
+    // clang-format off
+#define SLOT(name) Slot{#name, [] { return static_cast<const void*>(Options::name); }}
+    const std::vector<Slot> slots = {
+        SLOT(space), SLOT(pauseManager), SLOT(floor), SLOT(waterBoy), SLOT(waterBoyTermometr), SLOT(mainJoystick),
+        SLOT(tutorialStepManager), SLOT(hintStepManager), SLOT(scroller), SLOT(svgFormat), SLOT(someWaterBoyLayer),
+        SLOT(angryWaterBoyLayer), SLOT(magnetBodyLayer), SLOT(stickyLayer), SLOT(smallLightLayer), SLOT(puzzlesLayer),
+        SLOT(spiderNetLayer), SLOT(headSoundLayer), SLOT(bigWaterLayer), SLOT(toWaterLayer), SLOT(checkPointLayer),
+        SLOT(heroStartLayer), SLOT(geyserLayer), SLOT(hoPointLayer), SLOT(npcLayer), SLOT(tutorialLayer), SLOT(hintLayer),
+        SLOT(svgGrassStrokeLayer), SLOT(svgGrassStrokeLayerBack), SLOT(svgGrassStroke2Layer), SLOT(svgGrassStroke2LayerBack),
+        SLOT(svgBarkStrokeLayer), SLOT(svgBarkStrokeBgLayer), SLOT(svgDirtyDeathStrokeLayer), SLOT(svgIceStrokeLayer),
+        SLOT(svgIceStrokeLayerBack), SLOT(svgIceStrokeLayerFront), SLOT(svgFloorLayer), SLOT(svgFloorFrontLayer),
+        SLOT(svgWoodLayer), SLOT(svgWoodFrontLayer), SLOT(svgBgWoodLayer), SLOT(svgBgFloorLayer), SLOT(svgSpongeLayer),
+        SLOT(svgSpongeBgLayer), SLOT(svgDirtyDeathLayer), SLOT(pauseWindow), SLOT(soundHeadUI)};
+#undef SLOT
+    // clang-format on
+    for (const auto& [name, value] : slots) EXPECT_NE(value(), nullptr) << name;
+    EXPECT_FALSE(Options::tilesGroupArr.empty());
+    EXPECT_EQ(Options::tilesGroupLength, std::int32_t(Options::tilesGroupArr.size()));
+    EXPECT_FALSE(Options::magnetArr.empty());
+    Game::onOutToMap();
+    ASSERT_TRUE(run.until([] { return StartClass::menu() && StartClass::menu()->built(); }));
+    for (const auto& [name, value] : slots) EXPECT_EQ(value(), nullptr) << name;
+    EXPECT_TRUE(Options::tilesGroupArr.empty());
+    EXPECT_EQ(Options::tilesGroupLength, 0);
+    EXPECT_TRUE(Options::dirtyTilesGroupArr.empty());
+    EXPECT_EQ(Options::dirtyTilesGroupLength, 0);
+    EXPECT_TRUE(Options::magnetArr.empty());
 }
 
 TEST_F(GameTest, AMissingOrBrokenLevelDocumentGoesToTheMap) {
