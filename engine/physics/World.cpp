@@ -68,6 +68,11 @@ struct PairState {
     double rollMuRadius[2] = {0, 0};
     cpBody* rollBody[2] = {nullptr, nullptr};
     std::uint64_t rollStep = ~std::uint64_t(0);
+    // The two materials combined (elasticity, static and dynamic friction, rolling friction
+    // x radius as above), kept while no material changes (Material::stamp) and no shape
+    // changes (Shape::stateStamp).
+    std::uint64_t materialStamp = 0, shapeStamp = 0;
+    double elasticity = 0, staticFriction = 0, dynamicFriction = 0;
     // What can hear the pair's ongoing events and answer its pre-contact questions while it
     // interacts; begin and end are gathered when they happen (once each per interaction).
     PairListeners<InteractionListener> ongoing;
@@ -84,6 +89,7 @@ struct PairState {
         rollAcc[0] = rollAcc[1] = 0.0;
         rollMuRadius[0] = rollMuRadius[1] = 0.0;
         rollStep = ~std::uint64_t(0);
+        materialStamp = shapeStamp = 0;
         ongoing.forget();
         pre.forget();
     }
@@ -179,6 +185,7 @@ cpBool beginCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
 cpBool preSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     return guarded("pre-solve", cpFalse, [&] { return static_cast<World*>(data)->onPreSolve(arb) ? cpTrue : cpFalse; });
 }
+void postSolveCb(cpArbiter*, cpSpace*, cpDataPointer) {}
 void separateCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     guarded("separate", 0, [&] {
         static_cast<World*>(data)->onSeparate(arb);
@@ -507,9 +514,14 @@ World::World(Vec2 gravity)
     cpSpaceSetUserData(space_, this);
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
-    cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
+    // Every pair goes to the world's own handler. It is written in place of Chipmunk's
+    // default rather than added as one, which would make Chipmunk look up wildcard handlers
+    // (which this world has none of) for every pair on every step.
+    // (Its types are the wildcards already.)
+    cpCollisionHandler* h = &space_->defaultHandler;
     h->beginFunc = beginCb;
     h->preSolveFunc = preSolveCb;
+    h->postSolveFunc = postSolveCb;
     h->separateFunc = separateCb;
     h->userData = this;
     hookBodies_[0] = cpBodyNewStatic();
@@ -947,9 +959,8 @@ bool World::onPreSolve(cpArbiter* arb) {
     dispatch(isNew ? CbEvent::Begin : CbEvent::Ongoing, *ps, arb);
     if (ignore || !ps->interacting) return false;
     if (kind == InteractionType::Collision) {
-        const Material& ma = *a.material();
-        const Material& mb = *b.material();
-        arb->e = std::max(ma.elasticity(), mb.elasticity());
+        combineMaterials(*ps);
+        arb->e = ps->elasticity;
         double speed = 0.0;
         if (arb->count > 0) {
             cpVect r1 = arb->contacts[0].r1, r2 = arb->contacts[0].r2;
@@ -959,10 +970,11 @@ bool World::onPreSolve(cpArbiter* arb) {
             cpVect vt = cpvsub(vr, cpvmult(arb->n, cpvdot(vr, arb->n)));
             speed = cpvlength(vt);
         }
-        arb->u = speed < kStaticFrictionSpeed ? std::sqrt(ma.staticFriction() * mb.staticFriction())
-                                              : std::sqrt(ma.dynamicFriction() * mb.dynamicFriction());
+        arb->u = speed < kStaticFrictionSpeed ? ps->staticFriction : ps->dynamicFriction;
         ps->accepted = true;
-        rollingOf(*ps, ma, mb);
+        ps->rollStep = steps_;
+        ps->rollBody[0] = a.cp()->body;
+        ps->rollBody[1] = b.cp()->body;
         return true;
     }
     if (kind == InteractionType::Fluid) {
@@ -1080,19 +1092,22 @@ void World::sweep(Body& body, Vec2 before) {
 // meets their friction: a ball pushed sideways neither rolls nor slides until the push
 // exceeds what the rolling resistance holds.
 
-// Rolling friction x radius of each circle of an accepted collision pair on a dynamic body
-// (0 for the other sides), from the shapes and materials the pre-contact check has at hand.
-void World::rollingOf(PairState& pair, const Material& ma, const Material& mb) const {
-    pair.rollStep = steps_;
-    pair.rollMuRadius[0] = pair.rollMuRadius[1] = 0.0;
-    pair.rollBody[0] = pair.a->cp()->body;
-    pair.rollBody[1] = pair.b->cp()->body;
+// What a collision pair takes from its two materials: the larger elasticity, the geometric
+// means of the frictions, and rolling friction x radius for each side that is a circle.
+// Worked out again only when a material or a shape has changed since.
+void World::combineMaterials(PairState& pair) const {
+    if (pair.materialStamp == Material::stamp() && pair.shapeStamp == Shape::stateStamp()) return;
+    pair.materialStamp = Material::stamp();
+    pair.shapeStamp = Shape::stateStamp();
+    const Material& ma = *pair.a->material();
+    const Material& mb = *pair.b->material();
+    pair.elasticity = std::max(ma.elasticity(), mb.elasticity());
+    pair.staticFriction = std::sqrt(ma.staticFriction() * mb.staticFriction());
+    pair.dynamicFriction = std::sqrt(ma.dynamicFriction() * mb.dynamicFriction());
     const double mu = std::sqrt(ma.rollingFriction() * mb.rollingFriction());
-    if (!(mu > 0.0)) return;
     for (int side = 0; side < 2; ++side) {
-        const Shape& s = side == 0 ? *pair.a : *pair.b;
-        if (const Circle* c = s.asCircle(); c && cpBodyGetType(pair.rollBody[side]) == CP_BODY_TYPE_DYNAMIC)
-            pair.rollMuRadius[side] = mu * c->radius();
+        const Circle* c = (side == 0 ? pair.a : pair.b)->asCircle();
+        pair.rollMuRadius[side] = (c && mu > 0.0) ? mu * c->radius() : 0.0;
     }
 }
 
@@ -1106,14 +1121,20 @@ void World::solverPreStep(double) {
         auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
         auto* ps = static_cast<PairState*>(arb->data);
         if (!ps || !ps->accepted || ps->kind != InteractionType::Collision || arb->count == 0) continue;
-        if (ps->rollStep != steps_) rollingOf(*ps, *ps->a->material(), *ps->b->material());
+        if (ps->rollStep != steps_) {
+            // Back from sleep in this step, without a pre-contact check.
+            combineMaterials(*ps);
+            ps->rollStep = steps_;
+            ps->rollBody[0] = ps->a->cp()->body;
+            ps->rollBody[1] = ps->b->cp()->body;
+        }
         if (ps->rollMuRadius[0] == 0.0 && ps->rollMuRadius[1] == 0.0) continue;
         cpBody* ca = ps->rollBody[0];
         cpBody* cb = ps->rollBody[1];
         for (int side = 0; side < 2; ++side) {
-            if (ps->rollMuRadius[side] == 0.0) continue;
             cpBody* self = side == 0 ? ca : cb;
             cpBody* other = side == 0 ? cb : ca;
+            if (ps->rollMuRadius[side] == 0.0 || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC) continue;
             const bool otherMoves = cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC;
             double k = self->i_inv + (otherMoves ? other->i_inv : 0.0);
             if (!(k > 0.0) || !std::isfinite(k)) {

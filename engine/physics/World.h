@@ -322,7 +322,7 @@ private:
     bool staticReach(cpBB& out);
     cpBB sleepingBox() const;
     void applyMasses();
-    void rollingOf(PairState& pair, const Material& ma, const Material& mb) const;
+    void combineMaterials(PairState& pair) const;
     void keepRollImpulses();
 
     cpSpace* space_;

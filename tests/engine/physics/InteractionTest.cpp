@@ -178,6 +178,34 @@ TEST(Contacts, StaticFrictionHoldsDynamicFrictionSlidesRollingFrictionStops) {
     EXPECT_LT(roll(0.5), 5.0);
 }
 
+// A box held on a 30 degree slope by static friction starts to slide once its material no
+// longer grips, whichever way the material changes while the contact lasts.
+TEST(Contacts, MaterialChangedDuringAContactTakesEffect) {
+    enum Change { Setter, Assign, NewMaterial };
+    for (Change change : {Setter, Assign, NewMaterial}) {
+        World world({0, 1300});
+        auto slope = Body::make(BodyType::Static);
+        slope->setRotation(std::numbers::pi / 6);
+        slope->addShape(Polygon::rect(-500, 0, 1000, 20, Material::make(0, 0.1, 2, 1, 0)));
+        auto box = Body::make(BodyType::Dynamic, slope->localPointToWorld({0, -5}));
+        box->setRotation(std::numbers::pi / 6);
+        auto& shape = *box->addShape(Polygon::box(10, 10, Material::make(0, 0.1, 2, 1, 0)));
+        world.add(slope);
+        world.add(box);
+        for (int i = 0; i < 30; ++i) world.step(kStep);
+        ASSERT_LT(box->velocity().length(), 1.0) << "change " << change;
+        auto slippery = Material::make(0, 0.1, 0.1, 1, 0);
+        switch (change) {
+            case Setter: shape.material()->setStaticFriction(0.1); break;
+            case Assign: shape.material()->assign(*slippery); break;
+            case NewMaterial: shape.setMaterial(slippery); break;
+        }
+        box->setVelocity(box->velocity());  // wakes it, should it sleep
+        for (int i = 0; i < 60; ++i) world.step(kStep);
+        EXPECT_GT(box->velocity().length(), 100.0) << "change " << change;
+    }
+}
+
 TEST(InteractionRule, JointIgnoreStopsItsBodiesInteracting) {
     World world({0, 0});
     auto a = Body::make(BodyType::Dynamic, {0, 0});
