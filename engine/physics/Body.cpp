@@ -425,6 +425,7 @@ void Body::sync() {
     if (typePending_) {
         typePending_ = false;
         cpBodySetType(body_, toCp(type_));
+        Shape::stateChanged();
         if (type_ == BodyType::Dynamic) {
             cpBodySetVelocityUpdateFunc(body_, velocityFunc);
             cpBodySetPositionUpdateFunc(body_, positionFunc);

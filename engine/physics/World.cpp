@@ -124,12 +124,13 @@ constexpr double kTouchShare = 0.2;
 // The static index: Chipmunk's own tree while the static shapes are few (its collision pass
 // walks the static tree together with the moving one, which a hash cannot join), a spatial
 // hash once more than kTreeStaticShapes have arrived (an insertion into the tree costs more
-// the more shapes it holds, one into the hash the same). The hash is resized whenever the
+// the more shapes it holds, one into the hash the same; and with hundreds of sensor tiles
+// under resting bodies, the listeners' work on their pairs measured less with the hash). The hash is resized whenever the
 // count of static shapes has doubled to the shapes' mean extent, at most kMaxCell, and to
 // several buckets per cell the shapes cover. The cap keeps cells about the size of what
 // moves: sleeping bodies' shapes go into the hash too, and a cell as large as a whole floor
 // would list them all to every shape that looks there.
-constexpr std::size_t kTreeStaticShapes = 2048;
+constexpr std::size_t kTreeStaticShapes = 256;
 constexpr double kMaxCell = 128.0;
 constexpr std::size_t kCellsPerShape = 4;
 constexpr std::size_t kCellSample = 256;
@@ -605,13 +606,17 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
     // Whether fast bodies have kinematic shapes to be swept against (static ones are in the
-    // static index): most scenes with none skip that query.
-    sweepKinematic_ = false;
-    cpArray* moving = space_->dynamicBodies;
-    for (int i = 0; i < moving->num && !sweepKinematic_; ++i) {
-        auto* b = static_cast<cpBody*>(moving->arr[i]);
-        if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
-        CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) sweepKinematic_ = true;
+    // static index): most scenes with none skip that query. Kinematic bodies never sleep, so
+    // the answer holds while no shape or body type changes.
+    if (sweepKinematicStamp_ != Shape::stateStamp()) {
+        sweepKinematicStamp_ = Shape::stateStamp();
+        sweepKinematic_ = false;
+        cpArray* moving = space_->dynamicBodies;
+        for (int i = 0; i < moving->num && !sweepKinematic_; ++i) {
+            auto* b = static_cast<cpBody*>(moving->arr[i]);
+            if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
+            CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) sweepKinematic_ = true;
+        }
     }
     cpSpaceStep(space_, dt);
     keepRollImpulses();
@@ -961,16 +966,16 @@ bool World::onPreSolve(cpArbiter* arb) {
     if (kind == InteractionType::Collision) {
         combineMaterials(*ps);
         arb->e = ps->elasticity;
-        double speed = 0.0;
+        double speed2 = 0.0;  // the relative tangential speed at the first contact, squared
         if (arb->count > 0) {
             cpVect r1 = arb->contacts[0].r1, r2 = arb->contacts[0].r2;
             cpBody* x = arb->body_a;
             cpBody* y = arb->body_b;
             cpVect vr = cpvsub(cpvadd(y->v, cpvmult(cpvperp(r2), y->w)), cpvadd(x->v, cpvmult(cpvperp(r1), x->w)));
             cpVect vt = cpvsub(vr, cpvmult(arb->n, cpvdot(vr, arb->n)));
-            speed = cpvlength(vt);
+            speed2 = cpvlengthsq(vt);
         }
-        arb->u = speed < kStaticFrictionSpeed ? ps->staticFriction : ps->dynamicFriction;
+        arb->u = speed2 < kStaticFrictionSpeed * kStaticFrictionSpeed ? ps->staticFriction : ps->dynamicFriction;
         ps->accepted = true;
         ps->rollStep = steps_;
         ps->rollBody[0] = a.cp()->body;
