@@ -28,6 +28,9 @@ cpBodyType toCp(BodyType t) {
 
 // Gravity acts on the gravitational mass; the persistent and fluid forces are added here
 // because Chipmunk clears its own force after every step.
+// Integrates the velocity with the body's forces (its own and the fluids') and its share of
+// gravity. A body with none of these goes back to Chipmunk's own integration, which gives
+// the same velocities without reading the body; setting one of them brings this back.
 void velocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt) {
     auto* body = static_cast<Body*>(cpBodyGetUserData(cpb));
     Vec2 f;
@@ -36,6 +39,7 @@ void velocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt) {
     cpb->f = cv(f);
     cpb->t = t;
     cpBodyUpdateVelocity(cpb, cpvmult(gravity, body->gravityScale()), damping, dt);
+    if (!body->ownVelocityNeeded()) cpBodySetVelocityUpdateFunc(cpb, cpBodyUpdateVelocity);
 }
 
 // Integrates the position, then lets the world hold back a fast body that would pass
@@ -152,15 +156,27 @@ void Body::setAngularVel(double velocity) {
     cpBodySetAngularVelocity(body_, velocity);
 }
 
+void Body::ownVelocity() {
+    if (type_ == BodyType::Dynamic) cpBodySetVelocityUpdateFunc(body_, velocityFunc);
+}
+
+void Body::addFluidForce(Vec2 force, double torque) {
+    fluidForce_ += force;
+    fluidTorque_ += torque;
+    ownVelocity();
+}
+
 void Body::setForce(Vec2 force) {
     if (!acceptFinite(force, "body force")) return;
     force_ = force;
+    ownVelocity();
     if (type_ == BodyType::Dynamic) cpBodyActivate(body_);
 }
 
 void Body::setTorque(double torque) {
     if (!acceptFinite(torque, "body torque")) return;
     torque_ = torque;
+    ownVelocity();
     if (type_ == BodyType::Dynamic) cpBodyActivate(body_);
 }
 
@@ -205,6 +221,7 @@ void Body::setGravMass(double gravMass) {
     if (!acceptFinite(gravMass, "gravitational mass")) return;
     gravMass_ = gravMass;
     gravMassSet_ = true;
+    ownVelocity();
 }
 
 void Body::resetGravMass() { gravMassSet_ = false; }
@@ -408,6 +425,7 @@ void Body::sync() {
     if (typePending_) {
         typePending_ = false;
         cpBodySetType(body_, toCp(type_));
+        Shape::stateChanged();
         if (type_ == BodyType::Dynamic) {
             cpBodySetVelocityUpdateFunc(body_, velocityFunc);
             cpBodySetPositionUpdateFunc(body_, positionFunc);

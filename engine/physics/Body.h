@@ -108,9 +108,10 @@ public:
     void applyMass();
     void geometryPending(Shape& shape);
     void sync();
-    void addFluidForce(Vec2 force, double torque) {
-        fluidForce_ += force;
-        fluidTorque_ += torque;
+    void addFluidForce(Vec2 force, double torque);
+    // The body has a force, torque or gravitational mass of its own.
+    bool ownVelocityNeeded() const {
+        return gravMassSet_ || force_ != Vec2{} || torque_ != 0.0 || fluidForce_ != Vec2{} || fluidTorque_ != 0.0;
     }
     double gravityScale() const;
     void takeForces(Vec2& force, double& torque);
@@ -126,11 +127,16 @@ private:
     friend class Shape;
     Body(BodyType type, Vec2 position);
     void touch();
+    void ownVelocity();
     void computeMass() const;
     bool canTouchChipmunk() const;
 
     cpBody* body_;
     BodyType type_;
+    bool bullet_ = false;
+    // Read by every position step (the swept test's threshold).
+    mutable double solidSize_ = 0.0;
+    mutable std::uint64_t solidSizeStamp_ = 0;
     bool typePending_ = false;
     mutable bool massPending_ = true;  // our mass values are stale
     bool cpMassPending_ = true;        // Chipmunk's are
@@ -152,9 +158,6 @@ private:
     bool gravMassSet_ = false;
     mutable Vec2 localCom_;
     bool allowRotation_ = true;
-    bool bullet_ = false;
-    mutable double solidSize_ = 0.0;
-    mutable std::uint64_t solidSizeStamp_ = 0;
     CbTypeSet cbTypes_;
     UserData userData_;
     Owner owner_ = nullptr;

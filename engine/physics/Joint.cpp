@@ -285,8 +285,9 @@ void PivotJoint::setAnchor2(Vec2 a) {
 void PivotJoint::preStep(double dt) {
     cpBody* a = constraint()->a;
     cpBody* b = constraint()->b;
-    dt_ = dt;
-    if (!active()) {
+    on_ = active();
+    maxJ_ = maxImpulse(dt);
+    if (!on_) {
         jAcc_ = {};
         return;
     }
@@ -298,21 +299,21 @@ void PivotJoint::preStep(double dt) {
 }
 
 void PivotJoint::warmStart(double coef) {
-    if (!active()) return;
+    if (!on_) return;
     applyPair(constraint()->a, constraint()->b, r1_, r2_, jAcc_ * coef);
 }
 
 void PivotJoint::clearImpulse() { jAcc_ = {}; }
 
 void PivotJoint::solve(double) {
-    if (!active()) return;
+    if (!on_) return;
     cpBody* a = constraint()->a;
     cpBody* b = constraint()->b;
     Vec2 rhs = relVel(a, b, r1_, r2_) + c_err_ * soft_.biasRate;
     Vec2 m{k11_ * rhs.x + k12_ * rhs.y, k21_ * rhs.x + k22_ * rhs.y};
     Vec2 j = -m * soft_.massScale - jAcc_ * soft_.impulseScale;
     Vec2 old = jAcc_;
-    jAcc_ = clampLength(jAcc_ + j, maxImpulse(dt_));
+    jAcc_ = clampLength(jAcc_ + j, maxJ_);
     applyPair(a, b, r1_, r2_, jAcc_ - old);
 }
 
@@ -348,7 +349,7 @@ void DistanceJoint::setJointMax(double v) {
 void DistanceJoint::preStep(double dt) {
     cpBody* a = constraint()->a;
     cpBody* b = constraint()->b;
-    dt_ = dt;
+    maxJ_ = maxImpulse(dt);
     side_ = 0;
     if (!active()) {
         jAcc_ = 0.0;
@@ -376,15 +377,16 @@ void DistanceJoint::preStep(double dt) {
     soft_ = softness(dt);
 }
 
+// An inactive joint has side 0 from its pre-step (nothing changes a joint during the solve).
 void DistanceJoint::warmStart(double coef) {
-    if (!active() || side_ == 0) return;
+    if (side_ == 0) return;
     applyPair(constraint()->a, constraint()->b, r1_, r2_, n_ * (jAcc_ * coef));
 }
 
 void DistanceJoint::clearImpulse() { jAcc_ = 0.0; }
 
 void DistanceJoint::solve(double) {
-    if (!active() || side_ == 0) return;
+    if (side_ == 0) return;
     cpBody* a = constraint()->a;
     cpBody* b = constraint()->b;
     double vn = relVel(a, b, r1_, r2_).dot(n_);
@@ -393,7 +395,7 @@ void DistanceJoint::solve(double) {
     double next = old + lambda;
     if (side_ == -1) next = std::max(0.0, next);
     if (side_ == 1) next = std::min(0.0, next);
-    double maxJ = maxImpulse(dt_);
+    const double maxJ = maxJ_;
     jAcc_ = std::clamp(next, -maxJ, maxJ);
     applyPair(a, b, r1_, r2_, n_ * (jAcc_ - old));
 }

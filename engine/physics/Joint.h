@@ -122,11 +122,13 @@ public:
     PivotJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2);
 
 private:
-    Vec2 anchor1_, anchor2_;
-    Vec2 r1_, r2_, c_err_, bias_, jAcc_;
+    // What the solver reads on every iteration first, together.
+    Vec2 r1_, r2_, c_err_, jAcc_;
     double k11_ = 0, k12_ = 0, k21_ = 0, k22_ = 0;  // inverse of the effective-mass tensor
     Softness soft_;
-    double dt_ = 0.0;
+    double maxJ_ = 0.0;  // the largest impulse of this step
+    bool on_ = false;    // active in this step
+    Vec2 anchor1_, anchor2_;
 };
 
 // Keeps the distance between the anchors within [jointMin, jointMax].
@@ -152,13 +154,14 @@ public:
     DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn, double mx);
 
 private:
-    Vec2 anchor1_, anchor2_;
-    double min_, max_;
+    // What the solver reads on every iteration first, together.
     Vec2 r1_, r2_, n_;
     double mass_ = 0, err_ = 0, jAcc_ = 0;
-    int side_ = 0;  // 0 inactive, -1 below min, +1 above max, 2 equality
     Softness soft_;
-    double dt_ = 0.0;
+    double maxJ_ = 0.0;  // the largest impulse of this step
+    int side_ = 0;       // 0 inactive, -1 below min, +1 above max, 2 equality
+    Vec2 anchor1_, anchor2_;
+    double min_, max_;
 };
 
 // Lets anchor2 slide along a line through anchor1 with the given direction (both in body

@@ -47,6 +47,7 @@ void Shape::setMaterial(std::shared_ptr<Material> material) {
     material_->users_.erase(this);
     material_ = std::move(material);
     material_->users_.insert(this);
+    Material::changed();
     if (densityDiffers) massPropertiesChanged();
     wake();
 }

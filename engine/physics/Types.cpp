@@ -100,6 +100,7 @@ std::shared_ptr<Material> Material::copy() const {
 }
 
 void Material::assign(const Material& o) {
+    changed();
     elasticity_ = o.elasticity_;
     dynamicFriction_ = o.dynamicFriction_;
     staticFriction_ = o.staticFriction_;
@@ -122,13 +123,19 @@ bool acceptNonNegative(double v, std::string_view what) {
 }  // namespace
 
 void Material::setElasticity(double v) {
-    if (acceptNonNegative(v, "material elasticity")) elasticity_ = v;
+    if (!acceptNonNegative(v, "material elasticity")) return;
+    elasticity_ = v;
+    changed();
 }
 void Material::setDynamicFriction(double v) {
-    if (acceptNonNegative(v, "material dynamic friction")) dynamicFriction_ = v;
+    if (!acceptNonNegative(v, "material dynamic friction")) return;
+    dynamicFriction_ = v;
+    changed();
 }
 void Material::setStaticFriction(double v) {
-    if (acceptNonNegative(v, "material static friction")) staticFriction_ = v;
+    if (!acceptNonNegative(v, "material static friction")) return;
+    staticFriction_ = v;
+    changed();
 }
 void Material::setDensity(double v) {
     if (!acceptNonNegative(v, "material density") || v == density_) return;
@@ -136,7 +143,9 @@ void Material::setDensity(double v) {
     densityChanged();
 }
 void Material::setRollingFriction(double v) {
-    if (acceptNonNegative(v, "material rolling friction")) rollingFriction_ = v;
+    if (!acceptNonNegative(v, "material rolling friction")) return;
+    rollingFriction_ = v;
+    changed();
 }
 
 void Material::densityChanged() {

@@ -163,8 +163,14 @@ public:
     void setDensity(double v);
     void setRollingFriction(double v);
 
+    // Internal: renewed by every change of any material's values and by every shape taking
+    // another material (never 0), so that what a pair of shapes combines from theirs can be kept.
+    static std::uint64_t stamp() { return stamp_; }
+    static void changed() { ++stamp_; }
+
 private:
     friend class Shape;
+    static inline std::uint64_t stamp_ = 1;
     void densityChanged();
 
     double elasticity_ = kDefaultElasticity;

@@ -68,6 +68,11 @@ struct PairState {
     double rollMuRadius[2] = {0, 0};
     cpBody* rollBody[2] = {nullptr, nullptr};
     std::uint64_t rollStep = ~std::uint64_t(0);
+    // The two materials combined (elasticity, static and dynamic friction, rolling friction
+    // x radius as above), kept while no material changes (Material::stamp) and no shape
+    // changes (Shape::stateStamp).
+    std::uint64_t materialStamp = 0, shapeStamp = 0;
+    double elasticity = 0, staticFriction = 0, dynamicFriction = 0;
     // What can hear the pair's ongoing events and answer its pre-contact questions while it
     // interacts; begin and end are gathered when they happen (once each per interaction).
     PairListeners<InteractionListener> ongoing;
@@ -84,6 +89,7 @@ struct PairState {
         rollAcc[0] = rollAcc[1] = 0.0;
         rollMuRadius[0] = rollMuRadius[1] = 0.0;
         rollStep = ~std::uint64_t(0);
+        materialStamp = shapeStamp = 0;
         ongoing.forget();
         pre.forget();
     }
@@ -118,12 +124,13 @@ constexpr double kTouchShare = 0.2;
 // The static index: Chipmunk's own tree while the static shapes are few (its collision pass
 // walks the static tree together with the moving one, which a hash cannot join), a spatial
 // hash once more than kTreeStaticShapes have arrived (an insertion into the tree costs more
-// the more shapes it holds, one into the hash the same). The hash is resized whenever the
+// the more shapes it holds, one into the hash the same; and with hundreds of sensor tiles
+// under resting bodies, the listeners' work on their pairs measured less with the hash). The hash is resized whenever the
 // count of static shapes has doubled to the shapes' mean extent, at most kMaxCell, and to
 // several buckets per cell the shapes cover. The cap keeps cells about the size of what
 // moves: sleeping bodies' shapes go into the hash too, and a cell as large as a whole floor
 // would list them all to every shape that looks there.
-constexpr std::size_t kTreeStaticShapes = 2048;
+constexpr std::size_t kTreeStaticShapes = 256;
 constexpr double kMaxCell = 128.0;
 constexpr std::size_t kCellsPerShape = 4;
 constexpr std::size_t kCellSample = 256;
@@ -179,6 +186,7 @@ cpBool beginCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
 cpBool preSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     return guarded("pre-solve", cpFalse, [&] { return static_cast<World*>(data)->onPreSolve(arb) ? cpTrue : cpFalse; });
 }
+void postSolveCb(cpArbiter*, cpSpace*, cpDataPointer) {}
 void separateCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
     guarded("separate", 0, [&] {
         static_cast<World*>(data)->onSeparate(arb);
@@ -507,9 +515,14 @@ World::World(Vec2 gravity)
     cpSpaceSetUserData(space_, this);
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
-    cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
+    // Every pair goes to the world's own handler. It is written in place of Chipmunk's
+    // default rather than added as one, which would make Chipmunk look up wildcard handlers
+    // (which this world has none of) for every pair on every step.
+    // (Its types are the wildcards already.)
+    cpCollisionHandler* h = &space_->defaultHandler;
     h->beginFunc = beginCb;
     h->preSolveFunc = preSolveCb;
+    h->postSolveFunc = postSolveCb;
     h->separateFunc = separateCb;
     h->userData = this;
     hookBodies_[0] = cpBodyNewStatic();
@@ -593,13 +606,17 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
     // Whether fast bodies have kinematic shapes to be swept against (static ones are in the
-    // static index): most scenes with none skip that query.
-    sweepKinematic_ = false;
-    cpArray* moving = space_->dynamicBodies;
-    for (int i = 0; i < moving->num && !sweepKinematic_; ++i) {
-        auto* b = static_cast<cpBody*>(moving->arr[i]);
-        if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
-        CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) sweepKinematic_ = true;
+    // static index): most scenes with none skip that query. Kinematic bodies never sleep, so
+    // the answer holds while no shape or body type changes.
+    if (sweepKinematicStamp_ != Shape::stateStamp()) {
+        sweepKinematicStamp_ = Shape::stateStamp();
+        sweepKinematic_ = false;
+        cpArray* moving = space_->dynamicBodies;
+        for (int i = 0; i < moving->num && !sweepKinematic_; ++i) {
+            auto* b = static_cast<cpBody*>(moving->arr[i]);
+            if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
+            CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) sweepKinematic_ = true;
+        }
     }
     cpSpaceStep(space_, dt);
     keepRollImpulses();
@@ -947,22 +964,22 @@ bool World::onPreSolve(cpArbiter* arb) {
     dispatch(isNew ? CbEvent::Begin : CbEvent::Ongoing, *ps, arb);
     if (ignore || !ps->interacting) return false;
     if (kind == InteractionType::Collision) {
-        const Material& ma = *a.material();
-        const Material& mb = *b.material();
-        arb->e = std::max(ma.elasticity(), mb.elasticity());
-        double speed = 0.0;
+        combineMaterials(*ps);
+        arb->e = ps->elasticity;
+        double speed2 = 0.0;  // the relative tangential speed at the first contact, squared
         if (arb->count > 0) {
             cpVect r1 = arb->contacts[0].r1, r2 = arb->contacts[0].r2;
             cpBody* x = arb->body_a;
             cpBody* y = arb->body_b;
             cpVect vr = cpvsub(cpvadd(y->v, cpvmult(cpvperp(r2), y->w)), cpvadd(x->v, cpvmult(cpvperp(r1), x->w)));
             cpVect vt = cpvsub(vr, cpvmult(arb->n, cpvdot(vr, arb->n)));
-            speed = cpvlength(vt);
+            speed2 = cpvlengthsq(vt);
         }
-        arb->u = speed < kStaticFrictionSpeed ? std::sqrt(ma.staticFriction() * mb.staticFriction())
-                                              : std::sqrt(ma.dynamicFriction() * mb.dynamicFriction());
+        arb->u = speed2 < kStaticFrictionSpeed * kStaticFrictionSpeed ? ps->staticFriction : ps->dynamicFriction;
         ps->accepted = true;
-        rollingOf(*ps, ma, mb);
+        ps->rollStep = steps_;
+        ps->rollBody[0] = a.cp()->body;
+        ps->rollBody[1] = b.cp()->body;
         return true;
     }
     if (kind == InteractionType::Fluid) {
@@ -1080,19 +1097,22 @@ void World::sweep(Body& body, Vec2 before) {
 // meets their friction: a ball pushed sideways neither rolls nor slides until the push
 // exceeds what the rolling resistance holds.
 
-// Rolling friction x radius of each circle of an accepted collision pair on a dynamic body
-// (0 for the other sides), from the shapes and materials the pre-contact check has at hand.
-void World::rollingOf(PairState& pair, const Material& ma, const Material& mb) const {
-    pair.rollStep = steps_;
-    pair.rollMuRadius[0] = pair.rollMuRadius[1] = 0.0;
-    pair.rollBody[0] = pair.a->cp()->body;
-    pair.rollBody[1] = pair.b->cp()->body;
+// What a collision pair takes from its two materials: the larger elasticity, the geometric
+// means of the frictions, and rolling friction x radius for each side that is a circle.
+// Worked out again only when a material or a shape has changed since.
+void World::combineMaterials(PairState& pair) const {
+    if (pair.materialStamp == Material::stamp() && pair.shapeStamp == Shape::stateStamp()) return;
+    pair.materialStamp = Material::stamp();
+    pair.shapeStamp = Shape::stateStamp();
+    const Material& ma = *pair.a->material();
+    const Material& mb = *pair.b->material();
+    pair.elasticity = std::max(ma.elasticity(), mb.elasticity());
+    pair.staticFriction = std::sqrt(ma.staticFriction() * mb.staticFriction());
+    pair.dynamicFriction = std::sqrt(ma.dynamicFriction() * mb.dynamicFriction());
     const double mu = std::sqrt(ma.rollingFriction() * mb.rollingFriction());
-    if (!(mu > 0.0)) return;
     for (int side = 0; side < 2; ++side) {
-        const Shape& s = side == 0 ? *pair.a : *pair.b;
-        if (const Circle* c = s.asCircle(); c && cpBodyGetType(pair.rollBody[side]) == CP_BODY_TYPE_DYNAMIC)
-            pair.rollMuRadius[side] = mu * c->radius();
+        const Circle* c = (side == 0 ? pair.a : pair.b)->asCircle();
+        pair.rollMuRadius[side] = (c && mu > 0.0) ? mu * c->radius() : 0.0;
     }
 }
 
@@ -1106,14 +1126,20 @@ void World::solverPreStep(double) {
         auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
         auto* ps = static_cast<PairState*>(arb->data);
         if (!ps || !ps->accepted || ps->kind != InteractionType::Collision || arb->count == 0) continue;
-        if (ps->rollStep != steps_) rollingOf(*ps, *ps->a->material(), *ps->b->material());
+        if (ps->rollStep != steps_) {
+            // Back from sleep in this step, without a pre-contact check.
+            combineMaterials(*ps);
+            ps->rollStep = steps_;
+            ps->rollBody[0] = ps->a->cp()->body;
+            ps->rollBody[1] = ps->b->cp()->body;
+        }
         if (ps->rollMuRadius[0] == 0.0 && ps->rollMuRadius[1] == 0.0) continue;
         cpBody* ca = ps->rollBody[0];
         cpBody* cb = ps->rollBody[1];
         for (int side = 0; side < 2; ++side) {
-            if (ps->rollMuRadius[side] == 0.0) continue;
             cpBody* self = side == 0 ? ca : cb;
             cpBody* other = side == 0 ? cb : ca;
+            if (ps->rollMuRadius[side] == 0.0 || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC) continue;
             const bool otherMoves = cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC;
             double k = self->i_inv + (otherMoves ? other->i_inv : 0.0);
             if (!(k > 0.0) || !std::isfinite(k)) {

@@ -322,7 +322,7 @@ private:
     bool staticReach(cpBB& out);
     cpBB sleepingBox() const;
     void applyMasses();
-    void rollingOf(PairState& pair, const Material& ma, const Material& mb) const;
+    void combineMaterials(PairState& pair) const;
     void keepRollImpulses();
 
     cpSpace* space_;
@@ -373,7 +373,8 @@ private:
     SolverHook* hook_ = nullptr;
     cpBody* hookBodies_[2] = {nullptr, nullptr};
     std::vector<Roll> rolls_;
-    bool sweepKinematic_ = false;  // a kinematic body with solid shapes moves in this step
+    bool sweepKinematic_ = false;            // a kinematic body with solid shapes moves in this step
+    std::uint64_t sweepKinematicStamp_ = 0;  // the Shape::stateStamp it was found at
     std::vector<std::unique_ptr<PairState>> pairPool_;
     std::vector<PairState*> freePairs_;
 };

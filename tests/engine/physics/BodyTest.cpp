@@ -34,6 +34,23 @@ TEST(Body, MassGravMassAndForces) {
     b->setForce({});
     world.step(kStep);
     EXPECT_NEAR(b->velocity().y, 1300 * kStep, 1e-6);
+    // A body left without force, torque or gravitational mass of its own for some steps
+    // still takes each of them when it is set again.
+    for (int i = 0; i < 5; ++i) world.step(kStep);
+    Vec2 v = b->velocity();
+    b->setForce({100 * 50, 0});
+    world.step(kStep);
+    EXPECT_NEAR(b->velocity().x - v.x, 50 * kStep, 1e-6);
+    b->setForce({});
+    b->setTorque(b->inertia() * 10);
+    world.step(kStep);
+    EXPECT_NEAR(b->angularVel(), 10 * kStep, 1e-6);
+    b->setTorque(0);
+    for (int i = 0; i < 5; ++i) world.step(kStep);
+    v = b->velocity();
+    b->setGravMass(0);
+    world.step(kStep);
+    EXPECT_NEAR(b->velocity().y, v.y, 1e-9);
     b->setAllowRotation(false);
     EXPECT_TRUE(std::isinf(b->inertia()));
 }

@@ -141,21 +141,35 @@ TEST(InteractionRule, MatchesAsShapeOrBodyInListenerOrder) {
     EXPECT_EQ(seen, (std::vector<std::string>{"A shape ball shape", "B shape floor body"}));
 }
 
-TEST(Contacts, StaticFrictionHoldsDynamicFrictionSlidesRollingFrictionStops) {
-    // A 30 degree slope: tan 30 = 0.58 lies between the dynamic (0.1) and static (2) friction.
-    auto slide = [](Vec2 startVelocity) {
-        World world({0, 1300});
+namespace {
+// A box resting on a 30 degree slope, both of dynamic friction 0.1 and static friction 2:
+// tan 30 = 0.58 lies between them.
+struct BoxOnSlope {
+    World world{{0, 1300}};
+    std::shared_ptr<Body> box = Body::make(BodyType::Dynamic);
+    Shape* shape = nullptr;
+    BoxOnSlope() {
         auto slope = Body::make(BodyType::Static);
         slope->setRotation(std::numbers::pi / 6);
         slope->addShape(Polygon::rect(-500, 0, 1000, 20, Material::make(0, 0.1, 2, 1, 0)));
-        auto box = Body::make(BodyType::Dynamic, slope->localPointToWorld({0, -5}));
+        box->setPosition(slope->localPointToWorld({0, -5}));
         box->setRotation(std::numbers::pi / 6);
-        box->addShape(Polygon::box(10, 10, Material::make(0, 0.1, 2, 1, 0)));
-        box->setVelocity(startVelocity);
+        shape = box->addShape(Polygon::box(10, 10, Material::make(0, 0.1, 2, 1, 0)));
         world.add(slope);
         world.add(box);
-        for (int i = 0; i < 60; ++i) world.step(kStep);
+    }
+    double speedAfter(int steps) {
+        for (int i = 0; i < steps; ++i) world.step(kStep);
         return box->velocity().length();
+    }
+};
+}  // namespace
+
+TEST(Contacts, StaticFrictionHoldsDynamicFrictionSlidesRollingFrictionStops) {
+    auto slide = [](Vec2 startVelocity) {
+        BoxOnSlope scene;
+        scene.box->setVelocity(startVelocity);
+        return scene.speedAfter(60);
     };
     EXPECT_LT(slide({}), 1.0);
     Vec2 downhill = Vec2{1, 0}.rotated(std::numbers::pi / 6) * 50.0;
@@ -176,6 +190,25 @@ TEST(Contacts, StaticFrictionHoldsDynamicFrictionSlidesRollingFrictionStops) {
     };
     EXPECT_GT(roll(0.0), 90.0);
     EXPECT_LT(roll(0.5), 5.0);
+}
+
+// A box held on a 30 degree slope by static friction starts to slide once its material no
+// longer grips, whichever way the material changes while the contact lasts.
+TEST(Contacts, MaterialChangedDuringAContactTakesEffect) {
+    enum Change { Setter, Assign, NewMaterial };
+    for (Change change : {Setter, Assign, NewMaterial}) {
+        BoxOnSlope scene;
+        ASSERT_LT(scene.speedAfter(30), 1.0) << "change " << change;
+        Shape& shape = *scene.shape;
+        auto slippery = Material::make(0, 0.1, 0.1, 1, 0);
+        switch (change) {
+            case Setter: shape.material()->setStaticFriction(0.1); break;
+            case Assign: shape.material()->assign(*slippery); break;
+            case NewMaterial: shape.setMaterial(slippery); break;
+        }
+        scene.box->setVelocity(scene.box->velocity());  // wakes it, should it sleep
+        EXPECT_GT(scene.speedAfter(60), 100.0) << "change " << change;
+    }
 }
 
 TEST(InteractionRule, JointIgnoreStopsItsBodiesInteracting) {
