@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "com/utility/LevelRef.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Juggler.h"
+#include "engine/formats/ValueFwd.h"
 #include "engine/physics/Types.h"
 #include "events/EventCallback.h"
 #include "game/LevelMusic.h"
@@ -230,7 +230,7 @@ public:
     static void levelDelayCall(std::function<void()> call, double delay);
 
     // The level and hero state of this frame (the script's probe command).
-    static nlohmann::ordered_json probe();
+    static engine::formats::Value probe();
 
     const std::string& gameModeType() const { return gameModeType_; }
     bool loadsBaseAsset() const { return needLoadBaseAsset_; }
@@ -241,7 +241,7 @@ public:
     Floor* floor() const;
     // Milliseconds of the build phases of the last build ("layers", "world", "objects", "controls",
     // "total") and of the first physics step after it ("firstStep", once it has run).
-    const nlohmann::ordered_json& buildTimes() const { return buildTimes_; }
+    const engine::formats::Value& buildTimes() const { return *buildTimes_; }
 
     // Drops every static (tests, the process reset).
     static void resetStatics();
@@ -272,6 +272,7 @@ private:
 
     std::string gameModeType_;
     bool needLoadBaseAsset_, needLoadMainAsset_;
+    LevelRef level_;  // the level and mode of this visit, read once from Options::levelID
     bool built_ = false;
     double startLoadTime_ = 0;
     std::string prevBg_, prevArt_;
@@ -293,7 +294,7 @@ private:
     EventCallback onLoadComplete_;
     engine::display::ListenerId frameListener_ = 0;
     bool frameAttached_ = false;
-    nlohmann::ordered_json buildTimes_ = nlohmann::ordered_json::object();
+    std::unique_ptr<engine::formats::Value> buildTimes_;  // an object from the constructor on
 
     // Music and end sounds.
     LevelMusic music_;

@@ -14,7 +14,7 @@ bool EventStatisticManager::isPresent(std::uint64_t id) const {
 
 void EventStatisticManager::dispatchEventStatisticArgs(std::string_view name, const EventArgs& args) {
     if (engine::Trace::instance().enabled()) {
-        nlohmann::ordered_json data = nlohmann::ordered_json::array();
+        engine::formats::Value data = engine::formats::Value::array();
         for (const auto& a : args) {
             if (const auto* s = std::any_cast<std::string>(&a)) data.push_back(*s);
             else if (const auto* c = std::any_cast<const char*>(&a)) data.push_back(*c);
