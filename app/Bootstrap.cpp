@@ -145,15 +145,15 @@ std::optional<int> settleOptions(const AppOptions& options, RunPlan& plan) {
         }
     }
 
-    if (!options.level.empty()) {
-        const auto document = std::filesystem::path(options.assetsDir) / levelDocumentPath(options.level, options.mode);
+    if (options.level) {
+        const auto document = std::filesystem::path(options.assetsDir) / options.level->documentPath();
         std::error_code ec;
         if (!std::filesystem::is_regular_file(document, ec)) {
-            std::fprintf(stderr, "tristate: there is no level %s in the mode %s (no %s)\n", options.level.c_str(),
+            std::fprintf(stderr, "tristate: there is no level %s in the mode %s (no %s)\n", options.level->id().c_str(),
                          options.mode.c_str(), document.string().c_str());
             return 2;
         }
-        tristate::StartClass::setDirectLevel(options.level, gameModeOfOption(options.mode));
+        tristate::StartClass::setDirectLevel(options.level->id(), options.level->mode);
     }
     if (options.rebuildCaches) tristate::StartClass::startCacheRebuild();
     if (options.showStats) tristate::StartClass::setShowStats(true);

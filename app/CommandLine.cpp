@@ -45,6 +45,7 @@ std::string defaultAssetsDir() { return TRISTATE_DEFAULT_ASSETS; }
 CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     CommandLineResult r;
     auto& o = r.options;
+    std::string levelText;
     o.assetsDir = defaultAssetsDir();
     o.dataDir = defaultDataDir();
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -101,9 +102,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--show-stats") {
             o.showStats = true;
         } else if (a == "--level") {
-            if (!value(o.level)) return r;
-            if (o.level.find_first_not_of("0123456789") != std::string::npos) {
-                r.error = "option --level needs a level number, got '" + o.level + "'";
+            if (!value(levelText)) return r;
+            if (!tristate::LevelRef::numberOf(levelText)) {
+                r.error = "option --level needs a level number, got '" + levelText + "'";
                 return r;
             }
         } else if (a == "--mode") {
@@ -126,6 +127,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    // The mode may follow the level on the line.
+    if (!levelText.empty()) o.level = tristate::LevelRef::parse(levelText, gameModeOfOption(o.mode));
     return r;
 }
 
@@ -144,10 +147,6 @@ std::string gameModeOfOption(const std::string& mode) {
     if (mode == "fireflies") return "SmallLightGameMode";
     if (mode == "boosters") return "BoostersGameMode";
     return "";
-}
-
-std::string levelDocumentPath(const std::string& level, const std::string& mode) {
-    return "assets/svg/level" + std::string(mode == "boosters" ? "_boosters" : "") + level + ".svg";
 }
 
 }  // namespace app

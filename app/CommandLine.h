@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "com/utility/LevelRef.h"
+
 namespace app {
 
 struct AppOptions {
@@ -19,12 +21,12 @@ struct AppOptions {
     std::string screenshotPath;
     bool untilScreen = false;  // end the run soon after the first screen has shown
     bool portrait = false;
-    bool rebuildCaches = false;       // the desktop cache-rebuild run
-    bool demo = false;                // the engine demo scene instead of the game
-    std::string level;                // open this level once the start-up chain is done
-    std::string mode = "normal";      // its mode: normal, fireflies or boosters
-    std::string joystick = "swipes";  // the control scheme (a developer setting)
-    bool showStats = false;           // the version text shows (and opens the debug panel)
+    bool rebuildCaches = false;               // the desktop cache-rebuild run
+    bool demo = false;                        // the engine demo scene instead of the game
+    std::optional<tristate::LevelRef> level;  // open this level (in --mode) once the start-up chain is done
+    std::string mode = "normal";              // the --mode name: normal, fireflies or boosters
+    std::string joystick = "swipes";          // the control scheme (a developer setting)
+    bool showStats = false;                   // the version text shows (and opens the debug panel)
     bool help = false;
 };
 
@@ -50,7 +52,5 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 std::string checkOptionPaths(const AppOptions& options);
 // The game-mode id of a --mode name ("normal", "fireflies", "boosters"); empty when unknown.
 std::string gameModeOfOption(const std::string& mode);
-// The level document that --level ID --mode M opens, relative to the application directory.
-std::string levelDocumentPath(const std::string& level, const std::string& mode);
 
 }  // namespace app

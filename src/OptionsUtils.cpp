@@ -8,6 +8,7 @@
 
 #include "Options.h"
 #include "com/utility/JsValue.h"
+#include "com/utility/LevelRef.h"
 #include "engine/runtime/Runtime.h"
 
 namespace tristate {
@@ -39,11 +40,7 @@ bool Options::isOnIOS() { return manufacturerHas("iOS"); }
 bool Options::isOnAndroid() { return manufacturerHas("Android"); }
 bool Options::isOnDevice() { return isOnIOS() || isOnAndroid(); }
 
-std::string Options::nextLevel() {
-    const double n = js::textToNumber(levelID);
-    const std::int64_t whole = std::isnan(n) ? 0 : js::numberToInt(n);
-    return std::to_string(whole + 1);
-}
+std::string Options::nextLevel() { return LevelRef::nextId(levelID); }
 
 double Options::getSec(double seconds) { return std::fmod(seconds, 60.0); }
 

@@ -10,8 +10,8 @@
 namespace engine::runtime {
 namespace {
 
-nlohmann::ordered_json commandFields(const engine::ScriptCommand& c) {
-    nlohmann::ordered_json f;
+engine::formats::Value commandFields(const engine::ScriptCommand& c) {
+    engine::formats::Value f;
     f["action"] = engine::scriptActionName(c.action);
     switch (c.action) {
         case engine::ScriptAction::Swipe:

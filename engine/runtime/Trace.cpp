@@ -27,16 +27,16 @@ void Trace::close() {
     file_ = nullptr;
 }
 
-void Trace::write(std::string_view event, const nlohmann::ordered_json& fields) {
+void Trace::write(std::string_view event, const formats::Value& fields) {
     if (!file_) return;
-    nlohmann::ordered_json line;
+    formats::Value line;
     line["frame"] = frame_;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
     line["ms"] = std::round(ms * 10) / 10;
     line["event"] = std::string(event);
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = line.dump(-1, ' ', false, formats::Value::error_handler_t::replace);
     text.push_back('\n');
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fflush(file_);

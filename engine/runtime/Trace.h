@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/Value.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ public:
     long frame() const { return frame_; }
 
     // Writes {"frame":F,"ms":T,"event":NAME, ...fields}. Fields must be an object or null.
-    void write(std::string_view event, const nlohmann::ordered_json& fields = nullptr);
+    void write(std::string_view event, const formats::Value& fields = nullptr);
 
     ~Trace();
 
@@ -36,7 +36,7 @@ private:
 };
 
 // Shorthand for Trace::instance().write(...).
-inline void trace(std::string_view event, const nlohmann::ordered_json& fields = nullptr) {
+inline void trace(std::string_view event, const formats::Value& fields = nullptr) {
     auto& t = Trace::instance();
     if (t.enabled()) t.write(event, fields);
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/ValueFwd.h"
 
 namespace engine::services {
 
@@ -25,7 +25,7 @@ public:
     virtual void startSession() = 0;
     virtual void endSession() = 0;
     // parameters: an object of text and number values (or null for none).
-    virtual void logEvent(const std::string& name, const nlohmann::json& parameters, bool timed) = 0;
+    virtual void logEvent(const std::string& name, const formats::Value& parameters, bool timed) = 0;
     virtual void logError(const std::string& name, const std::string& message) = 0;
 };
 
@@ -41,7 +41,7 @@ public:
     void setUserId(const std::string&) override {}
     void startSession() override {}
     void endSession() override {}
-    void logEvent(const std::string&, const nlohmann::json&, bool) override {}
+    void logEvent(const std::string&, const formats::Value&, bool) override {}
     void logError(const std::string&, const std::string&) override {}
 };
 

@@ -18,9 +18,7 @@ namespace {
 
 constexpr const char* kLog = "event tracking: ";
 
-std::string dumpJson(const nlohmann::ordered_json& j) {
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
+std::string dumpJson(const formats::Value& j) { return j.dump(-1, ' ', false, formats::Value::error_handler_t::replace); }
 
 // Whether the authority at the start of an address (after "http://") names this machine:
 // localhost, an address of 127.0.0.0/8 or [::1].
@@ -144,12 +142,12 @@ EventTrackingClient::~EventTrackingClient() {
 
 void EventTrackingClient::identify(const std::string& distinctId) { distinctId_ = distinctId; }
 
-void EventTrackingClient::registerProperties(const nlohmann::json& properties) {
+void EventTrackingClient::registerProperties(const formats::Value& properties) {
     if (!properties.is_object()) return;
     for (auto it = properties.begin(); it != properties.end(); ++it) standing_[it.key()] = it.value();
 }
 
-void EventTrackingClient::track(const std::string& name, const nlohmann::json& properties) {
+void EventTrackingClient::track(const std::string& name, const formats::Value& properties) {
     if (!enabled_) {
         ++dropped_;
         logLine(std::string(kLog) + "no endpoint set; dropped '" + name + "'");
@@ -157,14 +155,14 @@ void EventTrackingClient::track(const std::string& name, const nlohmann::json& p
     }
     std::string text;
     try {
-        nlohmann::ordered_json props = standing_;
+        formats::Value props = standing_;
         if (properties.is_object())
             for (auto it = properties.begin(); it != properties.end(); ++it) props[it.key()] = it.value();
         props["distinct_id"] = distinctId_;
         props["token"] = settings_.token;
         props["time"] =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-        nlohmann::ordered_json body = nlohmann::ordered_json::object();
+        formats::Value body = formats::Value::object();
         body["event"] = name;
         body["properties"] = std::move(props);
         text = dumpJson(body);

@@ -21,8 +21,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/formats/Value.h"
 #include "engine/services/EventTrackingSettings.h"
 #include "engine/services/HttpTransport.h"
 
@@ -45,9 +44,9 @@ public:
     void identify(const std::string& distinctId);
     const std::string& distinctId() const { return distinctId_; }
     // Merges properties (an object) into the standing properties sent with every later event.
-    void registerProperties(const nlohmann::json& properties);
+    void registerProperties(const formats::Value& properties);
     // Queues an event; its own properties (an object) override standing ones of the same name.
-    void track(const std::string& name, const nlohmann::json& properties = nlohmann::json::object());
+    void track(const std::string& name, const formats::Value& properties = formats::Value::object());
 
     // Once a frame: starts, advances and finishes transfers without waiting.
     void poll();
@@ -71,7 +70,7 @@ private:
     EventTrackingSettings settings_;
     bool enabled_ = false;
     std::string distinctId_;
-    nlohmann::ordered_json standing_ = nlohmann::ordered_json::object();
+    formats::Value standing_ = formats::Value::object();
     std::deque<Event> waiting_;
     bool inFlight_ = false;
     Event current_;

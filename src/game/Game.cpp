@@ -32,6 +32,7 @@
 #include "engine/display/Quad.h"
 #include "engine/display/TextField.h"
 #include "engine/display/Tween.h"
+#include "engine/formats/Value.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Shape.h"
 #include "engine/physics/World.h"
@@ -104,11 +105,6 @@ void logTime(const std::string& label, double ms) { engine::logLine(">> [Game] [
 
 display::Framework* framework() { return display::Framework::current(); }
 double clockTime() { return framework() ? framework()->juggler().elapsedTime() : 0; }
-
-int toInt(const std::string& text) {
-    const double d = Options::parseInt(text);
-    return std::isnan(d) ? 0 : int(d);
-}
 
 // The level's classes with a running id, in the order their counters restart.
 constexpr UpdateQuantityManager::Reset kCounterResets[] = {
@@ -257,10 +253,13 @@ Game::Game(std::string gameModeType, bool needLoadBaseAsset, bool needLoadMainAs
     : gameModeType_(gameModeType.empty() ? std::string(GameModeType::NORMAL) : std::move(gameModeType)),
       needLoadBaseAsset_(needLoadBaseAsset),
       needLoadMainAsset_(needLoadMainAsset),
+      level_{LevelRef::numberOr0(Options::levelID), gameModeType_},
       space_(Options::space),
       pauseManager_(Options::pauseManager),
       scroller_(Options::scroller),
       debugDraw_(Options::debug),
+      buildTimes_(std::make_unique<engine::formats::Value>(engine::formats::Value::object())),
+      buildCpuTimes_(std::make_unique<engine::formats::Value>(engine::formats::Value::object())),
       joystick_(Options::mainJoystick) {
     if (inst_) throw std::runtime_error("Game is init");
     inst_ = this;
@@ -272,8 +271,9 @@ Game::Game(std::string gameModeType, bool needLoadBaseAsset, bool needLoadMainAs
     gameSession_.setModType(gameModeType_);
     nowGameTime = lastGameTime = startGameTime = 0;
     elapsedTime = 0;
-    nlohmann::json open = {{"page", "Game"}, {"mod", GameSession::getModType(gameModeType_)}, {"level", toInt(Options::levelID)}};
-    if (Options::progressModel) open["currentLevel"] = toInt(Options::progressModel->currentLevel());
+    engine::formats::Value open = {
+        {"page", "Game"}, {"mod", GameSession::getModType(gameModeType_)}, {"level", LevelRef::numberOr0(Options::levelID)}};
+    if (Options::progressModel) open["currentLevel"] = LevelRef::numberOr0(Options::progressModel->currentLevel());
     if (Options::resoursesModel) {
         open["currentEnergy"] = Options::resoursesModel->energy();
         open["currentCrystals"] = Options::resoursesModel->crystals();
@@ -312,7 +312,7 @@ void Game::open() {
     }
     const bool counted = ScreenNavigation::startLoadManager && ScreenNavigation::startLoadManager->dispatcher();
     listenOnce(&Game::onBaseLevelAssetInit);
-    AssetsStorage::initBaseLevelAsset(Options::levelID, gameModeType_ == GameModeType::BOOSTERS ? "_boosters" : "");
+    AssetsStorage::initBaseLevelAsset(level_);
     if (!counted) onBaseLevelAssetInit();
 }
 
@@ -387,17 +387,17 @@ void Game::onMainLevelAssetInit() {
     if (inst_ != this || built_) return;
     const auto t0 = Clock::now();
     const double cpu0 = threadCpuMs();
-    buildTimes_ = nlohmann::ordered_json::object();
-    buildCpuTimes_ = nlohmann::ordered_json::object();
+    *buildTimes_ = engine::formats::Value::object();
+    *buildCpuTimes_ = engine::formats::Value::object();
     buildLayers();
-    buildTimes_["layers"] = msSince(t0);
+    (*buildTimes_)["layers"] = msSince(t0);
     const auto t1 = Clock::now();
     buildWorld();
-    buildTimes_["world"] = msSince(t1);
+    (*buildTimes_)["world"] = msSince(t1);
     initObjects();
-    buildTimes_["total"] = msSince(t0);
-    buildCpuTimes_["total"] = threadCpuMs() - cpu0;
-    engine::trace("levelBuilt", {{"level", Options::levelID}, {"mode", gameModeType_}, {"phases", buildTimes_}});
+    (*buildTimes_)["total"] = msSince(t0);
+    (*buildCpuTimes_)["total"] = threadCpuMs() - cpu0;
+    engine::trace("levelBuilt", {{"level", Options::levelID}, {"mode", gameModeType_}, {"phases", *buildTimes_}});
     engine::trace("screenShown", {{"screen", "Game"}});
     // The cache-rebuild run leaves each level as soon as it is built (its floor cache
     // written), before its start sequence.
@@ -440,20 +440,10 @@ void Game::nextInCacheRebuild(bool built) {
     // A normal level with a boosters section is built once more in that mode; any other
     // level (and a missing one) is followed by the next level in the normal mode. A level
     // beyond the stored progress makes navigation open the map, which ends the run.
-    std::string level = Options::levelID, mode(GameModeType::NORMAL);
     const bool boosters = built && gameModeType_ == GameModeType::NORMAL && Options::configModel &&
                           Options::configModel->hasLevelBoosters(Options::levelID);
-    if (boosters) {
-        mode = std::string(GameModeType::BOOSTERS);
-    } else {
-        long id = 0;
-        try {
-            id = std::stol(Options::levelID);
-        } catch (...) {
-            id = 0;  // a level id that is not a number counts as 0
-        }
-        level = std::to_string(id + 1);
-    }
+    const LevelRef following = boosters ? LevelRef{level_.number, std::string(GameModeType::BOOSTERS)} : level_.next();
+    const std::string level = following.id(), mode = following.mode;
     engine::trace("cacheRebuild",
                   {{"level", Options::levelID}, {"mode", gameModeType_}, {"built", built}, {"next", level}, {"nextMode", mode}});
     Options::inGame = false;
@@ -498,11 +488,9 @@ void Game::buildDrawing() {
     sources.loadFinished = [] {
         if (ScreenNavigation::startLoadManager) ScreenNavigation::startLoadManager->remove();
     };
-    builder_ =
-        std::make_unique<LevelBuilder>(Options::svgFormat,
-                                       LevelBuilder::Settings{Options::levelID, gameModeType_, Options::artNameID.value_or(""),
-                                                              AssetsStorage::appDir().string()},
-                                       std::move(sources));
+    builder_ = std::make_unique<LevelBuilder>(
+        Options::svgFormat, LevelBuilder::Settings{level_, Options::artNameID.value_or(""), AssetsStorage::appDir().string()},
+        std::move(sources));
     builder_->buildStrokes([](const std::string& label, double ms) { logTime(label, ms); });
     builder_->buildFills(SVGGraphicsLayer::Raster::Off);
 
@@ -633,10 +621,10 @@ void Game::initObjects() {
     const bool done = builder_->buildFloor(floorWorldLayers(), [this, t0] {
         buildReaders();
         logTime("initObjects (allTime)", msSince(t0));
-        buildTimes_["objects"] = msSince(t0);
+        (*buildTimes_)["objects"] = msSince(t0);
         const auto tc = Clock::now();
         initControls();
-        buildTimes_["controls"] = msSince(tc);
+        (*buildTimes_)["controls"] = msSince(tc);
     });
     g_content->floor.set(builder_->floor().get());
     if (!done) engine::logLine("[Game] the floor did not finish its build");
@@ -865,8 +853,8 @@ void Game::physicsStep(double time, double iterCoef) {
                 const double cpu0 = threadCpuMs();
                 Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
                 firstStepDone_ = true;
-                buildTimes_["firstStep"] = msSince(t0);
-                buildCpuTimes_["firstStep"] = threadCpuMs() - cpu0;
+                (*buildTimes_)["firstStep"] = msSince(t0);
+                (*buildCpuTimes_)["firstStep"] = threadCpuMs() - cpu0;
                 return;
             }
             Options::space->step(time, int(ITERATIONS * iterCoef), int(ITERATIONS * iterCoef));
@@ -1098,7 +1086,7 @@ void Game::reportSession(const EndResult& r) {
     // A clock that never started (death during the countdown) counts from 0.
     nowGameTime = startGameTime != 0 ? elapsedTime - startGameTime : 0;
     gameSession_.remainingTime = modes.getRemainingTime(nowGameTime);
-    AnalyticsManager::logEvent("game-session", nlohmann::json::parse(gameSession_.string()));
+    AnalyticsManager::logEvent("game-session", gameSession_.object());
     engine::trace("levelEnd", {{"level", r.level},
                                {"result", gameSession_.result},
                                {"atoms", gameSession_.atoms},
@@ -1328,10 +1316,10 @@ void Game::levelDelayCall(std::function<void()> call, double delay) {
 
 // ---- probe ------------------------------------------------------------------------
 
-nlohmann::ordered_json Game::probe() {
-    nlohmann::ordered_json p;
-    p["level"] = inst_ ? nlohmann::ordered_json(Options::levelID) : nlohmann::ordered_json(nullptr);
-    p["mode"] = gameModeManager_ ? nlohmann::ordered_json(gameModeManager_->gameModeType()) : nlohmann::ordered_json(nullptr);
+engine::formats::Value Game::probe() {
+    engine::formats::Value p;
+    p["level"] = inst_ ? engine::formats::Value(Options::levelID) : engine::formats::Value(nullptr);
+    p["mode"] = gameModeManager_ ? engine::formats::Value(gameModeManager_->gameModeType()) : engine::formats::Value(nullptr);
     p["clock"] = nowGameTime;
     p["timeText"] = inst_ ? inst_->nowTimeText_ : std::string();
     p["inGame"] = Options::inGame;
@@ -1347,7 +1335,7 @@ nlohmann::ordered_json Game::probe() {
     if (inst_ && g_content->hero && g_content->hero->ballSensor) {
         const auto& hero = *g_content->hero;
         const auto v = hero.ballSensor->velocity();
-        nlohmann::ordered_json h;
+        engine::formats::Value h;
         h["x"] = hero.heroCenterPosition.x;
         h["y"] = hero.heroCenterPosition.y;
         h["vx"] = v.x;
@@ -1364,8 +1352,8 @@ nlohmann::ordered_json Game::probe() {
     // The talking head and the current step of each step machine (null when none).
     if (auto* head = Options::soundHeadUI) p["head"] = {{"isTalk", head->isTalk()}, {"state", head->nowState()}};
     else p["head"] = nullptr;
-    auto nowStep = [](const StepManager* machine) -> nlohmann::ordered_json {
-        return machine && machine->nowStep() ? nlohmann::ordered_json(machine->nowStep()->name) : nlohmann::ordered_json();
+    auto nowStep = [](const StepManager* machine) -> engine::formats::Value {
+        return machine && machine->nowStep() ? engine::formats::Value(machine->nowStep()->name) : engine::formats::Value();
     };
     p["steps"] = {{"tutorial", nowStep(g_content->tutorialSteps.get())}, {"hint", nowStep(g_content->hintSteps.get())}};
     return p;

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "com/utility/LevelRef.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Juggler.h"
+#include "engine/formats/ValueFwd.h"
 #include "engine/physics/Types.h"
 #include "OptionsSlot.h"
 #include "events/EventCallback.h"
@@ -233,7 +233,7 @@ public:
     static void levelDelayCall(std::function<void()> call, double delay);
 
     // The level and hero state of this frame (the script's probe command).
-    static nlohmann::ordered_json probe();
+    static engine::formats::Value probe();
 
     const std::string& gameModeType() const { return gameModeType_; }
     bool loadsBaseAsset() const { return needLoadBaseAsset_; }
@@ -244,10 +244,10 @@ public:
     Floor* floor() const;
     // Milliseconds of the build phases of the last build ("layers", "world", "objects", "controls",
     // "total") and of the first physics step after it ("firstStep", once it has run).
-    const nlohmann::ordered_json& buildTimes() const { return buildTimes_; }
+    const engine::formats::Value& buildTimes() const { return *buildTimes_; }
     // The same build ("total") and first step ("firstStep") in the frame thread's CPU time: what
     // the machine's load leaves out of the wall-clock figures.
-    const nlohmann::ordered_json& buildCpuTimes() const { return buildCpuTimes_; }
+    const engine::formats::Value& buildCpuTimes() const { return *buildCpuTimes_; }
 
     // Drops every static (tests, the process reset).
     static void resetStatics();
@@ -293,6 +293,7 @@ private:
 
     std::string gameModeType_;
     bool needLoadBaseAsset_, needLoadMainAsset_;
+    LevelRef level_;  // the level and mode of this visit, read once from Options::levelID
     bool built_ = false;
     double startLoadTime_ = 0;
     std::string prevBg_, prevArt_;
@@ -315,8 +316,9 @@ private:
     EventCallback onLoadComplete_;
     engine::display::ListenerId frameListener_ = 0;
     bool frameAttached_ = false;
-    nlohmann::ordered_json buildTimes_ = nlohmann::ordered_json::object();
-    nlohmann::ordered_json buildCpuTimes_ = nlohmann::ordered_json::object();
+    // Objects from the constructor on.
+    std::unique_ptr<engine::formats::Value> buildTimes_;
+    std::unique_ptr<engine::formats::Value> buildCpuTimes_;
 
     // Music and end sounds.
     LevelMusic music_;

@@ -21,7 +21,7 @@ bool LevelBuilder::nightArt(const std::string& gameMode, const std::string& artS
 }
 
 void LevelBuilder::buildStrokes(const StepTimer& timer) {
-    const bool night = nightArt(settings_.gameMode, settings_.artSet);
+    const bool night = nightArt(settings_.level.mode, settings_.artSet);
     const SVGStrokeLayer::TextureSource strokePicture = [this](const std::string& name) {
         return sources_.picture ? sources_.picture("SomeAll", name) : nullptr;
     };
@@ -39,7 +39,7 @@ void LevelBuilder::buildStrokes(const StepTimer& timer) {
 }
 
 void LevelBuilder::buildFills(SVGGraphicsLayer::Raster raster) {
-    const bool night = nightArt(settings_.gameMode, settings_.artSet);
+    const bool night = nightArt(settings_.level.mode, settings_.artSet);
     const SVGGraphicsLayer::TextureSource fillTexture = [this](const std::string& name) {
         return sources_.texture ? sources_.texture(name) : nullptr;
     };
@@ -97,8 +97,7 @@ bool LevelBuilder::buildFloor(const FloorWorldLayers& layers, const std::functio
     FloorContext c;
     c.document = document_;
     c.artSet = settings_.artSet;
-    c.levelId = settings_.levelId;
-    c.gameMode = settings_.gameMode;
+    c.level = settings_.level;
     c.appDir = settings_.appDir;
     c.picture = sources_.picture;
     c.loopAnimation = sources_.loopAnimation ? sources_.loopAnimation : &FloorSkeletons::loopAnimation;

@@ -22,8 +22,7 @@ class SVGStrokeLayer;
 class LevelBuilder {
 public:
     struct Settings {
-        std::string levelId = "1";
-        std::string gameMode = "NormalGameMode";
+        LevelRef level{1};
         std::string artSet;  // "", "Cave", "Lab", ...
         std::string appDir;  // holds assets/ (the floor physic file)
     };

@@ -49,16 +49,11 @@ void LevelGeometry::dispose() {
     SampleObj::setDefault();
 }
 
-std::string LevelGeometry::documentPath(const std::string& levelId, const std::string& gameMode) {
-    return "assets/svg/level" + std::string(gameMode == "BoostersGameMode" ? "_boosters" : "") + levelId + ".svg";
-}
-
 double LevelGeometry::width() const { return document_ ? document_->width : 0; }
 double LevelGeometry::height() const { return document_ ? document_->height : 0; }
 
-std::unique_ptr<SVGFormat> LevelGeometry::loadDocument(const std::string& packDir, const std::string& levelId,
-                                                       const std::string& gameMode, std::string& error) {
-    const fs::path path = fs::path(packDir) / documentPath(levelId, gameMode);
+std::unique_ptr<SVGFormat> LevelGeometry::loadDocument(const std::string& packDir, const LevelRef& level, std::string& error) {
+    const fs::path path = fs::path(packDir) / level.documentPath();
     // Read as the game reads pack files: a regular file of at most a level document's size.
     auto file = engine::formats::readRegularFile(path, SVGFormat::kMaxDocumentBytes);
     if (!file.ok()) {
@@ -74,7 +69,7 @@ std::unique_ptr<SVGFormat> LevelGeometry::loadDocument(const std::string& packDi
 }
 
 bool LevelGeometry::readDocument() {
-    document_ = loadDocument(settings_.packDir, settings_.levelId, settings_.gameMode, error_);
+    document_ = loadDocument(settings_.packDir, settings_.level, error_);
     return document_ != nullptr;
 }
 
@@ -118,8 +113,7 @@ LevelBuilder& LevelGeometry::builder() {
         sources.loopAnimation = &FloorSkeletons::loopAnimation;
         sources.wheelAnimator = &FloorSkeletons::wheelAnimator;
         builder_ = std::make_unique<LevelBuilder>(
-            document_.get(), LevelBuilder::Settings{settings_.levelId, settings_.gameMode, settings_.artSet, settings_.packDir},
-            std::move(sources));
+            document_.get(), LevelBuilder::Settings{settings_.level, settings_.artSet, settings_.packDir}, std::move(sources));
     }
     return *builder_;
 }
@@ -174,7 +168,7 @@ bool LevelGeometry::writeFloorPhysicFile(const Settings& settings, std::string& 
         error = "the document is too large to trace";
         return false;
     }
-    const fs::path out = fs::path(settings.packDir) / Floor::floorPhysicFilePath(settings.levelId, settings.gameMode);
+    const fs::path out = fs::path(settings.packDir) / settings.level.floorCachePath();
     std::error_code ec;
     fs::create_directories(out.parent_path(), ec);
     const auto bytes = FileManager::getByteArray(content);

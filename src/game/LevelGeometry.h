@@ -27,9 +27,8 @@ class LevelGeometry {
 public:
     struct Settings {
         std::string packDir;  // holds assets/
-        std::string levelId = "1";
-        std::string gameMode = "NormalGameMode";  // "BoostersGameMode" reads the "_boosters" documents
-        std::string artSet;                       // "", "Cave", "Lab"
+        LevelRef level{1};    // the boosters mode reads the "_boosters" documents
+        std::string artSet;   // "", "Cave", "Lab"
     };
 
     explicit LevelGeometry(Settings settings);
@@ -37,11 +36,8 @@ public:
     LevelGeometry(const LevelGeometry&) = delete;
     LevelGeometry& operator=(const LevelGeometry&) = delete;
 
-    // "assets/svg/level" + ("_boosters" in the boosters mode) + id + ".svg".
-    static std::string documentPath(const std::string& levelId, const std::string& gameMode);
     // Reads that document from a pack folder; null, with `error` set, when it is missing or broken.
-    static std::unique_ptr<SVGFormat> loadDocument(const std::string& packDir, const std::string& levelId,
-                                                   const std::string& gameMode, std::string& error);
+    static std::unique_ptr<SVGFormat> loadDocument(const std::string& packDir, const LevelRef& level, std::string& error);
 
     // Each step returns false with error() set; the later steps need the earlier ones.
     bool readDocument();

@@ -101,7 +101,7 @@ void LevelMusic::dispose(engine::display::Juggler* juggler) {
     volumeTween_.reset();
 }
 
-nlohmann::ordered_json LevelMusic::probe() const {
+engine::formats::Value LevelMusic::probe() const {
     return {{"loop", loopName_},
             {"volume", loopVolume_},
             {"base", baseVolume_},

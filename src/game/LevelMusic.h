@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/ValueFwd.h"
 
 namespace engine::audio {
 class SoundInstance;
@@ -39,7 +39,7 @@ public:
 
     std::shared_ptr<engine::audio::SoundInstance> winOne() const { return winOne_; }
     // The probe's view: the loop's name, its volume, the base volume and its position.
-    nlohmann::ordered_json probe() const;
+    engine::formats::Value probe() const;
 
 private:
     std::string loopName_;

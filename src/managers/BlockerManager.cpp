@@ -1,6 +1,7 @@
 #include "managers/BlockerManager.h"
 
 #include "Options.h"
+#include "com/utility/LevelRef.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Trace.h"
 #include "models/BlockerModel.h"
@@ -74,8 +75,7 @@ void BlockerManager::updateCurrentBlocker() {
 
 bool BlockerManager::levelIsLock(std::string_view lvlName) const {
     if (!currentBlocker_) return false;
-    const double n = Options::parseInt(lvlName);
-    return n == n && static_cast<int>(n) == currentBlocker_->lvl;
+    return LevelRef::numberOf(lvlName) == currentBlocker_->lvl;
 }
 
 bool BlockerManager::applyCurrentBlocker() {

@@ -35,7 +35,7 @@ void EventStatisticManager::dispatchEventStatisticArgs(std::string_view name, co
 
 void EventStatisticManager::run(EventArgs& full) {
     if (engine::Trace::instance().enabled()) {
-        nlohmann::ordered_json data = nlohmann::ordered_json::array();
+        engine::formats::Value data = engine::formats::Value::array();
         for (auto a = full.begin() + 1; a != full.end(); ++a) {
             if (const auto* s = std::any_cast<std::string>(&*a)) data.push_back(*s);
             else if (const auto* c = std::any_cast<const char*>(&*a)) data.push_back(*c);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "com/utility/JsValue.h"
+#include "com/utility/LevelRef.h"
 #include "models/ProgressModel.h"
 
 namespace tristate {
@@ -14,14 +15,8 @@ using Value = SharedObjectModel::Value;
 LevelsModel::LevelsModel(engine::runtime::LocalStores& stores) : SharedObjectModel(std::string(OFFLINE_LEVELS), stores) {}
 LevelsModel::LevelsModel() : SharedObjectModel(std::string(OFFLINE_LEVELS)) {}
 
-static std::string offsetLevel(std::string_view levelID, int delta) {
-    double n = js::textToNumber(levelID);
-    std::int64_t whole = std::isnan(n) ? 0 : js::numberToInt(n);
-    return std::to_string(whole + delta);
-}
-
-std::string LevelsModel::getNextLevel(std::string_view levelID) { return offsetLevel(levelID, 1); }
-std::string LevelsModel::getPrevLevel(std::string_view levelID) { return offsetLevel(levelID, -1); }
+std::string LevelsModel::getNextLevel(std::string_view levelID) { return LevelRef::nextId(levelID); }
+std::string LevelsModel::getPrevLevel(std::string_view levelID) { return std::to_string(LevelRef::numberOr0(levelID) - 1); }
 
 void LevelsModel::savePart(std::string_view part, const Value& value, std::string_view levelID) {
     Value record = getGameResult(levelID);
@@ -181,6 +176,9 @@ int LevelsModel::frontier() const { return ProgressModel(stores()).currentLevelI
 
 bool LevelsModel::isLock(std::string_view levelID) const { return isLockAt(levelID, frontier()); }
 
-bool LevelsModel::isLockAt(std::string_view levelID, int frontierLevel) { return js::textToNumber(levelID) > frontierLevel; }
+bool LevelsModel::isLockAt(std::string_view levelID, int frontierLevel) {
+    const auto n = LevelRef::numberOf(levelID);
+    return n && *n > frontierLevel;
+}
 
 }  // namespace tristate

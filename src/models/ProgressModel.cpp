@@ -4,6 +4,7 @@
 
 #include "Options.h"
 #include "com/utility/JsValue.h"
+#include "com/utility/LevelRef.h"
 #include "models/LevelsModel.h"
 
 namespace tristate {
@@ -17,18 +18,13 @@ std::string ProgressModel::text(std::string_view key, std::string_view fallback)
     return js::toText(*value);
 }
 
-static int leadingInt(const std::string& text) {
-    double n = Options::parseInt(text);
-    return std::isnan(n) ? 0 : js::numberToInt(n);
-}
-
 std::string ProgressModel::currentLevel() const { return text("currentLevel", FIRST_RUN); }
-int ProgressModel::currentLevelInt() const { return leadingInt(currentLevel()); }
+int ProgressModel::currentLevelInt() const { return LevelRef::numberOr0(currentLevel()); }
 void ProgressModel::saveCurrentLevel(std::string_view levelID) { flushData("currentLevel", std::string(levelID)); }
 bool ProgressModel::isCurrentLevel(std::string_view levelID) const { return currentLevel() == levelID; }
 
 std::string ProgressModel::currentPosition() const { return text("currentPosition", "1"); }
-int ProgressModel::currentPositionInt() const { return leadingInt(currentPosition()); }
+int ProgressModel::currentPositionInt() const { return LevelRef::numberOr0(currentPosition()); }
 void ProgressModel::saveCurrentPosition(std::string_view levelID) { flushData("currentPosition", std::string(levelID)); }
 
 void ProgressModel::setNextCurrentLevel() {
@@ -36,11 +32,10 @@ void ProgressModel::setNextCurrentLevel() {
 }
 
 void ProgressModel::advanceAfterWin(std::string_view levelID) {
-    const double level = js::textToNumber(levelID);
-    if (std::isnan(level)) return;
-    if (level < currentLevelInt()) return;
-    const std::string next = LevelsModel::getNextLevel(levelID);
-    if (js::textToNumber(next) <= LevelsModel::MAX_LVL_COUNT) saveCurrentLevel(next);
+    const auto level = LevelRef::parse(levelID);
+    if (!level || level->number < currentLevelInt()) return;
+    const LevelRef next = level->next();
+    if (next.number <= LevelsModel::MAX_LVL_COUNT) saveCurrentLevel(next.id());
 }
 
 }  // namespace tristate

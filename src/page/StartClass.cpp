@@ -10,6 +10,7 @@
 #include "UIControls/window/LevelWindows.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "UIControls/window/StartWindow.h"
+#include "com/utility/LevelRef.h"
 #include "engine/display/Framework.h"
 #include "engine/display/Juggler.h"
 #include "engine/display/TouchEvent.h"
@@ -66,7 +67,7 @@ void refuse(const std::string& operation, const std::string& why) {
     engine::trace("navigationRefused", {{"operation", operation}, {"reason", why}});
 }
 
-void traceNavigation(const std::string& operation, nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
+void traceNavigation(const std::string& operation, engine::formats::Value fields = engine::formats::Value::object()) {
     fields["operation"] = operation;
     engine::trace("navigation", fields);
 }
@@ -333,13 +334,7 @@ void StartClass::runLevelChange(const std::string& levelID, const std::string& g
     if (needCloseMenu) closeMenu();
     if (needCloseLevel) closeLevel(withDisposeBaseAsset, withDisposeMainAsset);
     int current = Options::progressModel ? Options::progressModel->currentLevelInt() : 0;
-    int wanted = 0;
-    try {
-        wanted = std::stoi(levelID);
-    } catch (...) {
-        wanted = 0;
-    }
-    if (current >= wanted) {
+    if (current >= LevelRef::numberOr0(levelID)) {
         Options::levelID = levelID;
         Options::chapterID.reset();
         if (Options::progressModel) Options::progressModel->saveCurrentPosition(levelID);

@@ -1,9 +1,11 @@
 #include "statistic/AnalyticsManager.h"
 
+#include "engine/formats/Value.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Trace.h"
 #include "statistic/DeviceProperties.h"
+#include "statistic/ServiceParameters.h"
 
 namespace tristate {
 namespace {
@@ -23,7 +25,9 @@ State& state() {
 
 void log(const std::string& line) { engine::logLine(line); }
 
-std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string dump(const engine::formats::Value& j) {
+    return j.dump(-1, ' ', false, engine::formats::Value::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -56,8 +60,11 @@ void AnalyticsManager::init(const std::string& deviceId, const std::string& firs
     }
 }
 
-void AnalyticsManager::logEvent(const std::string& eventName, const nlohmann::json& parameters, bool isTimed) {
+void AnalyticsManager::logEvent(const std::string& eventName) { logEvent(eventName, nullptr); }
+
+void AnalyticsManager::logEvent(const std::string& eventName, const engine::formats::Value& given, bool isTimed) {
     auto& s = state();
+    const engine::formats::Value parameters = withSortedKeys(given);
     log("[AnalyticsManager] logEvent: " + eventName);
     bool forwarded = false;
     if (s.service) {
@@ -75,7 +82,7 @@ void AnalyticsManager::logEvent(const std::string& eventName, const nlohmann::js
     }
     engine::trace(
         "analytics",
-        nlohmann::ordered_json{{"name", eventName}, {"parameters", parameters}, {"timed", isTimed}, {"forwarded", forwarded}});
+        engine::formats::Value{{"name", eventName}, {"parameters", parameters}, {"timed", isTimed}, {"forwarded", forwarded}});
 }
 
 void AnalyticsManager::logError(const std::string& name, const std::string& message) {

@@ -11,8 +11,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/formats/ValueFwd.h"
 #include "engine/services/Analytics.h"
 
 namespace tristate {
@@ -27,8 +26,11 @@ public:
     static void init(const std::string& deviceId, const std::string& firstKey, const std::string& secondKey,
                      std::unique_ptr<engine::services::AnalyticsService> service = nullptr);
 
-    // parameters: an object of texts and numbers, or null for none.
-    static void logEvent(const std::string& eventName, const nlohmann::json& parameters = nullptr, bool isTimed = false);
+    // parameters: a flat object of texts and numbers, or null for none. The service,
+    // the log and the trace receive its keys in sorted order, whatever order the
+    // caller built them in.
+    static void logEvent(const std::string& eventName);
+    static void logEvent(const std::string& eventName, const engine::formats::Value& parameters, bool isTimed = false);
     static void logError(const std::string& name, const std::string& message);
 
     // A new session when the service is supported and started; the end of the

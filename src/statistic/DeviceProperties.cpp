@@ -1,5 +1,7 @@
 #include "statistic/DeviceProperties.h"
 
+#include "engine/formats/Value.h"
+
 namespace tristate {
 
 std::string reportedOs(const engine::runtime::DeviceFacts& device) {
@@ -9,9 +11,9 @@ std::string reportedOs(const engine::runtime::DeviceFacts& device) {
     return os;
 }
 
-nlohmann::json deviceProperties(const engine::runtime::DeviceFacts& device) {
-    return nlohmann::json{
-        {"os", reportedOs(device)}, {"osVersion", device.os}, {"osLang", device.language}, {"resolution", device.resolution()}};
+engine::formats::Value deviceProperties(const engine::runtime::DeviceFacts& device) {
+    return engine::formats::Value{
+        {"os", reportedOs(device)}, {"osLang", device.language}, {"osVersion", device.os}, {"resolution", device.resolution()}};
 }
 
 }  // namespace tristate

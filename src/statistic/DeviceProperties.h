@@ -3,8 +3,7 @@
 // os, osVersion, osLang and resolution.
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/formats/ValueFwd.h"
 #include "engine/runtime/Device.h"
 
 namespace tristate {
@@ -12,8 +11,9 @@ namespace tristate {
 // "Android" on Android, "iOS" on iOS, "Windows" on every other device.
 std::string reportedOs(const engine::runtime::DeviceFacts& device);
 
-// {"os", "osVersion" (the operating-system description), "osLang" (the
-// language code), "resolution" ("1920x1080")}.
-nlohmann::json deviceProperties(const engine::runtime::DeviceFacts& device);
+// {"os", "osLang" (the language code), "osVersion" (the operating-system
+// description), "resolution" ("1920x1080")}, keys in sorted order as the
+// services receive them.
+engine::formats::Value deviceProperties(const engine::runtime::DeviceFacts& device);
 
 }  // namespace tristate

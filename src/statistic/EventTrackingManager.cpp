@@ -2,17 +2,20 @@
 
 #include <stdexcept>
 
+#include "engine/formats/Value.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Trace.h"
+#include "engine/services/EventTracking.h"
 #include "statistic/DeviceProperties.h"
+#include "statistic/ServiceParameters.h"
 
 namespace tristate {
 namespace {
 
 struct State {
     std::unique_ptr<engine::services::EventTrackingClient> client;
-    nlohmann::json standing = nlohmann::json::object();
+    engine::formats::Value standing = engine::formats::Value::object();
     engine::runtime::Runtime* polledRuntime = nullptr;
     int pollHandle = 0;
 };
@@ -24,7 +27,9 @@ State& state() {
     return *s;
 }
 
-std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string dump(const engine::formats::Value& j) {
+    return j.dump(-1, ' ', false, engine::formats::Value::error_handler_t::replace);
+}
 
 void stopPolling() {
     auto& s = state();
@@ -73,12 +78,15 @@ void EventTrackingManager::init(const std::string& deviceId, engine::services::E
 
 engine::services::EventTrackingClient* EventTrackingManager::client() { return state().client.get(); }
 
-const nlohmann::json& EventTrackingManager::standingProperties() { return state().standing; }
+const engine::formats::Value& EventTrackingManager::standingProperties() { return state().standing; }
 
-void EventTrackingManager::track(const std::string& eventName, const nlohmann::json& properties) {
+void EventTrackingManager::track(const std::string& eventName) { track(eventName, engine::formats::Value::object()); }
+
+void EventTrackingManager::track(const std::string& eventName, const engine::formats::Value& given) {
     auto& s = state();
+    const engine::formats::Value properties = withSortedKeys(given);
     engine::logLine("[EventTrackingManager] track " + eventName + " " + dump(properties));
-    engine::trace("eventTracking", nlohmann::ordered_json{{"name", eventName}, {"properties", properties}});
+    engine::trace("eventTracking", engine::formats::Value{{"name", eventName}, {"properties", properties}});
     if (!s.client) {
         engine::logLine("[EventTrackingManager] no event-tracking client; '" + eventName + "' dropped");
         return;

@@ -12,9 +12,13 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/ValueFwd.h"
+#include "engine/services/EventTrackingSettings.h"
+#include "engine/services/HttpTransport.h"
 
-#include "engine/services/EventTracking.h"
+namespace engine::services {
+class EventTrackingClient;
+}  // namespace engine::services
 
 namespace tristate {
 
@@ -36,15 +40,17 @@ public:
     // The client; null before init() or when its creation failed.
     static engine::services::EventTrackingClient* client();
 
-    // Tracks an event through the client; properties: an object.
-    static void track(const std::string& eventName, const nlohmann::json& properties = nlohmann::json::object());
+    // Tracks an event through the client; properties: a flat object, passed on (and
+    // written to the log and the trace) with its keys in sorted order.
+    static void track(const std::string& eventName);
+    static void track(const std::string& eventName, const engine::formats::Value& properties);
 
     // The three reports of a level's end, in this order, each with the level
     // id: {level, result}, {level, timeSec}, {level, atoms}.
     static void trackGameSession(const std::string& level, const std::string& result, int timeSec, int atoms);
 
     // The standing properties registered at init (os, osVersion, osLang, resolution).
-    static const nlohmann::json& standingProperties();
+    static const engine::formats::Value& standingProperties();
 
     // Drops the client and stops polling (tests, shutdown).
     static void resetStatics();

@@ -1,6 +1,7 @@
 #include "statistic/GameSession.h"
 
 #include "constants/GameModeType.h"
+#include "engine/formats/Value.h"
 
 namespace tristate {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/formats/Value.h"
+#include "engine/formats/ValueFwd.h"
 
 namespace tristate {
 

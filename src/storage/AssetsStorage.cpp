@@ -350,10 +350,9 @@ void AssetsStorage::initPuzzleAsset(const std::string& puzzleID) {
 
 // ---------------------------------------------------------------- level groups
 
-void AssetsStorage::initBaseLevelAsset(const std::string& levelID, const std::string& additionalName) {
+void AssetsStorage::initBaseLevelAsset(const LevelRef& level) {
     // A document beyond the size a level may have is not read: the level map opens.
-    queue().enqueueWithName("assets/svg/level" + additionalName + levelID + ".svg", "SVGFormat", {},
-                            SVGFormat::kMaxDocumentBytes);
+    queue().enqueueWithName(level.documentPath(), "SVGFormat", {}, SVGFormat::kMaxDocumentBytes);
     startQueue();
 }
 

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "com/utility/LevelRef.h"
 #include "constants/SoundsName.h"
 #include "engine/display/AssetQueue.h"
 #include "engine/formats/Value.h"
@@ -106,8 +107,8 @@ public:
     static void initPuzzleMenuAsset();
     static void disposePuzzleMenuMenuAsset();
     static void initPuzzleAsset(const std::string& puzzleID);
-    // The level document "assets/svg/level" + additionalName + levelID + ".svg" as XML "SVGFormat".
-    static void initBaseLevelAsset(const std::string& levelID, const std::string& additionalName = "");
+    // The level's document (LevelRef::documentPath) as XML "SVGFormat".
+    static void initBaseLevelAsset(const LevelRef& level);
     static void disposeBaseLevelAsset();
     static void initMainLevelAsset(const std::string& artNameID, const std::string& bgGameTexture);
     static void disposeMainLevelAsset(const std::string& artNameID, const std::string& bgGameTexture);

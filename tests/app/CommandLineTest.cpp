@@ -30,10 +30,12 @@ TEST(CommandLine, DefaultsAndEveryOption) {
 
     auto level = app::parseCommandLine({"--level", "12", "--mode", "fireflies"});
     ASSERT_TRUE(level.ok()) << level.error;
-    EXPECT_EQ(level.options.level, "12");
-    EXPECT_EQ(app::gameModeOfOption(level.options.mode), "SmallLightGameMode");
-    EXPECT_EQ(app::levelDocumentPath("1", "boosters"), "assets/svg/level_boosters1.svg");
-    EXPECT_EQ(app::levelDocumentPath("3", "fireflies"), "assets/svg/level3.svg");
+    EXPECT_EQ(level.options.level, (tristate::LevelRef{12, "SmallLightGameMode"}));
+    // The mode may come first; the level's document follows its mode.
+    auto boosters = app::parseCommandLine({"--mode", "boosters", "--level", "1"});
+    ASSERT_TRUE(boosters.ok() && boosters.options.level) << boosters.error;
+    EXPECT_EQ(boosters.options.level->documentPath(), "assets/svg/level_boosters1.svg");
+    EXPECT_FALSE(d.options.level);
     EXPECT_EQ(d.options.mode, "normal");
 
     // The control scheme, a developer setting; "swipes" unless named.

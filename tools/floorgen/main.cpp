@@ -16,14 +16,14 @@ using tristate::LevelGeometry;
 
 namespace {
 
-bool traceLevel(const std::string& pack, const std::string& id, const std::string& mode) {
+bool traceLevel(const std::string& pack, const tristate::LevelRef& level) {
     std::string error;
     std::size_t polygons = 0;
-    if (!LevelGeometry::writeFloorPhysicFile({pack, id, mode, ""}, error, polygons)) {
-        std::fprintf(stderr, "floorgen: level %s: %s\n", id.c_str(), error.c_str());
+    if (!LevelGeometry::writeFloorPhysicFile({pack, level, ""}, error, polygons)) {
+        std::fprintf(stderr, "floorgen: level %s: %s\n", level.id().c_str(), error.c_str());
         return false;
     }
-    const fs::path out = fs::path(pack) / tristate::Floor::floorPhysicFilePath(id, mode);
+    const fs::path out = fs::path(pack) / level.floorCachePath();
     std::printf("floorgen: %s (%zu polygons)\n", out.string().c_str(), polygons);
     return true;
 }
@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
         const std::string file = entry.path().filename().string();
         if (!entry.is_regular_file() || !std::regex_match(file, m, name)) continue;
         ++levels;
-        if (!traceLevel(pack, m[2].str(), m[1].matched ? "BoostersGameMode" : "NormalGameMode")) ++failed;
+        const auto level = tristate::LevelRef::parse(
+            m[2].str(), m[1].matched ? tristate::GameModeType::BOOSTERS : tristate::GameModeType::NORMAL);
+        if (!level || !traceLevel(pack, *level)) ++failed;
     }
     if (ec) {
         std::fprintf(stderr, "floorgen: cannot list %s: %s\n", svg.string().c_str(), ec.message().c_str());

@@ -30,7 +30,7 @@ inline void gameBuild(benchmark::State& state, const char* level, const char* pr
         return;
     }
     // The build ("total") plus the first step.
-    const auto buildAndStep = [](const nlohmann::ordered_json& times) {
+    const auto buildAndStep = [](const engine::formats::Value& times) {
         return times.value("total", 0.0) + times.value("firstStep", 0.0);
     };
     state.counters["first build+step ms"] = buildAndStep(Game::inst()->buildTimes());

@@ -52,7 +52,7 @@ void buildLevel(benchmark::State& state, const std::string& pack) {
     std::size_t bodies = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{pack, "2", "NormalGameMode", ""});
+        auto level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{pack, LevelRef{2}, ""});
         if (!level->loadArt()) {
             state.SkipWithError(level->error().c_str());
             break;
@@ -130,7 +130,7 @@ struct BigCachePack {
         content["dirtyDeath"] = engine::formats::Value::array();
         const auto data = FileManager::getByteArray(content);
         bytes = data.size();
-        FileManager::writeBytesToFile((path / Floor::floorPhysicFilePath("2", "NormalGameMode")).string(), data);
+        FileManager::writeBytesToFile((path / LevelRef{2}.floorCachePath()).string(), data);
     }
     ~BigCachePack() {
         std::error_code ec;

@@ -32,8 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kLevel = "22";
-const char* const kMode = "NormalGameMode";
+const tristate::LevelRef kLevel{22};
 
 double threadMs() {
     timespec t{};
@@ -47,8 +46,8 @@ class TiledPack {
 public:
     explicit TiledPack(int copies) : dir_("tristate-level-scale") {
         const fs::path from = TRISTATE_SAMPLE_ASSETS;
-        const std::string document = tristate::LevelGeometry::documentPath(kLevel, kMode);
-        const std::string cache = tristate::Floor::floorPhysicFilePath(kLevel, kMode);
+        const std::string document = kLevel.documentPath();
+        const std::string cache = kLevel.floorCachePath();
         for (const auto& entry : fs::recursive_directory_iterator(from)) {
             const fs::path rel = fs::relative(entry.path(), from);
             if (entry.is_directory()) fs::create_directories(dir_.path / rel);
@@ -58,7 +57,7 @@ public:
         fs::copy_file(from / document, dir_.path / document);
         std::string error;
         std::size_t polygons = 0;
-        if (!tristate::LevelGeometry::writeFloorPhysicFile({dir_.path.string(), kLevel, kMode, ""}, error, polygons)) {
+        if (!tristate::LevelGeometry::writeFloorPhysicFile({dir_.path.string(), kLevel, ""}, error, polygons)) {
             error_ = "the floor tracer failed: " + error;
             return;
         }
@@ -92,10 +91,10 @@ private:
                     copy.attribute("transform").set_value((own.empty() ? move : move + " " + own).c_str());
                 }
         }
-        const fs::path document = dir_.path / tristate::LevelGeometry::documentPath(kLevel, kMode);
+        const fs::path document = dir_.path / kLevel.documentPath();
         if (!doc.save_file(document.c_str())) return fail("cannot write " + document.string());
 
-        const fs::path cache = dir_.path / tristate::Floor::floorPhysicFilePath(kLevel, kMode);
+        const fs::path cache = dir_.path / kLevel.floorCachePath();
         auto read = engine::formats::loadAmf3File(cache.string());
         if (!read.ok() || !read.value.is_object()) return fail("cannot read the traced floor cache: " + read.error);
         engine::formats::Value tiled = engine::formats::Value::object();

@@ -42,7 +42,7 @@ const SVGFormat& document() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::setLogEcho(false);
     {
-        std::ofstream out(appDir() / Floor::floorPhysicFilePath("1", "NormalGameMode"), std::ios::binary | std::ios::trunc);
+        std::ofstream out(appDir() / LevelRef{1}.floorCachePath(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     engine::physics::World world;

@@ -10,6 +10,7 @@
 #include "UIControls/menu/MapPanels.h"
 #include "UIControls/window/LoadingScreen.h"
 #include "UIControls/window/StartWindow.h"
+#include "com/utility/LevelRef.h"
 #include "engine/audio/SoundGroup.h"
 #include "engine/audio/SoundInstance.h"
 #include "engine/display/TouchEvent.h"
@@ -42,7 +43,7 @@ using engine::tween::TweenManager;
         if (Menu::inst) Menu::inst->levelItemUnlock(std::to_string(level), true, false);
     };
     BlockerManager::screens.dropPendingMapLevel = [](int level) {
-        if (Menu::openLevelID && static_cast<int>(Options::parseInt(*Menu::openLevelID)) == level) Menu::openLevelID.reset();
+        if (Menu::openLevelID && LevelRef::numberOf(*Menu::openLevelID) == level) Menu::openLevelID.reset();
     };
     return true;
 }();
@@ -66,10 +67,9 @@ void playClick() {
         AssetsStorage::soundsManager->playFx("Click 1.1", static_cast<float>(volumeOf("Click 1.1")));
 }
 
-// A whole level number in 1..MAX_LVL_COUNT written as plain digits, or 0.
+// The number of a level of the map (1..MAX_LVL_COUNT), or 0.
 int levelNumber(const std::string& id) {
-    if (id.empty() || id.size() > 4 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
-    const int n = std::stoi(id);
+    const int n = LevelRef::numberOr0(id);
     return n >= 1 && n <= Menu::MAX_LVL_COUNT ? n : 0;
 }
 
@@ -499,9 +499,10 @@ void Menu::initHeroInMenu() {
         const std::string last = Options::levelID;
         const std::string next = LevelsModel::getNextLevel(last);
         LevelsModel* levels = Options::levelsModel.get();
-        if (levels && numberOf(position) <= numberOf(last) && furthest == next && !levels->getGameResult(last).is_null() &&
-            !(Options::blockerManager && Options::blockerManager->levelIsLock(furthest)) && numberOf(furthest) <= MAX_LVL_COUNT &&
-            levels->getGameResult(furthest).is_null() && _canGoToLevel) {
+        if (levels && LevelRef::numberOr0(position) <= LevelRef::numberOr0(last) && furthest == next &&
+            !levels->getGameResult(last).is_null() &&
+            !(Options::blockerManager && Options::blockerManager->levelIsLock(furthest)) &&
+            LevelRef::numberOr0(furthest) <= MAX_LVL_COUNT && levels->getGameResult(furthest).is_null() && _canGoToLevel) {
             _canGoToLevel = false;
             _heroMoveParam = HeroMoveParam::getNew(furthest, false);
         }

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include <nlohmann/json.hpp>
-
 #include "Options.h"
 #include "UIControls/window/BottomPanel.h"
 #include "engine/audio/SoundGroup.h"
+#include "engine/formats/Value.h"
 #include "engine/runtime/Trace.h"
 #include "game/Game.h"
 #include "managers/GameModeManager.h"
@@ -23,7 +22,7 @@ namespace display = engine::display;
 
 PauseWindow::PauseWindow() : BaseWindow("PauseWindow") {
     Game::initBottomPanel("forPause");
-    nlohmann::json open = {{"page", "PauseWindow"}, {"level", Options::levelID}};
+    engine::formats::Value open = {{"page", "PauseWindow"}, {"level", Options::levelID}};
     if (Game::gameModeManager()) open["mode"] = Game::gameModeManager()->gameModeType();
     if (Options::progressModel) open["currentLevel"] = Options::progressModel->currentLevel();
     if (Options::resoursesModel) {

@@ -1,10 +1,10 @@
 #include "UIControls/window/StartWindow.h"
 
-#include <nlohmann/json.hpp>
-
 #include "Options.h"
 #include "UIControls/menu/MenuStatics.h"
+#include "com/utility/LevelRef.h"
 #include "constants/GameModeType.h"
+#include "engine/formats/Value.h"
 #include "engine/runtime/Trace.h"
 #include "managers/ScreenNavigation.h"
 #include "models/ConfigModel.h"
@@ -18,19 +18,12 @@ namespace tristate {
 
 namespace display = engine::display;
 
-namespace {
-int asNumber(const std::string& text) {
-    const double d = Options::parseInt(text);
-    return d == d ? static_cast<int>(d) : 0;
-}
-}  // namespace
-
 StartWindow::StartWindow(std::string levelID) : BaseWindow("StartWindow"), levelID_(std::move(levelID)) {
     if (auto* levels = Options::levelsModel.get())
         needShowStarNormal_ = levels->getNormalStarsCount(levelID_) != 0 || levels->getSmallLightStarsCount(levelID_) != 0;
     gameModeType_ = std::string(GameModeType::NORMAL);
-    nlohmann::json open = {{"page", "StartWindow"}, {"level", asNumber(levelID_)}};
-    if (Options::progressModel) open["currentLevel"] = asNumber(Options::progressModel->currentLevel());
+    engine::formats::Value open = {{"page", "StartWindow"}, {"level", LevelRef::numberOr0(levelID_)}};
+    if (Options::progressModel) open["currentLevel"] = LevelRef::numberOr0(Options::progressModel->currentLevel());
     if (Options::resoursesModel) {
         open["currentEnergy"] = Options::resoursesModel->energy();
         open["currentCrystals"] = Options::resoursesModel->crystals();

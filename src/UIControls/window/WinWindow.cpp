@@ -3,16 +3,16 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "Options.h"
 #include "UIControls/menu/Menu.h"
 #include "UIControls/menu/SideMenus.h"
 #include "UIControls/soundHead/SoundHeadUI.h"
 #include "UIControls/window/BottomPanel.h"
+#include "com/utility/LevelRef.h"
 #include "constants/GameModeType.h"
 #include "engine/audio/SoundInstance.h"
 #include "engine/display/Framework.h"
+#include "engine/formats/Value.h"
 #include "engine/runtime/Trace.h"
 #include "game/Game.h"
 #include "game/layers/LevelLayers.h"
@@ -34,11 +34,6 @@ namespace tristate {
 namespace display = engine::display;
 
 namespace {
-int asNumber(const std::string& text) {
-    const double d = Options::parseInt(text);
-    return d == d ? static_cast<int>(d) : 0;
-}
-
 void traceAction(const char* action, const std::string& level = "") {
     engine::trace("windowAction", {{"window", "WinWindow"}, {"action", action}, {"level", level}});
 }
@@ -84,8 +79,8 @@ WinWindow::WinWindow(bool needInitStarNormal, bool needInitStarSmallLight, int p
     gameModeType_ = Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(GameModeType::NORMAL);
     if (auto* levels = Options::levelsModel.get())
         needShowStarNormal_ = levels->getNormalStarsCount(levelID_) != 0 || levels->getSmallLightStarsCount(levelID_) != 0;
-    nlohmann::json open = {{"page", "WinWindow"}, {"level", asNumber(levelID_)}};
-    if (Options::progressModel) open["currentLevel"] = asNumber(Options::progressModel->currentLevel());
+    engine::formats::Value open = {{"page", "WinWindow"}, {"level", LevelRef::numberOr0(levelID_)}};
+    if (Options::progressModel) open["currentLevel"] = LevelRef::numberOr0(Options::progressModel->currentLevel());
     if (Options::resoursesModel) {
         open["currentEnergy"] = Options::resoursesModel->energy();
         open["currentCrystals"] = Options::resoursesModel->crystals();
@@ -231,7 +226,8 @@ void WinWindow::initPuzzleBubble(float cx, float cy) {
     const bool all =
         puzzleBubleView_->setPuzzleCount(puzzles->getCollectedCountFromLevel(levelID_), puzzles->getCountFromLevel(levelID_));
     try {
-        nlohmann::json event = {{"type", "collected"}, {"result", all ? "true" : "false"}, {"level", asNumber(levelID_)}};
+        engine::formats::Value event = {
+            {"type", "collected"}, {"result", all ? "true" : "false"}, {"level", LevelRef::numberOr0(levelID_)}};
         if (Options::progressModel) event["currentLevel"] = Options::progressModel->currentLevelInt();
         AnalyticsManager::logEvent("puzzles-level", event);
     } catch (const std::exception&) {
@@ -371,10 +367,9 @@ void WinWindow::onOpenNextLevel() {
     showLevelHead();
     WindowArt::stopSound("Drop Hints 26");
     WindowArt::playClick();
-    const int next = asNumber(levelID_) + 1;
-    if (next <= Menu::MAX_LVL_COUNT) {
+    const std::string level = LevelRef::nextId(levelID_);
+    if (LevelRef::numberOr0(level) <= Menu::MAX_LVL_COUNT) {
         buttonListenerOff();
-        const std::string level = std::to_string(next);
         fadeExit(0.3, [level] {
             traceAction("next", level);
             ScreenNavigation::openLevelInMenu(level);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/formats/Value.h"
+
 namespace tristate::js {
 
 namespace {

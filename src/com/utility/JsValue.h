@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/ValueFwd.h"
 
 namespace tristate::js {
 
-using Json = nlohmann::ordered_json;
+using Json = engine::formats::Value;
 
 // A whole text as a number: surrounding blanks are ignored, the empty text is 0,
 // decimal literals (with sign, fraction and exponent), "Infinity" and 0x hex are

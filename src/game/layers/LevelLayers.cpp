@@ -398,7 +398,7 @@ void StepLayerReader::read(const std::string& stepPrefix, const std::string& tri
     for (int n = 1; n <= int(stepObjectsArr.size()); ++n)
         if (!triggersParamDic.count(n)) {
             engine::logLine("[" + stepPrefix + "] step " + std::to_string(n) + " has no trigger element; its params are empty");
-            triggersParamDic[n] = nlohmann::json::object();
+            triggersParamDic[n] = engine::formats::Value::object();
         }
 }
 

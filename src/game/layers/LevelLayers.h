@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/formats/Value.h"
 #include "engine/physics/Body.h"
 #include "game/layers/LayerReader.h"
 
@@ -26,7 +25,7 @@ class InTutorialObject;
 struct PlacedElement {
     double x = 0, y = 0, width = 0, height = 0, rotation = 0;
     std::optional<std::string> name;
-    nlohmann::json params = nlohmann::json::object();
+    engine::formats::Value params = engine::formats::Value::object();
 };
 
 // ---- simple readers ----------------------------------------------------------
@@ -204,7 +203,7 @@ public:
     std::map<int, std::shared_ptr<RectModelNew>> triggersDic;
     // Every step read has params here: a step without a trigger element gets an empty
     // object (logged), so the step machines never read a missing entry.
-    std::map<int, nlohmann::json> triggersParamDic;
+    std::map<int, engine::formats::Value> triggersParamDic;
     double offsetX = 0, offsetY = 0;
     int triggerElements = 0;
     void dispose();

@@ -16,8 +16,9 @@ namespace tristate {
 
 namespace display = engine::display;
 
-Step::Step(std::string stepName, std::optional<Records> records, std::shared_ptr<RectModelNew> rect, nlohmann::json params,
-           std::optional<std::vector<std::string>> events, std::unique_ptr<StepController> controller)
+Step::Step(std::string stepName, std::optional<Records> records, std::shared_ptr<RectModelNew> rect,
+           engine::formats::Value params, std::optional<std::vector<std::string>> events,
+           std::unique_ptr<StepController> controller)
     : name(std::move(stepName)),
       param(std::move(params)),
       rectModel(std::move(rect)),
@@ -39,13 +40,13 @@ void Step::setController(std::unique_ptr<StepController> controller) {
     if (controller_) controller_->parent = this;
 }
 
-bool Step::lockTest(const nlohmann::json& params, const char* key) {
+bool Step::lockTest(const engine::formats::Value& params, const char* key) {
     if (!layers::looseTruthy(params, key)) return false;
     const auto it = params.is_object() ? params.find(key) : params.end();
     return !(it != params.end() && it->is_string() && it->get_ref<const std::string&>() == "false");
 }
 
-bool Step::onOffTest(const nlohmann::json& params, const char* key) { return layers::looseTruthy(params, key); }
+bool Step::onOffTest(const engine::formats::Value& params, const char* key) { return layers::looseTruthy(params, key); }
 
 bool Step::isLock() const { return lockTest(param, "isLock"); }
 bool Step::isLeftLock() const { return lockTest(param, "isLeftLock"); }

@@ -13,9 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/formats/Value.h"
 #include "events/EventCallback.h"
 
 namespace engine::display {
@@ -35,14 +34,14 @@ public:
     static constexpr double FADE_TIME = 0.5;
     static constexpr double ON_OFF_FADE_TIME = 0.25;
 
-    Step(std::string name, std::optional<Records> records, std::shared_ptr<RectModelNew> rectModel, nlohmann::json param,
+    Step(std::string name, std::optional<Records> records, std::shared_ptr<RectModelNew> rectModel, engine::formats::Value param,
          std::optional<std::vector<std::string>> events, std::unique_ptr<StepController> controller);
     ~Step();
     Step(const Step&) = delete;
     Step& operator=(const Step&) = delete;
 
     std::string name;
-    nlohmann::json param;  // null: the step has no trigger rect
+    engine::formats::Value param;  // null: the step has no trigger rect
     std::shared_ptr<RectModelNew> rectModel;
     std::unique_ptr<TriggerBoxPhysic> triggerBoxPhysic;
     std::optional<Records> inTutorialObjectArr;
@@ -71,8 +70,8 @@ public:
     bool isLeftLock() const;
     bool isRightLock() const;
     bool isOnOff() const;
-    static bool lockTest(const nlohmann::json& param, const char* key);
-    static bool onOffTest(const nlohmann::json& param, const char* key);
+    static bool lockTest(const engine::formats::Value& param, const char* key);
+    static bool onOffTest(const engine::formats::Value& param, const char* key);
 
     // Releases everything (status "dispose"), drops the links, the lists and the controller.
     void dispose();

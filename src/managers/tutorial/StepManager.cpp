@@ -16,7 +16,7 @@ constexpr const char* kEnd = "endTriggerStep";
 
 // The "events" param as a list of names; any other value (or a non-text entry) is logged and
 // read as no list, so the step never completes by an event.
-std::optional<std::vector<std::string>> eventsOf(const nlohmann::json& params, const std::string& step) {
+std::optional<std::vector<std::string>> eventsOf(const engine::formats::Value& params, const std::string& step) {
     if (!params.is_object()) return std::nullopt;
     const auto it = params.find("events");
     if (it == params.end() || it->is_null()) return std::nullopt;
@@ -45,7 +45,7 @@ StepManager::~StepManager() { dispose(); }
 
 void StepManager::init(const std::vector<std::optional<Records>>& stepObjectsArr,
                        const std::map<int, std::shared_ptr<RectModelNew>>& triggersDic,
-                       const std::map<int, nlohmann::json>& triggersParamDic) {
+                       const std::map<int, engine::formats::Value>& triggersParamDic) {
     startNextStep_ = EventCallback([this](const EventArgs& args) { startNextStep(args); });
     if (Options::eventStatisticManager)
         bus_ =
@@ -54,7 +54,7 @@ void StepManager::init(const std::vector<std::optional<Records>>& stepObjectsArr
         const int n = int(k) + 1;
         const auto rect = triggersDic.find(n);
         const auto params = triggersParamDic.find(n);
-        nlohmann::json param = params != triggersParamDic.end() ? params->second : nlohmann::json();
+        engine::formats::Value param = params != triggersParamDic.end() ? params->second : engine::formats::Value();
         auto events = eventsOf(param, std::to_string(n));
         addStep(std::make_unique<Step>(std::to_string(n), stepObjectsArr[k], rect != triggersDic.end() ? rect->second : nullptr,
                                        std::move(param), std::move(events), std::make_unique<StepController>()));

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "events/BaseEventDispatcher.h"
 #include "events/Subscription.h"
 #include "managers/tutorial/Step.h"
@@ -36,7 +34,7 @@ public:
     // Registers the bus callback and makes step n for each entry n of stepObjectsArr.
     void init(const std::vector<std::optional<Records>>& stepObjectsArr,
               const std::map<int, std::shared_ptr<RectModelNew>>& triggersDic,
-              const std::map<int, nlohmann::json>& triggersParamDic);
+              const std::map<int, engine::formats::Value>& triggersParamDic);
     void addStep(std::unique_ptr<Step> step);
     // Starts the first step, if the chain has one.
     void startFirst();

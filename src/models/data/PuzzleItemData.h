@@ -2,7 +2,7 @@
 // One entry of the puzzle section: the pieces placed in one level.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/formats/Value.h"
 
 namespace tristate {
 
@@ -10,7 +10,7 @@ struct PuzzleItemData {
     std::string level;
     int count = 0;  // filled slots
     // Slot number (as text) -> piece id, and piece id -> slot number.
-    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    engine::formats::Value data = engine::formats::Value::object();
     int normal = 0;
     int smalllight = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/formats/Value.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/FullScreen.h"
 #include "engine/services/Notifications.h"

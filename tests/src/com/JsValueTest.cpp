@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "com/utility/JsValue.h"
+#include "engine/formats/Value.h"
 
 namespace js = tristate::js;
 using Json = js::Json;

@@ -85,7 +85,7 @@ protected:
         c.drawing.floor = fill;
         c.drawing.sponge = sponge;
         c.document = document.get();
-        c.levelId = "3";
+        c.level = LevelRef{3};
         c.appDir = dir.string();
         c.picture = [this](const std::string& atlas, const std::string& name) -> engine::display::TexturePtr {
             return atlas == "Objects" && name != "animBase" ? tex : nullptr;

@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(LevelGeometryGl, SampleLevelBuildsDrawsAndHasBodies) {
-    level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{TRISTATE_SAMPLE_ASSETS, "24", "NormalGameMode", ""});
+    level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{TRISTATE_SAMPLE_ASSETS, LevelRef{24}, ""});
     ASSERT_TRUE(level->readDocument()) << level->error();
     ASSERT_TRUE(level->loadArt()) << level->error();
     level->buildLayers();

@@ -28,11 +28,12 @@ struct Sample {
     bool showcase;  // holds every terrain, stroke and placed-object kind
 };
 void PrintTo(const Sample& s, std::ostream* os) { *os << "level " << s.id << " " << s.mode; }
+LevelRef refOf(const Sample& s) { return *LevelRef::parse(s.id, s.mode); }
 
 class SampleLevels : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(SampleLevels, DocumentCacheAndBuild) {
-    LevelGeometry level({TRISTATE_SAMPLE_ASSETS, GetParam().id, GetParam().mode, ""});
+    LevelGeometry level({TRISTATE_SAMPLE_ASSETS, refOf(GetParam()), ""});
     ASSERT_TRUE(level.readDocument()) << level.error();
     ASSERT_TRUE(level.loadArt()) << level.error();
     const SVGFormat& doc = *level.document();
@@ -77,8 +78,8 @@ TEST_P(SampleLevels, DocumentCacheAndBuild) {
     EXPECT_TRUE(objects && !objects->paths.empty());
 
     // The cache written by floorgen holds each floor kind.
-    const auto cache = engine::formats::loadAmf3File(std::string(TRISTATE_SAMPLE_ASSETS) + "/" +
-                                                     Floor::floorPhysicFilePath(GetParam().id, GetParam().mode));
+    const auto cache =
+        engine::formats::loadAmf3File(std::string(TRISTATE_SAMPLE_ASSETS) + "/" + refOf(GetParam()).floorCachePath());
     ASSERT_TRUE(cache.ok()) << cache.error;
     for (const char* kind : {"floor", "sponge", "dirtyDeath"}) {
         ASSERT_TRUE(cache.value.contains(kind)) << kind;
@@ -124,13 +125,13 @@ TEST(SampleLevelCaches, MatchAFreshTraceAndKeepEnclosedAreasHollow) {
         if (!std::regex_match(file, m, name)) continue;
         SCOPED_TRACE(file);
         ++levels;
-        const std::string id = m[2].str(), mode = m[1].matched ? "BoostersGameMode" : "NormalGameMode";
-        LevelGeometry level({TRISTATE_SAMPLE_ASSETS, id, mode, ""});
+        const auto ref = LevelRef::parse(m[2].str(), m[1].matched ? GameModeType::BOOSTERS : GameModeType::NORMAL);
+        ASSERT_TRUE(ref);
+        LevelGeometry level({TRISTATE_SAMPLE_ASSETS, *ref, ""});
         ASSERT_TRUE(level.readDocument()) << level.error();
         ASSERT_TRUE(level.loadArt()) << level.error();
         level.buildLayers(SVGGraphicsLayer::Raster::On);
-        const auto cache =
-            engine::formats::loadAmf3File(std::string(TRISTATE_SAMPLE_ASSETS) + "/" + Floor::floorPhysicFilePath(id, mode));
+        const auto cache = engine::formats::loadAmf3File(std::string(TRISTATE_SAMPLE_ASSETS) + "/" + ref->floorCachePath());
         ASSERT_TRUE(cache.ok()) << cache.error;
         EXPECT_EQ(cache.value, level.traceFloorPhysic());
         ASSERT_TRUE(cache.value.contains("floor"));
@@ -140,7 +141,7 @@ TEST(SampleLevelCaches, MatchAFreshTraceAndKeepEnclosedAreasHollow) {
                 for (const auto& v : polygon) outline.push_back({v[0].get<double>(), v[1].get<double>()});
                 EXPECT_TRUE(engine::physics::isConvex(outline)) << kind;
             }
-        if (id != "23") continue;
+        if (ref->number != 23) continue;
         // The ground, walls and ceiling hold solid polygons; the cave between them none.
         auto covering = [&](engine::physics::Vec2 q) {
             int n = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/Value.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "statistic/AnalyticsManager.h"
@@ -33,7 +34,7 @@ public:
     void setUserId(const std::string& id) override { calls_.push_back("user " + id); }
     void startSession() override { calls_.push_back("start session"); }
     void endSession() override { calls_.push_back("end session"); }
-    void logEvent(const std::string& name, const nlohmann::json& parameters, bool timed) override {
+    void logEvent(const std::string& name, const engine::formats::Value& parameters, bool timed) override {
         calls_.push_back("event " + name + " " + parameters.dump() + (timed ? " timed" : "") +
                          (AnalyticsManager::isStarted() ? "" : " (before start)"));
     }

@@ -11,6 +11,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Trace.h"
+#include "engine/services/EventTracking.h"
 #include "statistic/DeviceProperties.h"
 #include "statistic/EventTrackingManager.h"
 #include "tests/common/TempDir.h"

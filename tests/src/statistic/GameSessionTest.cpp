@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "constants/GameModeType.h"
+#include "engine/formats/Value.h"
 #include "statistic/GameSession.h"
 
 namespace tristate {

@@ -313,12 +313,15 @@ TEST_F(AssetsStorageTest, LevelDocumentAndFactPageFileNames) {
     fs::copy_file(pack / "assets/img/blocker/Blocker.xml", dir / "assets/img/education/EducationFact100.xml");
     wire(dir);
     loadGroup([] { AssetsStorage::initLoadingScreen(); });
-    EXPECT_EQ(loadGroup([] { AssetsStorage::initBaseLevelAsset("7", "_boosters"); }), 1);
+    EXPECT_EQ(loadGroup([] {
+                  AssetsStorage::initBaseLevelAsset(tristate::LevelRef{7, std::string(tristate::GameModeType::BOOSTERS)});
+              }),
+              1);
     EXPECT_NE(AssetsStorage::manager->getXml("SVGFormat"), nullptr);
     AssetsStorage::disposeBaseLevelAsset();
     EXPECT_EQ(AssetsStorage::manager->getXml("SVGFormat"), nullptr);
     // A missing document: the queue skips it and the wait still completes.
-    EXPECT_EQ(loadGroup([] { AssetsStorage::initBaseLevelAsset("8"); }), 1);
+    EXPECT_EQ(loadGroup([] { AssetsStorage::initBaseLevelAsset(tristate::LevelRef{8}); }), 1);
     EXPECT_EQ(AssetsStorage::manager->getXml("SVGFormat"), nullptr);
 
     EXPECT_EQ(loadGroup([] { AssetsStorage::initPuzzleAsset("100"); }), 1);

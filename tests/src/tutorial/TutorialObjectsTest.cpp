@@ -74,7 +74,7 @@ TEST(InTutorialObject, APictureHasOneOwnerAndIsReleasedOnce) {
     missing->animId = "Fingers";
     missing->graphName = "no_such_animation";
     {
-        Step step("1", Step::Records{texture, anim, missing}, nullptr, nlohmann::json(), std::nullopt,
+        Step step("1", Step::Records{texture, anim, missing}, nullptr, engine::formats::Value(), std::nullopt,
                   std::make_unique<StepController>());
         ASSERT_TRUE(step.controller()->onStart());
         EXPECT_EQ(step.status(), StepStatus::USE);

@@ -25,7 +25,7 @@ struct Level {
 
     Level() {
         engine::setLogEcho(false);
-        level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{TRISTATE_SAMPLE_ASSETS, "24", "NormalGameMode", ""});
+        level = std::make_unique<LevelGeometry>(LevelGeometry::Settings{TRISTATE_SAMPLE_ASSETS, LevelRef{24}, ""});
         if (!level->readDocument() || !level->loadArt()) return;
         level->buildLayers();
         if (!level->buildFloor()) return;

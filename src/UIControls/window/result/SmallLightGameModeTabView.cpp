@@ -2,6 +2,7 @@
 
 #include "Options.h"
 #include "UIControls/window/WindowArt.h"
+#include "com/utility/LevelRef.h"
 #include "constants/GameModeType.h"
 #include "engine/runtime/Log.h"
 #include "game/Game.h"
@@ -37,9 +38,9 @@ int SmallLightGameModeTabView::titleCount(const std::string& levelID) {
     const auto& modes = Game::gameModeManager();
     if (Game::inst() && Options::levelID == levelID && modes && modes->smallLightMaxCount() >= 0)
         return modes->smallLightMaxCount();
-    std::string error;
-    auto document =
-        LevelGeometry::loadDocument(AssetsStorage::appDir().string(), levelID, std::string(GameModeType::SMALL_LIGHT), error);
+    std::string error = "the id is not a level number";
+    const auto level = LevelRef::parse(levelID, GameModeType::SMALL_LIGHT);
+    auto document = level ? LevelGeometry::loadDocument(AssetsStorage::appDir().string(), *level, error) : nullptr;
     if (!document) {
         engine::logLine("[SmallLightGameModeTabView] level " + levelID + " has no firefly count: " + error +
                         "; the title names 0");

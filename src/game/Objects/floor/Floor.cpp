@@ -91,10 +91,6 @@ Floor::Floor(FloorContext context, Callback callback, std::string bodyName)
 
 Floor::~Floor() = default;
 
-std::string Floor::floorPhysicFilePath(const std::string& levelId, const std::string& gameMode) {
-    return std::string("assets/floorAMF/level") + (gameMode == "BoostersGameMode" ? "_boosters" : "") + levelId + ".amf";
-}
-
 void Floor::initSVG() {
     const auto start = Ms::now();
     _inGameObjects.clear();
@@ -295,7 +291,7 @@ void Floor::initBody() {
     }
     logTime("initBody (allPhysic):", start);
 
-    const std::string path = floorPhysicFilePath(context_.levelId, context_.gameMode);
+    const std::string path = context_.level.floorCachePath();
     const std::string full = (std::filesystem::path(context_.appDir) / path).string();
     const auto writeStart = Ms::now();
     if (context_.rewritePhysicFile) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "com/utility/LevelRef.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Texture.h"
 #include "engine/formats/Value.h"
@@ -57,8 +58,7 @@ struct FloorDrawingLayers {
 struct FloorContext {
     const SVGFormat* document = nullptr;
     std::string artSet;  // "", "Cave", "Lab", ...
-    std::string levelId = "1";
-    std::string gameMode = "NormalGameMode";
+    LevelRef level{1};
     std::string appDir;  // the application directory (holds assets/)
     // A picture of an atlas, or null.
     std::function<engine::display::TexturePtr(const std::string& atlas, const std::string& name)> picture;
@@ -96,8 +96,6 @@ public:
     // Takes the held solid shapes of placed object i out of the floor body.
     void removeInGameObject(int i);
 
-    // "assets/floorAMF/level<id>.amf", or "level_boosters<id>.amf" in the boosters mode.
-    static std::string floorPhysicFilePath(const std::string& levelId, const std::string& gameMode);
     // Tracing draws the terrain into one bitmap of the document's size: a side
     // beyond MAX_TRACE_SIDE or more than MAX_TRACE_PIXELS pixels is refused.
     static constexpr double MAX_TRACE_SIDE = 16384;

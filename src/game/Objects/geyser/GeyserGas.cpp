@@ -183,7 +183,7 @@ void GeyserGas::endColumn() {
         engine::trace(
             "geyserColumnEnd",
             {{"launch", launched},
-             {"input", Options::mainJoystick ? nlohmann::ordered_json(Options::mainJoystick->isJoystickOn()) : nullptr}});
+             {"input", Options::mainJoystick ? engine::formats::Value(Options::mainJoystick->isJoystickOn()) : nullptr}});
     if (!_skeleton) changeState(GeyserGasType::GEYSER_DISPOSE);  // nothing left to run out
 }
 

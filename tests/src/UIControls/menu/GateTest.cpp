@@ -58,6 +58,14 @@ TEST_F(GateTest, TheGateAtTheFrontierHoldsItsLevelWhileLocked) {
         EXPECT_FALSE(gates().levelIsLock("6"));
         EXPECT_EQ(gates().currentBlocker() != nullptr, c.current4);
     }
+    // An open-level id that is no level number holds no gate and is left for the map,
+    // which refuses it.
+    setProgress("4");
+    Menu::openLevelID = "abc";
+    gates().updateCurrentBlocker();
+    EXPECT_EQ(Menu::openLevelID.value_or(""), "abc");
+    EXPECT_FALSE(gates().levelIsLock("abc"));
+    Menu::openLevelID.reset();
     // The first read of a gate stores "locked".
     Options::blockerModel->clear();
     EXPECT_EQ(Options::blockerModel->getStateBlocker("2"), "locked");

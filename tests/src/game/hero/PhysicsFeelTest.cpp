@@ -208,7 +208,7 @@ namespace {
 
 TEST(PhysicsFeel, RestsOnTheFloorOfSampleLevel24) {
     engine::tween::TweenManager::resetStatics();
-    LevelGeometry level({TRISTATE_SAMPLE_ASSETS, "24", "NormalGameMode", ""});
+    LevelGeometry level({TRISTATE_SAMPLE_ASSETS, LevelRef{24}, ""});
     ASSERT_TRUE(level.readDocument()) << level.error();
     ASSERT_TRUE(level.loadArt()) << level.error();
     level.buildLayers();

@@ -19,7 +19,7 @@
 namespace tristate {
 namespace {
 
-using Json = nlohmann::json;
+using Json = engine::formats::Value;
 using Params = std::map<int, Json>;
 
 // The bus, the controls and a framework whose clock the test steps.
