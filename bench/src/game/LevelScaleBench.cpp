@@ -143,7 +143,7 @@ void BM_LevelScale(benchmark::State& state) {
         state.SkipWithError(pack.error().c_str());
         return;
     }
-    benchlevel::LevelRun run(kLevel, kMode, kLevel, pack.path());
+    benchlevel::LevelRun run(kLevel.id(), kLevel.mode, kLevel.id(), pack.path());
     if (!run.untilBuilt()) {
         state.SkipWithError("the level did not build");
         return;
@@ -180,7 +180,7 @@ void BM_LevelScaleBuild(benchmark::State& state) {
         state.SkipWithError(pack.error().c_str());
         return;
     }
-    benchlevel::gameBuild(state, kLevel, kLevel, pack.path());
+    benchlevel::gameBuild(state, kLevel.id().c_str(), kLevel.id().c_str(), pack.path());
 }
 BENCHMARK(BM_LevelScaleBuild)->Arg(1)->Arg(16)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
