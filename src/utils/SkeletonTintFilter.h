@@ -42,8 +42,10 @@ private:
     std::array<float, 4> _myColor{1, 1, 1, 1};
     std::array<float, 4> _mySize{1, 1, 1, 1};
     std::string _fragmentProgramCode;
-    std::uint32_t _color;
-    double _alpha, _offsetValue;
+    // The tint's colour and alpha are kept as given; the shader reads only the offset.
+    [[maybe_unused]] std::uint32_t _color;
+    [[maybe_unused]] double _alpha;
+    double _offsetValue;
     bool _active = true;
     int _thisQuantity;
 };
