@@ -153,7 +153,7 @@ std::optional<int> settleOptions(const AppOptions& options, RunPlan& plan) {
                          options.mode.c_str(), document.string().c_str());
             return 2;
         }
-        tristate::StartClass::setDirectLevel(options.level->id(), options.level->mode);
+        tristate::StartClass::setDirectLevel(*options.level);
     }
     if (options.rebuildCaches) tristate::StartClass::startCacheRebuild();
     if (options.showStats) tristate::StartClass::setShowStats(true);

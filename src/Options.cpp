@@ -26,7 +26,7 @@ void Options::assignInitialValues() {
     START_VELOCITY_VEC_GAS = {0, -200};
     FORCE_VEC_GAS = {0, -40};
 
-    levelID = "0";
+    levelID = LevelRef{};
     chapterID.reset();
     scienceID.reset();
     artNameID.reset();

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "com/utility/LevelRef.h"
 #include "engine/formats/ValueFwd.h"
 #include "engine/physics/Types.h"
 
@@ -182,7 +183,8 @@ public:
     static void applyLevelDescription(const engine::formats::Value& description);
 
     // ---- current ids ----------------------------------------------------------
-    inline static std::string levelID = "0";
+    // The level last started in this run and its mode; level 0 before any.
+    inline static LevelRef levelID{};
     inline static std::optional<std::string> chapterID;
     inline static std::optional<std::string> scienceID;
     inline static std::optional<std::string> artNameID;
@@ -311,8 +313,8 @@ public:
     static bool isOnAndroid();   // contains "Android"
     static bool isOnDevice();    // iOS or Android
 
-    // The decimal text of int(levelID) + 1; an id that is not a number counts as 0.
-    static std::string nextLevel();
+    // The level after levelID, in the normal mode (level 1 before any level).
+    static LevelRef nextLevel();
     static double getSec(double seconds);
     static std::string doubleDigitFormat(std::uint32_t num);
     // The same for a real, converted to an unsigned 32-bit number first (fraction dropped).

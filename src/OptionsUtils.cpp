@@ -40,7 +40,7 @@ bool Options::isOnIOS() { return manufacturerHas("iOS"); }
 bool Options::isOnAndroid() { return manufacturerHas("Android"); }
 bool Options::isOnDevice() { return isOnIOS() || isOnAndroid(); }
 
-std::string Options::nextLevel() { return LevelRef::nextId(levelID); }
+LevelRef Options::nextLevel() { return levelID.next(); }
 
 double Options::getSec(double seconds) { return std::fmod(seconds, 60.0); }
 

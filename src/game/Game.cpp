@@ -200,7 +200,7 @@ void connectHeroLevel() {
         if (!g_content) return;
         if (g_content->tutorialSteps) g_content->tutorialSteps->startFirst();
         if (g_content->hintSteps) g_content->hintSteps->startFirst();
-        if (Options::levelID == "1") TutorialFirstAnimation::init();  // makes no overlay
+        if (Options::levelID.number == 1) TutorialFirstAnimation::init();  // makes no overlay
     };
     HeroLevel::initAllBigWaterItem = [] {
         if (g_content && g_content->bigWater) g_content->bigWater->initAllBigWaterItem();
@@ -240,8 +240,8 @@ std::unique_ptr<SVGFormat> readLevelDocument(const std::string& mode) {
                             : !document || document->refusal.empty()
                                 ? "the level document is unusable (no svg root or no positive size)"
                                 : "the level document is refused (it holds " + document->refusal + ")";
-    engine::logLine("[Game] level " + Options::levelID + ": " + why + "; the level map opens");
-    engine::trace("levelMissing", {{"level", Options::levelID}, {"mode", mode}});
+    engine::logLine("[Game] level " + Options::levelID.id() + ": " + why + "; the level map opens");
+    engine::trace("levelMissing", {{"level", Options::levelID.id()}, {"mode", mode}});
     return nullptr;
 }
 
@@ -253,7 +253,7 @@ Game::Game(std::string gameModeType, bool needLoadBaseAsset, bool needLoadMainAs
     : gameModeType_(gameModeType.empty() ? std::string(GameModeType::NORMAL) : std::move(gameModeType)),
       needLoadBaseAsset_(needLoadBaseAsset),
       needLoadMainAsset_(needLoadMainAsset),
-      level_{LevelRef::numberOr0(Options::levelID), gameModeType_},
+      level_{Options::levelID.number, gameModeType_},
       space_(Options::space),
       pauseManager_(Options::pauseManager),
       scroller_(Options::scroller),
@@ -264,15 +264,14 @@ Game::Game(std::string gameModeType, bool needLoadBaseAsset, bool needLoadMainAs
     if (inst_) throw std::runtime_error("Game is init");
     inst_ = this;
     g_content = std::make_unique<LevelContent>();
-    engine::logLine("[Game] Init " + Options::levelID);
+    engine::logLine("[Game] Init " + level_.id());
     isDispose = false;
     gameSession_ = GameSession{};
-    gameSession_.level = Options::levelID;
+    gameSession_.level = level_.id();
     gameSession_.setModType(gameModeType_);
     nowGameTime = lastGameTime = startGameTime = 0;
     elapsedTime = 0;
-    engine::formats::Value open = {
-        {"page", "Game"}, {"mod", GameSession::getModType(gameModeType_)}, {"level", LevelRef::numberOr0(Options::levelID)}};
+    engine::formats::Value open = {{"page", "Game"}, {"mod", GameSession::getModType(gameModeType_)}, {"level", level_.number}};
     if (Options::progressModel) open["currentLevel"] = LevelRef::numberOr0(Options::progressModel->currentLevel());
     if (Options::resoursesModel) {
         open["currentEnergy"] = Options::resoursesModel->energy();
@@ -339,11 +338,11 @@ void Game::applyLevelSettings() {
     else Options::applyLevelDescription(nullptr);
 
     const auto* config = Options::configModel.get();
-    gameModeManager_->setStartTime(config ? config->getLevelSmallLightTime(Options::levelID) : 5);
-    gameModeManager_->setSmallLightMaxCount(config ? config->getLevelSmallLightCount(Options::levelID) : -1);
+    gameModeManager_->setStartTime(config ? config->getLevelSmallLightTime(level_.id()) : 5);
+    gameModeManager_->setSmallLightMaxCount(config ? config->getLevelSmallLightCount(level_.id()) : -1);
     gameModeManager_->setSmallLightCount(0);
 
-    Options::artNameID = config ? config->getLevelArtName(Options::levelID) : std::string();
+    Options::artNameID = config ? config->getLevelArtName(level_.id()) : std::string();
     engine::logLine("artName:" + *Options::artNameID);
     Options::bgGameTexture = gameModeManager_->getBgGameTextureName(Options::bgGameTexture);
 }
@@ -397,7 +396,7 @@ void Game::onMainLevelAssetInit() {
     initObjects();
     (*buildTimes_)["total"] = msSince(t0);
     (*buildCpuTimes_)["total"] = threadCpuMs() - cpu0;
-    engine::trace("levelBuilt", {{"level", Options::levelID}, {"mode", gameModeType_}, {"phases", *buildTimes_}});
+    engine::trace("levelBuilt", {{"level", level_.id()}, {"mode", gameModeType_}, {"phases", *buildTimes_}});
     engine::trace("screenShown", {{"screen", "Game"}});
     // The cache-rebuild run leaves each level as soon as it is built (its floor cache
     // written), before its start sequence.
@@ -406,7 +405,7 @@ void Game::onMainLevelAssetInit() {
         return;
     }
     if (g_content->checkPoint && g_content->checkPoint->unwinnable) {
-        engine::logLine("[Game] level " + Options::levelID +
+        engine::logLine("[Game] level " + level_.id() +
                         ": no main finish flower of the level document could be built; the level map opens");
         Options::inGame = false;
         ScreenNavigation::openMenu();
@@ -431,7 +430,7 @@ void Game::removeTutorial(bool isDispose) {
     g_content->tutorialWindow.release();
     AssetsStorage::disposeGlobalMenuAsset();
     if (isDispose || !inst_) return;
-    if (Options::levelID != "1")
+    if (Options::levelID.number != 1)
         if (auto* panel = TopPanel::inst()) panel->showWithoutHead();
     inst_->startSequence();
 }
@@ -441,13 +440,15 @@ void Game::nextInCacheRebuild(bool built) {
     // level (and a missing one) is followed by the next level in the normal mode. A level
     // beyond the stored progress makes navigation open the map, which ends the run.
     const bool boosters = built && gameModeType_ == GameModeType::NORMAL && Options::configModel &&
-                          Options::configModel->hasLevelBoosters(Options::levelID);
+                          Options::configModel->hasLevelBoosters(level_.id());
     const LevelRef following = boosters ? LevelRef{level_.number, std::string(GameModeType::BOOSTERS)} : level_.next();
-    const std::string level = following.id(), mode = following.mode;
-    engine::trace("cacheRebuild",
-                  {{"level", Options::levelID}, {"mode", gameModeType_}, {"built", built}, {"next", level}, {"nextMode", mode}});
+    engine::trace("cacheRebuild", {{"level", level_.id()},
+                                   {"mode", gameModeType_},
+                                   {"built", built},
+                                   {"next", following.id()},
+                                   {"nextMode", following.mode}});
     Options::inGame = false;
-    ScreenNavigation::changeLevel(level, mode, false, true, true, true);
+    ScreenNavigation::changeLevel(following, false, true, true, true);
 }
 
 void Game::buildLayers() {
@@ -554,7 +555,7 @@ void Game::initGui() {
 
 void Game::buildWorld() {
     engine::logLine("[Game] initGame");
-    if (Options::puzzleManager) Options::puzzleManager->onInitLevel(Options::levelID);
+    if (Options::puzzleManager) Options::puzzleManager->onInitLevel(level_.id());
     // The level starts with empty lists of tile rows and magnets.
     g_content->tilesGroups.release();
     g_content->dirtyTilesGroups.release();
@@ -728,7 +729,7 @@ void Game::startSequence() {
             out = {ScreenMetrics::halfW() - f->position().x, ScreenMetrics::halfH() - f->position().y};
         }
     };
-    if (Options::levelID == "1" && scroller_) {
+    if (level_.number == 1 && scroller_) {
         physics::Vec2 at;
         firstFlower(at);
         scroller_->setPosX(at.x);
@@ -741,9 +742,9 @@ void Game::startSequence() {
     if (Options::soundHeadUI) Options::soundHeadUI->initPause();
     startMusic();
     LoadingScreen::hide();
-    if (Options::levelID != "1") {
+    if (level_.number != 1) {
         if (Options::needFireflyTutorial) Options::needFireflyTutorial = false;
-        if (Options::levelID == "2" && gameModeManager_->isSmallLightType() && scroller_) {
+        if (level_.number == 2 && gameModeManager_->isSmallLightType() && scroller_) {
             physics::Vec2 at;
             firstFlower(at);
             scroller_->setPosX(at.x);
@@ -779,7 +780,7 @@ void Game::startAnimation() {
             engine::logLine(std::string("[Game] the start seed failed to start: ") + e.what());
         }
     }
-    engine::trace("levelStart", {{"level", Options::levelID}, {"mode", gameModeType_}});
+    engine::trace("levelStart", {{"level", Options::levelID.id()}, {"mode", gameModeType_}});
 }
 
 void Game::endInit() {
@@ -802,7 +803,7 @@ void Game::runEndInit() {
         Options::isTurnDo = true;
         g_content->pauseButtonEnabled = true;
     }
-    engine::trace("endInit", {{"level", Options::levelID}});
+    engine::trace("endInit", {{"level", Options::levelID.id()}});
 }
 
 // ---- physics and the frame ----------------------------------------------------------
@@ -1040,12 +1041,12 @@ void Game::stopForEnd() {
 Game::EndResult Game::storeResult(bool isWin) {
     EndResult r;
     r.isWin = isWin;
-    r.level = Options::levelID;
+    r.level = level_;
     r.time = int(std::floor(getLastGameTime()));
     r.atoms = g_content->hoPoint ? g_content->hoPoint->endHO() : std::vector<std::string>{};
     const auto& modes = *gameModeManager_;
     auto* levels = Options::levelsModel.get();
-    const std::string level = r.level;
+    const std::string level = r.level.id();
     const std::string mode = modes.gameModeType();
     const LevelsModel::CupOfTime cupOf = [level, mode](double seconds) {
         return Options::configModel ? GameCupType::getNowCupType(*Options::configModel, level, mode, seconds) : 0;
@@ -1053,7 +1054,7 @@ Game::EndResult Game::storeResult(bool isWin) {
     if (isWin && levels) {
         if (modes.isNormalType()) {
             r.normal = levels->recordNormalWin(level, r.atoms, r.time, cupOf);
-            if (Options::infoModel && !Options::infoModel->isWinFireflies() && level == "2" && Options::progressModel &&
+            if (Options::infoModel && !Options::infoModel->isWinFireflies() && r.level.number == 2 && Options::progressModel &&
                 Options::progressModel->currentLevel() == "2") {
                 Options::infoModel->setIsWinFireflies(true);
                 Options::needFireflyTutorial = true;
@@ -1061,7 +1062,7 @@ Game::EndResult Game::storeResult(bool isWin) {
         } else if (modes.isSmallLightType()) {
             const bool all = modes.smallLightCount() >= modes.smallLightMaxCount();
             r.smallLight = levels->recordSmallLightWin(level, modes.smallLightCount(), all, r.time, cupOf);
-            if (Options::infoModel && !Options::infoModel->isWinFireflies() && level == "2")
+            if (Options::infoModel && !Options::infoModel->isWinFireflies() && r.level.number == 2)
                 Options::infoModel->setIsWinFireflies(true);
         }
     }
@@ -1072,13 +1073,13 @@ Game::EndResult Game::storeResult(bool isWin) {
 void Game::reportSession(const EndResult& r) {
     const auto& modes = *gameModeManager_;
     gameSession_.result = r.isWin ? "win" : "lose";
-    gameSession_.level = r.level;
+    gameSession_.level = r.level.id();
     gameSession_.time = r.time;
     gameSession_.atoms = int(r.atoms.size());
     gameSession_.currentStars = Options::levelsModel ? int(Options::levelsModel->starCountAll()) : 0;
     gameSession_.setModType(modes.gameModeType());
     gameSession_.fireFlies = std::max(0, modes.smallLightCount());
-    EventTrackingManager::trackGameSession(r.level, gameSession_.result, gameSession_.time, gameSession_.atoms);
+    EventTrackingManager::trackGameSession(gameSession_.level, gameSession_.result, gameSession_.time, gameSession_.atoms);
     const std::string json = gameSession_.string();
     if (Options::eventStatisticManager) Options::eventStatisticManager->dispatchEventStatistic("endGame", json);
     engine::logLine("gameSession:\n" + json);
@@ -1087,7 +1088,7 @@ void Game::reportSession(const EndResult& r) {
     nowGameTime = startGameTime != 0 ? elapsedTime - startGameTime : 0;
     gameSession_.remainingTime = modes.getRemainingTime(nowGameTime);
     AnalyticsManager::logEvent("game-session", gameSession_.object());
-    engine::trace("levelEnd", {{"level", r.level},
+    engine::trace("levelEnd", {{"level", gameSession_.level},
                                {"result", gameSession_.result},
                                {"atoms", gameSession_.atoms},
                                {"time", gameSession_.time},
@@ -1128,7 +1129,7 @@ void Game::playEndSounds(const EndResult& r) {
     const auto& modes = *gameModeManager_;
     if (r.isWin) {
         float volume = float(tableVolume("Win One"));
-        if (!modes.isSmallLightType() && Options::needFireflyTutorial && r.level == "2") volume = 0.1f;
+        if (!modes.isSmallLightType() && Options::needFireflyTutorial && r.level.number == 2) volume = 0.1f;
         music_.playWin(volume, modes.isSmallLightType() && r.smallLight.isNew);
     } else {
         const bool timeUp = modes.isSmallLightType() && modes.isEndTime(nowGameTime);
@@ -1205,7 +1206,7 @@ void Game::onHintTap() {
     }
     if (auto* panel = TopPanel::inst()) panel->hideHintButton();
     gameSession_.hints = "true";
-    engine::trace("hintTap", {{"level", Options::levelID}});
+    engine::trace("hintTap", {{"level", Options::levelID.id()}});
 }
 
 void Game::initStepMachines() {
@@ -1245,7 +1246,7 @@ void Game::onRestartGame(const std::string& gameModeType) {
     const std::string mode = !gameModeType.empty() ? gameModeType
                              : gameModeManager_    ? gameModeManager_->gameModeType()
                                                    : std::string(GameModeType::NORMAL);
-    ScreenNavigation::changeLevel(Options::levelID, mode, false, true, false, false);
+    ScreenNavigation::changeLevel(LevelRef{Options::levelID.number, mode}, false, true, false, false);
 }
 
 void Game::onOutToMap() {
@@ -1318,7 +1319,7 @@ void Game::levelDelayCall(std::function<void()> call, double delay) {
 
 engine::formats::Value Game::probe() {
     engine::formats::Value p;
-    p["level"] = inst_ ? engine::formats::Value(Options::levelID) : engine::formats::Value(nullptr);
+    p["level"] = inst_ ? engine::formats::Value(Options::levelID.id()) : engine::formats::Value(nullptr);
     p["mode"] = gameModeManager_ ? engine::formats::Value(gameModeManager_->gameModeType()) : engine::formats::Value(nullptr);
     p["clock"] = nowGameTime;
     p["timeText"] = inst_ ? inst_->nowTimeText_ : std::string();
@@ -1383,7 +1384,7 @@ void Game::dispose() {
         engine::display::DisplayObjectContainer::dispose();
         return;
     }
-    const std::string level = Options::levelID;
+    const std::string level = Options::levelID.id();
     isDispose = true;
     inst_ = nullptr;
     stopLevelTime();

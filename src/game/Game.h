@@ -327,7 +327,7 @@ private:
     // open the window, play the end sounds.
     struct EndResult {
         bool isWin = false;
-        std::string level;
+        LevelRef level;
         int time = 0;
         std::vector<std::string> atoms;
         LevelsModel::WinChange normal, smallLight;

@@ -19,14 +19,14 @@ void PauseManager::removeOfPause(const EventCallback& onPause, const EventCallba
 void PauseManager::pause() {
     if (isStop_) return;
     isStop_ = true;
-    engine::trace("pause", {{"level", Options::levelID}});
+    engine::trace("pause", {{"level", Options::levelID.id()}});
     dispatchEvent(PauseEvent::PAUSE);
 }
 
 void PauseManager::resume() {
     if (!isStop_) return;
     isStop_ = false;
-    engine::trace("resume", {{"level", Options::levelID}});
+    engine::trace("resume", {{"level", Options::levelID.id()}});
     dispatchEvent(PauseEvent::RESUME);
 }
 

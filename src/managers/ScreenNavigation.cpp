@@ -27,14 +27,14 @@ void ScreenNavigation::openMenu(bool withCloseMenu) {
     if (routed(routes_.openMenu, "openMenu")) routes_.openMenu(withCloseMenu);
 }
 
-void ScreenNavigation::openLevelInMenu(const std::string& levelID) {
+void ScreenNavigation::openLevelInMenu(const LevelRef& levelID) {
     if (routed(routes_.openLevelInMenu, "openLevelInMenu")) routes_.openLevelInMenu(levelID);
 }
 
-void ScreenNavigation::changeLevel(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu,
-                                   bool needCloseLevel, bool withDisposeBaseAsset, bool withDisposeMainAsset) {
+void ScreenNavigation::changeLevel(const LevelRef& levelID, bool needCloseMenu, bool needCloseLevel, bool withDisposeBaseAsset,
+                                   bool withDisposeMainAsset) {
     if (routed(routes_.changeLevel, "changeLevel"))
-        routes_.changeLevel(levelID, gameModeType, needCloseMenu, needCloseLevel, withDisposeBaseAsset, withDisposeMainAsset);
+        routes_.changeLevel(levelID, needCloseMenu, needCloseLevel, withDisposeBaseAsset, withDisposeMainAsset);
 }
 
 void ScreenNavigation::closeMenu() {

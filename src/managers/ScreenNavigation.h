@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "com/utility/LevelRef.h"
 #include "engine/display/DisplayObjectContainer.h"
 
 namespace tristate {
@@ -24,17 +25,18 @@ public:
     // The root screen's navigation (StartClass::openGlobalMenu and the rest).
     static void openGlobalMenu();
     static void openMenu(bool withCloseMenu = false);
-    static void openLevelInMenu(const std::string& levelID);
-    static void changeLevel(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu = false,
-                            bool needCloseLevel = false, bool withDisposeBaseAsset = true, bool withDisposeMainAsset = true);
+    static void openLevelInMenu(const LevelRef& levelID);
+    // Opens levelID in its mode.
+    static void changeLevel(const LevelRef& levelID, bool needCloseMenu = false, bool needCloseLevel = false,
+                            bool withDisposeBaseAsset = true, bool withDisposeMainAsset = true);
     static void closeMenu();
 
     struct Routes {
         void (*openGlobalMenu)() = nullptr;
         void (*openMenu)(bool withCloseMenu) = nullptr;
-        void (*openLevelInMenu)(const std::string& levelID) = nullptr;
-        void (*changeLevel)(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu, bool needCloseLevel,
-                            bool withDisposeBaseAsset, bool withDisposeMainAsset) = nullptr;
+        void (*openLevelInMenu)(const LevelRef& levelID) = nullptr;
+        void (*changeLevel)(const LevelRef& levelID, bool needCloseMenu, bool needCloseLevel, bool withDisposeBaseAsset,
+                            bool withDisposeMainAsset) = nullptr;
         void (*closeMenu)() = nullptr;
     };
     // Filled once by the root screen's file; the routes never change after.

@@ -31,10 +31,9 @@ void ProgressModel::setNextCurrentLevel() {
     if (Options::progressModel) Options::progressModel->advanceAfterWin(Options::levelID);
 }
 
-void ProgressModel::advanceAfterWin(std::string_view levelID) {
-    const auto level = LevelRef::parse(levelID);
-    if (!level || level->number < currentLevelInt()) return;
-    const LevelRef next = level->next();
+void ProgressModel::advanceAfterWin(const LevelRef& levelID) {
+    if (levelID.number < currentLevelInt()) return;
+    const LevelRef next = levelID.next();
     if (next.number <= LevelsModel::MAX_LVL_COUNT) saveCurrentLevel(next.id());
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "com/utility/LevelRef.h"
 #include "models/SharedObjectModel.h"
 
 namespace tristate {
@@ -18,7 +19,7 @@ public:
 
     // "firstRun" while nothing is stored (not written).
     std::string currentLevel() const;
-    // The leading decimal number of currentLevel; 0 when it does not start with one.
+    // currentLevel as a level number (LevelRef::numberOr0).
     int currentLevelInt() const;
     void saveCurrentLevel(std::string_view levelID);
     bool isCurrentLevel(std::string_view levelID) const;
@@ -30,9 +31,9 @@ public:
 
     // After a win of Options::levelID: when it is the frontier level or beyond,
     // the next level becomes the frontier, up to LevelsModel::MAX_LVL_COUNT.
-    // Replays of earlier levels and ids that are not numbers change nothing.
+    // Replays of earlier levels change nothing.
     static void setNextCurrentLevel();
-    void advanceAfterWin(std::string_view levelID);
+    void advanceAfterWin(const LevelRef& levelID);
 
 private:
     std::string text(std::string_view key, std::string_view fallback) const;

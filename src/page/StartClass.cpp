@@ -78,12 +78,11 @@ void traceNavigation(const std::string& operation, engine::formats::Value fields
 [[maybe_unused]] const bool g_routesFilled = ScreenNavigation::setRoutes({
     .openGlobalMenu = [] { StartClass::openGlobalMenu(); },
     .openMenu = [](bool withCloseMenu) { StartClass::openMenu(withCloseMenu); },
-    .openLevelInMenu = [](const std::string& levelID) { StartClass::openLevelInMenu(levelID); },
+    .openLevelInMenu = [](const LevelRef& levelID) { StartClass::openLevelInMenu(levelID); },
     .changeLevel =
-        [](const std::string& levelID, const std::string& gameModeType, bool needCloseMenu, bool needCloseLevel,
-           bool withDisposeBaseAsset, bool withDisposeMainAsset) {
-            StartClass::changeLevel(levelID, gameModeType, needCloseMenu, needCloseLevel, withDisposeBaseAsset,
-                                    withDisposeMainAsset);
+        [](const LevelRef& levelID, bool needCloseMenu, bool needCloseLevel, bool withDisposeBaseAsset,
+           bool withDisposeMainAsset) {
+            StartClass::changeLevel(levelID, needCloseMenu, needCloseLevel, withDisposeBaseAsset, withDisposeMainAsset);
         },
     .closeMenu = [] { StartClass::closeMenu(); },
 });
@@ -209,10 +208,10 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
         auto data = AssetsStorage::manager ? AssetsStorage::manager->getObject("localization") : nullptr;
         if (data) localization.setData(*data, LocalizationManager::LANGUAGE_EN);
         else engine::logLine("[StartClass] the main assets hold no \"localization\"; texts show their keys");
-        if (!directLevel_.empty()) {
+        if (directLevel_) {
             if (level == "firstRun" && Options::progressModel) Options::progressModel->saveCurrentLevel("1");
             if (directRebuild_) Options::isResetLevels = true;
-            changeLevel(directLevel_, directMode_, true, false, true, true);
+            changeLevel(*directLevel_, true, false, true, true);
         } else if (level == "firstRun") {
             setCommand(std::make_shared<ShowFirstRunIntroScreenCommand>(), true);
         } else {
@@ -221,7 +220,7 @@ void StartClass::onCompletedCommand(ICommand& command, const std::any&) {
     } else if (dynamic_cast<ShowFirstRunIntroScreenCommand*>(&command)) {
         if (level == "firstRun") {
             if (Options::progressModel) Options::progressModel->saveCurrentLevel("1");
-            changeLevel("1", "NormalGameMode", true, false, true, true);
+            changeLevel(LevelRef{1}, true, false, true, true);
         } else {
             openGlobalMenu();
         }
@@ -294,8 +293,12 @@ void StartClass::openMenu(bool withCloseMenu) {
 }
 
 void StartClass::onMenuClickLevel(const std::string& levelID) {
-    if (!Options::startWindow) {
-        auto window = BaseWindow::make<StartWindow>(levelID);
+    // The map's buttons are named by their level ids; a tapped one becomes a level here.
+    const auto level = LevelRef::parse(levelID);
+    if (!level) {
+        engine::logLine("[StartClass] the map's level " + levelID + " is no level number; no start window");
+    } else if (!Options::startWindow) {
+        auto window = BaseWindow::make<StartWindow>(*level);
         Options::startWindow = window.get();
         if (windows) windows->addChild(window);
         window->show();
@@ -308,8 +311,8 @@ void StartClass::onMenuClickLevel(const std::string& levelID) {
     }
 }
 
-void StartClass::openLevelInMenu(const std::string& levelID) {
-    traceNavigation("openLevelInMenu", {{"level", levelID}});
+void StartClass::openLevelInMenu(const LevelRef& levelID) {
+    traceNavigation("openLevelInMenu", {{"level", levelID.id()}});
     Options::inGame = false;
     LoadingScreen::show();
     Menu::openLevelID = levelID;
@@ -318,31 +321,30 @@ void StartClass::openLevelInMenu(const std::string& levelID) {
     nextFrame(&g_navigationHolder, [] { openMenu(g_menu != nullptr); });
 }
 
-void StartClass::changeLevel(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu, bool needCloseLevel,
-                             bool withDisposeBaseAsset, bool withDisposeMainAsset) {
-    traceNavigation("changeLevel", {{"level", levelID}, {"mode", gameModeType}});
+void StartClass::changeLevel(const LevelRef& levelID, bool needCloseMenu, bool needCloseLevel, bool withDisposeBaseAsset,
+                             bool withDisposeMainAsset) {
+    traceNavigation("changeLevel", {{"level", levelID.id()}, {"mode", levelID.mode}});
     Options::inGame = false;
     LoadingScreen::show();
-    nextFrame(&g_navigationHolder, [=] {
-        runLevelChange(levelID, gameModeType, needCloseMenu, needCloseLevel, withDisposeBaseAsset, withDisposeMainAsset);
-    });
+    nextFrame(&g_navigationHolder,
+              [=] { runLevelChange(levelID, needCloseMenu, needCloseLevel, withDisposeBaseAsset, withDisposeMainAsset); });
 }
 
-void StartClass::runLevelChange(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu,
-                                bool needCloseLevel, bool withDisposeBaseAsset, bool withDisposeMainAsset) {
+void StartClass::runLevelChange(const LevelRef& levelID, bool needCloseMenu, bool needCloseLevel, bool withDisposeBaseAsset,
+                                bool withDisposeMainAsset) {
     closeGlobalMenu();
     if (needCloseMenu) closeMenu();
     if (needCloseLevel) closeLevel(withDisposeBaseAsset, withDisposeMainAsset);
     int current = Options::progressModel ? Options::progressModel->currentLevelInt() : 0;
-    if (current >= LevelRef::numberOr0(levelID)) {
+    if (current >= levelID.number) {
         Options::levelID = levelID;
         Options::chapterID.reset();
-        if (Options::progressModel) Options::progressModel->saveCurrentPosition(levelID);
+        if (Options::progressModel) Options::progressModel->saveCurrentPosition(levelID.id());
         engine::tween::TweenManager::shared().delayedCall(
-            &g_navigationHolder, LEVEL_DELAY, [=] { createGame(gameModeType, withDisposeBaseAsset, withDisposeMainAsset); });
+            &g_navigationHolder, LEVEL_DELAY, [=] { createGame(levelID.mode, withDisposeBaseAsset, withDisposeMainAsset); });
     } else {
-        engine::logLine("[StartClass] level " + levelID + " is locked; the level map opens");
-        traceNavigation("levelLocked", {{"level", levelID}});
+        engine::logLine("[StartClass] level " + levelID.id() + " is locked; the level map opens");
+        traceNavigation("levelLocked", {{"level", levelID.id()}});
         if (g_menu) {
             LoadingScreen::hide();  // the map stays as it is
         } else {
@@ -356,7 +358,7 @@ void StartClass::createGame(const std::string& gameModeType, bool withDisposeBas
         refuse("createGame", "a level is open already");
         return;
     }
-    traceNavigation("createGame", {{"level", Options::levelID}, {"mode", gameModeType}});
+    traceNavigation("createGame", {{"level", Options::levelID.id()}, {"mode", gameModeType}});
     auto level = std::make_shared<Game>(gameModeType, withDisposeBaseAsset, withDisposeMainAsset);
     g_game = level;
     if (container) container->addChild(level);
@@ -398,13 +400,13 @@ void StartClass::startIntroReplay() {
 
 void StartClass::onIntroEnd() { openGlobalMenu(); }
 
-void StartClass::setDirectLevel(std::string levelID, std::string gameModeType) {
+void StartClass::setDirectLevel(LevelRef levelID) {
+    if (levelID.mode.empty()) levelID.mode = GameModeType::NORMAL;
     directLevel_ = std::move(levelID);
-    directMode_ = gameModeType.empty() ? std::string("NormalGameMode") : std::move(gameModeType);
 }
 
 void StartClass::startCacheRebuild() {
-    setDirectLevel("1", "NormalGameMode");
+    setDirectLevel(LevelRef{1});
     directRebuild_ = true;
 }
 
@@ -486,7 +488,7 @@ void StartClass::resetStatics() {
     if (g_game && !g_game->isDisposed()) g_game->dispose();
     g_game.reset();
     Game::resetStatics();
-    directLevel_.clear(), directMode_.clear();
+    directLevel_.reset();
     directRebuild_ = false;
     container.reset(), windows.reset(), overWindows.reset(), effects.reset(), loadingLayer.reset();
     TouchManager::resetStatics();

@@ -14,6 +14,7 @@
 // second map or a second root screen while one is open is refused at this
 // boundary with a log line; the screen that is open stays.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/display/TextField.h"
@@ -66,9 +67,10 @@ public:
     // ---- navigation (ScreenNavigation's routes for the lower packages) ----
     static void openGlobalMenu();
     static void openMenu(bool withCloseMenu = false);
-    static void openLevelInMenu(const std::string& levelID);
-    static void changeLevel(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu = false,
-                            bool needCloseLevel = false, bool withDisposeBaseAsset = true, bool withDisposeMainAsset = true);
+    static void openLevelInMenu(const LevelRef& levelID);
+    // Opens levelID in its mode.
+    static void changeLevel(const LevelRef& levelID, bool needCloseMenu = false, bool needCloseLevel = false,
+                            bool withDisposeBaseAsset = true, bool withDisposeMainAsset = true);
     static void showIntro();
     static void changeScience(const std::string& scienceID);
     static void closeGlobalMenu();
@@ -98,7 +100,7 @@ public:
     // A level to open once the start-up chain has finished, instead of the intro or the
     // title screen (the --level option): through changeLevel, the path of a map tap, so a
     // level beyond the stored progress opens the map. A fresh install first stores "1".
-    static void setDirectLevel(std::string levelID, std::string gameModeType);
+    static void setDirectLevel(LevelRef levelID);
     // Desktop cache rebuild (the --rebuild-caches option, as the map's refresh button does):
     // once the start-up chain has finished, sets Options::isResetLevels and opens level "1"
     // in "NormalGameMode"; each level then opens the next as soon as it is built.
@@ -117,8 +119,8 @@ private:
     static void closeScience();
     static void closeIntro();
     static void createGame(const std::string& gameModeType, bool withDisposeBaseAsset, bool withDisposeMainAsset);
-    static void runLevelChange(const std::string& levelID, const std::string& gameModeType, bool needCloseMenu,
-                               bool needCloseLevel, bool withDisposeBaseAsset, bool withDisposeMainAsset);
+    static void runLevelChange(const LevelRef& levelID, bool needCloseMenu, bool needCloseLevel, bool withDisposeBaseAsset,
+                               bool withDisposeMainAsset);
     static void startIntroReplay();
     static void onMenuClickLevel(const std::string& levelID);
 
@@ -127,7 +129,7 @@ private:
     inline static StartClass* inst_ = nullptr;
     inline static bool created_ = false;
     inline static ServiceSettings services_;
-    inline static std::string directLevel_, directMode_;
+    inline static std::optional<LevelRef> directLevel_;
     inline static bool directRebuild_ = false;
     inline static bool showStats_ = false;
 };

@@ -517,7 +517,7 @@ void Joystick::onJumpTouch(display::Event& e) {
 // The first level's hint overlay gives way while a finger is on the slider or the jump
 // surface, and comes back once both are free.
 void Joystick::firstLevelHint() {
-    if (Options::levelID != "1") return;
+    if (Options::levelID.number != 1) return;
     if (_firstTargetIsTouch || _secondTargetIsTouch) TutorialFirstAnimation::hide();
     else TutorialFirstAnimation::autoStartShow();
 }

@@ -43,7 +43,7 @@ using engine::tween::TweenManager;
         if (Menu::inst) Menu::inst->levelItemUnlock(std::to_string(level), true, false);
     };
     BlockerManager::screens.dropPendingMapLevel = [](int level) {
-        if (Menu::openLevelID && LevelRef::numberOf(*Menu::openLevelID) == level) Menu::openLevelID.reset();
+        if (Menu::openLevelID && Menu::openLevelID->number == level) Menu::openLevelID.reset();
     };
     return true;
 }();
@@ -380,7 +380,7 @@ void Menu::buildFixedControls() {
 void Menu::onResetCasheButton() {
     engine::trace("mapButton", {{"button", "refresh"}});
     Options::isResetLevels = true;
-    ScreenNavigation::changeLevel("1", "NormalGameMode", true);
+    ScreenNavigation::changeLevel(LevelRef{1}, true);
 }
 
 void Menu::onScienceButton(LevelItem& item) {
@@ -486,21 +486,22 @@ void Menu::initHeroInMenu() {
             addListenerToLevelItem(item);
         }
     } else if (openLevelID) {
-        const std::string id = *openLevelID;
+        const std::string id = openLevelID->id();
+        const int number = openLevelID->number;
         openLevelID.reset();
         // Only a level of the map opens: "0" (the professor's record) or any other id names none.
-        if (levelNumber(id) != 0 && _canGoToLevel) {
+        if (number >= 1 && number <= MAX_LVL_COUNT && _canGoToLevel) {
             _canGoToLevel = false;
             _heroMoveParam = HeroMoveParam::getNew(id, true);
         } else {
             engine::logLine("[Menu] openLevelID " + id + " names no level of the map; no jump");
         }
     } else {
-        const std::string last = Options::levelID;
-        const std::string next = LevelsModel::getNextLevel(last);
+        const LevelRef& last = Options::levelID;
+        const std::string next = last.next().id();
         LevelsModel* levels = Options::levelsModel.get();
-        if (levels && LevelRef::numberOr0(position) <= LevelRef::numberOr0(last) && furthest == next &&
-            !levels->getGameResult(last).is_null() &&
+        if (levels && LevelRef::numberOr0(position) <= last.number && furthest == next &&
+            !levels->getGameResult(last.id()).is_null() &&
             !(Options::blockerManager && Options::blockerManager->levelIsLock(furthest)) &&
             LevelRef::numberOr0(furthest) <= MAX_LVL_COUNT && levels->getGameResult(furthest).is_null() && _canGoToLevel) {
             _canGoToLevel = false;

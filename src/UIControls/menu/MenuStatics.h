@@ -31,7 +31,7 @@ public:
     inline static int MAX_LVL_COUNT = 0;
     // A level the next map build makes its droplet jump to and then opens; that
     // build consumes it.
-    inline static std::optional<std::string> openLevelID;
+    inline static std::optional<LevelRef> openLevelID;
     // The scale of the level buttons, also applied to other overlay buttons.
     static constexpr double buttonScale() { return 0.75; }
 

@@ -56,7 +56,9 @@ PuzzlePartView::PuzzlePartView(int k, const std::string& pictureID, float pictur
 
     const bool won = Options::puzzleModel && Options::puzzleModel->isСollectedPart(pictureID_, partID_);
     const int current = Options::progressModel ? Options::progressModel->currentLevelInt() : 0;
-    const int level = toInt(level_);
+    // The configuration names the level as text; it is read as a level once, here.
+    playLevel_ = LevelRef{LevelRef::numberOr0(level_)};
+    const int level = playLevel_.number;
     if (won) {
         state_ = OPEN;
         cover_->setAlpha(0);
@@ -72,7 +74,7 @@ PuzzlePartView::PuzzlePartView(int k, const std::string& pictureID, float pictur
 
 void PuzzlePartView::onPlayLevel() {
     if (isDisposed() || state_ != AVAILABLE) return;
-    const std::string level = level_;
+    const LevelRef level = playLevel_;
     // Over a win window, the window fades out first and then opens the map at the
     // level (through its rate-us gate); otherwise the map opens at once.
     if (Options::winWindow) Options::winWindow->closeAndOpenLevel(level);

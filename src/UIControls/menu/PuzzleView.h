@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "com/utility/LevelRef.h"
 #include "engine/display/Button.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Quad.h"
@@ -41,6 +42,7 @@ public:
 private:
     int k_;
     std::string pictureID_, partID_, level_, state_;
+    LevelRef playLevel_;
     std::shared_ptr<engine::display::DisplayObject> cover_;
     engine::display::ButtonPtr button_;
 };

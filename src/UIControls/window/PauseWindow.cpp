@@ -22,7 +22,7 @@ namespace display = engine::display;
 
 PauseWindow::PauseWindow() : BaseWindow("PauseWindow") {
     Game::initBottomPanel("forPause");
-    engine::formats::Value open = {{"page", "PauseWindow"}, {"level", Options::levelID}};
+    engine::formats::Value open = {{"page", "PauseWindow"}, {"level", Options::levelID.id()}};
     if (Game::gameModeManager()) open["mode"] = Game::gameModeManager()->gameModeType();
     if (Options::progressModel) open["currentLevel"] = Options::progressModel->currentLevel();
     if (Options::resoursesModel) {
@@ -50,7 +50,7 @@ void PauseWindow::init() {
     content_->setAlpha(0);
     std::string level = WindowArt::localized("level_text");
     std::transform(level.begin(), level.end(), level.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    title_ = WindowArt::text(300, 100, level + " " + Options::levelID, 48);
+    title_ = WindowArt::text(300, 100, level + " " + Options::levelID.id(), 48);
     title_->setName("levelTitle");
     title_->setPivot(150, 50);
     title_->setPosition(w / 2, h / 2 - 150);

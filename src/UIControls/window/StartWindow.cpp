@@ -18,18 +18,19 @@ namespace tristate {
 
 namespace display = engine::display;
 
-StartWindow::StartWindow(std::string levelID) : BaseWindow("StartWindow"), levelID_(std::move(levelID)) {
+StartWindow::StartWindow(LevelRef levelID) : BaseWindow("StartWindow"), levelID_(std::move(levelID)) {
     if (auto* levels = Options::levelsModel.get())
-        needShowStarNormal_ = levels->getNormalStarsCount(levelID_) != 0 || levels->getSmallLightStarsCount(levelID_) != 0;
+        needShowStarNormal_ =
+            levels->getNormalStarsCount(levelID_.id()) != 0 || levels->getSmallLightStarsCount(levelID_.id()) != 0;
     gameModeType_ = std::string(GameModeType::NORMAL);
-    engine::formats::Value open = {{"page", "StartWindow"}, {"level", LevelRef::numberOr0(levelID_)}};
+    engine::formats::Value open = {{"page", "StartWindow"}, {"level", levelID_.number}};
     if (Options::progressModel) open["currentLevel"] = LevelRef::numberOr0(Options::progressModel->currentLevel());
     if (Options::resoursesModel) {
         open["currentEnergy"] = Options::resoursesModel->energy();
         open["currentCrystals"] = Options::resoursesModel->crystals();
     }
     AnalyticsManager::logEvent("open", open);
-    if (Options::configModel && Options::configModel->hasLevelSmallLight(levelID_))
+    if (Options::configModel && Options::configModel->hasLevelSmallLight(levelID_.id()))
         gameModeType_ = std::string(GameModeType::SMALL_LIGHT);
     bgShadowTexture_ = WindowArt::texture(
         gameModeType_ == GameModeType::SMALL_LIGHT ? "start_window_firefly_1" : "start_window_atoms_1", WindowArt::PANELS);
@@ -93,7 +94,7 @@ void StartWindow::init() {
 }
 
 void StartWindow::show(const std::string& value) {
-    engine::trace("windowOpen", {{"window", windowName()}, {"level", levelID_}, {"mode", gameModeType_}});
+    engine::trace("windowOpen", {{"window", windowName()}, {"level", levelID_.id()}, {"mode", gameModeType_}});
     BaseWindow::show(value);
 }
 
@@ -125,9 +126,10 @@ void StartWindow::playOff() {
 void StartWindow::onPlay() {
     playOff();
     fadeTo({this}, 0, 1, [this] {
-        const std::string level = levelID_, mode = gameModeType_;
-        engine::trace("windowAction", {{"window", windowName()}, {"action", "play"}, {"level", level}, {"mode", mode}});
-        ScreenNavigation::changeLevel(level, mode, true);
+        const LevelRef level{levelID_.number, gameModeType_};
+        engine::trace("windowAction",
+                      {{"window", windowName()}, {"action", "play"}, {"level", level.id()}, {"mode", level.mode}});
+        ScreenNavigation::changeLevel(level, true);
         // The map's disposal on the next frame takes the window with it; it goes now,
         // faded out, so the slot is free whatever the map does.
         MenuStatics::removeStartWindow();

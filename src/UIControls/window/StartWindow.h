@@ -21,7 +21,7 @@ class StartWindow : public BaseWindow {
 public:
     static constexpr float OFFSET_Y = 30;
 
-    explicit StartWindow(std::string levelID);
+    explicit StartWindow(LevelRef levelID);
     ~StartWindow() override;
 
     void show(const std::string& value = "") override;
@@ -31,7 +31,7 @@ public:
     void onCloseWindow() override {}
     void dispose() override;
 
-    const std::string& levelID() const { return levelID_; }
+    const LevelRef& levelID() const { return levelID_; }
     const std::string& gameModeType() const { return gameModeType_; }
     bool needShowStarNormal() const { return needShowStarNormal_; }
     bool playListening() const { return playListener_ != 0; }
@@ -51,7 +51,7 @@ private:
     void contentFade();
     void playOff();
 
-    std::string levelID_;
+    LevelRef levelID_;
     std::string gameModeType_;
     bool needShowStarNormal_ = false;
     WindowArt::SkeletonPtr skeleton_;

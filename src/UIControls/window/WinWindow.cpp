@@ -78,8 +78,9 @@ WinWindow::WinWindow(bool needInitStarNormal, bool needInitStarSmallLight, int p
     levelID_ = Options::levelID;
     gameModeType_ = Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(GameModeType::NORMAL);
     if (auto* levels = Options::levelsModel.get())
-        needShowStarNormal_ = levels->getNormalStarsCount(levelID_) != 0 || levels->getSmallLightStarsCount(levelID_) != 0;
-    engine::formats::Value open = {{"page", "WinWindow"}, {"level", LevelRef::numberOr0(levelID_)}};
+        needShowStarNormal_ =
+            levels->getNormalStarsCount(levelID_.id()) != 0 || levels->getSmallLightStarsCount(levelID_.id()) != 0;
+    engine::formats::Value open = {{"page", "WinWindow"}, {"level", levelID_.number}};
     if (Options::progressModel) open["currentLevel"] = LevelRef::numberOr0(Options::progressModel->currentLevel());
     if (Options::resoursesModel) {
         open["currentEnergy"] = Options::resoursesModel->energy();
@@ -223,11 +224,10 @@ void WinWindow::initPuzzleBubble(float cx, float cy) {
         display::events::kTriggered, [fn = whileAlive([this] { onPuzzlePartTriggered(); })](display::Event&) { fn(); });
     auto* puzzles = Options::puzzleManager.get();
     if (!puzzles || !puzzles->isCollectPuzzleItem || !Options::isPuzzleMode) return;
-    const bool all =
-        puzzleBubleView_->setPuzzleCount(puzzles->getCollectedCountFromLevel(levelID_), puzzles->getCountFromLevel(levelID_));
+    const bool all = puzzleBubleView_->setPuzzleCount(puzzles->getCollectedCountFromLevel(levelID_.id()),
+                                                      puzzles->getCountFromLevel(levelID_.id()));
     try {
-        engine::formats::Value event = {
-            {"type", "collected"}, {"result", all ? "true" : "false"}, {"level", LevelRef::numberOr0(levelID_)}};
+        engine::formats::Value event = {{"type", "collected"}, {"result", all ? "true" : "false"}, {"level", levelID_.number}};
         if (Options::progressModel) event["currentLevel"] = Options::progressModel->currentLevelInt();
         AnalyticsManager::logEvent("puzzles-level", event);
     } catch (const std::exception&) {
@@ -267,7 +267,7 @@ void WinWindow::onTutorialVoice() {
 }
 
 void WinWindow::onPuzzlePartTriggered() {
-    engine::trace("windowAction", {{"window", "WinWindow"}, {"action", "puzzle"}, {"level", levelID_}});
+    engine::trace("windowAction", {{"window", "WinWindow"}, {"action", "puzzle"}, {"level", levelID_.id()}});
     if (!PuzzleMenu::inst) {
         // Opened from here, the gallery gives its own voice tutorial and closes back onto this window.
         auto gallery = PuzzleMenu::open(std::string("winWindow"));
@@ -367,11 +367,11 @@ void WinWindow::onOpenNextLevel() {
     showLevelHead();
     WindowArt::stopSound("Drop Hints 26");
     WindowArt::playClick();
-    const std::string level = LevelRef::nextId(levelID_);
-    if (LevelRef::numberOr0(level) <= Menu::MAX_LVL_COUNT) {
+    const LevelRef level = levelID_.next();
+    if (level.number <= Menu::MAX_LVL_COUNT) {
         buttonListenerOff();
         fadeExit(0.3, [level] {
-            traceAction("next", level);
+            traceAction("next", level.id());
             ScreenNavigation::openLevelInMenu(level);
         });
         return;
@@ -382,13 +382,13 @@ void WinWindow::onOpenNextLevel() {
     if (ScreenNavigation::windows) ScreenNavigation::windows->addChild(menu);
 }
 
-void WinWindow::closeAndOpenLevel(const std::string& nextLevel) {
+void WinWindow::closeAndOpenLevel(const LevelRef& nextLevel) {
     ownHeadOff();
     Game::changeVolumeBgSound(1);
     WindowArt::playClick();
     buttonListenerOff();
     fadeExit(0.3, [nextLevel] {
-        traceAction("next", nextLevel);
+        traceAction("next", nextLevel.id());
         ScreenNavigation::openLevelInMenu(nextLevel);
     });
 }

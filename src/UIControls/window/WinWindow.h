@@ -35,7 +35,7 @@ public:
 
     void onHome();
     // An exit to the level map focused on nextLevel (the puzzle gallery's piece buttons).
-    void closeAndOpenLevel(const std::string& nextLevel);
+    void closeAndOpenLevel(const LevelRef& nextLevel);
     void onCloseWindow() override;
     void dispose() override;
 
@@ -54,7 +54,7 @@ public:
     bool isTuttorial = false;
     // The window's own head (puzzle tutorial only); null once an exit took it off.
     engine::display::DisplayObjectPtr soundHeadUI;
-    const std::string& levelID() const { return levelID_; }
+    const LevelRef& levelID() const { return levelID_; }
     const std::string& gameModeType() const { return gameModeType_; }
     bool needShowStarNormal() const { return needShowStarNormal_; }
     engine::display::TextField* timeText() const { return timeText_.get(); }
@@ -98,7 +98,8 @@ private:
     std::shared_ptr<SmallLightGameModeTabView> smallLightGameModeTabView_;
     engine::display::TextFieldPtr timeText_, levelText_;
     bool needShowStarNormal_ = false, needShowStarSmallLight_ = false;
-    std::string levelID_, gameModeType_;
+    LevelRef levelID_;
+    std::string gameModeType_;
     engine::display::ButtonPtr homeButton_, replayButton_, playButton_, nextButton_, shareButton_;
     bool needInitStarNormal_;
     int prevNormalCupType_, prevSmallLightCupType_;

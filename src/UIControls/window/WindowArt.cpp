@@ -104,7 +104,7 @@ std::string WindowArt::localized(std::string_view key, const std::string& value)
     return value.empty() ? Options::localization->getText(key) : Options::localization->getText(key, value);
 }
 
-std::string WindowArt::levelText(const std::string& levelID) { return localized("level_text") + " " + levelID; }
+std::string WindowArt::levelText(const LevelRef& levelID) { return localized("level_text") + " " + levelID.id(); }
 
 WindowArt::SkeletonPtr WindowArt::resultFrame(float dy) {
     auto frame = skeleton("WindowWin", SOME_ALL, "seedMoleculasWindow/newWin");

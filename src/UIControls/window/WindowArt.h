@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "com/utility/LevelRef.h"
 #include "engine/display/Button.h"
 #include "engine/display/Quad.h"
 #include "engine/display/TextField.h"
@@ -45,7 +46,7 @@ struct WindowArt {
     // The localised text of a key, with its placeholder values; the key itself without localisation.
     static std::string localized(std::string_view key, const std::string& value = "");
     // "Level 12": the localised "level_text", a blank and the id.
-    static std::string levelText(const std::string& levelID);
+    static std::string levelText(const LevelRef& levelID);
 
     // A window skeleton: hidden, at its setup pose, on the framework's clock, holding
     // one reference of its name. Null, with one log line per name, when the data is

@@ -74,7 +74,7 @@ TEST_F(GameTest, BuildsTheLevelInOrderAndFillsItsSlots) {
     LevelRun run(folder.path, "1", "NormalGameMode");
     ASSERT_TRUE(run.untilBuilt());
     Game& game = *Game::inst();
-    EXPECT_EQ(Options::levelID, "1");
+    EXPECT_EQ(Options::levelID, LevelRef{1});
     EXPECT_TRUE(Options::inGame);
     EXPECT_FALSE(Options::isEnd);
     ASSERT_NE(Options::space, nullptr);

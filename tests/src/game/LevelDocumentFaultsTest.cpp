@@ -142,7 +142,7 @@ TEST_F(LevelDocumentFaults, ABadSizeLeavesTheElementOutAndTheLevelBuilds) {
                 std::string(R"(<g inkscape:label=")") + kind.label + R"(">)" + replaced(kind.element, value) + "</g>";
             std::ofstream(svg, std::ios::trunc) << document(extra);
             log_.clear();
-            StartClass::changeLevel("3", kind.mode, true, true, true, false);  // as a replay: the art stays loaded
+            StartClass::changeLevel(LevelRef{3, kind.mode}, true, true, true, false);  // as a replay: the art stays loaded
             run.frames(1);
             ASSERT_TRUE(run.until(levelStepped, 300));
             run.frames(10);  // the droplet released, the world stepped on

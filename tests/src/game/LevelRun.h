@@ -43,7 +43,7 @@ struct LevelRun {
         runtime = std::make_unique<engine::runtime::Runtime>(config);
         engine::runtime::Runtime::install(runtime.get());
         sound = std::make_unique<engine::audio::SoundLibrary>(std::make_unique<engine::audio::SilentBackend>());
-        tristate::StartClass::setDirectLevel(level, mode);
+        tristate::StartClass::setDirectLevel(tristate::LevelRef::parse(level, mode).value());
         tristate::MainSetup setup;
         setup.sound = sound.get();
         main = std::make_unique<tristate::Main>(*runtime, std::move(setup));

@@ -154,16 +154,16 @@ TEST_F(ModelsTest, DeviceIdHasItsFormAndIsStored) {
 TEST_F(ModelsTest, ProgressAdvancesOnlyFromTheFrontier) {
     struct Case {
         const char* frontier;
-        const char* won;
+        int won;
         const char* after;
     };
     const Case cases[] = {
-        {"9", "5", "9"}, {"9", "9", "10"}, {"80", "80", "80"}, {"79", "79", "80"}, {"9", "x", "9"}, {"firstRun", "1", "2"},
+        {"9", 5, "9"}, {"9", 9, "10"}, {"80", 80, "80"}, {"79", 79, "80"}, {"firstRun", 1, "2"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.frontier) + " won " + c.won);
+        SCOPED_TRACE(std::string(c.frontier) + " won " + std::to_string(c.won));
         Options::progressModel->saveCurrentLevel(c.frontier);
-        Options::levelID = c.won;
+        Options::levelID = LevelRef{c.won};
         ProgressModel::setNextCurrentLevel();
         EXPECT_EQ(Options::progressModel->currentLevel(), c.after);
     }

@@ -29,7 +29,7 @@ TEST_F(OptionsTest, InitialValues) {
     EXPECT_EQ(Options::TIME_TO_ACTIVATE_ICE_SENSOR, 0.1);
     EXPECT_EQ(Options::START_VELOCITY_VEC_GAS.y, -200);
     EXPECT_EQ(Options::FORCE_VEC_GAS.y, -40);
-    EXPECT_EQ(Options::levelID, "0");
+    EXPECT_EQ(Options::levelID, LevelRef{});
     EXPECT_FALSE(Options::chapterID || Options::scienceID || Options::artNameID || Options::deviceID);
     EXPECT_FALSE(Options::inGame || Options::isEnd || Options::inPause || Options::isTurnDo);
     EXPECT_TRUE(Options::isShowWindow);
@@ -48,11 +48,11 @@ TEST_F(OptionsTest, InitialValues) {
     EXPECT_TRUE(Options::magnetArr.empty());
 
     // reset restores what a run changed.
-    Options::levelID = "12";
+    Options::levelID = LevelRef{12, std::string(GameModeType::BOOSTERS)};
     Options::isEnd = true;
     Options::bgGameTexture = "lab";
     Options::resetStatics();
-    EXPECT_EQ(Options::levelID, "0");
+    EXPECT_EQ(Options::levelID, LevelRef{});
     EXPECT_FALSE(Options::isEnd);
     EXPECT_EQ(Options::bgGameTexture, "green");
     EXPECT_FALSE(Options::levelsModel);
@@ -102,11 +102,10 @@ TEST_F(OptionsTest, LevelDescription) {
 }
 
 TEST_F(OptionsTest, TextsAndTimes) {
-    EXPECT_EQ(Options::nextLevel(), "1");
-    Options::levelID = "80";
-    EXPECT_EQ(Options::nextLevel(), "81");
-    Options::levelID = "level";
-    EXPECT_EQ(Options::nextLevel(), "1");
+    // The level after the one last started, in the normal mode; the caller bounds it.
+    EXPECT_EQ(Options::nextLevel(), LevelRef{1});
+    Options::levelID = LevelRef{80, std::string(GameModeType::SMALL_LIGHT)};
+    EXPECT_EQ(Options::nextLevel(), LevelRef{81});
 
     const std::map<double, std::string> times = {{0, "00:00"},       {59, "00:59"},      {65, "01:05"},
                                                  {3600, "01:00:00"}, {3605, "01:00:05"}, {-5, "00:00"}};

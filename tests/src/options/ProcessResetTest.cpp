@@ -13,7 +13,7 @@
 namespace tristate {
 
 TEST(ProcessReset, RestoresEveryRegistryTouchedByARun) {
-    Options::levelID = "42";
+    Options::levelID = LevelRef{42};
     Options::inGame = Options::isEnd = Options::inPause = true;
     Options::joystickID = "joystick";
     Options::bgGameTexture = "cave";
@@ -28,7 +28,7 @@ TEST(ProcessReset, RestoresEveryRegistryTouchedByARun) {
 
     resetProcessState();
 
-    EXPECT_EQ(Options::levelID, "0");
+    EXPECT_EQ(Options::levelID, LevelRef{});
     EXPECT_FALSE(Options::inGame || Options::isEnd || Options::inPause);
     EXPECT_EQ(Options::joystickID, "swipes");
     EXPECT_EQ(Options::bgGameTexture, "green");

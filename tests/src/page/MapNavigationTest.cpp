@@ -109,7 +109,7 @@ TEST_F(MapNavigationTest, TitleMapLevelWinAndBackToTheMap) {
     map->levelItem("3")->trigger();
     EXPECT_TRUE(map->isHeroMove());
     ASSERT_TRUE(run->until([] { return Options::startWindow != nullptr; }, 60));
-    EXPECT_EQ(Options::startWindow->levelID(), "3");
+    EXPECT_EQ(Options::startWindow->levelID(), LevelRef{3});
     EXPECT_EQ(Options::progressModel->currentPosition(), "3");
     EXPECT_FALSE(map->isHeroMove());
     EXPECT_TRUE(map->canGotToLevel());
@@ -120,7 +120,7 @@ TEST_F(MapNavigationTest, TitleMapLevelWinAndBackToTheMap) {
     Options::startWindow->onPlay();
     ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
     EXPECT_EQ(StartClass::menu(), nullptr);
-    EXPECT_EQ(Options::levelID, "3");
+    EXPECT_EQ(Options::levelID, LevelRef{3});
     ASSERT_TRUE(run->until([] { return Options::winWindow != nullptr; }));
     EXPECT_EQ(Options::progressModel->currentLevel(), "4");
     EXPECT_FALSE(Options::levelsModel->getGameResult("3").is_null());
@@ -148,10 +148,10 @@ TEST_F(MapNavigationTest, TitleMapLevelWinAndBackToTheMap) {
 TEST_F(MapNavigationTest, OpenLevelInMenuWithNoLevelOpensOnlyTheMap) {
     Options::progressModel->saveCurrentLevel("3");
     Options::progressModel->saveCurrentPosition("2");
-    for (const char* id : {"0", "intro", "81", ""}) {
-        SCOPED_TRACE(id);
+    for (int level : {0, 81}) {
+        SCOPED_TRACE(level);
         StartClass::openGlobalMenu();  // the win window and the gallery ask with no map open
-        StartClass::openLevelInMenu(id);
+        StartClass::openLevelInMenu(LevelRef{level});
         ASSERT_TRUE(run->until(mapReady));
         run->frames(45);
         Menu* map = StartClass::menu();
@@ -165,11 +165,11 @@ TEST_F(MapNavigationTest, OpenLevelInMenuWithNoLevelOpensOnlyTheMap) {
     // An open level asked for the same way jumps there and opens it, also when asked for
     // with the map open: that map is built anew instead of the overlay staying up.
     ASSERT_NE(StartClass::menu(), nullptr);
-    StartClass::openLevelInMenu("1");
+    StartClass::openLevelInMenu(LevelRef{1});
     ASSERT_TRUE(run->until([] { return Options::startWindow != nullptr; }, 120));
     EXPECT_FALSE(LoadingScreen::isShown());
     EXPECT_FALSE(Menu::openLevelID.has_value());
-    EXPECT_EQ(Options::startWindow->levelID(), "1");
+    EXPECT_EQ(Options::startWindow->levelID(), LevelRef{1});
     EXPECT_EQ(Options::progressModel->currentPosition(), "1");
 }
 
@@ -189,7 +189,7 @@ TEST_F(MapNavigationTest, ALandingWithAStartWindowOpenReopensTheTapGate) {
     map->setIsHeroMove(true), map->setCanGotToLevel(false);  // the jump still runs
     ASSERT_TRUE(run->until([map] { return !map->isHeroMove(); }, 60));
     EXPECT_EQ(Options::startWindow, window);
-    EXPECT_EQ(window->levelID(), "3");
+    EXPECT_EQ(window->levelID(), LevelRef{3});
     EXPECT_TRUE(map->canGotToLevel());
     EXPECT_EQ(Options::progressModel->currentPosition(), "1");
 }

@@ -97,7 +97,7 @@ TEST_F(StartupTest, FirstRunGoesThroughTheIntroIntoLevelOne) {
     ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }));
     EXPECT_EQ(Game::inst()->gameModeType(), "NormalGameMode");
     EXPECT_TRUE(Game::inst()->loadsBaseAsset() && Game::inst()->loadsMainAsset());
-    EXPECT_EQ(Options::levelID, "1");
+    EXPECT_EQ(Options::levelID, LevelRef{1});
     EXPECT_TRUE(Options::inGame);
     EXPECT_FALSE(LoadingScreen::isShown());
     EXPECT_EQ(StartClass::globalMenu(), nullptr);
@@ -223,27 +223,27 @@ protected:
         StartClass::globalMenu()->dispatchEventWith(GlobalMenu::CLICK_MAP);
         ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
     }
-    void playLevel(const std::string& id) {
-        StartClass::changeLevel(id, "NormalGameMode", true);
+    void playLevel(int level) {
+        StartClass::changeLevel(LevelRef{level}, true);
         ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
     }
     std::unique_ptr<GameRun> run;
 };
 
 TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
-    StartClass::changeLevel("5", "NormalGameMode");
+    StartClass::changeLevel(LevelRef{5});
     EXPECT_TRUE(LoadingScreen::isShown());
     ASSERT_TRUE(run->until([] { return StartClass::menu() && StartClass::menu()->built(); }));
     EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_EQ(StartClass::globalMenu(), nullptr);
 
-    StartClass::changeLevel("2", "NormalGameMode", true);
+    StartClass::changeLevel(LevelRef{2}, true);
     run->frames(2);  // the next frame does the change; the level comes 0.25 s later
     EXPECT_EQ(Game::inst(), nullptr);
     EXPECT_FALSE(Options::inGame);
     EXPECT_EQ(StartClass::menu(), nullptr);
     ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }, 30));
-    EXPECT_EQ(Options::levelID, "2");
+    EXPECT_EQ(Options::levelID, LevelRef{2});
     EXPECT_EQ(Options::progressModel->currentLevel(), "3");
     // Touch surfaces move directly above the container in a level, under it in menus.
     auto& root = run->root();
@@ -264,10 +264,10 @@ TEST_F(NavigationTest, ChangeLevelOpensAnOpenLevelAndSendsALockedOneToTheMap) {
 // frame, closing the level; a locked level asked for while the map is open leaves
 // that map in place and hides the overlay instead of making a second map.
 TEST_F(NavigationTest, OpenLevelInMenuAndALockedLevelWithTheMapOpen) {
-    playLevel("2");
+    playLevel(2);
     Menu::openLevelID.reset();
-    StartClass::openLevelInMenu("3");
-    EXPECT_EQ(Menu::openLevelID.value_or(""), "3");
+    StartClass::openLevelInMenu(LevelRef{3});
+    EXPECT_EQ(Menu::openLevelID, LevelRef{3});
     EXPECT_FALSE(Options::inGame);
     EXPECT_TRUE(LoadingScreen::isShown());
     EXPECT_EQ(StartClass::menu(), nullptr);
@@ -278,7 +278,7 @@ TEST_F(NavigationTest, OpenLevelInMenuAndALockedLevelWithTheMapOpen) {
 
     Menu* map = StartClass::menu();
     engine::LogCapture log;
-    StartClass::changeLevel("5", "NormalGameMode");
+    StartClass::changeLevel(LevelRef{5});
     EXPECT_TRUE(LoadingScreen::isShown());
     run->frames(30);
     EXPECT_EQ(StartClass::menu(), map);
@@ -318,7 +318,7 @@ TEST_F(NavigationTest, MapClickLevelOpensOneStartWindow) {
     EXPECT_TRUE(StartClass::menu()->canGotToLevel());
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("3"));
     EXPECT_EQ(Options::startWindow, first);
-    EXPECT_EQ(first->levelID(), "2");
+    EXPECT_EQ(first->levelID(), LevelRef{2});
 }
 
 TEST_F(NavigationTest, BackKeyRulesInOrder) {
@@ -349,7 +349,7 @@ TEST_F(NavigationTest, BackKeyRulesInOrder) {
 
 TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     auto back = [&] { return run->root().onBackKey(); };
-    playLevel("2");
+    playLevel(2);
     EXPECT_EQ(back(), "Game.onMenuTap");
     ASSERT_NE(Options::pauseWindow, nullptr);
     EXPECT_EQ(back(), "PauseWindow.onResumeButtonTriggered");
@@ -358,7 +358,7 @@ TEST_F(NavigationTest, BackKeyInALevelPausesResumesAndClosesWindows) {
     // The lose and win windows go home to the map after their 0.3 s fade; the level's
     // disposal takes the window and its bottom panel with it.
     for (bool win : {false, true}) {
-        if (win) playLevel("2");
+        if (win) playLevel(2);
         Game::initWinLoseWindow(win, "", true);
         ASSERT_TRUE(win ? Options::winWindow != nullptr : Options::loseWindow != nullptr);
         EXPECT_EQ(back(), win ? "WinWindow.onHome" : "LoseWindow.onHome");
@@ -434,7 +434,7 @@ TEST_F(NavigationTest, SuspendStopsTheClockAndSilencesBothGroups) {
     EXPECT_EQ(sounds->masterVolume(), 0.f);
     EXPECT_EQ(music->masterVolume(), 0.5f);
     // In a level, suspending opens the pause window once.
-    playLevel("2");
+    playLevel(2);
     run->runtime->deactivate();
     auto* pause = Options::pauseWindow;
     ASSERT_NE(pause, nullptr);

@@ -12,7 +12,7 @@ int GameModeTabView::storedCup(const engine::formats::Value& result) {
     return result.is_object() && result.contains("cup") && result["cup"].is_number() ? result["cup"].get<int>() : 0;
 }
 
-GameModeTabView::GameModeTabView(std::string levelID, int prevCupType) : levelID_(std::move(levelID)), prevCupType_(prevCupType) {
+GameModeTabView::GameModeTabView(LevelRef levelID, int prevCupType) : levelID_(std::move(levelID)), prevCupType_(prevCupType) {
     setTouchable(false);
 }
 

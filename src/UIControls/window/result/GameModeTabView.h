@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UIControls/window/result/CupOnWindowsViewer.h"
+#include "com/utility/LevelRef.h"
 #include "engine/display/TextField.h"
 #include "engine/formats/Value.h"
 
@@ -23,16 +24,16 @@ public:
     // The goal's picture under the title: the molecule, or the firefly.
     virtual engine::display::DisplayObject* goalPicture() const = 0;
     CupOnWindowsViewer* cups() const { return cupOnWindowsViewer_.get(); }
-    const std::string& levelID() const { return levelID_; }
+    const LevelRef& levelID() const { return levelID_; }
 
 protected:
-    GameModeTabView(std::string levelID, int prevCupType);
+    GameModeTabView(LevelRef levelID, int prevCupType);
     // Adds the title (the goal text, or "awesome" with the star flag) and the cups.
     void build(const std::string& goalText, bool needShowStar, int storedCup);
     // The "cup" of a stored cup result, 0 without one.
     static int storedCup(const engine::formats::Value& result);
 
-    std::string levelID_;
+    LevelRef levelID_;
     int prevCupType_;
     engine::display::TextFieldPtr titleText_;
     std::shared_ptr<CupOnWindowsViewer> cupOnWindowsViewer_;

@@ -9,13 +9,13 @@
 namespace tristate {
 
 NormalGameModeTabView::NormalGameModeTabView(const std::vector<std::string>& endHO, bool needShowStarNormal,
-                                             const std::string& levelID, int prevCupType)
+                                             const LevelRef& levelID, int prevCupType)
     : GameModeTabView(levelID, prevCupType) {
     setName("NormalGameModeTabView");
     atomsHOHView_ = std::make_shared<AtomsHOHView>(endHO);
     atomsHOHView_->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(ScreenMetrics::halfH()));
     addChild(atomsHOHView_);
-    const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getNormalGameCupResult(levelID_)) : 0;
+    const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getNormalGameCupResult(levelID_.id())) : 0;
     build(WindowArt::localized("collect_3_atoms"), needShowStarNormal, cup);
 }
 

@@ -12,7 +12,7 @@ namespace tristate {
 class NormalGameModeTabView : public GameModeTabView {
 public:
     explicit NormalGameModeTabView(const std::vector<std::string>& endHO, bool needShowStarNormal = false,
-                                   const std::string& levelID = "", int prevCupType = 0);
+                                   const LevelRef& levelID = {}, int prevCupType = 0);
     void dispose() override;
     AtomsHOHView* atomsHOHView() const { return atomsHOHView_.get(); }
     engine::display::DisplayObject* goalPicture() const override { return atomsHOHView_.get(); }

@@ -17,7 +17,7 @@
 
 namespace tristate {
 
-SmallLightGameModeTabView::SmallLightGameModeTabView(bool needShowStarSmallLight, const std::string& levelID, int prevCupType)
+SmallLightGameModeTabView::SmallLightGameModeTabView(bool needShowStarSmallLight, const LevelRef& levelID, int prevCupType)
     : GameModeTabView(levelID, prevCupType) {
     setName("SmallLightGameModeTabView");
     image_ = WindowArt::image(WindowArt::FIREFLY, WindowArt::SOME_ALL);
@@ -26,23 +26,23 @@ SmallLightGameModeTabView::SmallLightGameModeTabView(bool needShowStarSmallLight
     image_->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(ScreenMetrics::halfH() + 5));
     addChild(image_);
     const int count = titleCount(levelID_);
-    const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getSmallLightGameCupResult(levelID_)) : 0;
+    const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getSmallLightGameCupResult(levelID_.id())) : 0;
     build(WindowArt::localized("collect_small_light", std::to_string(count)), needShowStarSmallLight, cup);
 }
 
-int SmallLightGameModeTabView::titleCount(const std::string& levelID) {
+int SmallLightGameModeTabView::titleCount(const LevelRef& levelID) {
     const auto* config = Options::configModel.get();
-    const int count = config ? config->getLevelSmallLightCount(levelID) : -1;
-    if (count >= 0 || !config || !config->hasLevelSmallLight(levelID)) return count;
+    const int count = config ? config->getLevelSmallLightCount(levelID.id()) : -1;
+    if (count >= 0 || !config || !config->hasLevelSmallLight(levelID.id())) return count;
     // The level being played has counted its fireflies already (the win window).
     const auto& modes = Game::gameModeManager();
-    if (Game::inst() && Options::levelID == levelID && modes && modes->smallLightMaxCount() >= 0)
+    if (Game::inst() && Options::levelID.number == levelID.number && modes && modes->smallLightMaxCount() >= 0)
         return modes->smallLightMaxCount();
-    std::string error = "the id is not a level number";
-    const auto level = LevelRef::parse(levelID, GameModeType::SMALL_LIGHT);
-    auto document = level ? LevelGeometry::loadDocument(AssetsStorage::appDir().string(), *level, error) : nullptr;
+    std::string error;
+    auto document = LevelGeometry::loadDocument(AssetsStorage::appDir().string(),
+                                                LevelRef{levelID.number, std::string(GameModeType::SMALL_LIGHT)}, error);
     if (!document) {
-        engine::logLine("[SmallLightGameModeTabView] level " + levelID + " has no firefly count: " + error +
+        engine::logLine("[SmallLightGameModeTabView] level " + levelID.id() + " has no firefly count: " + error +
                         "; the title names 0");
         return 0;
     }

@@ -9,11 +9,11 @@ namespace tristate {
 // "SmallLightGameMode": the firefly, "Rescue {0} fireflies" with the level's count.
 class SmallLightGameModeTabView : public GameModeTabView {
 public:
-    explicit SmallLightGameModeTabView(bool needShowStarSmallLight = false, const std::string& levelID = "", int prevCupType = 0);
+    explicit SmallLightGameModeTabView(bool needShowStarSmallLight = false, const LevelRef& levelID = {}, int prevCupType = 0);
     // The count the title names: the configured one; for a firefly level configured
     // without a usable one (negative), the fireflies the level places, which is what the
     // level itself then plays to. A level without a firefly section keeps -1 (its tab hides).
-    static int titleCount(const std::string& levelID);
+    static int titleCount(const LevelRef& levelID);
     void dispose() override;
     engine::display::Image* image() const { return image_.get(); }
     engine::display::DisplayObject* goalPicture() const override { return image_.get(); }

@@ -157,7 +157,7 @@ void HOPoint::pickUp(WaterBoy* droplet) {
         if (!modes || modes->isNormalType())
             if (auto type = OneAtomType::getTypeFromHOType(_hoType)) lightAtomSlot(*type);
         const int n = atomSlots.atomCount ? atomSlots.atomCount() : 0;
-        if (Options::levelID != "1" && n != 2 && !Game::professorIsTalking()) {
+        if (Options::levelID.number != 1 && n != 2 && !Game::professorIsTalking()) {
             if (n == 1) Game::professorSays("Drop Hints 21");
             else if (n == 3) Game::professorSays("Drop Hints 20");
         }

@@ -58,14 +58,10 @@ TEST_F(GateTest, TheGateAtTheFrontierHoldsItsLevelWhileLocked) {
         EXPECT_FALSE(gates().levelIsLock("6"));
         EXPECT_EQ(gates().currentBlocker() != nullptr, c.current4);
     }
-    // An open-level id that is no level number holds no gate and is left for the map,
-    // which refuses it.
+    // An id that is no level number holds no gate.
     setProgress("4");
-    Menu::openLevelID = "abc";
     gates().updateCurrentBlocker();
-    EXPECT_EQ(Menu::openLevelID.value_or(""), "abc");
     EXPECT_FALSE(gates().levelIsLock("abc"));
-    Menu::openLevelID.reset();
     // The first read of a gate stores "locked".
     Options::blockerModel->clear();
     EXPECT_EQ(Options::blockerModel->getStateBlocker("2"), "locked");
@@ -78,7 +74,7 @@ TEST_F(GateTest, TheGateAtTheFrontierHoldsItsLevelWhileLocked) {
 
 TEST_F(GateTest, TheMapHoldsTheDropletBeforeTheGateAndAnsweringOpensIt) {
     setProgress("4", "4");
-    Menu::openLevelID = "4";  // the win window's next onto the gated level
+    Menu::openLevelID = LevelRef{4};  // the win window's next onto the gated level
     auto& map = openMap();
     EXPECT_FALSE(Menu::openLevelID.has_value());
     EXPECT_TRUE(item("4").isLock());

@@ -662,7 +662,7 @@ TEST_F(MenuScreensTest, BackKeyOnTheWinWindowsRateUsDialogGoesOnWhereTheWindowWa
     // A won level whose home exit meets the rate-us gate: the faded win window lies
     // beneath the dialog, taking no touches. The back key goes home, as the window was.
     Options::settingsModel->saveIsNeedRateUs(true);
-    StartClass::changeLevel("2", "NormalGameMode", true);
+    StartClass::changeLevel(LevelRef{2}, true);
     ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
     Options::countGame = 10;
     Game::initWinLoseWindow(true, "", true);
@@ -680,7 +680,7 @@ TEST_F(MenuScreensTest, BackKeyOnTheWinWindowsRateUsDialogGoesOnWhereTheWindowWa
 }
 
 TEST_F(MenuScreensTest, ACoversLevelButtonOverTheWinWindowFadesTheWindowBeforeTheMapOpensAtThatLevel) {
-    StartClass::changeLevel("2", "NormalGameMode", true);
+    StartClass::changeLevel(LevelRef{2}, true);
     ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
     Game::initWinLoseWindow(true, "", true);
     ASSERT_NE(Options::winWindow, nullptr);
@@ -700,7 +700,7 @@ TEST_F(MenuScreensTest, ACoversLevelButtonOverTheWinWindowFadesTheWindowBeforeTh
 }
 
 TEST_F(MenuScreensTest, NextAfterTheLastLevelOpensTheCrossPromotionOverTheLiveWinWindow) {
-    StartClass::changeLevel("2", "NormalGameMode", true);
+    StartClass::changeLevel(LevelRef{2}, true);
     ASSERT_TRUE(run->until([] { return Game::inst() && Game::inst()->built(); }));
     Menu::MAX_LVL_COUNT = 2;  // level 2 stands for the last one
     Game::initWinLoseWindow(true, "", true);

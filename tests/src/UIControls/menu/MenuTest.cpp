@@ -188,7 +188,7 @@ TEST_F(MenuTest, ATapJumpsInAnArcAndOpensTheLevelOnLanding) {
 TEST_F(MenuTest, ARefusedJumpOpensTheTapGateAgain) {
     setProgress("4", "3");
     auto& map = openMap();
-    auto window = std::make_shared<StartWindow>("3");
+    auto window = std::make_shared<StartWindow>(LevelRef{3});
     Options::startWindow = window.get();
     item("2").trigger();
     EXPECT_FALSE(map.isHeroMove());
@@ -206,24 +206,27 @@ TEST_F(MenuTest, ARefusedJumpOpensTheTapGateAgain) {
 TEST_F(MenuTest, BuildTimeJumps) {
     struct Case {
         const char* name;
-        std::string furthest, position, lastStarted, wonLast, openLevel;
+        std::string furthest, position;
+        int lastStarted;
+        std::string wonLast;
+        int openLevel;  // -1: none asked for
         bool jumps, opens;
         std::string target;
     };
     for (const Case& c : {
-             Case{"asked-for level opens", "4", "4", "0", "", "2", true, true, "2"},
-             Case{"level 0 is no level", "4", "4", "0", "", "0", false, false, ""},
-             Case{"beyond the map", "4", "4", "0", "", "81", false, false, ""},
-             Case{"newly reached level", "4", "3", "3", "3", "", true, false, "4"},
-             Case{"replay two before", "4", "2", "2", "2", "", false, false, ""},
-             Case{"furthest never won only", "4", "3", "3", "", "", false, false, ""},
+             Case{"asked-for level opens", "4", "4", 0, "", 2, true, true, "2"},
+             Case{"level 0 is no level", "4", "4", 0, "", 0, false, false, ""},
+             Case{"beyond the map", "4", "4", 0, "", 81, false, false, ""},
+             Case{"newly reached level", "4", "3", 3, "3", -1, true, false, "4"},
+             Case{"replay two before", "4", "2", 2, "2", -1, false, false, ""},
+             Case{"furthest never won only", "4", "3", 3, "", -1, false, false, ""},
          }) {
         SCOPED_TRACE(c.name);
         Options::levelsModel->clear();
         setProgress(c.furthest, c.position);
-        Options::levelID = c.lastStarted;
+        Options::levelID = LevelRef{c.lastStarted};
         if (!c.wonLast.empty()) Options::levelsModel->saveNormalGameResult(Value::array({"H"}), c.wonLast);
-        if (!c.openLevel.empty()) Menu::openLevelID = c.openLevel;
+        if (c.openLevel >= 0) Menu::openLevelID = LevelRef{c.openLevel};
         clicked_.clear();
         auto& map = openMap();
         EXPECT_FALSE(Menu::openLevelID.has_value());

@@ -102,7 +102,8 @@ TEST_F(LevelWindows, StartWindowShowsTheLevelsModeAndPlaysIt) {
         tap(*window->playButton());
         EXPECT_FALSE(window->playListening());
         ASSERT_TRUE(run.until([] { return Game::inst() && Game::inst()->built(); }, 200));
-        EXPECT_EQ(Options::levelID, c.level);
+        EXPECT_EQ(Options::levelID.id(), c.level);
+        EXPECT_EQ(Options::levelID.mode, c.mode);
         EXPECT_EQ(Game::gameModeManager()->gameModeType(), c.mode);
         EXPECT_EQ(Options::startWindow, nullptr);
     }
@@ -116,7 +117,7 @@ TEST_F(LevelWindows, StartWindowBackStopsThePlayFadeAndClosesOnce) {
     ASSERT_NE(window, nullptr);
     StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("3"));  // one window at a time
     EXPECT_EQ(Options::startWindow, window);
-    EXPECT_EQ(window->levelID(), "2");
+    EXPECT_EQ(window->levelID(), LevelRef{2});
     std::weak_ptr<display::DisplayObject> weak = window->weak_from_this();
     tapAt(20, 300);  // the background takes no tap
     run.frames(frames(2.1));
@@ -216,7 +217,7 @@ TEST_F(LevelWindows, WinWindowExitsPassTheRateUsGate) {
     EXPECT_FALSE(window->visible());
     EXPECT_TRUE(window->isOpen());  // faded out, still on the layer for the back key
     held();
-    EXPECT_EQ(Menu::openLevelID.value_or(""), "5");
+    EXPECT_EQ(Menu::openLevelID, LevelRef{5});
     ASSERT_TRUE(run.until([] { return StartClass::menu() != nullptr && Game::inst() == nullptr; }, 60));
     EXPECT_EQ(Options::winWindow, nullptr);
 }
@@ -227,7 +228,7 @@ TEST_F(LevelWindows, WinWindowGateOffAndTheLastLevelsCrossPromotion) {
     int gates = 0;
     WinWindow::openRateUs = [&](std::function<void()>) { ++gates; };
     Options::settingsModel->saveIsNeedRateUs(false);
-    Options::levelID = "80";
+    Options::levelID = LevelRef{80};
     Game::initWinLoseWindow(true, "", true);
     Options::countGame = 10;
     auto* window = Options::winWindow;

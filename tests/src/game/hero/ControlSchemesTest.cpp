@@ -409,16 +409,16 @@ TEST(ControlSchemes, FirstLevelHintGivesWayToTheTouches) {
     struct Restore {
         ~Restore() {
             TutorialFirstAnimation::removeAll();
-            Options::levelID = "0";
+            Options::levelID = LevelRef{};
         }
     } restore;
-    for (const char* level : {"2", "1"}) {
+    for (int level : {2, 1}) {
         SCOPED_TRACE(level);
-        Options::levelID = level;
+        Options::levelID = LevelRef{level};
         TutorialFirstAnimation::show();
         advance(0.4);
         ASSERT_TRUE(overlay->isShow());
-        const bool first = std::string(level) == "1";
+        const bool first = level == 1;
         for (float x : {200.f, 800.f}) {  // the slider's half, then the jump half
             s.touch(TouchPhase::Began, x, 400);
             advance(0.35);
