@@ -338,11 +338,11 @@ void Game::applyLevelSettings() {
     else Options::applyLevelDescription(nullptr);
 
     const auto* config = Options::configModel.get();
-    gameModeManager_->setStartTime(config ? config->getLevelSmallLightTime(level_.id()) : 5);
-    gameModeManager_->setSmallLightMaxCount(config ? config->getLevelSmallLightCount(level_.id()) : -1);
+    gameModeManager_->setStartTime(config ? config->getLevelSmallLightTime(level_) : 5);
+    gameModeManager_->setSmallLightMaxCount(config ? config->getLevelSmallLightCount(level_) : -1);
     gameModeManager_->setSmallLightCount(0);
 
-    Options::artNameID = config ? config->getLevelArtName(level_.id()) : std::string();
+    Options::artNameID = config ? config->getLevelArtName(level_) : std::string();
     engine::logLine("artName:" + *Options::artNameID);
     Options::bgGameTexture = gameModeManager_->getBgGameTextureName(Options::bgGameTexture);
 }
@@ -439,8 +439,8 @@ void Game::nextInCacheRebuild(bool built) {
     // A normal level with a boosters section is built once more in that mode; any other
     // level (and a missing one) is followed by the next level in the normal mode. A level
     // beyond the stored progress makes navigation open the map, which ends the run.
-    const bool boosters = built && gameModeType_ == GameModeType::NORMAL && Options::configModel &&
-                          Options::configModel->hasLevelBoosters(level_.id());
+    const bool boosters =
+        built && gameModeType_ == GameModeType::NORMAL && Options::configModel && Options::configModel->hasLevelBoosters(level_);
     const LevelRef following = boosters ? LevelRef{level_.number, std::string(GameModeType::BOOSTERS)} : level_.next();
     engine::trace("cacheRebuild", {{"level", level_.id()},
                                    {"mode", gameModeType_},
@@ -555,7 +555,7 @@ void Game::initGui() {
 
 void Game::buildWorld() {
     engine::logLine("[Game] initGame");
-    if (Options::puzzleManager) Options::puzzleManager->onInitLevel(level_.id());
+    if (Options::puzzleManager) Options::puzzleManager->onInitLevel(level_);
     // The level starts with empty lists of tile rows and magnets.
     g_content->tilesGroups.release();
     g_content->dirtyTilesGroups.release();
@@ -1048,8 +1048,8 @@ Game::EndResult Game::storeResult(bool isWin) {
     auto* levels = Options::levelsModel.get();
     const std::string level = r.level.id();
     const std::string mode = modes.gameModeType();
-    const LevelsModel::CupOfTime cupOf = [level, mode](double seconds) {
-        return Options::configModel ? GameCupType::getNowCupType(*Options::configModel, level, mode, seconds) : 0;
+    const LevelsModel::CupOfTime cupOf = [ref = r.level, mode](double seconds) {
+        return Options::configModel ? GameCupType::getNowCupType(*Options::configModel, ref, mode, seconds) : 0;
     };
     if (isWin && levels) {
         if (modes.isNormalType()) {

@@ -21,8 +21,8 @@ std::string PuzzleManager::pieceInSlot(int index) const {
     return piece != partsForLevel.end() && piece->is_string() ? piece->get<std::string>() : std::string();
 }
 
-void PuzzleManager::onInitLevel(std::string_view levelID) {
-    levelID_ = std::string(levelID);
+void PuzzleManager::onInitLevel(const LevelRef& levelID) {
+    levelID_ = levelID;
     partsForLevel = Options::configModel ? Options::configModel->puzzle.getPuzzlePartsByLevel(levelID_) : Value::object();
     // The map holds slot -> piece and piece -> slot; only the piece ids (100 and
     // above) are marked.
@@ -51,11 +51,11 @@ void PuzzleManager::collectPuzzleItem(int index) {
     dispatchEvent(UPDATE);
 }
 
-int PuzzleManager::getCountFromLevel(std::string_view levelID) const {
+int PuzzleManager::getCountFromLevel(const LevelRef& levelID) const {
     return Options::configModel ? Options::configModel->puzzle.getCountPuzzlePartsByLevel(levelID) : 0;
 }
 
-int PuzzleManager::getCollectedCountFromLevel(std::string_view levelID) const {
+int PuzzleManager::getCollectedCountFromLevel(const LevelRef& levelID) const {
     if (!Options::configModel || !Options::puzzleModel) return 0;
     int count = 0;
     for (const std::string& part : Options::configModel->puzzle.getPartsByLevel(levelID)) {

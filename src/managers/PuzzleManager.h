@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "com/utility/LevelRef.h"
 #include "engine/formats/Value.h"
 #include "events/BaseEventDispatcher.h"
 
@@ -26,7 +27,7 @@ public:
     void init() {}
     // Loads the level's slot <-> piece map, marks which of its pieces are still
     // to win (from the puzzle store), then raises "update".
-    void onInitLevel(std::string_view levelID);
+    void onInitLevel(const LevelRef& levelID);
     // True while the piece in slot index (1 to 3) of the current level is still
     // to win; false for an empty slot or a level without pieces.
     bool isAvailableIndex(int index) const;
@@ -37,9 +38,9 @@ public:
     void collectPuzzleItem(int index);
 
     // Pieces the level offers (0 to 3) and how many of them are already won.
-    int getCountFromLevel(std::string_view levelID) const;
-    int getCollectedCountFromLevel(std::string_view levelID) const;
-    bool isAvailablePuzzle(std::string_view levelID) const { return getCountFromLevel(levelID) > 0; }
+    int getCountFromLevel(const LevelRef& levelID) const;
+    int getCollectedCountFromLevel(const LevelRef& levelID) const;
+    bool isAvailablePuzzle(const LevelRef& levelID) const { return getCountFromLevel(levelID) > 0; }
     // A picture is assembled when its stored record holds exactly 9 pieces set
     // true; new while its fact page was never opened (the pieces are not looked at).
     bool isPuzzleAssembled(std::string_view puzzleID) const;
@@ -62,7 +63,7 @@ public:
 
 private:
     std::string pieceInSlot(int index) const;
-    std::string levelID_;
+    LevelRef levelID_;
 };
 
 }  // namespace tristate

@@ -40,49 +40,49 @@ BaseVO::Json ConfigModel::defaultBanners() {
                         Json{{"name", "copperkettle_1"}, {"image", "baner_qv_1"}, {"android", kDefaultVideoLink}}});
 }
 
-const BaseVO::Json* ConfigModel::levelEntry(std::string_view levelID) const {
+const BaseVO::Json* ConfigModel::levelEntry(const LevelRef& levelID) const {
     if (!levelsParam.is_object()) return nullptr;
-    auto it = levelsParam.find(std::string(levelID));
+    auto it = levelsParam.find(levelID.id());
     return it == levelsParam.end() ? nullptr : &*it;
 }
 
-const BaseVO::Json* ConfigModel::smallLight(std::string_view levelID) const {
+const BaseVO::Json* ConfigModel::smallLight(const LevelRef& levelID) const {
     return objectMember(levelEntry(levelID), "smallLight");
 }
 
-std::string ConfigModel::getLevelArtName(std::string_view levelID) const {
+std::string ConfigModel::getLevelArtName(const LevelRef& levelID) const {
     const Json* art = objectMember(levelEntry(levelID), "artName");
     return art && !art->is_null() ? js::toText(*art) : std::string();
 }
 
-const BaseVO::Json* ConfigModel::getNormalGameCupConfig(std::string_view levelID) const {
+const BaseVO::Json* ConfigModel::getNormalGameCupConfig(const LevelRef& levelID) const {
     const Json* cup = objectMember(objectMember(levelEntry(levelID), "normal"), "cup");
     return cup && cup->is_object() ? cup : nullptr;
 }
 
-const BaseVO::Json* ConfigModel::getSmallLightGameCupConfig(std::string_view levelID) const {
+const BaseVO::Json* ConfigModel::getSmallLightGameCupConfig(const LevelRef& levelID) const {
     const Json* cup = objectMember(smallLight(levelID), "cup");
     return cup && cup->is_object() ? cup : nullptr;
 }
 
-bool ConfigModel::hasLevelSmallLight(std::string_view levelID) const {
+bool ConfigModel::hasLevelSmallLight(const LevelRef& levelID) const {
     return objectMember(levelEntry(levelID), "smallLight") != nullptr;
 }
 
-bool ConfigModel::hasLevelBoosters(std::string_view levelID) const {
+bool ConfigModel::hasLevelBoosters(const LevelRef& levelID) const {
     const Json* entry = levelEntry(levelID);
-    engine::logLine("levelName: " + std::string(levelID));
+    engine::logLine("levelName: " + levelID.id());
     engine::logLine("levelsParam[levelName]: " + (entry ? entry->dump() : std::string("null")));
     return objectMember(entry, "boosters") != nullptr;
 }
 
-double ConfigModel::getLevelSmallLightTime(std::string_view levelID) const {
+double ConfigModel::getLevelSmallLightTime(const LevelRef& levelID) const {
     const Json* time = objectMember(smallLight(levelID), "time");
     const double seconds = time ? js::toNumber(*time) : std::nan("");
     return std::isfinite(seconds) ? std::floor(seconds) : 5;
 }
 
-int ConfigModel::getLevelSmallLightCount(std::string_view levelID) const {
+int ConfigModel::getLevelSmallLightCount(const LevelRef& levelID) const {
     const Json* count = objectMember(smallLight(levelID), "count");
     const double n = count ? js::toNumber(*count) : std::nan("");
     return std::isfinite(n) ? js::numberToInt(n) : -1;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "com/utility/LevelRef.h"
 #include "models/data/BaseVO.h"
 #include "models/data/BlockerConfig.h"
 #include "models/data/GameConfig.h"
@@ -33,13 +34,13 @@ public:
     Json levelsParam = Json::object();  // level id -> level entry
 
     // Level queries; an id without an entry gives the fallback.
-    std::string getLevelArtName(std::string_view levelID) const;             // "" ("", "Cave" or "Lab")
-    const Json* getNormalGameCupConfig(std::string_view levelID) const;      // null
-    const Json* getSmallLightGameCupConfig(std::string_view levelID) const;  // null
-    bool hasLevelSmallLight(std::string_view levelID) const;                 // false
-    bool hasLevelBoosters(std::string_view levelID) const;                   // false; writes debug lines
-    double getLevelSmallLightTime(std::string_view levelID) const;           // 5 (rounded down)
-    int getLevelSmallLightCount(std::string_view levelID) const;             // -1
+    std::string getLevelArtName(const LevelRef& levelID) const;             // "" ("", "Cave" or "Lab")
+    const Json* getNormalGameCupConfig(const LevelRef& levelID) const;      // null
+    const Json* getSmallLightGameCupConfig(const LevelRef& levelID) const;  // null
+    bool hasLevelSmallLight(const LevelRef& levelID) const;                 // false
+    bool hasLevelBoosters(const LevelRef& levelID) const;                   // false; writes debug lines
+    double getLevelSmallLightTime(const LevelRef& levelID) const;           // 5 (rounded down)
+    int getLevelSmallLightCount(const LevelRef& levelID) const;             // -1
 
     // The two banners used when the document has none.
     static Json defaultBanners();
@@ -55,8 +56,9 @@ protected:
     std::string_view recordName() const override { return "ConfigModel"; }
 
 private:
-    const Json* levelEntry(std::string_view levelID) const;
-    const Json* smallLight(std::string_view levelID) const;
+    // The entry under the level's id, the key the configuration document gives it.
+    const Json* levelEntry(const LevelRef& levelID) const;
+    const Json* smallLight(const LevelRef& levelID) const;
 };
 
 }  // namespace tristate

@@ -241,7 +241,8 @@ void Menu::readButtons(const SVGFormat& layout) {
         const auto& params = image->params;
         if (name == "scroller_handle2_on") {
             const std::string id = textParam(params, "lvl");
-            const bool firefly = Options::configModel && Options::configModel->hasLevelSmallLight(id);
+            const auto level = LevelRef::parse(id);
+            const bool firefly = level && Options::configModel && Options::configModel->hasLevelSmallLight(*level);
             auto item = LevelItem::create<LevelItem>("", id, id, _buttonBgContainer, firefly);
             place(item, x, y, static_cast<float>(0.75 * s), static_cast<float>(0.5 * s));
             bool locked = Options::levelsModel ? Options::levelsModel->isLock(id) : true;

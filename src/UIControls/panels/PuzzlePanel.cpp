@@ -29,8 +29,8 @@ PuzzlePanel::~PuzzlePanel() { dispose(); }
 void PuzzlePanel::update() {
     auto manager = manager_.lock();
     if (!manager || !text_) return;
-    text_->setText(std::to_string(manager->getCollectedCountFromLevel(Options::levelID.id())) + "/" +
-                   std::to_string(manager->getCountFromLevel(Options::levelID.id())));
+    text_->setText(std::to_string(manager->getCollectedCountFromLevel(Options::levelID)) + "/" +
+                   std::to_string(manager->getCountFromLevel(Options::levelID)));
 }
 
 void PuzzlePanel::dispose() {

@@ -104,7 +104,7 @@ TopPanel::TopPanel() {
         addChild(smallLightPanel_);
     }
 
-    if (Options::puzzleManager && Options::isPuzzleMode && Options::puzzleManager->isAvailablePuzzle(Options::levelID.id())) {
+    if (Options::puzzleManager && Options::isPuzzleMode && Options::puzzleManager->isAvailablePuzzle(Options::levelID)) {
         puzzlePanel_ = std::make_shared<PuzzlePanel>();
         centrePivot(*puzzlePanel_);
         puzzlePanel_->setY(B * 0.4f + 5);

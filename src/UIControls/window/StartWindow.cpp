@@ -30,7 +30,7 @@ StartWindow::StartWindow(LevelRef levelID) : BaseWindow("StartWindow"), levelID_
         open["currentCrystals"] = Options::resoursesModel->crystals();
     }
     AnalyticsManager::logEvent("open", open);
-    if (Options::configModel && Options::configModel->hasLevelSmallLight(levelID_.id()))
+    if (Options::configModel && Options::configModel->hasLevelSmallLight(levelID_))
         gameModeType_ = std::string(GameModeType::SMALL_LIGHT);
     bgShadowTexture_ = WindowArt::texture(
         gameModeType_ == GameModeType::SMALL_LIGHT ? "start_window_firefly_1" : "start_window_atoms_1", WindowArt::PANELS);

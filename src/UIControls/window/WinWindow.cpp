@@ -224,8 +224,8 @@ void WinWindow::initPuzzleBubble(float cx, float cy) {
         display::events::kTriggered, [fn = whileAlive([this] { onPuzzlePartTriggered(); })](display::Event&) { fn(); });
     auto* puzzles = Options::puzzleManager.get();
     if (!puzzles || !puzzles->isCollectPuzzleItem || !Options::isPuzzleMode) return;
-    const bool all = puzzleBubleView_->setPuzzleCount(puzzles->getCollectedCountFromLevel(levelID_.id()),
-                                                      puzzles->getCountFromLevel(levelID_.id()));
+    const bool all =
+        puzzleBubleView_->setPuzzleCount(puzzles->getCollectedCountFromLevel(levelID_), puzzles->getCountFromLevel(levelID_));
     try {
         engine::formats::Value event = {{"type", "collected"}, {"result", all ? "true" : "false"}, {"level", levelID_.number}};
         if (Options::progressModel) event["currentLevel"] = Options::progressModel->currentLevelInt();

@@ -8,7 +8,7 @@
 
 namespace tristate {
 
-int GameCupType::getNowCupType(const ConfigModel& config, std::string_view levelID, std::string_view gameModeType, double time) {
+int GameCupType::getNowCupType(const ConfigModel& config, const LevelRef& levelID, std::string_view gameModeType, double time) {
     const bool normal = gameModeType == GameModeType::NORMAL;
     const bool firefly = gameModeType == GameModeType::SMALL_LIGHT;
     if (!normal && !firefly) return NONE;

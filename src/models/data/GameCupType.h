@@ -2,6 +2,8 @@
 // Cups of a level result: 0 none, 1 bronze, 2 silver, 3 gold.
 #include <string_view>
 
+#include "com/utility/LevelRef.h"
+
 namespace tristate {
 
 class ConfigModel;
@@ -17,7 +19,7 @@ struct GameCupType {
     // (faster is better), in the firefly mode the highest cup whose threshold
     // is at most the time (more time left is better); 0 in any other mode, for
     // a level without thresholds, or when no threshold is met.
-    static int getNowCupType(const ConfigModel& config, std::string_view levelID, std::string_view gameModeType, double time);
+    static int getNowCupType(const ConfigModel& config, const LevelRef& levelID, std::string_view gameModeType, double time);
 };
 
 }  // namespace tristate

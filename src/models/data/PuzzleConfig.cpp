@@ -55,30 +55,31 @@ std::string PuzzleConfig::getLevelByPuzzlePartID(std::string_view id) const {
     return it == levelByPart_.end() ? "0" : it->second;
 }
 
-std::string PuzzleConfig::getPuzzleID(std::string_view levelID, int index) const {
-    auto entry = raw_.find(std::string(levelID));
+std::string PuzzleConfig::getPuzzleID(const LevelRef& levelID, int index) const {
+    auto entry = raw_.find(levelID.id());
     if (entry == raw_.end() || !entry->is_object()) return {};
     auto slot = entry->find(std::to_string(index));
     if (slot == entry->end() || slot->is_null()) return {};
     return js::toText(*slot);
 }
 
-const PuzzleItemData* PuzzleConfig::itemByLevel(std::string_view levelID) const {
+const PuzzleItemData* PuzzleConfig::itemByLevel(const LevelRef& levelID) const {
+    const std::string id = levelID.id();  // the entries name their level as the document does
     for (const auto& item : items_)
-        if (item.level == levelID) return &item;
+        if (item.level == id) return &item;
     return nullptr;
 }
 
-BaseVO::Json PuzzleConfig::getPuzzlePartsByLevel(std::string_view levelID) const {
+BaseVO::Json PuzzleConfig::getPuzzlePartsByLevel(const LevelRef& levelID) const {
     const PuzzleItemData* item = itemByLevel(levelID);
     return item ? item->data : Json::object();
 }
 
-int PuzzleConfig::getCountPuzzlePartsByLevel(std::string_view levelID) const {
+int PuzzleConfig::getCountPuzzlePartsByLevel(const LevelRef& levelID) const {
     return static_cast<int>(getPartsByLevel(levelID).size());
 }
 
-std::vector<std::string> PuzzleConfig::getPartsByLevel(std::string_view levelID) const {
+std::vector<std::string> PuzzleConfig::getPartsByLevel(const LevelRef& levelID) const {
     std::vector<std::string> parts;
     const PuzzleItemData* item = itemByLevel(levelID);
     if (!item) return parts;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "com/utility/LevelRef.h"
 #include "models/data/BaseVO.h"
 #include "models/data/PuzzleItemData.h"
 
@@ -23,13 +24,13 @@ public:
     std::string getLevelByPuzzlePartID(int id) const { return getLevelByPuzzlePartID(std::to_string(id)); }
     // The piece id in slot index (1 to 3) of the entry stored under levelID; the
     // empty text for an empty slot or a missing entry.
-    std::string getPuzzleID(std::string_view levelID, int index) const;
+    std::string getPuzzleID(const LevelRef& levelID, int index) const;
     // The data of the first entry whose level is levelID; an empty object when none.
-    Json getPuzzlePartsByLevel(std::string_view levelID) const;
+    Json getPuzzlePartsByLevel(const LevelRef& levelID) const;
     // Filled slots among 1 to 3 of that entry; 0 when none.
-    int getCountPuzzlePartsByLevel(std::string_view levelID) const;
+    int getCountPuzzlePartsByLevel(const LevelRef& levelID) const;
     // That entry's piece ids in slot order; empty when none.
-    std::vector<std::string> getPartsByLevel(std::string_view levelID) const;
+    std::vector<std::string> getPartsByLevel(const LevelRef& levelID) const;
 
     // Puzzle ids that occur, ascending.
     const std::vector<int>& puzzles() const { return puzzles_; }
@@ -42,7 +43,7 @@ protected:
     std::string_view recordName() const override { return "PuzzleConfig"; }
 
 private:
-    const PuzzleItemData* itemByLevel(std::string_view levelID) const;
+    const PuzzleItemData* itemByLevel(const LevelRef& levelID) const;
 
     Json raw_ = Json::object();
     std::vector<PuzzleItemData> items_;

@@ -31,12 +31,12 @@ TEST_F(GateAndPuzzleManagerTest, NoConfiguredGateTurnsTheGatesOff) {
 TEST_F(GateAndPuzzleManagerTest, LevelPiecesAreMarkedAndStoredUnderTheirPuzzle) {
     Options::configModel->setData(BaseVO::Json::parse(R"({"puzzle": {"1": {"level": "7", "1": "801", "2": "", "3": "803"}}})"));
     Options::puzzleModel = std::make_shared<PuzzleModel>(*Options::stores);
-    ASSERT_EQ(Options::configModel->puzzle.getPartsByLevel("7").size(), 2u) << "fixture must bind";
+    ASSERT_EQ(Options::configModel->puzzle.getPartsByLevel(LevelRef{7}).size(), 2u) << "fixture must bind";
     auto& pm = *Options::puzzleManager;
     int updates = 0;
     EventCallback onUpdate([&] { ++updates; });
     pm.addEventListener(PuzzleManager::UPDATE, onUpdate);
-    pm.onInitLevel("7");
+    pm.onInitLevel(LevelRef{7});
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(pm.isAvailableIndex(1));
     EXPECT_FALSE(pm.isAvailableIndex(2));
@@ -51,10 +51,10 @@ TEST_F(GateAndPuzzleManagerTest, LevelPiecesAreMarkedAndStoredUnderTheirPuzzle) 
     pm.collectPuzzleItem(2);  // empty slot: nothing stored
     EXPECT_EQ(Options::puzzleModel->numAssembledParts(), 1);
 
-    pm.onInitLevel("7");  // the next visit: only piece 801 is left
+    pm.onInitLevel(LevelRef{7});  // the next visit: only piece 801 is left
     EXPECT_TRUE(pm.isAvailableIndex(1));
     EXPECT_FALSE(pm.isAvailableIndex(3));
-    pm.onInitLevel("9");  // a level without pieces
+    pm.onInitLevel(LevelRef{9});  // a level without pieces
     EXPECT_FALSE(pm.isAvailableIndex(1));
 }
 

@@ -21,7 +21,8 @@ protected:
         Options::puzzleManager->addEventListener(PuzzleManager::UPDATE, onUpdate);
     }
     PuzzleManager& pm() { return *Options::puzzleManager; }
-    std::string counter(const std::string& level) {
+    std::string counter(int number) {
+        const LevelRef level{number};
         return std::to_string(pm().getCollectedCountFromLevel(level)) + "/" + std::to_string(pm().getCountFromLevel(level));
     }
     int updates = 0;
@@ -29,52 +30,52 @@ protected:
 };
 
 TEST_F(PuzzleManagerTest, ALevelOffersItsFilledSlotsAndAWonPieceIsNotOfferedAgain) {
-    pm().onInitLevel("4");
+    pm().onInitLevel(LevelRef{4});
     EXPECT_EQ(updates, 1);
-    EXPECT_TRUE(pm().isAvailablePuzzle("4"));
+    EXPECT_TRUE(pm().isAvailablePuzzle(LevelRef{4}));
     EXPECT_TRUE(pm().isAvailableIndex(1));
     EXPECT_TRUE(pm().isAvailableIndex(2));
     EXPECT_FALSE(pm().isAvailableIndex(3));  // empty slot
-    EXPECT_EQ(counter("4"), "0/2");
+    EXPECT_EQ(counter(4), "0/2");
 
     pm().collectPuzzleItem(2);
     EXPECT_EQ(updates, 2) << "a won piece raises update (the top panel's counter follows it)";
     EXPECT_TRUE(pm().isCollectPuzzleItem);
     EXPECT_TRUE(Options::puzzleModel->isСollectedPart("100", "103"));
     EXPECT_EQ(Options::puzzleModel->numAssembledParts(), 1);
-    EXPECT_EQ(counter("4"), "1/2");
+    EXPECT_EQ(counter(4), "1/2");
     pm().collectPuzzleItem(2);  // the same piece again: not stored twice
     pm().collectPuzzleItem(3);  // an empty slot: nothing
     EXPECT_EQ(Options::puzzleModel->numAssembledParts(), 1);
 
     // A replay: the level clears the flag, the won piece stays stored and is not offered.
     pm().isCollectPuzzleItem = false;
-    pm().onInitLevel("4");
+    pm().onInitLevel(LevelRef{4});
     EXPECT_TRUE(pm().isAvailableIndex(1));
     EXPECT_FALSE(pm().isAvailableIndex(2));
     EXPECT_FALSE(pm().isCollectPuzzleItem);
     pm().collectPuzzleItem(1);
-    pm().onInitLevel("4");
+    pm().onInitLevel(LevelRef{4});
     EXPECT_FALSE(pm().isAvailableIndex(1));
     EXPECT_FALSE(pm().isAvailableIndex(2));
-    EXPECT_EQ(counter("4"), "2/2");
+    EXPECT_EQ(counter(4), "2/2");
     EXPECT_EQ(pm().availableParts.count("4"), 0u) << "slot keys are not pieces";
 }
 
 TEST_F(PuzzleManagerTest, ALevelWithoutAnEntryOffersNothing) {
-    pm().onInitLevel("5");
+    pm().onInitLevel(LevelRef{5});
     EXPECT_EQ(updates, 1);
-    EXPECT_FALSE(pm().isAvailablePuzzle("5"));
+    EXPECT_FALSE(pm().isAvailablePuzzle(LevelRef{5}));
     for (int slot = 0; slot <= 4; ++slot) EXPECT_FALSE(pm().isAvailableIndex(slot)) << slot;
-    EXPECT_EQ(counter("5"), "0/0");
+    EXPECT_EQ(counter(5), "0/0");
     pm().collectPuzzleItem(1);
     EXPECT_FALSE(pm().isCollectPuzzleItem);
     EXPECT_EQ(updates, 1);
     // The pieces of another level come back when that level starts.
-    pm().onInitLevel("6");
+    pm().onInitLevel(LevelRef{6});
     EXPECT_FALSE(pm().isAvailableIndex(1));
     EXPECT_TRUE(pm().isAvailableIndex(3));
-    EXPECT_EQ(counter("6"), "0/1");
+    EXPECT_EQ(counter(6), "0/1");
 }
 
 TEST_F(PuzzleManagerTest, PictureStatesFollowTheStoredPiecesAndTheOpenedFactPages) {

@@ -9,6 +9,7 @@
 #include "models/ConfigModel.h"
 
 using tristate::ConfigModel;
+using tristate::LevelRef;
 
 namespace {
 std::string sourceDocument() {
@@ -32,17 +33,17 @@ TEST(ConfigDocument, DescribesEightyLevelsAndNoGates) {
         const std::string id = std::to_string(level);
         const auto& entry = c.levelsParam[id];
         EXPECT_NE(entry.contains("normal"), entry.contains("smallLight")) << id;
-        const std::string art = c.getLevelArtName(id);
+        const std::string art = c.getLevelArtName(LevelRef{level});
         EXPECT_TRUE(art.empty() || art == "Cave" || art == "Lab") << id;
     }
-    EXPECT_EQ(c.getLevelArtName("1"), "");
-    EXPECT_EQ(c.getLevelArtName("3"), "Cave");
-    for (int level = 15; level <= 23; ++level) EXPECT_EQ(c.getLevelArtName(std::to_string(level)), "Lab");
-    EXPECT_EQ((*c.getNormalGameCupConfig("1")), ConfigModel::Json::parse(R"({"1": "30", "2": "25", "3": "20"})"));
-    EXPECT_TRUE(c.hasLevelSmallLight("6"));
-    EXPECT_EQ(c.getLevelSmallLightCount("6"), 15);
-    EXPECT_EQ(c.getLevelSmallLightTime("6"), 75);
-    EXPECT_EQ((*c.getSmallLightGameCupConfig("6")), ConfigModel::Json::parse(R"({"1": "10", "2": "20", "3": "30"})"));
+    EXPECT_EQ(c.getLevelArtName(LevelRef{1}), "");
+    EXPECT_EQ(c.getLevelArtName(LevelRef{3}), "Cave");
+    for (int level = 15; level <= 23; ++level) EXPECT_EQ(c.getLevelArtName(LevelRef{level}), "Lab");
+    EXPECT_EQ((*c.getNormalGameCupConfig(LevelRef{1})), ConfigModel::Json::parse(R"({"1": "30", "2": "25", "3": "20"})"));
+    EXPECT_TRUE(c.hasLevelSmallLight(LevelRef{6}));
+    EXPECT_EQ(c.getLevelSmallLightCount(LevelRef{6}), 15);
+    EXPECT_EQ(c.getLevelSmallLightTime(LevelRef{6}), 75);
+    EXPECT_EQ((*c.getSmallLightGameCupConfig(LevelRef{6})), ConfigModel::Json::parse(R"({"1": "10", "2": "20", "3": "30"})"));
 
     EXPECT_EQ(c.blocker.count, 0);
     EXPECT_EQ(c.puzzle.puzzles(), (std::vector<int>{100, 200, 300, 400, 500, 600, 700, 800}));

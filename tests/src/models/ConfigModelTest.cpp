@@ -10,6 +10,7 @@
 
 using tristate::ConfigModel;
 using tristate::GameCupType;
+using tristate::LevelRef;
 using Json = ConfigModel::Json;
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(ConfigModelTest, MissingSectionsKeepTheirDefaults) {
     EXPECT_EQ(c.internalBanner[0]["name"], "copperkettle_0");
     EXPECT_EQ(c.internalBanner[0]["image"], "baner_qv_2");
     EXPECT_EQ(c.internalBanner[1]["image"], "baner_qv_1");
-    EXPECT_EQ(c.getLevelArtName("1"), "");
+    EXPECT_EQ(c.getLevelArtName(LevelRef{1}), "");
 
     // A section of the wrong kind is reported and leaves the defaults.
     engine::LogCapture log;
@@ -80,26 +81,26 @@ TEST_F(ConfigModelTest, MissingSectionsKeepTheirDefaults) {
 
 TEST_F(ConfigModelTest, LevelQueriesAndTheirFallbacks) {
     ConfigModel c = bound(kLevels);
-    EXPECT_EQ(c.getLevelArtName("3"), "Cave");
-    EXPECT_EQ(c.getLevelArtName("6"), "Lab");
-    EXPECT_EQ(c.getLevelArtName("99"), "");
-    EXPECT_TRUE(c.hasLevelSmallLight("6"));
-    EXPECT_FALSE(c.hasLevelSmallLight("1"));
-    EXPECT_FALSE(c.hasLevelSmallLight("99"));
-    EXPECT_EQ(c.getLevelSmallLightTime("6"), 75);
-    EXPECT_EQ(c.getLevelSmallLightTime("1"), 5);
-    EXPECT_EQ(c.getLevelSmallLightCount("6"), 15);
-    EXPECT_EQ(c.getLevelSmallLightCount("1"), -1);
-    ASSERT_NE(c.getNormalGameCupConfig("1"), nullptr);
-    EXPECT_EQ((*c.getNormalGameCupConfig("1"))["2"], "25");
-    EXPECT_EQ(c.getNormalGameCupConfig("6"), nullptr);
-    EXPECT_EQ(c.getSmallLightGameCupConfig("1"), nullptr);
-    EXPECT_NE(c.getSmallLightGameCupConfig("6"), nullptr);
+    EXPECT_EQ(c.getLevelArtName(LevelRef{3}), "Cave");
+    EXPECT_EQ(c.getLevelArtName(LevelRef{6}), "Lab");
+    EXPECT_EQ(c.getLevelArtName(LevelRef{99}), "");
+    EXPECT_TRUE(c.hasLevelSmallLight(LevelRef{6}));
+    EXPECT_FALSE(c.hasLevelSmallLight(LevelRef{1}));
+    EXPECT_FALSE(c.hasLevelSmallLight(LevelRef{99}));
+    EXPECT_EQ(c.getLevelSmallLightTime(LevelRef{6}), 75);
+    EXPECT_EQ(c.getLevelSmallLightTime(LevelRef{1}), 5);
+    EXPECT_EQ(c.getLevelSmallLightCount(LevelRef{6}), 15);
+    EXPECT_EQ(c.getLevelSmallLightCount(LevelRef{1}), -1);
+    ASSERT_NE(c.getNormalGameCupConfig(LevelRef{1}), nullptr);
+    EXPECT_EQ((*c.getNormalGameCupConfig(LevelRef{1}))["2"], "25");
+    EXPECT_EQ(c.getNormalGameCupConfig(LevelRef{6}), nullptr);
+    EXPECT_EQ(c.getSmallLightGameCupConfig(LevelRef{1}), nullptr);
+    EXPECT_NE(c.getSmallLightGameCupConfig(LevelRef{6}), nullptr);
 
     engine::LogCapture log;
-    EXPECT_TRUE(c.hasLevelBoosters("6"));
-    EXPECT_FALSE(c.hasLevelBoosters("1"));
-    EXPECT_FALSE(c.hasLevelBoosters("99"));
+    EXPECT_TRUE(c.hasLevelBoosters(LevelRef{6}));
+    EXPECT_FALSE(c.hasLevelBoosters(LevelRef{1}));
+    EXPECT_FALSE(c.hasLevelBoosters(LevelRef{99}));
     ASSERT_EQ(log.lines().size(), 6u);
     EXPECT_EQ(log.lines()[0], "levelName: 6");
     EXPECT_EQ(log.lines()[1].rfind("levelsParam[levelName]: {", 0), 0u);
@@ -107,8 +108,8 @@ TEST_F(ConfigModelTest, LevelQueriesAndTheirFallbacks) {
 
     // Garbage in a firefly section gives the fallbacks, not a bogus time or count.
     ConfigModel g = bound(R"({"levelsParam": {"7": {"smallLight": {"count": "many", "time": "later"}}}})");
-    EXPECT_EQ(g.getLevelSmallLightTime("7"), 5);
-    EXPECT_EQ(g.getLevelSmallLightCount("7"), -1);
+    EXPECT_EQ(g.getLevelSmallLightTime(LevelRef{7}), 5);
+    EXPECT_EQ(g.getLevelSmallLightCount(LevelRef{7}), -1);
 }
 
 TEST_F(ConfigModelTest, CupRule) {
@@ -127,7 +128,7 @@ TEST_F(ConfigModelTest, CupRule) {
         {"1", "BoostersGameMode", 1, 0},    {"99", "NormalGameMode", 1, 0},
     };
     for (const auto& c2 : cases)
-        EXPECT_EQ(GameCupType::getNowCupType(c, c2.level, c2.mode, c2.time), c2.cup)
+        EXPECT_EQ(GameCupType::getNowCupType(c, *LevelRef::parse(c2.level), c2.mode, c2.time), c2.cup)
             << c2.level << " " << c2.mode << " " << c2.time;
 }
 
@@ -140,20 +141,20 @@ TEST_F(ConfigModelTest, PuzzleSection) {
     }})");
     ASSERT_EQ(c.puzzle.items().size(), 3u);  // read up to the first gap
     EXPECT_EQ(c.puzzle.items()[0].count, 2);
-    EXPECT_EQ(c.puzzle.getCountPuzzlePartsByLevel("1"), 2);
-    EXPECT_EQ(c.puzzle.getPartsByLevel("1"), (std::vector<std::string>{"101", "103"}));
-    EXPECT_EQ(c.puzzle.getPuzzleID("1", 2), "");
-    EXPECT_EQ(c.puzzle.getPuzzleID("1", 3), "103");
-    EXPECT_EQ(c.puzzle.getPuzzleID("5", 1), "501");  // by key, from the raw section
-    EXPECT_EQ(c.puzzle.getPuzzleID("9", 1), "");
-    EXPECT_EQ(c.puzzle.getCountPuzzlePartsByLevel("3"), 0);
-    EXPECT_EQ(c.puzzle.getCountPuzzlePartsByLevel("9"), 0);
-    EXPECT_TRUE(c.puzzle.getPartsByLevel("9").empty());
+    EXPECT_EQ(c.puzzle.getCountPuzzlePartsByLevel(LevelRef{1}), 2);
+    EXPECT_EQ(c.puzzle.getPartsByLevel(LevelRef{1}), (std::vector<std::string>{"101", "103"}));
+    EXPECT_EQ(c.puzzle.getPuzzleID(LevelRef{1}, 2), "");
+    EXPECT_EQ(c.puzzle.getPuzzleID(LevelRef{1}, 3), "103");
+    EXPECT_EQ(c.puzzle.getPuzzleID(LevelRef{5}, 1), "501");  // by key, from the raw section
+    EXPECT_EQ(c.puzzle.getPuzzleID(LevelRef{9}, 1), "");
+    EXPECT_EQ(c.puzzle.getCountPuzzlePartsByLevel(LevelRef{3}), 0);
+    EXPECT_EQ(c.puzzle.getCountPuzzlePartsByLevel(LevelRef{9}), 0);
+    EXPECT_TRUE(c.puzzle.getPartsByLevel(LevelRef{9}).empty());
 
-    const Json parts = c.puzzle.getPuzzlePartsByLevel("1");
+    const Json parts = c.puzzle.getPuzzlePartsByLevel(LevelRef{1});
     EXPECT_EQ(parts["1"], "101");
     EXPECT_EQ(parts["103"], 3);
-    EXPECT_TRUE(c.puzzle.getPuzzlePartsByLevel("9").empty());
+    EXPECT_TRUE(c.puzzle.getPuzzlePartsByLevel(LevelRef{9}).empty());
 
     EXPECT_EQ(c.puzzle.getLevelByPuzzlePartID("302"), "2");
     EXPECT_EQ(c.puzzle.getLevelByPuzzlePartID(300), "2");

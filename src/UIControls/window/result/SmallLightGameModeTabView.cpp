@@ -32,8 +32,8 @@ SmallLightGameModeTabView::SmallLightGameModeTabView(bool needShowStarSmallLight
 
 int SmallLightGameModeTabView::titleCount(const LevelRef& levelID) {
     const auto* config = Options::configModel.get();
-    const int count = config ? config->getLevelSmallLightCount(levelID.id()) : -1;
-    if (count >= 0 || !config || !config->hasLevelSmallLight(levelID.id())) return count;
+    const int count = config ? config->getLevelSmallLightCount(levelID) : -1;
+    if (count >= 0 || !config || !config->hasLevelSmallLight(levelID)) return count;
     // The level being played has counted its fireflies already (the win window).
     const auto& modes = Game::gameModeManager();
     if (Game::inst() && Options::levelID.number == levelID.number && modes && modes->smallLightMaxCount() >= 0)
