@@ -24,11 +24,29 @@ set_target_properties(mp3lame PROPERTIES
 # game never picks up the shared object by accident.
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
 find_library(CHIPMUNK_STATIC_LIBRARY NAMES libchipmunk.a REQUIRED)
+# The game links a copy made here whose calls of calloc, realloc and free go to the physics
+# layer's pooled heap (engine/physics/ChipmunkMemory.cpp, the library engine_chipmunk_memory),
+# so that what Chipmunk frees and makes again while a level runs (the contacts it copies for
+# each body that falls asleep) does not reach malloc each time.
+if(NOT CMAKE_OBJCOPY)
+  message(FATAL_ERROR "objcopy is needed to link Chipmunk with the physics layer's heap")
+endif()
+set(CHIPMUNK_POOLED_LIBRARY "${CMAKE_BINARY_DIR}/chipmunk/libchipmunk_pooled.a")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/chipmunk")
+execute_process(
+  COMMAND "${CMAKE_OBJCOPY}" --redefine-sym calloc=engine_physics_cp_calloc
+    --redefine-sym realloc=engine_physics_cp_realloc --redefine-sym free=engine_physics_cp_free
+    "${CHIPMUNK_STATIC_LIBRARY}" "${CHIPMUNK_POOLED_LIBRARY}"
+  RESULT_VARIABLE CHIPMUNK_OBJCOPY_RESULT)
+if(NOT CHIPMUNK_OBJCOPY_RESULT EQUAL 0)
+  message(FATAL_ERROR "objcopy could not make ${CHIPMUNK_POOLED_LIBRARY}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CHIPMUNK_STATIC_LIBRARY}")
 add_library(chipmunk_static STATIC IMPORTED GLOBAL)
 set_target_properties(chipmunk_static PROPERTIES
-  IMPORTED_LOCATION "${CHIPMUNK_STATIC_LIBRARY}"
+  IMPORTED_LOCATION "${CHIPMUNK_POOLED_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${CHIPMUNK_INCLUDE_DIR}"
-  INTERFACE_LINK_LIBRARIES "m")
+  INTERFACE_LINK_LIBRARIES "engine_chipmunk_memory;m")
 
 if(TRISTATE_TESTS)
   find_package(GTest REQUIRED)

@@ -1,0 +1,91 @@
+#include "engine/physics/ChipmunkMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "Filters.h"
+
+using namespace engine::physics;
+using namespace physics_test;
+
+namespace {
+bool allZero(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i)
+        if (b[i] != 0) return false;
+    return true;
+}
+}  // namespace
+
+// A small block freed is the next one handed out for its size, cleared again by calloc;
+// realloc keeps the contents whether the block stays, moves to a larger size or turns large.
+TEST(ChipmunkMemory, FreedBlocksComeBackClearedAndReallocKeepsContents) {
+    for (std::size_t size : {std::size_t(1), std::size_t(40), std::size_t(112), chipmunkmemory::kPooledBytes}) {
+        SCOPED_TRACE(size);
+        void* a = engine_physics_cp_calloc(1, size);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(allZero(a, size));
+        std::memset(a, 0xab, size);
+        engine_physics_cp_free(a);
+        void* b = engine_physics_cp_calloc(size, 1);
+        EXPECT_EQ(b, a);
+        EXPECT_TRUE(allZero(b, size));
+        engine_physics_cp_free(b);
+    }
+
+    auto* p = static_cast<unsigned char*>(engine_physics_cp_realloc(nullptr, 20));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 20; ++i) p[i] = static_cast<unsigned char>(i);
+    EXPECT_EQ(engine_physics_cp_realloc(p, 32), p);  // still within its room
+    for (std::size_t size : {std::size_t(300), std::size_t(5000), std::size_t(70000)}) {
+        p = static_cast<unsigned char*>(engine_physics_cp_realloc(p, size));
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < 20; ++i) ASSERT_EQ(p[i], i) << size;
+        p[size - 1] = 7;  // the whole size is writable
+    }
+    engine_physics_cp_free(p);
+    engine_physics_cp_free(nullptr);
+}
+
+TEST(ChipmunkMemory, EmptyAndOverflowingRequests) {
+    void* a = engine_physics_cp_calloc(0, 8);
+    void* b = engine_physics_cp_calloc(1, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    engine_physics_cp_free(a);
+    engine_physics_cp_free(b);
+    EXPECT_EQ(engine_physics_cp_calloc(SIZE_MAX / 2, 4), nullptr);
+    EXPECT_EQ(engine_physics_cp_calloc(1, SIZE_MAX - 8), nullptr);
+    void* c = engine_physics_cp_calloc(1, 64);
+    EXPECT_EQ(engine_physics_cp_realloc(c, SIZE_MAX - 8), nullptr);  // c stays valid
+    engine_physics_cp_free(c);
+}
+
+// Chipmunk itself allocates through the pooled heap: a body that falls asleep on the floor
+// has its contacts copied out and back when it wakes, and sleeping again takes the same
+// block; it still rests on the floor after each wake.
+TEST(ChipmunkMemory, ChipmunkSleepsAndWakesOnThePooledHeap) {
+    World world({0, 1300});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-100, 0, 200, 20));
+    auto b = Body::make(BodyType::Dynamic, {0, -5});
+    b->addShape(Circle::make(5));
+    world.add(floor);
+    world.add(b);
+    std::size_t pooledAwake = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 200 && !b->isSleeping(); ++i) world.step(kStep);
+        ASSERT_TRUE(b->isSleeping()) << round;
+        const std::size_t pooledAsleep = chipmunkmemory::pooledBlocks();
+        b->applyImpulse({0, -1});
+        ASSERT_FALSE(b->isSleeping());
+        if (round == 0) pooledAwake = chipmunkmemory::pooledBlocks();
+        EXPECT_EQ(chipmunkmemory::pooledBlocks(), pooledAsleep + 1) << round;  // the copied contacts came back
+        EXPECT_EQ(chipmunkmemory::pooledBlocks(), pooledAwake) << round;
+        for (int i = 0; i < 20; ++i) world.step(kStep);
+        EXPECT_NEAR(b->position().y, -5, 0.5) << round;
+    }
+}
