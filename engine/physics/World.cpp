@@ -78,6 +78,15 @@ struct PairState {
     PairListeners<InteractionListener> ongoing;
     PairListeners<PreListener> pre;
 
+    // Room for the listeners a pair usually hears (those of the owners of both sides and a
+    // few shared ones) from the start, so that a pooled pair taking over an arbiter that has
+    // more listeners than its last one seldom grows its lists in a step.
+    static constexpr std::size_t kKeptListeners = 8;
+    PairState() {
+        ongoing.entries.reserve(kKeptListeners);
+        pre.entries.reserve(kKeptListeners);
+    }
+
     // A fresh pair; the kept lists keep their room, so a pooled pair allocates nothing.
     void reset(Shape* first, Shape* second) {
         a = first;
@@ -775,9 +784,26 @@ void World::flush() {
     flushing_ = false;
 }
 
-void World::attachBody(const std::shared_ptr<Body>& body) { bodies_.add(body); }
+// The deferred-sync lists (and the scratch lists they swap with) get room for every body and
+// joint of the world as they join it, so that queueing them in a step never grows a list.
+namespace {
+template <class T>
+void keepRoom(std::vector<T>& list, std::vector<T>& scratch, std::size_t count) {
+    if (list.capacity() >= count && scratch.capacity() >= count) return;
+    list.reserve(2 * count);
+    scratch.reserve(2 * count);
+}
+}  // namespace
+
+void World::attachBody(const std::shared_ptr<Body>& body) {
+    bodies_.add(body);
+    keepRoom(syncBodies_, syncScratch_, bodies_.size());
+}
 void World::detachBody(Body& body) { bodies_.remove(body); }
-void World::attachJoint(const std::shared_ptr<Joint>& joint) { joints_.add(joint); }
+void World::attachJoint(const std::shared_ptr<Joint>& joint) {
+    joints_.add(joint);
+    keepRoom(syncJoints_, syncJointScratch_, joints_.size());
+}
 void World::detachJoint(Joint& joint) { joints_.remove(joint); }
 void World::attachCompound(const std::shared_ptr<Compound>& compound) { compounds_.add(compound); }
 void World::detachCompound(Compound& compound) { compounds_.remove(compound); }

@@ -6,13 +6,15 @@
 // time is not), calls of malloc and its kin per frame from every library ("mallocs/frame",
 // absent under the sanitizers) and calls of C++ operator new ("allocs/frame"). Goals:
 // p99 <= 1 ms and 0 allocations per steady frame. With TRISTATE_MALLOC_BACKTRACE set, every
-// malloc call of a measured frame writes its call stack to stderr.
+// malloc call of a measured frame writes its call stack to stderr, after the number of the
+// measured frame.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -53,7 +55,10 @@ void levelFrames(benchmark::State& state, const char* level, const char* mode, i
         const long long before = benchalloc::count.load(), mallocsBefore = benchmalloc::count.load();
         const double c0 = threadCpuMs();
         const auto t0 = Clock::now();
-        if (backtraces) benchmalloc::printBacktraces(true);
+        if (backtraces) {
+            std::fprintf(stderr, "-- frame %d\n", int(wall.size()));
+            benchmalloc::printBacktraces(true);
+        }
         run.frame();
         if (backtraces) benchmalloc::printBacktraces(false);
         wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
