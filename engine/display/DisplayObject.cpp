@@ -35,6 +35,20 @@ const DisplayObject* DisplayObject::root() const {
 
 EventDispatcher* DisplayObject::bubbleParent() const { return parent_; }
 
+void DisplayObject::listenersChanged(EventTypeId type, int delta) {
+    if (type == eventTypes::kEnterFrame) addEnterFrameListeners(delta);
+}
+
+void DisplayObject::addEnterFrameListeners(int delta) {
+    if (delta == 0) return;
+    DisplayObject* o = this;
+    for (;; o = o->parent_) {
+        o->enterFrameBelow_ += delta;
+        if (!o->parent_) break;
+    }
+    o->enterFrameOrderChanged();
+}
+
 Matrix DisplayObject::transformationMatrix() const {
     Matrix m;
     m.a = scaleX_ * cos_;

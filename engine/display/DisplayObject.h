@@ -93,8 +93,16 @@ public:
 
     std::shared_ptr<DisplayObject> self() { return shared_from_this(); }
 
+    // Enter-frame listeners of this object and all its descendants: the stage walks only
+    // into branches that hold some.
+    int enterFrameListenersBelow() const { return enterFrameBelow_; }
+
 protected:
     EventDispatcher* bubbleParent() const override;
+    void listenersChanged(EventTypeId type, int delta) override;
+    // Called on the root of a tree whose enter-frame listeners were added, removed or
+    // moved in the display order (the stage keeps its list of them in that order).
+    virtual void enterFrameOrderChanged() {}
     std::shared_ptr<void> keepAlive() override { return weak_from_this().lock(); }
     // The object's own rectangle in its space (leaves); empty for containers.
     virtual Rect localBounds() const { return {}; }
@@ -102,6 +110,9 @@ protected:
 
 private:
     friend class DisplayObjectContainer;
+    // Adds delta to the counts of this object and its ancestors and tells the root.
+    void addEnterFrameListeners(int delta);
+    int enterFrameBelow_ = 0;
     float x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     float sin_ = 0, cos_ = 1;
     float alpha_ = 1;

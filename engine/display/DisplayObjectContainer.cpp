@@ -8,11 +8,11 @@ namespace engine::display {
 
 namespace {
 // Whether the object or any of its descendants listens to the type.
-bool heardBelow(const DisplayObject& o, std::string_view type) {
-    if (o.hasEventListener(type)) return true;
+bool heardBelow(const DisplayObject& o, EventTypeId type) {
+    if (o.hasListenerOf(type)) return true;
     if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
-        for (int i = 0; i < c->numChildren(); ++i)
-            if (heardBelow(*c->childAt(i), type)) return true;
+        for (const auto& child : c->children())
+            if (heardBelow(*child, type)) return true;
     return false;
 }
 
@@ -44,13 +44,14 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    if (child->enterFrameBelow_ != 0) addEnterFrameListeners(child->enterFrameBelow_);
     notifyAdded(child);
     return child;
 }
 
 void DisplayObjectContainer::notifyAdded(const DisplayObjectPtr& child) {
     child->dispatchEventWith(events::kAdded, true);
-    if (stage() && child->parent_ == this && heardBelow(*child, events::kAddedToStage)) {
+    if (stage() && child->parent_ == this && heardBelow(*child, eventTypes::kAddedToStage)) {
         Event e(events::kAddedToStage);
         broadcastTo(child, e);
     }
@@ -58,7 +59,7 @@ void DisplayObjectContainer::notifyAdded(const DisplayObjectPtr& child) {
 
 void DisplayObjectContainer::notifyRemoved(const DisplayObjectPtr& child) {
     child->dispatchEventWith(events::kRemoved, true);
-    if (stage() && heardBelow(*child, events::kRemovedFromStage)) {
+    if (stage() && heardBelow(*child, eventTypes::kRemovedFromStage)) {
         Event e(events::kRemovedFromStage);
         broadcastTo(child, e);
     }
@@ -77,7 +78,10 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose) 
     const auto at = static_cast<std::size_t>(index);
     int now = at < children_.size() && children_[at] == child ? index : childIndex(child.get());
     if (now >= 0) children_.erase(children_.begin() + now);
-    if (child->parent_ == this) child->parent_ = nullptr;
+    if (child->parent_ == this) {
+        if (child->enterFrameBelow_ != 0) addEnterFrameListeners(-child->enterFrameBelow_);
+        child->parent_ = nullptr;
+    }
     if (dispose) child->dispose();
     return child;
 }
@@ -115,12 +119,17 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     DisplayObjectPtr keep = children_[static_cast<std::size_t>(old)];
     children_.erase(children_.begin() + old);
     children_.insert(children_.begin() + index, keep);
+    if (keep->enterFrameBelow_ != 0) enterFrameOrderMoved();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b) {
     int ia = childIndex(a), ib = childIndex(b);
-    if (ia >= 0 && ib >= 0) std::swap(children_[static_cast<std::size_t>(ia)], children_[static_cast<std::size_t>(ib)]);
+    if (ia < 0 || ib < 0) return;
+    std::swap(children_[static_cast<std::size_t>(ia)], children_[static_cast<std::size_t>(ib)]);
+    if (a->enterFrameBelow_ != 0 || b->enterFrameBelow_ != 0) enterFrameOrderMoved();
 }
+
+void DisplayObjectContainer::enterFrameOrderMoved() { const_cast<DisplayObject*>(root())->enterFrameOrderChanged(); }
 
 bool DisplayObjectContainer::contains(const DisplayObject* o) const {
     for (; o; o = o->parent())

@@ -44,6 +44,8 @@ public:
 private:
     void notifyAdded(const DisplayObjectPtr& child);
     void notifyRemoved(const DisplayObjectPtr& child);
+    // A branch holding enter-frame listeners moved among its siblings.
+    void enterFrameOrderMoved();
     std::vector<DisplayObjectPtr> children_;
 };
 

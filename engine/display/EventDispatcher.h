@@ -3,6 +3,9 @@
 // their parent chain; any object can dispatch. Listeners may be added or removed
 // while an event is being dispatched: a dispatch calls the listeners that were
 // registered when it began and skips those removed since.
+//
+// Event names are interned: each distinct name gets a number of its own once for the
+// process, and listeners are filed and matched by that number, not by their text.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -31,6 +34,22 @@ inline constexpr const char* kRemoveFromJuggler = "removeFromJuggler";
 inline constexpr const char* kIoError = "ioError";
 }  // namespace events
 
+using EventTypeId = std::uint32_t;
+// The number of an event name, given on its first use and kept for the process (0 is
+// never given). The names of `events` have fixed numbers: those of `eventTypes`.
+EventTypeId internEventType(std::string_view name);
+// The number of a name already interned, or 0 for a name never used.
+EventTypeId findEventType(std::string_view name);
+
+namespace eventTypes {
+inline constexpr EventTypeId kAdded = 1;
+inline constexpr EventTypeId kAddedToStage = 2;
+inline constexpr EventTypeId kRemoved = 3;
+inline constexpr EventTypeId kRemovedFromStage = 4;
+inline constexpr EventTypeId kEnterFrame = 5;
+inline constexpr EventTypeId kTouch = 6;
+}  // namespace eventTypes
+
 class Event {
 public:
     explicit Event(std::string type, bool bubbles = false, std::any data = {})
@@ -38,6 +57,11 @@ public:
     virtual ~Event() = default;
 
     const std::string& type() const { return type_; }
+    // The interned number of type().
+    EventTypeId typeId() const {
+        if (typeId_ == 0) typeId_ = internEventType(type_);
+        return typeId_;
+    }
     bool bubbles() const { return bubbles_; }
     const std::any& data() const { return data_; }
     EventDispatcher* target() const { return target_; }
@@ -49,6 +73,7 @@ public:
 private:
     friend class EventDispatcher;
     std::string type_;
+    mutable EventTypeId typeId_ = 0;
     bool bubbles_;
     std::any data_;
     EventDispatcher* target_ = nullptr;
@@ -73,6 +98,8 @@ public:
     // Every listener of one type, or every listener when type is empty.
     void removeEventListeners(std::string_view type = {});
     bool hasEventListener(std::string_view type) const;
+    // The same by the name's interned number.
+    bool hasListenerOf(EventTypeId type) const;
 
     // Calls the listeners of this object, then (for bubbling events on display
     // objects) those of every ancestor. The target is the first object.
@@ -88,10 +115,12 @@ protected:
     // may be disposed and released by a listener).
     virtual std::shared_ptr<void> keepAlive() { return nullptr; }
     void invoke(Event& event);
+    // Called with +1 when a listener of `type` is added and -1 when one is removed.
+    virtual void listenersChanged(EventTypeId /*type*/, int /*delta*/) {}
 
 private:
     struct Entry {
-        std::string type;
+        EventTypeId type;
         ListenerId id;
         std::shared_ptr<EventListener> fn;
         bool removed = false;
@@ -100,6 +129,7 @@ private:
     int dispatching_ = 0;
     bool needsCompaction_ = false;
     static ListenerId nextId_;
+    void markRemoved(Entry& e);
     void compact();
 };
 

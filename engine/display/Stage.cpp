@@ -75,17 +75,26 @@ void Stage::handleTouch(TouchPhase phase, float x, float y) {
 }
 
 void Stage::collectEnterFrame(DisplayObject* o) {
-    if (o->hasEventListener(events::kEnterFrame))
-        if (auto p = o->weak_from_this().lock()) enterFrameTargets_.push_back(std::move(p));
+    if (o->hasListenerOf(eventTypes::kEnterFrame))
+        if (auto p = o->weak_from_this(); !p.expired()) enterFrameOrder_.push_back(std::move(p));
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
-        for (const auto& child : c->children()) collectEnterFrame(child.get());
+        for (const auto& child : c->children())
+            if (child->enterFrameListenersBelow() > 0) collectEnterFrame(child.get());
 }
 
 void Stage::advanceTime(double seconds) {
     elapsed_ += seconds;
+    if (enterFrameDirty_) {
+        enterFrameDirty_ = false;
+        enterFrameOrder_.clear();
+        if (enterFrameListenersBelow() > 0) collectEnterFrame(this);
+    }
+    if (enterFrameOrder_.empty()) return;
+    // The frame's targets are fixed before any listener runs: listeners may change the
+    // display list and so the order kept for the next frames.
     enterFrameTargets_.clear();
-    collectEnterFrame(this);
-    if (enterFrameTargets_.empty()) return;
+    for (const auto& w : enterFrameOrder_)
+        if (auto p = w.lock()) enterFrameTargets_.push_back(std::move(p));
     Event e(events::kEnterFrame, false, seconds);
     for (std::size_t i = 0; i < enterFrameTargets_.size(); ++i) {
         auto& t = enterFrameTargets_[i];

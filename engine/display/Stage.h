@@ -30,7 +30,10 @@ public:
     float multiTapDistance = 25;
 
     // Advances the stage's clock and raises "enterFrame" (data: the passed seconds
-    // as double) on every object on the stage that listens for it.
+    // as double) on every object on the stage that listens for it, in display order
+    // (parents before children, children bottom to top). The objects are those that
+    // listened when the frame began; one removed from the stage or disposed by an
+    // earlier listener of the frame gets no event.
     void advanceTime(double seconds);
     double elapsed() const { return elapsed_; }
 
@@ -41,7 +44,12 @@ public:
     // The stage's hit-test covers its whole area, even where no child is.
     DisplayObject* hitTest(Point p) override;
 
+protected:
+    void enterFrameOrderChanged() override { enterFrameDirty_ = true; }
+
 private:
+    // The listening objects in display order, found again only after a listener was added
+    // or removed or a branch holding one was added, removed or moved.
     void collectEnterFrame(DisplayObject* o);
     float stageWidth_, stageHeight_;
     std::uint32_t color_ = 0;
@@ -52,6 +60,8 @@ private:
     double lastTapTime_ = -1e9;
     float lastTapX_ = 0, lastTapY_ = 0;
     int lastTapCount_ = 0;
+    std::vector<std::weak_ptr<DisplayObject>> enterFrameOrder_;
+    bool enterFrameDirty_ = true;
     std::vector<DisplayObjectPtr> enterFrameTargets_;
 };
 

@@ -145,7 +145,9 @@ SunshineLayer::SunshineLayer() {
 SunshineLayer::~SunshineLayer() { dispose(); }
 
 void SunshineLayer::postUpdate(double timeStep) {
-    for (auto& beam : sunshines) beam->postUpdate(timeStep);
+    // The droplets are read once for all the beams.
+    droplets_.collect();
+    for (auto& beam : sunshines) beam->postUpdate(timeStep, droplets_);
     ++updates;
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/formats/Value.h"
 #include "engine/physics/Body.h"
+#include "game/Objects/sunshine/Sunshine.h"
 #include "game/layers/LayerReader.h"
 
 namespace tristate {
@@ -56,8 +57,6 @@ public:
     std::vector<std::unique_ptr<StickyObject>> someArr;
 };
 
-class Sunshine;
-
 // The sun beams: one per path of the layer "Sun" (its first point, first and second edge
 // lengths, pi plus the first edge's angle, param "withLens"), named after the path.
 class SunshineLayer {
@@ -74,6 +73,9 @@ public:
     std::vector<Beam> beams;
     std::vector<std::unique_ptr<Sunshine>> sunshines;
     int updates = 0;
+
+private:
+    Sunshine::DropletIndex droplets_;
 };
 
 // The webs: one per non-empty path of the layer "SpiderNet" (its rectangle), regrowing

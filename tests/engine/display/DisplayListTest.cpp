@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numbers>
+#include <string>
 
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
@@ -225,4 +227,91 @@ TEST(Stage, AddedRemovedAndEnterFrameEvents) {
     EXPECT_EQ(removed, 1);
     stage.advanceTime(0.1);
     EXPECT_EQ(frames, 2);
+}
+
+// The stage keeps its enter-frame listeners in display order (parents before children,
+// children bottom to top) as branches are added, moved, reparented and removed, and a
+// frame reaches the objects that listened when it began.
+TEST(Stage, EnterFrameFollowsTheDisplayOrderAsTheTreeChanges) {
+    Stage stage(100, 100);
+    auto a = makeSprite(), b = makeSprite(), a1 = makeSprite(), a2 = makeSprite(), loose = makeSprite();
+    std::string order;
+    std::map<DisplayObject*, ListenerId> ids;
+    auto listen = [&](const SpritePtr& o, char name) {
+        ids[o.get()] = o->addEventListener(events::kEnterFrame, [&order, name](Event&) { order += name; });
+    };
+    auto frame = [&] {
+        order.clear();
+        stage.advanceTime(0.1);
+        return order;
+    };
+    // Listeners added before and after their branch joins the stage.
+    listen(a1, '1');
+    a->addChild(a1);
+    a->addChild(a2);
+    stage.addChild(a);
+    stage.addChild(b);
+    listen(a, 'a');
+    listen(b, 'b');
+    listen(a2, '2');
+    EXPECT_EQ(frame(), "a12b");
+    a->setChildIndex(a2.get(), 0);
+    EXPECT_EQ(frame(), "a21b");
+    stage.swapChildren(a.get(), b.get());
+    EXPECT_EQ(frame(), "ba21");
+    b->addChild(a1);  // reparented
+    EXPECT_EQ(frame(), "b1a2");
+    stage.addChild(b);  // moved to the top
+    EXPECT_EQ(frame(), "a2b1");
+    a->removeEventListener(ids[a.get()]);
+    b->removeEventListeners(events::kEnterFrame);
+    EXPECT_EQ(frame(), "21");
+    a->removeFromParent();
+    EXPECT_EQ(frame(), "1");
+    a->addChild(b);
+    stage.addChild(a);
+    EXPECT_EQ(frame(), "21");
+    listen(loose, 'x');  // never on the stage
+    a1->dispose();
+    EXPECT_EQ(frame(), "2");
+
+    // During a frame: an object removed by an earlier listener gets no event, one added
+    // gets its first event with the next frame, and listeners may dispose their object.
+    listen(b, 'b');
+    a2->addEventListener(events::kEnterFrame, [&](Event&) {
+        if (stage.contains(b.get())) b->removeFromParent();
+        stage.addChild(loose);
+    });
+    EXPECT_EQ(frame(), "2");
+    EXPECT_EQ(frame(), "2x");
+    a2->removeEventListeners();
+    a2->addEventListener(events::kEnterFrame, [&](Event&) { loose->dispose(); });
+    a->addChild(b);
+    EXPECT_EQ(frame(), "b");
+    EXPECT_EQ(frame(), "b");
+    EXPECT_EQ(a->enterFrameListenersBelow(), 2);
+    EXPECT_EQ(stage.enterFrameListenersBelow(), 2);
+}
+
+// Listener names are matched exactly, whatever their length; removal by a wrong name or
+// of an unknown name removes nothing.
+TEST(Events, ListenersMatchTheirNameExactly) {
+    EventDispatcher d;
+    int heard = 0;
+    const std::string longName = "a name longer than the short-string buffer";
+    const ListenerId id = d.addEventListener(longName, [&](Event&) { ++heard; });
+    d.addEventListener("a", [&](Event&) { heard += 10; });
+    d.removeEventListener("never used anywhere", id);
+    d.removeEventListener("a", id);
+    d.removeEventListeners("not a name either");
+    EXPECT_TRUE(d.hasEventListener(longName));
+    EXPECT_FALSE(d.hasEventListener("a name longer"));
+    EXPECT_FALSE(d.hasEventListener(""));
+    d.dispatchEventWith(longName);
+    d.dispatchEventWith("a");
+    d.dispatchEventWith("b");
+    EXPECT_EQ(heard, 11);
+    d.removeEventListener(longName, id);
+    EXPECT_FALSE(d.hasEventListener(longName));
+    EXPECT_TRUE(d.hasEventListener("a"));
 }

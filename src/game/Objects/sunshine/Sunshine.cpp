@@ -1,5 +1,6 @@
 #include "game/Objects/sunshine/Sunshine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Options.h"
@@ -25,6 +26,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 double dot(PVec a, PVec b) { return a.x * b.x + a.y * b.y; }
 
+// How far beyond its radius a droplet's centre may lie outside a beam and its shadow still
+// fall into it: the span sits 2 units left of the centre, and 1 more against rounding.
+constexpr double kShadowReach = 3;
+
 double radiusOf(const WaterBoy& d) {
     if (!d.ballSensor || d.ballSensor->shapes().empty()) return 0;
     const auto* circle = dynamic_cast<const engine::physics::Circle*>(d.ballSensor->shapes().front().get());
@@ -48,6 +53,14 @@ Sunshine::Sunshine(double gunX, double gunY, double gunWidth, double gunLength, 
     _gunX = _startRayVec.x, _gunY = _startRayVec.y;  // from here on the middle of the near edge
     _rayVec = {gunLength * std::cos(gunRotation - kPi / 2), gunLength * std::sin(gunRotation - kPi / 2)};
     _sunRay = std::make_unique<OneRaySunshine>(gunWidth, gunLength, gunRotation, gunWidth / 2, _startRayVec.x, _startRayVec.y);
+    _boxMinX = _boxMinY = INFINITY, _boxMaxX = _boxMaxY = -INFINITY;
+    for (double u : {0.0, gunWidth})
+        for (double v : {0.0, gunLength}) {
+            const double x = _startRayVec.x + (u - _offsetAllX) * _a.x + v * _n.x;
+            const double y = _startRayVec.y + (u - _offsetAllX) * _a.y + v * _n.y;
+            _boxMinX = std::min(_boxMinX, x), _boxMaxX = std::max(_boxMaxX, x);
+            _boxMinY = std::min(_boxMinY, y), _boxMaxY = std::max(_boxMaxY, y);
+        }
     if (!withLens || !Options::space) return;
     // The lens beam's frame of reference in the world: a small sensor at O that collides
     // with nothing (its local -y is the beam direction).
@@ -137,24 +150,77 @@ void Sunshine::addSpan(std::size_t index, const Measure& m, double diameter, Wat
     else s.rayParam.reset();
 }
 
-void Sunshine::postUpdate(double) {
-    if (_disposed) return;
-    std::size_t n = 0;
-    // A droplet out of the world (not yet grown in, or gone) casts nothing.
-    auto live = [](const WaterBoy& d) { return d.ballSensor && d.ballSensor->world() && !d.isDisposed(); };
+void Sunshine::DropletIndex::collect() {
+    byX_.clear();
+    flared_.clear();
+    maxR_ = 0;
+    std::uint32_t order = 0;
+    const auto add = [&](WaterBoy& d, bool enemyList) {
+        // A droplet out of the world (not yet grown in, or gone) casts nothing.
+        if (!d.ballSensor || !d.ballSensor->world() || d.isDisposed()) return;
+        Droplet x;
+        const PVec c = d.ballSensor->position();
+        x.x = c.x, x.y = c.y, x.r = radiusOf(d);
+        x.droplet = &d;
+        x.enemyList = enemyList;
+        const auto& data = d.ballSensor->userData();
+        const auto* type = data.get<std::string>("type");
+        x.angry = type && *type == WaterBoy::ANGRY_WATER_BOY;
+        x.flare = data.get<std::function<void(double)>>("lensFlare");
+        if (x.flare && !*x.flare) x.flare = nullptr;
+        x.order = order++;
+        maxR_ = std::max(maxR_, x.r);
+        byX_.push_back(x);
+    };
     if (Options::someWaterBoyLayer)
         for (const auto& d : Options::someWaterBoyLayer->someArr)
-            if (d && live(*d)) {
-                const auto& m = setBallSensor(*d, false, false);
-                addSpan(n++, m, m.widthPos, d.get());
-            }
+            if (d) add(*d, false);
     if (Options::angryWaterBoyLayer)
         for (const auto& d : Options::angryWaterBoyLayer->someArr)
-            if (d && live(*d)) {
-                Measure m = setBallSensor(*d, false, false);
-                m.withRay = -1, m.param = nullptr, m.startX = m.startY = 0;
-                addSpan(n++, m, m.widthPos, nullptr);
-            }
+            if (d) add(*d, true);
+    std::sort(byX_.begin(), byX_.end(), [](const Droplet& a, const Droplet& b) { return a.x < b.x; });
+    for (const Droplet& d : byX_)
+        if (d.flare) flared_.push_back(&d);
+}
+
+const std::vector<const Sunshine::DropletIndex::Droplet*>& Sunshine::DropletIndex::near(double minX, double minY, double maxX,
+                                                                                        double maxY) {
+    hits_.clear();
+    const double reach = maxR_ + kShadowReach;
+    auto it = std::lower_bound(byX_.begin(), byX_.end(), minX - reach, [](const Droplet& d, double x) { return d.x < x; });
+    for (; it != byX_.end() && it->x <= maxX + reach; ++it) {
+        const double e = it->r + kShadowReach;
+        if (!it->flare && it->x >= minX - e && it->x <= maxX + e && it->y >= minY - e && it->y <= maxY + e) hits_.push_back(&*it);
+    }
+    hits_.insert(hits_.end(), flared_.begin(), flared_.end());
+    std::sort(hits_.begin(), hits_.end(), [](const Droplet* a, const Droplet* b) { return a->order < b->order; });
+    return hits_;
+}
+
+const Sunshine::Measure& Sunshine::measureDroplet(const DropletIndex::Droplet& d) {
+    return measure({d.x, d.y}, d.r, false, false, d.angry, d.flare);
+}
+
+void Sunshine::postUpdate(double deltaTime) {
+    _ownDroplets.collect();
+    postUpdate(deltaTime, _ownDroplets);
+}
+
+void Sunshine::postUpdate(double, DropletIndex& droplets) {
+    if (_disposed) return;
+    std::size_t n = 0;
+    // Hanging droplets, then the enemies; only those whose shadow can reach this beam.
+    for (const DropletIndex::Droplet* d : droplets.near(_boxMinX, _boxMinY, _boxMaxX, _boxMaxY)) {
+        if (!d->enemyList) {
+            const auto& m = measureDroplet(*d);
+            addSpan(n++, m, m.widthPos, d->droplet);
+        } else {
+            Measure m = measureDroplet(*d);
+            m.withRay = -1, m.param = nullptr, m.startX = m.startY = 0;
+            addSpan(n++, m, m.widthPos, nullptr);
+        }
+    }
+    auto live = [](const WaterBoy& d) { return d.ballSensor && d.ballSensor->world() && !d.isDisposed(); };
     if (WaterBoy* hero = Options::waterBoy; hero && live(*hero)) {
         const bool water = hero->termometr && hero->termometr->isWater();
         const auto& m = setBallSensor(*hero, true, water);

@@ -12,9 +12,11 @@
 // the near edge's angle (the rotation passed in less pi); u from 0 to the width, depth v
 // from 0 to the length; the world point of (u, v) is O + (u - w/2) a + v n, O the middle
 // of the near edge.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/physics/Types.h"
 
@@ -39,9 +41,37 @@ public:
     Sunshine(const Sunshine&) = delete;
     Sunshine& operator=(const Sunshine&) = delete;
 
+    // The hanging and enemy droplets of the level, read once per frame for every beam and
+    // sorted by x, so that each beam measures only those near it: a droplet whose shadow
+    // would fall wholly outside a beam leaves no trace in it. Droplets with a flare are
+    // measured by every beam (a beam they lie outside of drives their flare to 0).
+    class DropletIndex {
+    public:
+        struct Droplet {
+            double x = 0, y = 0, r = 0;
+            WaterBoy* droplet = nullptr;
+            bool enemyList = false;  // from the enemy layer: a shadow without a ray
+            bool angry = false;      // its sensor's type is the enemy's
+            const std::function<void(double)>* flare = nullptr;
+            std::uint32_t order = 0;  // hanging droplets first, then the enemies, in layer order
+        };
+        // Reads the droplets that are in the world from Options' layers.
+        void collect();
+        // The droplets that may cast a shadow into the box (world coordinates) and those with
+        // a flare, in their order.
+        const std::vector<const Droplet*>& near(double minX, double minY, double maxX, double maxY);
+
+    private:
+        std::vector<Droplet> byX_;
+        std::vector<const Droplet*> flared_, hits_;
+        double maxR_ = 0;
+    };
+
     // Measures every droplet, hands the spans to the renderer and touches the tiles of the
-    // rays that stand. The time step is fixed by the level (1/48 s) and not used.
+    // rays that stand. The time step is fixed by the level (1/48 s) and not used. The layer
+    // passes the droplets it has read for all its beams; alone, a beam reads them itself.
     void postUpdate(double deltaTime);
+    void postUpdate(double deltaTime, DropletIndex& droplets);
     void dispose();
 
     // The result of measuring one droplet.
@@ -70,7 +100,11 @@ public:
 private:
     void addSpan(std::size_t index, const Measure& m, double diameter, WaterBoy* droplet);
 
+    const Measure& measureDroplet(const DropletIndex::Droplet& d);
+
     double _minPosX = 0, _maxPosX, _offsetAllX;
+    double _boxMinX = 0, _boxMinY = 0, _boxMaxX = 0, _boxMaxY = 0;  // the beam's bounding box in the world
+    DropletIndex _ownDroplets;
     engine::physics::Vec2 _startRayVec, _rayVec, _a, _n;
     std::shared_ptr<engine::physics::Body> _gun;
     std::unique_ptr<OneRaySunshine> _sunRay;

@@ -321,3 +321,53 @@ TEST(SunBeamTest, ADropletAboveTheLensShadowsItsRay) {
 
 }  // namespace
 }  // namespace tristate
+
+namespace tristate {
+namespace {
+
+double sensorRadius(const WaterBoy& d) {
+    return dynamic_cast<const engine::physics::Circle&>(*d.ballSensor->shapes().front()).radius();
+}
+
+// A beam measures only the droplets near it, yet every shadow that reaches into it counts,
+// down to one that overlaps its edge by half a unit, and the spans keep the droplets'
+// order: of two touching at one depth the earlier one keeps its ray, wherever it lies.
+TEST(SunBeamTest, OnlyDropletsWhoseShadowReachesABeamCastOneAndInTheirOrder) {
+    BeamWorld w;
+    Sunshine beam(420, 100, 160, 500, kPi, true);  // O = (500, 100), shining down
+    const auto add = [&](double x, double y) {
+        w.hanging->someArr.push_back(SomeWaterBoy::make({x, y}));
+        return sensorRadius(*w.hanging->someArr.back());
+    };
+    const double r = add(500, 300);
+    // A span lies 2 left of its centre: x = cx - r - 2 - 420.
+    add(420 - r + 2 + 0.5, 320);  // reaches over the left edge by 0.5
+    add(420 - r + 2 - 0.5, 340);  // stops 0.5 short of it
+    add(580 + r + 2 - 0.5, 360);  // reaches over the right edge by 0.5
+    add(580 + r + 2 + 0.5, 380);  // stops short of it
+    add(2500, 300);               // far along the level
+    add(500, 100 - r - 1);        // above the near edge: the far edge, no shadow
+    beam.postUpdate(1.0 / 48);
+    const auto& lines = beam.renderer().lines;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[0]->x, 78 - r, 1e-9);
+    EXPECT_NEAR(lines[0]->y, 200, 1e-9);
+    EXPECT_NEAR(lines[1]->x, 0, 1e-9);
+    EXPECT_NEAR(lines[1]->x2(), 0.5, 1e-9);
+    EXPECT_NEAR(lines[1]->y, 220, 1e-9);
+    EXPECT_NEAR(lines[2]->x, 159.5, 1e-9);
+    EXPECT_NEAR(lines[2]->y, 260, 1e-9);
+
+    // Two at one depth, the earlier to the right: the merged span keeps its ray start.
+    w.hanging->dispose();
+    add(540, 400);
+    add(540 - r, 400);
+    beam.postUpdate(1.0 / 48);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0]->x, 540 - r - r - 2 - 420, 1e-9);
+    EXPECT_NEAR(lines[0]->startX, 540 - 2, 1e-9);  // the right droplet's lens
+    EXPECT_NEAR(lines[0]->y, 300, 1e-9);
+}
+
+}  // namespace
+}  // namespace tristate
