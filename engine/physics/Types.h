@@ -217,35 +217,51 @@ public:
     std::uint32_t fluidMask = kDefaultMask;
 };
 
-// Named values of any type, kept by bodies and shapes for their owners.
+// Named values of any type, kept by bodies and shapes for their owners. Some are looked up
+// every frame for every body (a body's picture): names are taken as views, so a lookup
+// builds no string, and are ordered by length first, so it mostly compares lengths.
 class UserData {
+    struct NameOrder {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const {
+            return a.size() != b.size() ? a.size() < b.size() : a.compare(b) < 0;
+        }
+    };
+
 public:
-    void set(const std::string& key, std::any value) { values_[key] = std::move(value); }
-    bool has(const std::string& key) const { return values_.count(key) != 0; }
-    void erase(const std::string& key) { values_.erase(key); }
+    using Values = std::map<std::string, std::any, NameOrder>;
+
+    void set(std::string_view key, std::any value) {
+        if (auto it = values_.find(key); it != values_.end()) it->second = std::move(value);
+        else values_.emplace(std::string(key), std::move(value));
+    }
+    bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
+    void erase(std::string_view key) {
+        if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    }
     void clear() { values_.clear(); }
     bool empty() const { return values_.empty(); }
     std::size_t size() const { return values_.size(); }
     // The value under key when it holds a T, else null.
     template <typename T>
-    T* get(const std::string& key) {
+    T* get(std::string_view key) {
         auto it = values_.find(key);
         return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
     }
     template <typename T>
-    const T* get(const std::string& key) const {
+    const T* get(std::string_view key) const {
         auto it = values_.find(key);
         return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
     }
     template <typename T>
-    T value(const std::string& key, T fallback) const {
+    T value(std::string_view key, T fallback) const {
         const T* v = get<T>(key);
         return v ? *v : fallback;
     }
-    const std::map<std::string, std::any>& values() const { return values_; }
+    const Values& values() const { return values_; }
 
 private:
-    std::map<std::string, std::any> values_;
+    Values values_;
 };
 
 }  // namespace engine::physics

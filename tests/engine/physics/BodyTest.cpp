@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "Filters.h"
 #include "engine/runtime/Log.h"
@@ -244,4 +246,27 @@ TEST(Body, OutlivesItsWorldAndWorksInTheNext) {
     floor->clearShapes();
     second.step(kStep);
     EXPECT_GT(a->velocity().y, 0.0);  // nothing holds it up any more
+}
+
+// Names of one length and of different lengths are told apart; a value is replaced in
+// place, read only as its own type, and erased alone.
+TEST(Body, UserDataKeepsEachNamedValue) {
+    UserData d;
+    const std::vector<std::string> names = {"type", "tipe", "graphic", "sensor", "sensors", "", "withRotation", "graphicUpdate"};
+    for (std::size_t i = 0; i < names.size(); ++i) d.set(names[i], int(i));
+    d.set(std::string("type"), 10);
+    EXPECT_EQ(d.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int want = i == 0 ? 10 : int(i);
+        ASSERT_NE(d.get<int>(names[i]), nullptr) << names[i];
+        EXPECT_EQ(*d.get<int>(names[i]), want) << names[i];
+    }
+    EXPECT_EQ(d.get<double>("graphic"), nullptr);
+    EXPECT_EQ(d.value<int>("graphi", -1), -1);
+    EXPECT_FALSE(d.has("Type"));
+    d.erase("sensor");
+    d.erase("not there");
+    EXPECT_FALSE(d.has("sensor"));
+    EXPECT_TRUE(d.has("sensors"));
+    EXPECT_EQ(d.size(), names.size() - 1);
 }
