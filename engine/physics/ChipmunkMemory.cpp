@@ -47,6 +47,15 @@ std::size_t roomFor(std::size_t size) {
     return size;
 }
 
+// A block from the C heap with `room` bytes after its header.
+void* fresh(std::size_t room, bool zeroed) {
+    auto* h = static_cast<Header*>(zeroed ? std::calloc(1, sizeof(Header) + room) : std::malloc(sizeof(Header) + room));
+    if (!h) return nullptr;
+    h->room = room;
+    h->next = nullptr;
+    return payload(h);
+}
+
 // A block of at least `size` bytes, its first `zeroed` bytes cleared; null when the heap has none.
 void* take(std::size_t size, std::size_t zeroed) {
     const std::size_t room = roomFor(size);
@@ -61,14 +70,25 @@ void* take(std::size_t size, std::size_t zeroed) {
             return payload(h);
         }
     }
-    auto* h = static_cast<Header*>(zeroed ? std::calloc(1, sizeof(Header) + room) : std::malloc(sizeof(Header) + room));
-    if (!h) return nullptr;
-    h->room = room;
-    h->next = nullptr;
-    return payload(h);
+    return fresh(room, zeroed != 0);
 }
 
 }  // namespace
+
+void engine::physics::chipmunkmemory::keep(std::size_t size, std::size_t count) {
+    const std::size_t room = roomFor(size);
+    if (room > kPooledBytes) return;
+    std::size_t have = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (Header* h = freeLists[room / kGrain]; h && have < count; h = h->next) ++have;
+    }
+    for (; have < count; ++have) {
+        void* block = fresh(room, false);
+        if (!block) return;
+        engine_physics_cp_free(block);
+    }
+}
 
 std::size_t engine::physics::chipmunkmemory::pooledBlocks() {
     std::lock_guard<std::mutex> guard(lock);

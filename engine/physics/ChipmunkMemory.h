@@ -10,6 +10,9 @@
 
 namespace engine::physics::chipmunkmemory {
 inline constexpr std::size_t kPooledBytes = 1024;
+// Puts blocks of `size` bytes on their free list until it holds `count` of them: a world
+// made for a level makes room there for the copies Chipmunk takes when its bodies sleep.
+void keep(std::size_t size, std::size_t count);
 // The blocks on the free lists, for tests.
 std::size_t pooledBlocks();
 }  // namespace engine::physics::chipmunkmemory

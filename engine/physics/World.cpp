@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/physics/Body.h"
+#include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/ChipmunkInc.h"
 #include "engine/physics/Compound.h"
 #include "engine/physics/Fluid.h"
@@ -123,6 +124,7 @@ const cpConstraintClass kHookClass = {hookPreStep, hookWarmStart, hookSolve, hoo
 namespace {
 constexpr double kStaticFrictionSpeed = 2.0;
 constexpr double kSleepTime = 0.5;
+constexpr std::size_t kSleepCopies = 128;
 // A collision pair whose first contact is deeper than this share of its smaller shape's
 // size (circle radius, polygon inradius) is ignored until the shapes separate.
 constexpr double kDeepShare = 0.5;
@@ -524,6 +526,11 @@ World::World(Vec2 gravity)
     cpSpaceSetUserData(space_, this);
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
+    // Blocks for the contacts Chipmunk copies out of each pair of a body that falls asleep
+    // (one or two a pair) wait on the pooled heap from the start: the first body to sleep in
+    // a running level takes them from there, and every sleep after takes them back in turn.
+    chipmunkmemory::keep(sizeof(struct cpContact), kSleepCopies);
+    chipmunkmemory::keep(2 * sizeof(struct cpContact), kSleepCopies);
     // Every pair goes to the world's own handler. It is written in place of Chipmunk's
     // default rather than added as one, which would make Chipmunk look up wildcard handlers
     // (which this world has none of) for every pair on every step.

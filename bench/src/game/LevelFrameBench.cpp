@@ -96,9 +96,10 @@ BENCHMARK(BM_LevelFrameSampleLevel2Steady)->Unit(benchmark::kMicrosecond)->Itera
 void BM_LevelFrameSampleLevel22Heaviest(benchmark::State& state) { levelFrames(state, "22", "NormalGameMode", 150, "22"); }
 BENCHMARK(BM_LevelFrameSampleLevel22Heaviest)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
-// The firefly level runs 9 s (3 s countdown, 6 s clock). Warmed 3.5 s, past the countdown and
-// the work of the clock's start, then 150 frames (5 s) stay inside it.
-void BM_LevelFrameSampleLevel4Fireflies(benchmark::State& state) { levelFrames(state, "4", "SmallLightGameMode", 105); }
+// The firefly level runs 9 s (3 s countdown, 6 s clock). Warmed 110 frames, past the countdown,
+// which ends in the 107th frame after the build with the work of the clock's start (the
+// controls' listeners, the professor's line), then 150 frames (5 s) stay inside the clock.
+void BM_LevelFrameSampleLevel4Fireflies(benchmark::State& state) { levelFrames(state, "4", "SmallLightGameMode", 110); }
 BENCHMARK(BM_LevelFrameSampleLevel4Fireflies)->Unit(benchmark::kMicrosecond)->Iterations(150);
 
 }  // namespace

@@ -64,6 +64,25 @@ TEST(ChipmunkMemory, EmptyAndOverflowingRequests) {
     engine_physics_cp_free(c);
 }
 
+// keep() tops a size's free list up to the count asked for and never beyond; the blocks it
+// made are the ones handed out next for that size.
+TEST(ChipmunkMemory, KeepFillsAFreeListUpToItsCount) {
+    constexpr std::size_t kOddSize = 1000;  // a size nothing else here asks for
+    const std::size_t before = chipmunkmemory::pooledBlocks();
+    chipmunkmemory::keep(kOddSize, 3);
+    EXPECT_EQ(chipmunkmemory::pooledBlocks(), before + 3);
+    chipmunkmemory::keep(kOddSize - 5, 3);  // the same room
+    EXPECT_EQ(chipmunkmemory::pooledBlocks(), before + 3);
+    void* taken = engine_physics_cp_calloc(1, kOddSize);
+    EXPECT_EQ(chipmunkmemory::pooledBlocks(), before + 2);
+    chipmunkmemory::keep(kOddSize, 3);
+    EXPECT_EQ(chipmunkmemory::pooledBlocks(), before + 3);
+    engine_physics_cp_free(taken);
+    EXPECT_EQ(chipmunkmemory::pooledBlocks(), before + 4);
+    chipmunkmemory::keep(chipmunkmemory::kPooledBytes + 1, 3);  // large blocks are never kept
+    EXPECT_EQ(chipmunkmemory::pooledBlocks(), before + 4);
+}
+
 // Chipmunk itself allocates through the pooled heap: a body that falls asleep on the floor
 // has its contacts copied out and back when it wakes, and sleeping again takes the same
 // block; it still rests on the floor after each wake.
