@@ -249,12 +249,12 @@ Bounds Body::bounds() const {
 }
 
 double Body::smallestSolidSize() const {
-    if (solidSizeStamp_ == Shape::stateStamp()) return solidSize_;
+    if (!solidSizeStale_) return solidSize_;
     double smallest = std::numeric_limits<double>::infinity();
     for (const auto& s : shapes_.items())
         if (s->inSpace_ && !s->sensorEnabled() && !s->fluidEnabled()) smallest = std::min(smallest, s->size());
     solidSize_ = smallest;
-    solidSizeStamp_ = Shape::stateStamp();
+    solidSizeStale_ = false;
     return smallest;
 }
 
@@ -296,7 +296,7 @@ Shape* Body::addShape(std::shared_ptr<Shape> shape) {
     if (shape->body_ == this) return ref;
     if (shape->body_) shape->body_->removeShape(*shape);
     shape->body_ = this;
-    Shape::stateChanged();
+    shape->solidityChanged();
     if (!shape->inSpace_) shape->cp()->body = body_;
     shapes_.add(shape);
     addedShapes_.push_back(shape);
@@ -311,6 +311,7 @@ void Body::removeShape(Shape& shape) {
     if (!keep) return;
     shape.body_ = nullptr;
     Shape::stateChanged();
+    solidSizeStale_ = true;
     removedShapes_.push_back(keep);
     massChanged();
     touch();
@@ -323,6 +324,7 @@ void Body::clearShapes() {
         Shape::stateChanged();
         removedShapes_.push_back(s);
     }
+    solidSizeStale_ = true;
     shapes_.clear();
     massChanged();
     touch();
@@ -389,7 +391,8 @@ void Body::sync() {
                 if (s->inSpace_ && s->cp()->space == space && s->cp()->body == body_) {
                     cpSpaceRemoveShape(space, s->cp());
                     s->inSpace_ = false;
-                    Shape::stateChanged();
+                    s->solidityChanged();
+                    solidSizeStale_ = true;
                 }
             }
         };
@@ -416,7 +419,8 @@ void Body::sync() {
         if (s->inSpace_ && s->cp()->body == body_ && s->cp()->space) {
             cpSpaceRemoveShape(s->cp()->space, s->cp());
             s->inSpace_ = false;
-            Shape::stateChanged();
+            s->solidityChanged();
+            solidSizeStale_ = true;
         }
         if (!s->inSpace_ && s->body_ == nullptr && s->cp()->body == body_) s->cp()->body = nullptr;
         if (!s->inSpace_ && s->body_ && s->body_ != this) s->cp()->body = s->body_->cp();
@@ -466,7 +470,7 @@ void Body::sync() {
             if (s->inSpace_ && s->cp()->body != body_) {
                 cpSpaceRemoveShape(s->cp()->space, s->cp());
                 s->inSpace_ = false;
-                Shape::stateChanged();
+                s->solidityChanged();
             }
             if (s->inSpace_) continue;
             s->cp()->body = body_;
@@ -475,7 +479,7 @@ void Body::sync() {
             } else {
                 cpSpaceAddShape(space, s->cp());
                 s->inSpace_ = true;
-                Shape::stateChanged();
+                s->solidityChanged();
             }
         }
         if (reindexPending_) {

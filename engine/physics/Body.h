@@ -116,7 +116,8 @@ public:
     double gravityScale() const;
     void takeForces(Vec2& force, double& torque);
     // The size (Shape::size) of the smallest solid shape in the space, infinity with none;
-    // kept until any shape's solidity, geometry, body or place in a space changes.
+    // kept until one of its shapes' solidity, geometry or place in a space changes, or a
+    // shape joins or leaves it.
     double smallestSolidSize() const;
     bool syncQueued = false;
     bool massQueued = false;
@@ -136,7 +137,7 @@ private:
     bool bullet_ = false;
     // Read by every position step (the swept test's threshold).
     mutable double solidSize_ = 0.0;
-    mutable std::uint64_t solidSizeStamp_ = 0;
+    mutable bool solidSizeStale_ = true;
     bool typePending_ = false;
     mutable bool massPending_ = true;  // our mass values are stale
     bool cpMassPending_ = true;        // Chipmunk's are

@@ -59,16 +59,21 @@ void Shape::setFilter(std::shared_ptr<InteractionFilter> filter) {
 
 void Shape::setSensorEnabled(bool on) {
     sensor_ = on;
-    stateChanged();
+    solidityChanged();
     shape_->sensor = (sensor_ || fluid_) ? cpTrue : cpFalse;
     wake();
 }
 
 void Shape::setFluidEnabled(bool on) {
     fluid_ = on;
-    stateChanged();
+    solidityChanged();
     shape_->sensor = (sensor_ || fluid_) ? cpTrue : cpFalse;
     wake();
+}
+
+void Shape::solidityChanged() {
+    stateChanged();
+    if (body_) body_->solidSizeStale_ = true;
 }
 
 // A sleeping body's pairs are not looked at; wake it so a change is seen at the next step.
@@ -143,7 +148,7 @@ double Shape::size() const {
 
 void Shape::geometryChanged() {
     size_ = -1.0;
-    stateChanged();
+    solidityChanged();
     if (body_ && body_->world() == nullptr && body_->cp()->space == nullptr) {
         applyGeometry();
     } else if (body_ && body_->cp()->space && cpSpaceIsLocked(body_->cp()->space)) {

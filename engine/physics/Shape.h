@@ -80,6 +80,8 @@ public:
     // changes anywhere (never 0), so that what is derived from those can be kept.
     static std::uint64_t stateStamp() { return stateStamp_; }
     static void stateChanged() { ++stateStamp_; }
+    // The same for this shape, whose body's kept solid size (Body::smallestSolidSize) is stale too.
+    void solidityChanged();
 
 protected:
     Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material, std::shared_ptr<InteractionFilter> filter);

@@ -145,6 +145,8 @@ constexpr std::size_t kTreeStaticShapes = 256;
 constexpr double kMaxCell = 128.0;
 constexpr std::size_t kCellsPerShape = 4;
 constexpr std::size_t kCellSample = 256;
+// Up to this many solid kinematic shapes, the swept test looks at each of them itself.
+constexpr std::size_t kKinematicScan = 64;
 
 cpBB shapeBB(void* shape) { return cpShapeGetBB(static_cast<cpShape*>(shape)); }
 
@@ -577,8 +579,9 @@ World::~World() {
             cpShape* next = shape->next;
             shape->space = nullptr;
             shape->prev = shape->next = nullptr;
-            static_cast<Shape*>(cpShapeGetUserData(shape))->inSpace_ = false;
-            Shape::stateChanged();
+            auto* s = static_cast<Shape*>(cpShapeGetUserData(shape));
+            s->inSpace_ = false;
+            s->solidityChanged();
             shape = next;
         }
         cb->shapeList = nullptr;
@@ -621,17 +624,17 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     applyMasses();
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
-    // Whether fast bodies have kinematic shapes to be swept against (static ones are in the
-    // static index): most scenes with none skip that query. Kinematic bodies never sleep, so
-    // the answer holds while no shape or body type changes.
+    // The kinematic shapes that fast bodies are swept against (static ones are in the static
+    // index). Kinematic bodies never sleep, so the list holds while no shape or body type
+    // changes; changes from callbacks wait for the end of the step.
     if (sweepKinematicStamp_ != Shape::stateStamp()) {
         sweepKinematicStamp_ = Shape::stateStamp();
-        sweepKinematic_ = false;
+        kinematicSolids_.clear();
         cpArray* moving = space_->dynamicBodies;
-        for (int i = 0; i < moving->num && !sweepKinematic_; ++i) {
+        for (int i = 0; i < moving->num; ++i) {
             auto* b = static_cast<cpBody*>(moving->arr[i]);
             if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
-            CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) sweepKinematic_ = true;
+            CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) kinematicSolids_.push_back(shape);
         }
     }
     cpSpaceStep(space_, dt);
@@ -832,7 +835,7 @@ void World::flushStaticShapes() {
         Body* b = s->body_;
         if (b->spaceWorld_ != this || b->type() != BodyType::Static || s->cp()->body != b->cp()) continue;
         s->inSpace_ = true;  // a shape queued twice goes in once; its body holds it alive
-        Shape::stateChanged();
+        s->solidityChanged();
         ready.push_back(s->cp());
     }
     if (ready.empty()) return;
@@ -1100,8 +1103,14 @@ void World::sweep(Body& body, Vec2 before) {
         // core radius to find the surfaces the core reaches at its end.
         const Vec2 reachEnd = c1 + move * (core / std::sqrt(len2));
         cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cv(c0), cv(reachEnd), 1.0, sweepCandidate, &hit);
-        // Kinematic shapes: those of the moving shapes' index whose boxes meet the move's.
-        if (sweepKinematic_) cpSpatialIndexQuery(space_->dynamicShapes, nullptr, box, kinematicCandidate, &hit);
+        // Kinematic shapes whose boxes meet the move's: a few are looked at one by one, which
+        // costs less than a walk of the moving shapes' index; many are found through it.
+        if (kinematicSolids_.size() <= kKinematicScan) {
+            for (cpShape* k : kinematicSolids_)
+                if (cpBBIntersects(box, k->bb)) sweepCandidate(nullptr, k, &hit);
+        } else {
+            cpSpatialIndexQuery(space_->dynamicShapes, nullptr, box, kinematicCandidate, &hit);
+        }
         if (hit.alpha > 1.0) continue;
         const Vec2 n = vv(hit.normal);
         const double approach = -move.dot(n);

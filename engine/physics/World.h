@@ -373,8 +373,8 @@ private:
     SolverHook* hook_ = nullptr;
     cpBody* hookBodies_[2] = {nullptr, nullptr};
     std::vector<Roll> rolls_;
-    bool sweepKinematic_ = false;            // a kinematic body with solid shapes moves in this step
-    std::uint64_t sweepKinematicStamp_ = 0;  // the Shape::stateStamp it was found at
+    std::vector<cpShape*> kinematicSolids_;  // the solid shapes of kinematic bodies in this step
+    std::uint64_t sweepKinematicStamp_ = 0;  // the Shape::stateStamp they were found at
     std::vector<std::unique_ptr<PairState>> pairPool_;
     std::vector<PairState*> freePairs_;
 };

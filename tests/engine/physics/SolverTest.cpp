@@ -156,6 +156,30 @@ TEST(ContinuousCollision, SweptByTheShapesItHasNow) {
     }
 }
 
+// A fast ball is swept against a thin kinematic slab whether the world has few kinematic
+// shapes (looked at one by one) or many (found through the index of moving shapes).
+TEST(ContinuousCollision, KinematicSlabStopsAFastBallAmongFewOrManyKinematicShapes) {
+    for (int others : {0, 100}) {
+        World world({0, 0});
+        auto slab = Body::make(BodyType::Kinematic);
+        slab->addShape(Polygon::rect(-200, 0, 400, 1, floorMaterial(), floorFilter()));
+        world.add(slab);
+        for (int i = 0; i < others; ++i) {
+            auto post = Body::make(BodyType::Kinematic, {1000.0 + 30.0 * i, 500});
+            post->addShape(Polygon::box(10, 10));
+            world.add(post);
+        }
+        auto ball = Body::make(BodyType::Dynamic, {0, -102.5});
+        ball->addShape(Circle::make(2));
+        world.add(ball);
+        for (int i = 0; i < 40; ++i) {
+            ball->setVelocity({0, 10.0 / kStep});
+            gameStep(world);
+        }
+        EXPECT_LT(ball->position().y, 0.0) << others << " other kinematic shapes";
+    }
+}
+
 // A liquid droplet half-way down a sponge (which it passes by filter) turns to ice: the
 // pairs that begin deep inside each other must not blow the ring apart (one large block
 // sent balls off at 5 700 units/s and the ring out to a radius of 220). Sponges of one
