@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "engine/physics/Body.h"
@@ -12,14 +13,17 @@
 
 namespace engine::physics {
 
-// Our constraint class: Chipmunk calls these from its solver; they forward to the joint.
+// Our constraint class: Chipmunk calls these from its solver; they forward to the joint. The
+// owner lies just before the constraint, beside the class pointer that Chipmunk reads first.
 struct JointConstraint {
-    cpConstraint base;
     Joint* owner;
+    cpConstraint base;
 };
 
 namespace {
-Joint* ownerOf(cpConstraint* c) { return reinterpret_cast<JointConstraint*>(c)->owner; }
+Joint* ownerOf(cpConstraint* c) {
+    return reinterpret_cast<JointConstraint*>(reinterpret_cast<char*>(c) - offsetof(JointConstraint, base))->owner;
+}
 void preStepImpl(cpConstraint* c, cpFloat dt) { ownerOf(c)->preStep(dt); }
 void applyCachedImpl(cpConstraint* c, cpFloat coef) { ownerOf(c)->warmStart(coef); }
 void applyImpulseImpl(cpConstraint* c, cpFloat dt) { ownerOf(c)->solve(dt); }
@@ -283,8 +287,8 @@ void PivotJoint::setAnchor2(Vec2 a) {
 }
 
 void PivotJoint::preStep(double dt) {
-    cpBody* a = constraint()->a;
-    cpBody* b = constraint()->b;
+    cpBody* a = a_ = constraint()->a;
+    cpBody* b = b_ = constraint()->b;
     on_ = active();
     maxJ_ = maxImpulse(dt);
     if (!on_) {
@@ -300,15 +304,15 @@ void PivotJoint::preStep(double dt) {
 
 void PivotJoint::warmStart(double coef) {
     if (!on_) return;
-    applyPair(constraint()->a, constraint()->b, r1_, r2_, jAcc_ * coef);
+    applyPair(a_, b_, r1_, r2_, jAcc_ * coef);
 }
 
 void PivotJoint::clearImpulse() { jAcc_ = {}; }
 
 void PivotJoint::solve(double) {
     if (!on_) return;
-    cpBody* a = constraint()->a;
-    cpBody* b = constraint()->b;
+    cpBody* a = a_;
+    cpBody* b = b_;
     Vec2 rhs = relVel(a, b, r1_, r2_) + c_err_ * soft_.biasRate;
     Vec2 m{k11_ * rhs.x + k12_ * rhs.y, k21_ * rhs.x + k22_ * rhs.y};
     Vec2 j = -m * soft_.massScale - jAcc_ * soft_.impulseScale;
@@ -347,8 +351,8 @@ void DistanceJoint::setJointMax(double v) {
 }
 
 void DistanceJoint::preStep(double dt) {
-    cpBody* a = constraint()->a;
-    cpBody* b = constraint()->b;
+    cpBody* a = a_ = constraint()->a;
+    cpBody* b = b_ = constraint()->b;
     maxJ_ = maxImpulse(dt);
     side_ = 0;
     if (!active()) {
@@ -380,15 +384,15 @@ void DistanceJoint::preStep(double dt) {
 // An inactive joint has side 0 from its pre-step (nothing changes a joint during the solve).
 void DistanceJoint::warmStart(double coef) {
     if (side_ == 0) return;
-    applyPair(constraint()->a, constraint()->b, r1_, r2_, n_ * (jAcc_ * coef));
+    applyPair(a_, b_, r1_, r2_, n_ * (jAcc_ * coef));
 }
 
 void DistanceJoint::clearImpulse() { jAcc_ = 0.0; }
 
 void DistanceJoint::solve(double) {
     if (side_ == 0) return;
-    cpBody* a = constraint()->a;
-    cpBody* b = constraint()->b;
+    cpBody* a = a_;
+    cpBody* b = b_;
     double vn = relVel(a, b, r1_, r2_).dot(n_);
     double lambda = -soft_.massScale * mass_ * (vn + soft_.biasRate * err_) - soft_.impulseScale * jAcc_;
     double old = jAcc_;
@@ -434,11 +438,13 @@ void LineJoint::setJointMax(double v) {
 }
 
 void LineJoint::preStep(double dt) {
-    cpBody* a = constraint()->a;
-    cpBody* b = constraint()->b;
+    cpBody* a = a_ = constraint()->a;
+    cpBody* b = b_ = constraint()->b;
     dt_ = dt;
     side_ = 0;
-    if (!active()) {
+    on_ = active();
+    maxJ_ = maxImpulse(dt);
+    if (!on_) {
         jPerp_ = jAxis_ = 0.0;
         return;
     }
@@ -471,17 +477,17 @@ void LineJoint::preStep(double dt) {
 }
 
 void LineJoint::warmStart(double coef) {
-    if (!active()) return;
-    applyPair(constraint()->a, constraint()->b, rA_, r2_, (perp_ * jPerp_ + axis_ * jAxis_) * coef);
+    if (!on_) return;
+    applyPair(a_, b_, rA_, r2_, (perp_ * jPerp_ + axis_ * jAxis_) * coef);
 }
 
 void LineJoint::clearImpulse() { jPerp_ = jAxis_ = 0.0; }
 
 void LineJoint::solve(double) {
-    if (!active()) return;
-    cpBody* a = constraint()->a;
-    cpBody* b = constraint()->b;
-    double maxJ = maxImpulse(dt_);
+    if (!on_) return;
+    cpBody* a = a_;
+    cpBody* b = b_;
+    const double maxJ = maxJ_;
     {
         double vn = relVel(a, b, rA_, r2_).dot(perp_);
         double lambda = -soft_.massScale * massPerp_ * (vn + soft_.biasRate * errPerp_) - soft_.impulseScale * jPerp_;

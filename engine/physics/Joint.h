@@ -7,6 +7,7 @@
 
 #include "engine/physics/Types.h"
 
+struct cpBody;
 struct cpConstraint;
 
 namespace engine::physics {
@@ -122,7 +123,9 @@ public:
     PivotJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2);
 
 private:
-    // What the solver reads on every iteration first, together.
+    // What the solver reads on every iteration, together (the bodies as of this step's pre-step).
+    cpBody* a_ = nullptr;
+    cpBody* b_ = nullptr;
     Vec2 r1_, r2_, c_err_, jAcc_;
     double k11_ = 0, k12_ = 0, k21_ = 0, k22_ = 0;  // inverse of the effective-mass tensor
     Softness soft_;
@@ -154,7 +157,9 @@ public:
     DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn, double mx);
 
 private:
-    // What the solver reads on every iteration first, together.
+    // What the solver reads on every iteration, together (the bodies as of this step's pre-step).
+    cpBody* a_ = nullptr;
+    cpBody* b_ = nullptr;
     Vec2 r1_, r2_, n_;
     double mass_ = 0, err_ = 0, jAcc_ = 0;
     Softness soft_;
@@ -190,13 +195,18 @@ public:
     LineJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir, double mn, double mx);
 
 private:
-    Vec2 anchor1_, anchor2_, direction_;
-    double min_, max_;
+    // What the solver reads on every iteration, together (the bodies as of this step's pre-step).
+    cpBody* a_ = nullptr;
+    cpBody* b_ = nullptr;
     Vec2 rA_, r2_, axis_, perp_;
     double massPerp_ = 0, massAxis_ = 0, errPerp_ = 0, errAxis_ = 0, jPerp_ = 0, jAxis_ = 0;
-    int side_ = 0;
     Softness soft_;
+    double maxJ_ = 0.0;  // the largest impulse of this step
+    int side_ = 0;
+    bool on_ = false;  // active in this step
     double dt_ = 0.0;
+    Vec2 anchor1_, anchor2_, direction_;
+    double min_, max_;
 };
 
 // Holds the anchors together and the relative rotation at its value when made.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <numbers>
@@ -40,18 +39,50 @@ struct ListenerEntry {
 // were gathered from changes: the listeners of that event and kind (one added or removed),
 // the callback types of the two shapes and their bodies (by their sets' stamps), the bodies
 // themselves, the owners of the shapes and bodies and the kind of interaction.
+//
+// What a listener's match depends on besides the listener: the stamps of the callback-type
+// sets of the two shapes and their bodies, the bodies and the owners of all four.
+struct PairSides {
+    std::uint64_t stamps[4] = {0, 0, 0, 0};
+    const Body* bodies[2] = {nullptr, nullptr};
+    Owner owners[4] = {nullptr, nullptr, nullptr, nullptr};
+
+    static PairSides of(const Shape& a, const Shape& b) {
+        PairSides s;
+        const Body* ba = a.body();
+        const Body* bb = b.body();
+        s.stamps[0] = a.cbTypes().stamp();
+        s.stamps[1] = ba ? ba->cbTypes().stamp() : 0;
+        s.stamps[2] = b.cbTypes().stamp();
+        s.stamps[3] = bb ? bb->cbTypes().stamp() : 0;
+        s.bodies[0] = ba;
+        s.bodies[1] = bb;
+        s.owners[0] = a.owner();
+        s.owners[1] = ba ? ba->owner() : nullptr;
+        s.owners[2] = b.owner();
+        s.owners[3] = bb ? bb->owner() : nullptr;
+        return s;
+    }
+    bool operator==(const PairSides& o) const {
+        return std::equal(stamps, stamps + 4, o.stamps) && bodies[0] == o.bodies[0] && bodies[1] == o.bodies[1] &&
+               std::equal(owners, owners + 4, o.owners);
+    }
+};
+
 template <class L>
 struct PairListeners {
     std::uint64_t version = 0;  // one more than the bucket's version when gathered; 0: nothing kept
     InteractionType kind = InteractionType::Collision;
-    std::uint64_t stamps[4] = {0, 0, 0, 0};
-    const Body* bodies[2] = {nullptr, nullptr};
-    Owner owners[4] = {nullptr, nullptr, nullptr, nullptr};
+    PairSides sides;
     std::vector<ListenerEntry<L>*> entries;
+    // How each entry matched the pair when gathered (matchCode), so that the pair's events
+    // need not match them again while its sides stay as they were.
+    std::vector<std::uint8_t> codes;
 
     void forget() {
         version = 0;
         entries.clear();
+        codes.clear();
     }
 };
 
@@ -253,6 +284,24 @@ std::optional<ListenerMatch> matchListener(const L& l, Shape& a, Shape& b) {
     return std::nullopt;
 }
 
+// A match told by the order of the shapes and whether each side matched as its shape or as
+// its body; 0: no match.
+constexpr std::uint8_t kMatched = 1, kSwapped = 2, kFirstAsShape = 4, kSecondAsShape = 8;
+
+std::uint8_t matchCode(const std::optional<ListenerMatch>& m, const Shape& a) {
+    if (!m) return 0;
+    return static_cast<std::uint8_t>(kMatched | (m->shape1 == &a ? 0 : kSwapped) | (m->int1.isShape() ? kFirstAsShape : 0) |
+                                     (m->int2.isShape() ? kSecondAsShape : 0));
+}
+
+std::optional<ListenerMatch> fromCode(std::uint8_t code, Shape& a, Shape& b) {
+    if (!(code & kMatched)) return std::nullopt;
+    Shape* s1 = (code & kSwapped) ? &b : &a;
+    Shape* s2 = (code & kSwapped) ? &a : &b;
+    auto side = [](Shape* s, bool asShape) { return asShape ? Interactor{s, s->body()} : Interactor{nullptr, s->body()}; };
+    return ListenerMatch{s1, s2, side(s1, code & kFirstAsShape), side(s2, code & kSecondAsShape)};
+}
+
 Vec2 normalFor(cpArbiter* arb, const Shape* first) {
     if (!arb || arb->count == 0) return {};
     Vec2 n = vv(arb->n);
@@ -311,8 +360,11 @@ struct World::ListenerTable {
     std::size_t removed = 0;
     std::uint64_t next = 0;
     std::uint64_t version[kBuckets] = {};
-    std::uint64_t clock = 0;                  // versions are drawn from one count, so no two are ever equal
-    std::deque<std::vector<Entry*>> scratch;  // one gathering list per dispatch depth
+    std::uint64_t clock = 0;  // versions are drawn from one count, so no two are ever equal
+    // One gathering list and its match codes per dispatch depth (each in a place of its own,
+    // so a deeper dispatch that adds one leaves the shallower ones where they are).
+    std::vector<std::unique_ptr<std::vector<Entry*>>> scratch;
+    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> codeScratch;
     std::vector<std::uint32_t> sideA, sideB;  // the types of the two sides of the pair gathered for
 
     static std::uint64_t key(std::uint32_t first, std::uint32_t second) { return (std::uint64_t(first) << 32) | second; }
@@ -437,9 +489,22 @@ struct World::ListenerTable {
 
     std::size_t count() const { return all.size() - removed; }
 
-    std::vector<Entry*>& scratchAt(int depth) {
-        while (static_cast<int>(scratch.size()) <= depth) scratch.emplace_back();
-        return scratch[static_cast<std::size_t>(depth)];
+    template <class T>
+    static std::vector<T>& at(std::vector<std::unique_ptr<std::vector<T>>>& lists, int depth) {
+        const auto d = static_cast<std::size_t>(depth);
+        while (lists.size() <= d) lists.push_back(std::make_unique<std::vector<T>>());
+        return *lists[d];
+    }
+    std::vector<Entry*>& scratchAt(int depth) { return at(scratch, depth); }
+    std::vector<std::uint8_t>& codesAt(int depth) { return at(codeScratch, depth); }
+
+    // Into `entries` and `codes`: the listeners kept with a pair for an event and how they match it.
+    void takeKept(PairListeners<L>& k, int event, InteractionType kind, Shape& a, Shape& b, std::vector<Entry*>& entries,
+                  std::vector<std::uint8_t>& codes, PairSides& sides) {
+        const auto& held = kept(k, event, kind, a, b);
+        entries.assign(held.entries.begin(), held.entries.end());
+        codes.assign(held.codes.begin(), held.codes.end());
+        sides = held.sides;
     }
 
     static void typesOf(const Shape& s, std::vector<std::uint32_t>& out) {
@@ -498,25 +563,17 @@ struct World::ListenerTable {
 
     // The listeners kept with a pair for an event, gathered again when what they were gathered
     // from has changed.
-    const std::vector<Entry*>& kept(PairListeners<L>& k, int event, InteractionType kind, const Shape& a, const Shape& b) {
+    const PairListeners<L>& kept(PairListeners<L>& k, int event, InteractionType kind, Shape& a, Shape& b) {
         const std::uint64_t now = version[bucket(event, kind)] + 1;  // kept lists hold 0 when empty
-        const Body* ba = a.body();
-        const Body* bb = b.body();
-        const std::uint64_t stamps[4] = {a.cbTypes().stamp(), ba ? ba->cbTypes().stamp() : 0, b.cbTypes().stamp(),
-                                         bb ? bb->cbTypes().stamp() : 0};
-        Owner owners[4];
-        ownersOf(a, b, owners);
-        if (k.version == now && k.kind == kind && k.bodies[0] == ba && k.bodies[1] == bb &&
-            std::equal(stamps, stamps + 4, k.stamps) && std::equal(owners, owners + 4, k.owners))
-            return k.entries;
+        const PairSides sides = PairSides::of(a, b);
+        if (k.version == now && k.kind == kind && k.sides == sides) return k;
         gather(event, kind, a, b, k.entries);
+        k.codes.clear();
+        for (const Entry* e : k.entries) k.codes.push_back(matchCode(matchListener(*e->listener, a, b), a));
         k.version = now;
         k.kind = kind;
-        k.bodies[0] = ba;
-        k.bodies[1] = bb;
-        std::copy(stamps, stamps + 4, k.stamps);
-        std::copy(owners, owners + 4, k.owners);
-        return k.entries;
+        k.sides = sides;
+        return k;
     }
 };
 
@@ -1188,8 +1245,8 @@ void World::solverPreStep(double) {
                 ps->rollAcc[side] = 0.0;
                 continue;
             }
-            rolls_.push_back(Roll{arb->contacts, arb->count, ps, self, other, ps->rollMuRadius[side], 1.0 / k, ps->rollAcc[side],
-                                  side, otherMoves});
+            rolls_.push_back(Roll{arb->contacts, arb->count, side, ps, &self->w, &other->w, self->i_inv,
+                                  otherMoves ? other->i_inv : 0.0, ps->rollMuRadius[side], 1.0 / k, ps->rollAcc[side]});
         }
     }
 }
@@ -1197,8 +1254,8 @@ void World::solverPreStep(double) {
 void World::solverWarmStart(double coef) {
     for (Roll& r : rolls_) {
         r.acc *= coef;
-        r.self->w += r.self->i_inv * r.acc;
-        if (r.otherMoves) r.other->w -= r.other->i_inv * r.acc;
+        *r.selfW += r.selfInv * r.acc;
+        if (r.otherInv != 0.0) *r.otherW -= r.otherInv * r.acc;
     }
 }
 
@@ -1207,12 +1264,12 @@ void World::solverIterate() {
         double jn = 0.0;
         for (int i = 0; i < r.count; ++i) jn += r.contacts[i].jnAcc;
         double limit = r.muRadius * std::max(0.0, jn);
-        double wrel = r.self->w - r.other->w;
+        double wrel = *r.selfW - *r.otherW;
         double next = std::clamp(r.acc - wrel * r.mass, -limit, limit);
         double j = next - r.acc;
         r.acc = next;
-        r.self->w += r.self->i_inv * j;
-        if (r.otherMoves) r.other->w -= r.other->i_inv * j;
+        *r.selfW += r.selfInv * j;
+        if (r.otherInv != 0.0) *r.otherW -= r.otherInv * j;
     }
 }
 
@@ -1262,21 +1319,26 @@ void World::dispatch(CbEvent event, PairState& pair, cpArbiter* arb) {
     Shape& b = *pair.b;
     const InteractionType kind = pair.kind;
     auto& found = listeners_->scratchAt(dispatchDepth_);
-    if (event == CbEvent::Ongoing) {
-        const auto& kept = listeners_->kept(pair.ongoing, static_cast<int>(event), kind, a, b);
-        if (kept.empty()) return;
-        found.assign(kept.begin(), kept.end());
+    auto& codes = listeners_->codesAt(dispatchDepth_);
+    PairSides sides;
+    const bool coded = event == CbEvent::Ongoing;
+    if (coded) {
+        listeners_->takeKept(pair.ongoing, static_cast<int>(event), kind, a, b, found, codes, sides);
     } else {
         listeners_->gather(static_cast<int>(event), kind, a, b, found);
-        if (found.empty()) return;
     }
+    if (found.empty()) return;
     ++dispatchDepth_;
     // Entries stay in place until no dispatch runs, so the list holds while handlers change it.
-    for (const auto* e : found) {
+    // The kept matches hold until a handler changes a side; the listeners after it match anew.
+    bool handled = false;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const auto* e = found[i];
         if (e->removed) continue;
         InteractionListener& l = *e->listener;
-        auto m = matchListener(l, a, b);
+        auto m = coded && (!handled || PairSides::of(a, b) == sides) ? fromCode(codes[i], a, b) : matchListener(l, a, b);
         if (!m) continue;
+        handled = true;
         InteractionCallback cb;
         cb.event = event;
         cb.type = kind;
@@ -1303,16 +1365,20 @@ std::optional<PreFlag> World::askPre(PairState& pair, cpArbiter* arb) {
     Shape& a = *pair.a;
     Shape& b = *pair.b;
     const InteractionType kind = pair.kind;
-    const auto& kept = preListeners_->kept(pair.pre, 0, kind, a, b);
-    if (kept.empty()) return result;
     auto& found = preListeners_->scratchAt(dispatchDepth_);
-    found.assign(kept.begin(), kept.end());
+    auto& codes = preListeners_->codesAt(dispatchDepth_);
+    PairSides sides;
+    preListeners_->takeKept(pair.pre, 0, kind, a, b, found, codes, sides);
+    if (found.empty()) return result;
     ++dispatchDepth_;
-    for (const auto* e : found) {
+    bool handled = false;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const auto* e = found[i];
         if (e->removed) continue;
         PreListener& l = *e->listener;
-        auto m = matchListener(l, a, b);
+        auto m = !handled || PairSides::of(a, b) == sides ? fromCode(codes[i], a, b) : matchListener(l, a, b);
         if (!m) continue;
+        handled = true;
         PreCallback cb;
         cb.type = kind;
         cb.int1 = m->int1;

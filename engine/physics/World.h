@@ -361,14 +361,15 @@ private:
     struct Roll {
         const cpContact* contacts;  // the arbiter's, whose normal impulses limit the roll's
         int count;
+        int side;
         PairState* pair;
-        cpBody* self;
-        cpBody* other;
+        double* selfW;  // the angular velocities of the circle's body and of the other body
+        double* otherW;
+        double selfInv;   // their inverse moments; 0 for an other body that does not move
+        double otherInv;  // (or cannot turn), which the opposite impulse then leaves alone
         double muRadius;
         double mass;  // inverse of the summed inverse moments
         double acc;   // the accumulated impulse, the pair's again after the step
-        int side;
-        bool otherMoves;  // a dynamic body, which takes the opposite impulse
     };
     SolverHook* hook_ = nullptr;
     cpBody* hookBodies_[2] = {nullptr, nullptr};
