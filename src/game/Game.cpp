@@ -1046,10 +1046,10 @@ Game::EndResult Game::storeResult(bool isWin) {
     r.atoms = g_content->hoPoint ? g_content->hoPoint->endHO() : std::vector<std::string>{};
     const auto& modes = *gameModeManager_;
     auto* levels = Options::levelsModel.get();
-    const std::string level = r.level.id();
+    const LevelRef level = r.level;
     const std::string mode = modes.gameModeType();
-    const LevelsModel::CupOfTime cupOf = [ref = r.level, mode](double seconds) {
-        return Options::configModel ? GameCupType::getNowCupType(*Options::configModel, ref, mode, seconds) : 0;
+    const LevelsModel::CupOfTime cupOf = [level, mode](double seconds) {
+        return Options::configModel ? GameCupType::getNowCupType(*Options::configModel, level, mode, seconds) : 0;
     };
     if (isWin && levels) {
         if (modes.isNormalType()) {

@@ -15,10 +15,7 @@ using Value = SharedObjectModel::Value;
 LevelsModel::LevelsModel(engine::runtime::LocalStores& stores) : SharedObjectModel(std::string(OFFLINE_LEVELS), stores) {}
 LevelsModel::LevelsModel() : SharedObjectModel(std::string(OFFLINE_LEVELS)) {}
 
-std::string LevelsModel::getNextLevel(std::string_view levelID) { return LevelRef::nextId(levelID); }
-std::string LevelsModel::getPrevLevel(std::string_view levelID) { return std::to_string(LevelRef::numberOr0(levelID) - 1); }
-
-void LevelsModel::savePart(std::string_view part, const Value& value, std::string_view levelID) {
+void LevelsModel::savePart(std::string_view part, const Value& value, const LevelRef& levelID) {
     Value record = getGameResult(levelID);
     if (!record.is_object()) record = Value::object();
     record[std::string(part)] = value;
@@ -57,7 +54,7 @@ Value LevelsModel::betterCup(const Value& stored, int seconds, bool lowerIsBette
     return record;
 }
 
-LevelsModel::WinChange LevelsModel::recordNormalWin(std::string_view levelID, const std::vector<std::string>& atoms, int seconds,
+LevelsModel::WinChange LevelsModel::recordNormalWin(const LevelRef& levelID, const std::vector<std::string>& atoms, int seconds,
                                                     const CupOfTime& cupOf) {
     WinChange change;
     const Value stored = getNormalGameResult(levelID);
@@ -75,7 +72,7 @@ LevelsModel::WinChange LevelsModel::recordNormalWin(std::string_view levelID, co
     return change;
 }
 
-LevelsModel::WinChange LevelsModel::recordSmallLightWin(std::string_view levelID, int count, bool all, int seconds,
+LevelsModel::WinChange LevelsModel::recordSmallLightWin(const LevelRef& levelID, int count, bool all, int seconds,
                                                         const CupOfTime& cupOf) {
     WinChange change;
     count = std::max(0, count);
@@ -96,77 +93,76 @@ LevelsModel::WinChange LevelsModel::recordSmallLightWin(std::string_view levelID
     return change;
 }
 
-void LevelsModel::saveNormalGameResult(const Value& atoms, std::string_view levelID) {
+void LevelsModel::saveNormalGameResult(const Value& atoms, const LevelRef& levelID) {
     savePart(NORMAL_GAME_PARAM_NAME, atoms, levelID);
 }
-void LevelsModel::saveSmallLightGameResult(const Value& record, std::string_view levelID) {
+void LevelsModel::saveSmallLightGameResult(const Value& record, const LevelRef& levelID) {
     savePart(SMALL_LIGHT_GAME_PARAM_NAME, record, levelID);
 }
-void LevelsModel::saveNormalGameCupResult(const Value& record, std::string_view levelID) {
+void LevelsModel::saveNormalGameCupResult(const Value& record, const LevelRef& levelID) {
     savePart(NORMAL_GAME_CUP_PARAM_NAME, record, levelID);
 }
-void LevelsModel::saveSmallLightGameCupResult(const Value& record, std::string_view levelID) {
+void LevelsModel::saveSmallLightGameCupResult(const Value& record, const LevelRef& levelID) {
     savePart(SMALL_LIGHT_GAME_CUP_PARAM_NAME, record, levelID);
 }
 
-void LevelsModel::saveGameResult(const Value& record, std::string_view levelID) {
-    flushData(levelID, record);
-    dispatchEvent("change", std::string(levelID));
+void LevelsModel::saveGameResult(const Value& record, const LevelRef& levelID) {
+    const std::string id = levelID.id();  // the store's key and the event's data
+    flushData(id, record);
+    dispatchEvent("change", id);
 }
 
-Value LevelsModel::getGameResult(std::string_view levelID) const {
-    const Value* record = find(levelID);
+Value LevelsModel::getGameResult(const LevelRef& levelID) const {
+    const Value* record = find(levelID.id());
     return record ? *record : Value();
 }
 
-Value LevelsModel::getPart(std::string_view levelID, std::string_view part) const {
-    const Value* record = find(levelID);
+Value LevelsModel::getPart(const LevelRef& levelID, std::string_view part) const {
+    const Value* record = find(levelID.id());
     if (!record || !record->is_object()) return Value();
     auto it = record->find(part);
     return it == record->end() ? Value() : *it;
 }
 
-Value LevelsModel::getNormalGameResult(std::string_view levelID) const { return getPart(levelID, NORMAL_GAME_PARAM_NAME); }
-Value LevelsModel::getSmallLightGameResult(std::string_view levelID) const {
+Value LevelsModel::getNormalGameResult(const LevelRef& levelID) const { return getPart(levelID, NORMAL_GAME_PARAM_NAME); }
+Value LevelsModel::getSmallLightGameResult(const LevelRef& levelID) const {
     return getPart(levelID, SMALL_LIGHT_GAME_PARAM_NAME);
 }
-Value LevelsModel::getNormalGameCupResult(std::string_view levelID) const { return getPart(levelID, NORMAL_GAME_CUP_PARAM_NAME); }
-Value LevelsModel::getSmallLightGameCupResult(std::string_view levelID) const {
+Value LevelsModel::getNormalGameCupResult(const LevelRef& levelID) const { return getPart(levelID, NORMAL_GAME_CUP_PARAM_NAME); }
+Value LevelsModel::getSmallLightGameCupResult(const LevelRef& levelID) const {
     return getPart(levelID, SMALL_LIGHT_GAME_CUP_PARAM_NAME);
 }
 
-int LevelsModel::getNormalStarsCount(std::string_view levelID) const {
+int LevelsModel::getNormalStarsCount(const LevelRef& levelID) const {
     Value atoms = getNormalGameResult(levelID);
     return atoms.is_array() && atoms.size() >= 3 ? 1 : 0;
 }
 
-int LevelsModel::getSmallLightStarsCount(std::string_view levelID) const {
+int LevelsModel::getSmallLightStarsCount(const LevelRef& levelID) const {
     Value record = getSmallLightGameResult(levelID);
     if (!record.is_object()) return 0;
     auto star = record.find("star");
     return star != record.end() && star->is_boolean() && star->get<bool>() ? 1 : 0;
 }
 
-int LevelsModel::getStarsCount(std::string_view levelID) const {
+int LevelsModel::getStarsCount(const LevelRef& levelID) const {
     return getNormalStarsCount(levelID) + getSmallLightStarsCount(levelID);
 }
 
 double LevelsModel::starCountAll() const {
     double total = 0;
     const int last = frontier();
-    std::string id = "1";
-    for (int i = 0; i < MAX_LVL_COUNT; ++i, id = getNextLevel(id))
-        if (!isLockAt(id, last)) total += getStarsCount(id);
+    for (LevelRef level{1}; level.number <= MAX_LVL_COUNT; level = level.next())
+        if (!isLockAt(level, last)) total += getStarsCount(level);
     return std::floor(total);
 }
 
 double LevelsModel::atomCountAll() const {
     double total = 0;
     const int last = frontier();
-    std::string id = "1";
-    for (int i = 0; i < MAX_LVL_COUNT; ++i, id = getNextLevel(id)) {
-        if (isLockAt(id, last)) continue;
-        Value atoms = getNormalGameResult(id);
+    for (LevelRef level{1}; level.number <= MAX_LVL_COUNT; level = level.next()) {
+        if (isLockAt(level, last)) continue;
+        Value atoms = getNormalGameResult(level);
         if (atoms.is_array()) total += static_cast<double>(atoms.size());
     }
     return std::floor(total);
@@ -174,11 +170,8 @@ double LevelsModel::atomCountAll() const {
 
 int LevelsModel::frontier() const { return ProgressModel(stores()).currentLevelInt(); }
 
-bool LevelsModel::isLock(std::string_view levelID) const { return isLockAt(levelID, frontier()); }
+bool LevelsModel::isLock(const LevelRef& levelID) const { return isLockAt(levelID, frontier()); }
 
-bool LevelsModel::isLockAt(std::string_view levelID, int frontierLevel) {
-    const auto n = LevelRef::numberOf(levelID);
-    return n && *n > frontierLevel;
-}
+bool LevelsModel::isLockAt(const LevelRef& levelID, int frontierLevel) { return levelID.number > frontierLevel; }
 
 }  // namespace tristate

@@ -5,13 +5,14 @@
 //   "smallLight":    {"star": every firefly rescued, "count": fireflies rescued}
 //   "smallLightCup": {"a": seconds, "cup": 0..3}
 // The normal star needs 3 or more atoms; the firefly star "star" true.
-// Saving a record raises "change" with the level id as data.
+// Saving a record raises "change" with the level id (text) as data.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "com/utility/LevelRef.h"
 #include "models/SharedObjectModel.h"
 
 namespace tristate {
@@ -47,44 +48,44 @@ public:
     // A win of the normal mode: the collected atoms replace the stored list when it is shorter
     // (or missing); with all three atoms the cup record keeps the lowest time, and its cup
     // never falls.
-    WinChange recordNormalWin(std::string_view levelID, const std::vector<std::string>& atoms, int seconds,
+    WinChange recordNormalWin(const LevelRef& levelID, const std::vector<std::string>& atoms, int seconds,
                               const CupOfTime& cupOf);
     // A win of the firefly mode with `count` rescued (`all`: every firefly): the record is
     // replaced when the count is higher or the star is new, and a star once earned stays; when
     // all are rescued the cup record keeps the highest remaining time, and its cup never falls.
-    WinChange recordSmallLightWin(std::string_view levelID, int count, bool all, int seconds, const CupOfTime& cupOf);
+    WinChange recordSmallLightWin(const LevelRef& levelID, int count, bool all, int seconds, const CupOfTime& cupOf);
 
     explicit LevelsModel(engine::runtime::LocalStores& stores);
     LevelsModel();
 
-    // The decimal text of the id's number plus one; an id that is not a number counts as 0.
-    static std::string getNextLevel(std::string_view levelID);
-    static std::string getPrevLevel(std::string_view levelID);
+    // The level after and before (in the normal mode).
+    static LevelRef getNextLevel(const LevelRef& levelID) { return levelID.next(); }
+    static LevelRef getPrevLevel(const LevelRef& levelID) { return LevelRef{levelID.number - 1}; }
 
-    void saveNormalGameResult(const Value& atoms, std::string_view levelID);
-    void saveSmallLightGameResult(const Value& record, std::string_view levelID);
-    void saveNormalGameCupResult(const Value& record, std::string_view levelID);
-    void saveSmallLightGameCupResult(const Value& record, std::string_view levelID);
-    // Stores the record under the level id, then raises "change" with the id.
-    void saveGameResult(const Value& record, std::string_view levelID);
+    void saveNormalGameResult(const Value& atoms, const LevelRef& levelID);
+    void saveSmallLightGameResult(const Value& record, const LevelRef& levelID);
+    void saveNormalGameCupResult(const Value& record, const LevelRef& levelID);
+    void saveSmallLightGameCupResult(const Value& record, const LevelRef& levelID);
+    // Stores the record under the level's id, then raises "change" with the id.
+    void saveGameResult(const Value& record, const LevelRef& levelID);
 
     // The stored record or part; null when the level has none.
-    Value getGameResult(std::string_view levelID) const;
-    Value getNormalGameResult(std::string_view levelID) const;
-    Value getSmallLightGameResult(std::string_view levelID) const;
-    Value getNormalGameCupResult(std::string_view levelID) const;
-    Value getSmallLightGameCupResult(std::string_view levelID) const;
+    Value getGameResult(const LevelRef& levelID) const;
+    Value getNormalGameResult(const LevelRef& levelID) const;
+    Value getSmallLightGameResult(const LevelRef& levelID) const;
+    Value getNormalGameCupResult(const LevelRef& levelID) const;
+    Value getSmallLightGameCupResult(const LevelRef& levelID) const;
 
-    int getNormalStarsCount(std::string_view levelID) const;
-    int getSmallLightStarsCount(std::string_view levelID) const;
-    int getStarsCount(std::string_view levelID) const;
+    int getNormalStarsCount(const LevelRef& levelID) const;
+    int getSmallLightStarsCount(const LevelRef& levelID) const;
+    int getStarsCount(const LevelRef& levelID) const;
 
     // Totals over the levels "1" to MAX_LVL_COUNT that are not locked.
     double starCountAll() const;
     double atomCountAll() const;
 
-    // The id's number is beyond the progress frontier (never for ids that are not numbers).
-    bool isLock(std::string_view levelID) const;
+    // The level is beyond the progress frontier.
+    bool isLock(const LevelRef& levelID) const;
     bool isSecretLevel(std::string_view) const { return true; }
     double maxLevel() const { return MAX_LVL_COUNT; }
 
@@ -94,13 +95,13 @@ private:
     static constexpr std::string_view SMALL_LIGHT_GAME_PARAM_NAME = "smallLight";
     static constexpr std::string_view SMALL_LIGHT_GAME_CUP_PARAM_NAME = "smallLightCup";
 
-    void savePart(std::string_view part, const Value& value, std::string_view levelID);
+    void savePart(std::string_view part, const Value& value, const LevelRef& levelID);
     // Keeps the better of the stored and the new time (lower or higher) and the higher cup.
     Value betterCup(const Value& stored, int seconds, bool lowerIsBetter, const CupOfTime& cupOf) const;
-    Value getPart(std::string_view levelID, std::string_view part) const;
+    Value getPart(const LevelRef& levelID, std::string_view part) const;
     // currentLevelInt of the progress store in the same folder.
     int frontier() const;
-    static bool isLockAt(std::string_view levelID, int frontierLevel);
+    static bool isLockAt(const LevelRef& levelID, int frontierLevel);
 };
 
 }  // namespace tristate

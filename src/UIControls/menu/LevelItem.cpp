@@ -54,7 +54,11 @@ std::shared_ptr<display::DisplayObject> Atom::make(bool type, int index, int sca
 
 LevelItem::LevelItem(std::string upStateName, std::string text, std::string lvlName, std::shared_ptr<display::Sprite> parentBg,
                      bool isSmallLight)
-    : _text(std::move(text)), _lvlName(std::move(lvlName)), _isSmallLight(isSmallLight), _parentBg(std::move(parentBg)) {
+    : _text(std::move(text)),
+      _lvlName(std::move(lvlName)),
+      level_(LevelRef::parse(_lvlName)),
+      _isSmallLight(isSmallLight),
+      _parentBg(std::move(parentBg)) {
     _upStateName = upStateName.empty() ? randomName(OPEN_BUTTON_NAME) : std::move(upStateName);
     if (_isSmallLight) _upStateName = randomName(OPEN_PURPLE_BUTTON_NAME);
 }
@@ -164,9 +168,9 @@ void LevelItem::updateAtoms() {
     removeAtoms();
     if (_isLock || _isHideAtoms) return;
     bool lit = false;
-    if (Options::levelsModel && !_lvlName.empty())
-        lit = Options::levelsModel->getNormalStarsCount(_lvlName) == 1 ||
-              Options::levelsModel->getSmallLightStarsCount(_lvlName) == 1;
+    if (Options::levelsModel && level_)
+        lit = Options::levelsModel->getNormalStarsCount(*level_) == 1 ||
+              Options::levelsModel->getSmallLightStarsCount(*level_) == 1;
     addAtom(lit, 0, 0);
 }
 

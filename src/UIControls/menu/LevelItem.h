@@ -10,9 +10,11 @@
 // stores the fields, construct() then runs the overridable steps.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "com/utility/LevelRef.h"
 #include "engine/display/Button.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Quad.h"
@@ -116,6 +118,7 @@ protected:
     void styleText(engine::display::TextField& field, const std::string& text);
 
     std::string _upStateName, _text, _lvlName;
+    std::optional<LevelRef> level_;  // _lvlName read as a level once; none for other buttons
     bool _isLock = false, _isActive = false, _isHideAtoms = false, _enabled = true, _isSmallLight = false;
     std::shared_ptr<engine::display::Sprite> _parentBg;
     std::shared_ptr<engine::display::DisplayObject> _atomBg, _lockBg;

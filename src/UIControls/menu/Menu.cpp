@@ -245,7 +245,7 @@ void Menu::readButtons(const SVGFormat& layout) {
             const bool firefly = level && Options::configModel && Options::configModel->hasLevelSmallLight(*level);
             auto item = LevelItem::create<LevelItem>("", id, id, _buttonBgContainer, firefly);
             place(item, x, y, static_cast<float>(0.75 * s), static_cast<float>(0.5 * s));
-            bool locked = Options::levelsModel ? Options::levelsModel->isLock(id) : true;
+            bool locked = Options::levelsModel ? level && Options::levelsModel->isLock(*level) : true;
             if (!locked && Options::blockerManager) locked = Options::blockerManager->levelIsLock(id);
             item->setIsLock(locked);
             item->setIsActive(Options::progressModel && Options::progressModel->isCurrentLevel(id));
@@ -498,13 +498,14 @@ void Menu::initHeroInMenu() {
             engine::logLine("[Menu] openLevelID " + id + " names no level of the map; no jump");
         }
     } else {
+        // The stored frontier is the level after the one last started.
         const LevelRef& last = Options::levelID;
-        const std::string next = last.next().id();
+        const LevelRef next = last.next();
         LevelsModel* levels = Options::levelsModel.get();
-        if (levels && LevelRef::numberOr0(position) <= last.number && furthest == next &&
-            !levels->getGameResult(last.id()).is_null() &&
-            !(Options::blockerManager && Options::blockerManager->levelIsLock(furthest)) &&
-            LevelRef::numberOr0(furthest) <= MAX_LVL_COUNT && levels->getGameResult(furthest).is_null() && _canGoToLevel) {
+        if (levels && LevelRef::numberOr0(position) <= last.number && furthest == next.id() &&
+            !levels->getGameResult(last).is_null() &&
+            !(Options::blockerManager && Options::blockerManager->levelIsLock(furthest)) && next.number <= MAX_LVL_COUNT &&
+            levels->getGameResult(next).is_null() && _canGoToLevel) {
             _canGoToLevel = false;
             _heroMoveParam = HeroMoveParam::getNew(furthest, false);
         }

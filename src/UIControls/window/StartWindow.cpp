@@ -20,8 +20,7 @@ namespace display = engine::display;
 
 StartWindow::StartWindow(LevelRef levelID) : BaseWindow("StartWindow"), levelID_(std::move(levelID)) {
     if (auto* levels = Options::levelsModel.get())
-        needShowStarNormal_ =
-            levels->getNormalStarsCount(levelID_.id()) != 0 || levels->getSmallLightStarsCount(levelID_.id()) != 0;
+        needShowStarNormal_ = levels->getNormalStarsCount(levelID_) != 0 || levels->getSmallLightStarsCount(levelID_) != 0;
     gameModeType_ = std::string(GameModeType::NORMAL);
     engine::formats::Value open = {{"page", "StartWindow"}, {"level", levelID_.number}};
     if (Options::progressModel) open["currentLevel"] = LevelRef::numberOr0(Options::progressModel->currentLevel());

@@ -78,8 +78,7 @@ WinWindow::WinWindow(bool needInitStarNormal, bool needInitStarSmallLight, int p
     levelID_ = Options::levelID;
     gameModeType_ = Game::gameModeManager() ? Game::gameModeManager()->gameModeType() : std::string(GameModeType::NORMAL);
     if (auto* levels = Options::levelsModel.get())
-        needShowStarNormal_ =
-            levels->getNormalStarsCount(levelID_.id()) != 0 || levels->getSmallLightStarsCount(levelID_.id()) != 0;
+        needShowStarNormal_ = levels->getNormalStarsCount(levelID_) != 0 || levels->getSmallLightStarsCount(levelID_) != 0;
     engine::formats::Value open = {{"page", "WinWindow"}, {"level", levelID_.number}};
     if (Options::progressModel) open["currentLevel"] = LevelRef::numberOr0(Options::progressModel->currentLevel());
     if (Options::resoursesModel) {

@@ -168,7 +168,7 @@ TEST_F(GameTest, FireflyLevelEndsByTimeAsAWinAndStoresTheResult) {
     EXPECT_EQ(Game::gameSession().remainingTime, 0);
     EXPECT_EQ(Game::gameSession().mod(), "fireflies");
     EXPECT_NEAR(Game::gameSession().time, 6, 1);
-    const auto stored = Options::levelsModel->getSmallLightGameResult("4");
+    const auto stored = Options::levelsModel->getSmallLightGameResult(LevelRef{4});
     ASSERT_TRUE(stored.is_object()) << stored.dump();
     EXPECT_EQ(stored["count"], 0);
     EXPECT_EQ(stored["star"], false);
@@ -211,7 +211,7 @@ TEST_F(GameTest, ADeathDuringTheCountdownCountsTheClockFromZero) {
     EXPECT_EQ(Game::gameSession().remainingTime, 6);
     EXPECT_EQ(Game::gameSession().result, "lose");
     EXPECT_NE(Options::loseWindow, nullptr);
-    EXPECT_FALSE(Options::levelsModel->getSmallLightGameResult("4").is_object());
+    EXPECT_FALSE(Options::levelsModel->getSmallLightGameResult(LevelRef{4}).is_object());
 }
 
 TEST_F(GameTest, NormalModeStoresTheLongerAtomListOnlyAndLeavingCountsAsLoss) {
@@ -223,9 +223,9 @@ TEST_F(GameTest, NormalModeStoresTheLongerAtomListOnlyAndLeavingCountsAsLoss) {
     EXPECT_TRUE(Options::hoPointLayer->endHO().empty());
     Options::hoPointLayer->someArr[0]->nowState = HOPoint::PICKED_UP;
     Options::hoPointLayer->someArr[1]->nowState = HOPoint::PICKED_UP;
-    Options::levelsModel->saveNormalGameResult(engine::formats::Value::parse(R"(["H","O","H"])"), "4");
+    Options::levelsModel->saveNormalGameResult(engine::formats::Value::parse(R"(["H","O","H"])"), LevelRef{4});
     Game::initWinLoseWindow(true, "", true);
-    EXPECT_EQ(Options::levelsModel->getNormalGameResult("4").size(), 3u);  // two atoms do not replace three
+    EXPECT_EQ(Options::levelsModel->getNormalGameResult(LevelRef{4}).size(), 3u);  // two atoms do not replace three
     EXPECT_EQ(Game::gameSession().atoms, 2);
     // Leaving from the win window keeps "win"; the level and its groups go.
     Game::onOutToMap();
@@ -382,7 +382,7 @@ TEST_F(GameTest, RescuingTheLastFireflyWinsAfterADelayThatDisposalCancels) {
     ASSERT_TRUE(run.until([] { return StartClass::menu() && StartClass::menu()->built(); }));
     run.frames(30);
     EXPECT_EQ(Options::winWindow, nullptr);
-    EXPECT_FALSE(Options::levelsModel->getSmallLightGameResult("4").is_object());
+    EXPECT_FALSE(Options::levelsModel->getSmallLightGameResult(LevelRef{4}).is_object());
 }
 
 TEST_F(GameTest, CameraOffsetIsClampedAndWrittenBackToTheScroller) {

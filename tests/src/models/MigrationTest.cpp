@@ -64,7 +64,7 @@ TEST_F(MigrationTest, StoredVersionsTable) {
         EXPECT_FALSE(StoredDataStartup::run());
         EXPECT_EQ(Options::deviceID, "abc-1-def");
         EXPECT_EQ(onDisk(LevelsModel::OFFLINE_LEVELS), c.levelsAfter);
-        EXPECT_EQ(Options::levelsModel->getGameResult("3"), c.levelsAfter.value("3", Value()));
+        EXPECT_EQ(Options::levelsModel->getGameResult(LevelRef{3}), c.levelsAfter.value("3", Value()));
         EXPECT_EQ(onDisk(VersionModel::OFFLINE_VERSION)["dataVersion"], 2);
         EXPECT_EQ(log.contains("this data version 2"), c.logged);
         EXPECT_TRUE(log.contains("Device ID: abc-1-def"));
@@ -82,11 +82,11 @@ TEST_F(MigrationTest, FreshInstallIsNeverConverted) {
     EXPECT_FALSE(onDisk(ProgressModel::OFFLINE_PROGRESS).contains("currentLevel"));
 
     // Play, then start again: the same id, and the records stay as they are.
-    Options::levelsModel->saveNormalGameResult(Value::array({"H"}), "1");
+    Options::levelsModel->saveNormalGameResult(Value::array({"H"}), LevelRef{1});
     restart();
     EXPECT_FALSE(StoredDataStartup::run());
     EXPECT_EQ(Options::deviceID, id);
-    EXPECT_EQ(Options::levelsModel->getNormalGameResult("1"), Value::array({"H"}));
+    EXPECT_EQ(Options::levelsModel->getNormalGameResult(LevelRef{1}), Value::array({"H"}));
 }
 
 }  // namespace

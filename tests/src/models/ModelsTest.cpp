@@ -52,8 +52,8 @@ TEST_F(ModelsTest, DefaultsAndWriteOnRead) {
          "currentLevel", nullptr},
         {"currentPosition", [] { return Value(Options::progressModel->currentPosition()); }, "1", ProgressModel::OFFLINE_PROGRESS,
          "currentPosition", nullptr},
-        {"game result", [] { return Options::levelsModel->getGameResult("3"); }, nullptr, LevelsModel::OFFLINE_LEVELS, "3",
-         nullptr},
+        {"game result", [] { return Options::levelsModel->getGameResult(LevelRef{3}); }, nullptr, LevelsModel::OFFLINE_LEVELS,
+         "3", nullptr},
         {"gate state", [] { return Value(Options::blockerModel->getStateBlocker("7")); }, "locked",
          BlockerModel::OFFLINE_BLOCKERS, "7", "locked"},
         {"puzzle", [&] { return puzzles.getPuzzle("100"); }, Value::object(), PuzzleModel::OFFLINE_PUZZLE, "100",
@@ -175,36 +175,34 @@ TEST_F(ModelsTest, LevelResultsStarsAndTotals) {
     EventCallback onChange([&](const EventArgs& args) { changed.push_back(eventArgOr(args, 0, std::string())); });
     levels.addEventListener("change", onChange);
 
-    levels.saveNormalGameResult(Value::array({"H", "O", "H"}), "1");
-    levels.saveSmallLightGameResult(Value{{"star", true}, {"count", 4}}, "1");
-    levels.saveNormalGameCupResult(Value{{"a", 12.5}, {"cup", 3}}, "1");
-    levels.saveNormalGameResult(Value::array({"H", "O"}), "2");
-    levels.saveSmallLightGameResult(Value{{"star", false}, {"count", 2}}, "2");
-    levels.saveNormalGameResult(Value::array({"H", "O", "H"}), "5");  // beyond the frontier below
+    levels.saveNormalGameResult(Value::array({"H", "O", "H"}), LevelRef{1});
+    levels.saveSmallLightGameResult(Value{{"star", true}, {"count", 4}}, LevelRef{1});
+    levels.saveNormalGameCupResult(Value{{"a", 12.5}, {"cup", 3}}, LevelRef{1});
+    levels.saveNormalGameResult(Value::array({"H", "O"}), LevelRef{2});
+    levels.saveSmallLightGameResult(Value{{"star", false}, {"count", 2}}, LevelRef{2});
+    levels.saveNormalGameResult(Value::array({"H", "O", "H"}), LevelRef{5});  // beyond the frontier below
     EXPECT_EQ(changed, (std::vector<std::string>{"1", "1", "1", "2", "2", "5"}));
 
     // Parts saved separately end in one record.
     EXPECT_EQ(onDisk(LevelsModel::OFFLINE_LEVELS)["1"], (Value{{"normal", {"H", "O", "H"}},
                                                                {"smallLight", {{"star", true}, {"count", 4}}},
                                                                {"normalCup", {{"a", 12.5}, {"cup", 3}}}}));
-    EXPECT_TRUE(levels.getSmallLightGameCupResult("1").is_null());
-    EXPECT_TRUE(levels.getNormalGameResult("9").is_null());
+    EXPECT_TRUE(levels.getSmallLightGameCupResult(LevelRef{1}).is_null());
+    EXPECT_TRUE(levels.getNormalGameResult(LevelRef{9}).is_null());
 
-    EXPECT_EQ(levels.getStarsCount("1"), 2);
-    EXPECT_EQ(levels.getStarsCount("2"), 0);
+    EXPECT_EQ(levels.getStarsCount(LevelRef{1}), 2);
+    EXPECT_EQ(levels.getStarsCount(LevelRef{2}), 0);
 
     Options::progressModel->saveCurrentLevel("3");
-    EXPECT_TRUE(levels.isLock("5"));
-    EXPECT_FALSE(levels.isLock("3"));
-    EXPECT_FALSE(levels.isLock("secret"));
+    EXPECT_TRUE(levels.isLock(LevelRef{5}));
+    EXPECT_FALSE(levels.isLock(LevelRef{3}));
     EXPECT_EQ(levels.starCountAll(), 2);
     EXPECT_EQ(levels.atomCountAll(), 5);
     Options::progressModel->saveCurrentLevel("80");
     EXPECT_EQ(levels.starCountAll(), 3);
     EXPECT_EQ(levels.atomCountAll(), 8);
 
-    EXPECT_EQ(LevelsModel::getNextLevel("9"), "10");
-    EXPECT_EQ(LevelsModel::getNextLevel("abc"), "1");
+    EXPECT_EQ(LevelsModel::getNextLevel(LevelRef{9, std::string(GameModeType::SMALL_LIGHT)}), LevelRef{10});
 }
 
 // The result rules of a win, a sequence of wins per mode on one level: the longer atom list
@@ -235,11 +233,11 @@ TEST_F(ModelsTest, WinRecordsKeepTheBestResult) {
     };
     for (const auto& step : normal) {
         SCOPED_TRACE(step.what);
-        const auto change = levels.recordNormalWin("4", step.atoms, step.seconds, normalCup);
+        const auto change = levels.recordNormalWin(LevelRef{4}, step.atoms, step.seconds, normalCup);
         EXPECT_EQ(change.isNew, step.isNew);
         EXPECT_EQ(change.prevCup, step.prevCup);
-        EXPECT_EQ(levels.getNormalGameResult("4"), step.atomsAfter);
-        EXPECT_EQ(levels.getNormalGameCupResult("4"), step.cupAfter);
+        EXPECT_EQ(levels.getNormalGameResult(LevelRef{4}), step.atomsAfter);
+        EXPECT_EQ(levels.getNormalGameCupResult(LevelRef{4}), step.cupAfter);
     }
 
     struct FireflyStep {
@@ -263,24 +261,24 @@ TEST_F(ModelsTest, WinRecordsKeepTheBestResult) {
     };
     for (const auto& step : fireflies) {
         SCOPED_TRACE(step.what);
-        const auto change = levels.recordSmallLightWin("4", step.count, step.all, step.secondsLeft, fireflyCup);
+        const auto change = levels.recordSmallLightWin(LevelRef{4}, step.count, step.all, step.secondsLeft, fireflyCup);
         EXPECT_EQ(change.isNew, step.isNew);
         EXPECT_EQ(change.prevCup, step.prevCup);
-        EXPECT_EQ(levels.getSmallLightGameResult("4"), step.recordAfter);
-        EXPECT_EQ(levels.getSmallLightGameCupResult("4"), step.cupAfter);
+        EXPECT_EQ(levels.getSmallLightGameResult(LevelRef{4}), step.recordAfter);
+        EXPECT_EQ(levels.getSmallLightGameCupResult(LevelRef{4}), step.cupAfter);
     }
-    EXPECT_EQ(levels.getStarsCount("4"), 2);
+    EXPECT_EQ(levels.getStarsCount(LevelRef{4}), 2);
 
     // A star once earned stays when a higher count comes without it (a configuration that
     // raised the level's number of fireflies), and a garbled cup record counts as none
     // while its other keys stay.
-    levels.saveSmallLightGameResult(Value{{"star", true}, {"count", 3}}, "5");
-    levels.recordSmallLightWin("5", 4, false, 0, fireflyCup);
-    EXPECT_EQ(levels.getSmallLightGameResult("5"), (Value{{"star", true}, {"count", 4}}));
-    levels.saveNormalGameCupResult(Value{{"a", "soon"}, {"cup", 2}, {"note", 1}}, "5");
-    const auto change = levels.recordNormalWin("5", {"H", "O", "H"}, 20, normalCup);
+    levels.saveSmallLightGameResult(Value{{"star", true}, {"count", 3}}, LevelRef{5});
+    levels.recordSmallLightWin(LevelRef{5}, 4, false, 0, fireflyCup);
+    EXPECT_EQ(levels.getSmallLightGameResult(LevelRef{5}), (Value{{"star", true}, {"count", 4}}));
+    levels.saveNormalGameCupResult(Value{{"a", "soon"}, {"cup", 2}, {"note", 1}}, LevelRef{5});
+    const auto change = levels.recordNormalWin(LevelRef{5}, {"H", "O", "H"}, 20, normalCup);
     EXPECT_EQ(change.prevCup, 2);
-    EXPECT_EQ(levels.getNormalGameCupResult("5"), (Value{{"a", 20}, {"cup", 2}, {"note", 1}}));
+    EXPECT_EQ(levels.getNormalGameCupResult(LevelRef{5}), (Value{{"a", 20}, {"cup", 2}, {"note", 1}}));
 }
 
 TEST_F(ModelsTest, PuzzlePiecesCountEverySave) {

@@ -123,7 +123,7 @@ TEST_F(MapNavigationTest, TitleMapLevelWinAndBackToTheMap) {
     EXPECT_EQ(Options::levelID, LevelRef{3});
     ASSERT_TRUE(run->until([] { return Options::winWindow != nullptr; }));
     EXPECT_EQ(Options::progressModel->currentLevel(), "4");
-    EXPECT_FALSE(Options::levelsModel->getGameResult("3").is_null());
+    EXPECT_FALSE(Options::levelsModel->getGameResult(LevelRef{3}).is_null());
 
     // Home from the win window (the back key): the map opens on level 3 and the droplet
     // steps onto level 4 by itself, without opening it.
@@ -192,6 +192,22 @@ TEST_F(MapNavigationTest, ALandingWithAStartWindowOpenReopensTheTapGate) {
     EXPECT_EQ(window->levelID(), LevelRef{3});
     EXPECT_TRUE(map->canGotToLevel());
     EXPECT_EQ(Options::progressModel->currentPosition(), "1");
+}
+
+// "clickLevel" carries the name of the button landed on; a name that is no level number
+// opens no start window, and the map takes taps again.
+TEST_F(MapNavigationTest, ALandingOnAButtonNamingNoLevelOpensNoStartWindow) {
+    Options::progressModel->saveCurrentLevel("3");
+    StartClass::globalMenu()->dispatchEventWith(GlobalMenu::CLICK_MAP);
+    ASSERT_TRUE(run->until(mapReady));
+    Menu* map = StartClass::menu();
+    map->setIsHeroMove(true), map->setCanGotToLevel(false);
+    engine::LogCapture log;
+    map->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string("3a"));
+    EXPECT_EQ(Options::startWindow, nullptr);
+    EXPECT_TRUE(log.contains("[StartClass] the map's level 3a is no level number; no start window"));
+    EXPECT_FALSE(map->isHeroMove());
+    EXPECT_TRUE(map->canGotToLevel());
 }
 
 }  // namespace

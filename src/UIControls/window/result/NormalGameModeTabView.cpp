@@ -15,7 +15,7 @@ NormalGameModeTabView::NormalGameModeTabView(const std::vector<std::string>& end
     atomsHOHView_ = std::make_shared<AtomsHOHView>(endHO);
     atomsHOHView_->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(ScreenMetrics::halfH()));
     addChild(atomsHOHView_);
-    const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getNormalGameCupResult(levelID_.id())) : 0;
+    const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getNormalGameCupResult(levelID_)) : 0;
     build(WindowArt::localized("collect_3_atoms"), needShowStarNormal, cup);
 }
 

@@ -26,7 +26,7 @@ SmallLightGameModeTabView::SmallLightGameModeTabView(bool needShowStarSmallLight
     image_->setPosition(static_cast<float>(ScreenMetrics::halfW()), static_cast<float>(ScreenMetrics::halfH() + 5));
     addChild(image_);
     const int count = titleCount(levelID_);
-    const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getSmallLightGameCupResult(levelID_.id())) : 0;
+    const int cup = Options::levelsModel ? storedCup(Options::levelsModel->getSmallLightGameCupResult(levelID_)) : 0;
     build(WindowArt::localized("collect_small_light", std::to_string(count)), needShowStarSmallLight, cup);
 }
 

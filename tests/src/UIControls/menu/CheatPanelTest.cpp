@@ -57,16 +57,16 @@ TEST_F(CheatPanelTest, OneLevelUpAndDownStayWithinTheMap) {
 TEST_F(CheatPanelTest, ResetKeepsTheDeviceIdAndResultsWonAfterIt) {
     const auto device = Options::deviceModel->resetDeviceId();
     setProgress("9", "9");
-    Options::levelsModel->saveNormalGameResult(Value::array({"H", "O", "H"}), "3");
+    Options::levelsModel->saveNormalGameResult(Value::array({"H", "O", "H"}), LevelRef{3});
     Options::puzzleModel->savePuzzlePart("100", "101");
     tap(RESET);
     EXPECT_EQ(Options::progressModel->currentLevel(), "firstRun");
-    EXPECT_TRUE(Options::levelsModel->getGameResult("3").is_null());
+    EXPECT_TRUE(Options::levelsModel->getGameResult(LevelRef{3}).is_null());
     EXPECT_TRUE(Options::puzzleModel->isСollectedPart("100", "101"));  // the puzzle store stays
     EXPECT_EQ(panel_->buttons()[RESET]->text(), "is reset progress");
     // Won after the reset, then the app starts again: nothing is converted or lost.
     setProgress("2");
-    Options::levelsModel->saveNormalGameResult(Value::array({"H", "O"}), "1");
+    Options::levelsModel->saveNormalGameResult(Value::array({"H", "O"}), LevelRef{1});
     const Value won = onDisk(LevelsModel::OFFLINE_LEVELS);
     restart();
     Options::versionModel = std::make_shared<VersionModel>(*Options::stores);

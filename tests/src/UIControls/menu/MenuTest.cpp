@@ -101,8 +101,8 @@ TEST_F(MenuTest, OpensCentredOnTheDropletAndReusesTheLayout) {
 
 TEST_F(MenuTest, ButtonLooksFollowTheStoredProgressAndResults) {
     setProgress("3", "2");
-    Options::levelsModel->saveNormalGameResult(Value::array({"H", "O", "H"}), "1");
-    Options::levelsModel->saveNormalGameResult(Value::array({"H", "O"}), "2");
+    Options::levelsModel->saveNormalGameResult(Value::array({"H", "O", "H"}), LevelRef{1});
+    Options::levelsModel->saveNormalGameResult(Value::array({"H", "O"}), LevelRef{2});
     Options::configModel->levelsParam["4"] = Value::parse(R"({"smallLight": {"count": "3", "time": "20"}})");
     openMap();
     struct Look {
@@ -128,7 +128,7 @@ TEST_F(MenuTest, ButtonLooksFollowTheStoredProgressAndResults) {
     EXPECT_EQ(item("1").textField->text(), "1");
     // A firefly result with its star lights level 2's star; only level 2 redraws.
     auto* starOfOne = item("1").atoms().front().get();
-    Options::levelsModel->saveSmallLightGameResult(Value::parse(R"({"star": true, "count": 3})"), "2");
+    Options::levelsModel->saveSmallLightGameResult(Value::parse(R"({"star": true, "count": 3})"), LevelRef{2});
     EXPECT_TRUE(item("2").atomLit());
     EXPECT_EQ(item("1").atoms().front().get(), starOfOne);
     // Setting a state to the value it has changes nothing, not even the picture variant.
@@ -208,24 +208,24 @@ TEST_F(MenuTest, BuildTimeJumps) {
         const char* name;
         std::string furthest, position;
         int lastStarted;
-        std::string wonLast;
+        int wonLast;    // 0: none
         int openLevel;  // -1: none asked for
         bool jumps, opens;
         std::string target;
     };
     for (const Case& c : {
-             Case{"asked-for level opens", "4", "4", 0, "", 2, true, true, "2"},
-             Case{"level 0 is no level", "4", "4", 0, "", 0, false, false, ""},
-             Case{"beyond the map", "4", "4", 0, "", 81, false, false, ""},
-             Case{"newly reached level", "4", "3", 3, "3", -1, true, false, "4"},
-             Case{"replay two before", "4", "2", 2, "2", -1, false, false, ""},
-             Case{"furthest never won only", "4", "3", 3, "", -1, false, false, ""},
+             Case{"asked-for level opens", "4", "4", 0, 0, 2, true, true, "2"},
+             Case{"level 0 is no level", "4", "4", 0, 0, 0, false, false, ""},
+             Case{"beyond the map", "4", "4", 0, 0, 81, false, false, ""},
+             Case{"newly reached level", "4", "3", 3, 3, -1, true, false, "4"},
+             Case{"replay two before", "4", "2", 2, 2, -1, false, false, ""},
+             Case{"furthest never won only", "4", "3", 3, 0, -1, false, false, ""},
          }) {
         SCOPED_TRACE(c.name);
         Options::levelsModel->clear();
         setProgress(c.furthest, c.position);
         Options::levelID = LevelRef{c.lastStarted};
-        if (!c.wonLast.empty()) Options::levelsModel->saveNormalGameResult(Value::array({"H"}), c.wonLast);
+        if (c.wonLast > 0) Options::levelsModel->saveNormalGameResult(Value::array({"H"}), LevelRef{c.wonLast});
         if (c.openLevel >= 0) Menu::openLevelID = LevelRef{c.openLevel};
         clicked_.clear();
         auto& map = openMap();

@@ -76,7 +76,8 @@ TEST_F(LevelWindows, StartWindowShowsTheLevelsModeAndPlaysIt) {
         LevelRun run(folder.path, "1", "NormalGameMode", TRISTATE_SAMPLE_ASSETS, "12");
         openMap(run);
         // The star shows lit when either mode's star is stored, whatever mode is offered.
-        Options::levelsModel->saveSmallLightGameResult(engine::formats::Value::parse(R"({"star": true, "count": 3})"), c.level);
+        Options::levelsModel->saveSmallLightGameResult(engine::formats::Value::parse(R"({"star": true, "count": 3})"),
+                                                       *LevelRef::parse(c.level));
         StartClass::menu()->dispatchEventWith(Menu::CLICK_LEVEL, false, std::string(c.level));
         auto* window = Options::startWindow;
         ASSERT_NE(window, nullptr);
@@ -161,8 +162,9 @@ TEST_F(LevelWindows, WinWindowTitleAndStarFollowTheResult) {
         ASSERT_TRUE(run.untilBuilt());
         const bool fireflies = std::string(c.mode) == "SmallLightGameMode";
         if (c.stored && fireflies)
-            Options::levelsModel->saveSmallLightGameResult(engine::formats::Value::parse(c.stored), c.level);
-        else if (c.stored) Options::levelsModel->saveNormalGameResult(engine::formats::Value::parse(c.stored), c.level);
+            Options::levelsModel->saveSmallLightGameResult(engine::formats::Value::parse(c.stored), *LevelRef::parse(c.level));
+        else if (c.stored)
+            Options::levelsModel->saveNormalGameResult(engine::formats::Value::parse(c.stored), *LevelRef::parse(c.level));
         for (int i = 0; i < c.taken; ++i)
             Options::hoPointLayer->someArr[static_cast<std::size_t>(i)]->setState(HOPoint::PICKED_UP);
         Game::initWinLoseWindow(true, "", true);
