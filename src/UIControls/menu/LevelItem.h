@@ -18,6 +18,7 @@
 #include "engine/display/Quad.h"
 #include "engine/display/TextField.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -125,7 +126,7 @@ protected:
     bool _atomLit = false;
     Listener _eventListener;
     engine::display::ListenerId _triggeredId = 0;
-    EventCallback _onLevelsChange;
+    Subscription _onLevelsChange;
     bool _disposed = false;
 };
 
