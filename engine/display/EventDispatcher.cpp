@@ -55,6 +55,11 @@ void EventDispatcher::markRemoved(Entry& e) {
     listenersChanged(e.type, -1);
 }
 
+Subscription EventDispatcher::subscribe(std::string_view type, EventListener listener) {
+    const ListenerId id = addEventListener(type, std::move(listener));
+    return Subscription(life_.watch(), [this, id] { removeEventListener(id); });
+}
+
 void EventDispatcher::removeEventListener(std::string_view type, ListenerId id) {
     const EventTypeId t = findEventType(type);
     if (t == 0) return;

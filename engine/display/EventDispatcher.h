@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/runtime/Subscription.h"
+
 namespace engine::display {
 
 class EventDispatcher;
@@ -83,6 +85,7 @@ private:
 
 using EventListener = std::function<void(Event&)>;
 using ListenerId = std::uint64_t;
+using Subscription = engine::runtime::Subscription;
 
 class EventDispatcher {
 public:
@@ -93,6 +96,9 @@ public:
 
     // Returns an id for removeEventListener.
     ListenerId addEventListener(std::string_view type, EventListener listener);
+    // Adds the listener as addEventListener does and returns the handle that removes it
+    // (the same rules for a dispatch under way); a handle outliving the dispatcher does nothing.
+    [[nodiscard]] Subscription subscribe(std::string_view type, EventListener listener);
     void removeEventListener(std::string_view type, ListenerId id);
     void removeEventListener(ListenerId id);
     // Every listener of one type, or every listener when type is empty.
@@ -130,6 +136,7 @@ private:
     bool needsCompaction_ = false;
     static ListenerId nextId_;
     void markRemoved(Entry& e);
+    engine::runtime::SourceLife life_;  // for the handles of subscribe()
     void compact();
 };
 

@@ -758,6 +758,29 @@ void World::removeListener(PreListener& listener) {
     compactListeners(false);
 }
 
+namespace {
+// The handle asks the listener where it is: it removes it only from this world, and only
+// while it is there (the world clears its listeners' world when it drops them, also when
+// it is destroyed, so the world is never reached after its end).
+template <class L>
+engine::runtime::Subscription subscribeTo(World& world, std::shared_ptr<L> listener) {
+    if (!listener) return {};
+    std::weak_ptr<L> weak = listener;
+    world.addListener(std::move(listener));
+    return engine::runtime::Subscription([&world, weak] {
+        if (auto l = weak.lock(); l && l->world() == &world) world.removeListener(*l);
+    });
+}
+}  // namespace
+
+engine::runtime::Subscription World::subscribe(std::shared_ptr<InteractionListener> listener) {
+    return subscribeTo(*this, std::move(listener));
+}
+
+engine::runtime::Subscription World::subscribe(std::shared_ptr<PreListener> listener) {
+    return subscribeTo(*this, std::move(listener));
+}
+
 std::size_t World::listenerCount() const { return listeners_->count() + preListeners_->count(); }
 
 // Marked entries are dropped outside dispatches: always at the end of a step and on clear,

@@ -95,6 +95,7 @@
 
 #include "engine/physics/Roster.h"
 #include "engine/physics/Types.h"
+#include "engine/runtime/Subscription.h"
 
 struct cpSpace;
 struct cpArbiter;
@@ -270,6 +271,11 @@ public:
     void removeListener(InteractionListener& listener);
     void addListener(std::shared_ptr<PreListener> listener);
     void removeListener(PreListener& listener);
+    // Adds the listener as addListener does and returns the handle that removes it again;
+    // the handle does nothing once the listener has left the world some other way (removed,
+    // moved to another world, cleared, the world destroyed).
+    [[nodiscard]] engine::runtime::Subscription subscribe(std::shared_ptr<InteractionListener> listener);
+    [[nodiscard]] engine::runtime::Subscription subscribe(std::shared_ptr<PreListener> listener);
     std::size_t listenerCount() const;
 
     // The nearest outer-surface hit along the ray; the filter, when given, is tested with

@@ -31,6 +31,12 @@ void BaseEventDispatcher::removeEventListener(std::string_view name, const Event
     if (list.empty()) listeners_.erase(it);
 }
 
+Subscription BaseEventDispatcher::subscribe(std::string_view name, const EventCallback& callback) {
+    if (!callback) return {};
+    addEventListener(name, callback);
+    return Subscription(alive_, [this, key = std::string(name), callback] { removeEventListener(key, callback); });
+}
+
 void BaseEventDispatcher::removeAllEventListener(std::string_view name) {
     auto it = listeners_.find(name);
     if (it != listeners_.end()) listeners_.erase(it);

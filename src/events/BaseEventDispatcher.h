@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -36,6 +37,9 @@ public:
     void addEventListener(std::string_view name, const EventCallback& callback);
     // Removes the callback; a name whose list empties leaves the table.
     void removeEventListener(std::string_view name, const EventCallback& callback);
+    // Adds the callback as addEventListener does and returns the handle that removes it again.
+    // The same callback listed twice under a name is one listing: either handle ends it.
+    [[nodiscard]] Subscription subscribe(std::string_view name, const EventCallback& callback);
     void removeAllEventListener(std::string_view name);
     void removeAllListener();
     bool hasEventListener(std::string_view name) const;
@@ -54,6 +58,10 @@ public:
 
     // Names that have callbacks, for diagnostics.
     std::vector<std::string> eventNames() const;
+
+protected:
+    // The liveness flag the dispatcher's subscriptions watch.
+    std::weak_ptr<bool> life() const { return alive_; }
 
 private:
     bool isListed(const std::string& name, const EventCallback& callback) const;

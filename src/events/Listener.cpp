@@ -17,8 +17,7 @@ std::int32_t clockNow() { return engine::runtime::Runtime::hasCurrent() ? engine
 
 Listener::Listener(std::shared_ptr<engine::display::DisplayObject> target) : _target(target) {
     if (target)
-        _touchListener =
-            target->addEventListener(engine::display::events::kTouch, [this](engine::display::Event& e) { onTouch(e); });
+        _touchListener = target->subscribe(engine::display::events::kTouch, [this](engine::display::Event& e) { onTouch(e); });
 }
 
 Listener::~Listener() { dispose(); }
@@ -33,7 +32,6 @@ void Listener::send(const char* type, T payload) {
 }
 
 void Listener::onTouch(engine::display::Event& event) {
-    if (_disposed) return;
     auto* touchEvent = dynamic_cast<TouchEvent*>(&event);
     auto target = _target.lock();
     if (!touchEvent || !target) return;
@@ -119,7 +117,7 @@ void Listener::endGesture() {
 void Listener::dispose() {
     if (_disposed) return;
     _disposed = true;
-    if (auto target = _target.lock()) target->removeEventListener(engine::display::events::kTouch, _touchListener);
+    _touchListener.reset();
     _target.reset();
     removeEventListeners();
 }

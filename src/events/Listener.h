@@ -40,7 +40,7 @@ private:
     static constexpr double kOffsetUpAngle = 20 * 3.14159265358979323846 / 180;
 
     std::weak_ptr<engine::display::DisplayObject> _target;
-    engine::display::ListenerId _touchListener = 0;
+    engine::display::Subscription _touchListener;
     double _startX = 0, _startY = 0, _globalX = 0, _globalY = 0;
     std::int32_t _startTime = -1, _deltaTime = 0;
     std::int32_t _deltaX = 0, _deltaY = 0;

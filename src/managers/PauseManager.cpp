@@ -16,6 +16,12 @@ void PauseManager::removeOfPause(const EventCallback& onPause, const EventCallba
     removeEventListener(PauseEvent::RESUME, onResume);
 }
 
+Subscription PauseManager::subscribe(const EventCallback& onPause, const EventCallback& onResume) {
+    if (!onPause && !onResume) return {};
+    addToPause(onPause, onResume);
+    return Subscription(life(), [this, onPause, onResume] { removeOfPause(onPause, onResume); });
+}
+
 void PauseManager::pause() {
     if (isStop_) return;
     isStop_ = true;
@@ -36,6 +42,11 @@ void PauseManager::add(const EventCallback& onPause, const EventCallback& onResu
 
 void PauseManager::remove(const EventCallback& onPause, const EventCallback& onResume) {
     if (Options::pauseManager) Options::pauseManager->removeOfPause(onPause, onResume);
+}
+
+Subscription PauseManager::listen(const EventCallback& onPause, const EventCallback& onResume) {
+    if (!Options::pauseManager) return {};
+    return Options::pauseManager->subscribe(onPause, onResume);
 }
 
 }  // namespace tristate

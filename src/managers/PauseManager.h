@@ -5,8 +5,9 @@
 // first; a second pause (or a resume of a running registry) calls nothing.
 //
 // One registry per level, in Options::pauseManager from just before the floor until
-// the level's disposal. Objects unregister in their dispose only while the slot is
-// set: the level disposes the registry before most of its objects.
+// the level's disposal. Objects hold the handle of their registration: dropping it in
+// their dispose unregisters them, and does nothing once the level has disposed or
+// destroyed the registry (which it does before most of its objects).
 #include "events/BaseEventDispatcher.h"
 
 namespace tristate {
@@ -17,6 +18,8 @@ public:
 
     void addToPause(const EventCallback& onPause, const EventCallback& onResume);
     void removeOfPause(const EventCallback& onPause, const EventCallback& onResume);
+    // Registers as addToPause does and returns the handle that unregisters both handlers.
+    [[nodiscard]] Subscription subscribe(const EventCallback& onPause, const EventCallback& onResume);
     void pause();
     void resume();
     bool isStop() const { return isStop_; }
@@ -24,6 +27,9 @@ public:
     // Registers with the level's registry when one exists (the protocol of the objects).
     static void add(const EventCallback& onPause, const EventCallback& onResume);
     static void remove(const EventCallback& onPause, const EventCallback& onResume);
+    // Registers with the level's registry when one exists and returns the handle (empty
+    // when there is no registry).
+    [[nodiscard]] static Subscription listen(const EventCallback& onPause, const EventCallback& onResume);
 
 private:
     bool isStop_ = false;

@@ -102,12 +102,12 @@ void Joystick::initListener() {
         _swipeListener->endLength = END_LENGTH;
         subscribe(true);
     }
-    if (_scheme == "joystick" && !_sliderTouchId)
+    if (_scheme == "joystick" && !_sliderTouch.active())
         if (auto t = _target.lock())
-            _sliderTouchId = t->addEventListener(display::events::kTouch, [this](display::Event& e) { onSliderTouch(e); });
-    if ((_scheme == "joystick" || _scheme == "gyroscope") && !_jumpTouchId)
+            _sliderTouch = t->subscribe(display::events::kTouch, [this](display::Event& e) { onSliderTouch(e); });
+    if ((_scheme == "joystick" || _scheme == "gyroscope") && !_jumpTouch.active())
         if (auto t = _secondTarget.lock())
-            _jumpTouchId = t->addEventListener(display::events::kTouch, [this](display::Event& e) { onJumpTouch(e); });
+            _jumpTouch = t->subscribe(display::events::kTouch, [this](display::Event& e) { onJumpTouch(e); });
     _isJoystickOn = true;
 }
 
@@ -251,7 +251,7 @@ void Joystick::loopUpdate(double x, double y) {
 JoystickButtonPtr Joystick::makeButton(const char* type, const char* up, const char* down) {
     auto button =
         std::make_shared<JoystickButton>(type, controlTexture(up, 120, 120), "", down ? controlTexture(down, 120, 120) : nullptr);
-    button->addEventListener(JoystickButton::STATE_CHANGE, [this](display::Event& e) { onButtonChange(e); });
+    _buttonChanges.push_back(button->subscribe(JoystickButton::STATE_CHANGE, [this](display::Event& e) { onButtonChange(e); }));
     return button;
 }
 
@@ -262,7 +262,8 @@ void Joystick::buildControls() {
         _leftButton = std::make_shared<JoystickButton>(JoystickButton::LEFT_TYPE, _buttonsTexture);
         _rightButton = std::make_shared<JoystickButton>(JoystickButton::RIGHT_TYPE, _buttonsTexture);
         for (auto* b : {_leftButton.get(), _rightButton.get()})
-            b->addEventListener(JoystickButton::STATE_CHANGE, [this](display::Event& e) { onButtonChange(e); });
+            _buttonChanges.push_back(
+                b->subscribe(JoystickButton::STATE_CHANGE, [this](display::Event& e) { onButtonChange(e); }));
         const float lw = _leftButton->width();
         _leftButton->setPosition(lw / 2, 0.75f * h);
         _rightButton->setPosition(w - lw / 2, 0.75f * h);
@@ -329,7 +330,7 @@ void Joystick::buildControls() {
 
 void Joystick::onButtonChange(display::Event& e) {
     const auto* change = std::any_cast<JoystickButton::Change>(&e.data());
-    if (!change || _disposed) return;
+    if (!change) return;
     const bool down = change->state == "down", up = change->state == "up";
     if (!down && !up) return;
     if (change->type == JoystickButton::LEFT_TYPE) onArrow(true, down);
@@ -438,7 +439,7 @@ void Joystick::runTo(bool left, double next, bool locked) {
 }
 
 void Joystick::onSliderTouch(display::Event& e) {
-    if (_disposed || maybeHideSlider()) return;
+    if (maybeHideSlider()) return;
     auto target = _target.lock();
     auto* te = dynamic_cast<display::TouchEvent*>(&e);
     const display::Touch* t = te && target ? te->getTouch(*target) : nullptr;
@@ -505,7 +506,7 @@ void Joystick::onSliderTouch(display::Event& e) {
 // ---- jump taps ------------------------------------------------------------------------
 
 void Joystick::onJumpTouch(display::Event& e) {
-    if (_disposed || !Options::cameraToHero || Options::isDebugScroller) return;
+    if (!Options::cameraToHero || Options::isDebugScroller) return;
     auto target = _secondTarget.lock();
     auto* te = dynamic_cast<display::TouchEvent*>(&e);
     const display::Touch* t = te && target ? te->getTouch(*target) : nullptr;
@@ -565,14 +566,14 @@ void Joystick::dispose() {
     if (_disposed) return;
     _disposed = true;
     removeEventListeners();
+    _sliderTouch.reset();
+    _jumpTouch.reset();
+    _buttonChanges.clear();
     if (_keyHandle >= 0 && engine::runtime::Runtime::hasCurrent())
         engine::runtime::Runtime::current().stage().key.remove(_keyHandle);
     _keyHandle = -1;
     _canToWaterDelay.stop();
     engine::tween::TweenManager::shared().killTweensOf(static_cast<const void*>(this));
-    if (auto t = _target.lock(); t && _sliderTouchId) t->removeEventListener(display::events::kTouch, _sliderTouchId);
-    if (auto t = _secondTarget.lock(); t && _jumpTouchId) t->removeEventListener(display::events::kTouch, _jumpTouchId);
-    _sliderTouchId = _jumpTouchId = 0;
     if (_isActiveGyroscope) Gyroscope::deActive();
     _isActiveGyroscope = false;
     for (auto* handle : {&_gyroscopeTimer, &_ramp, &_wayDelay, &_visualVisibleTrueDelay}) {

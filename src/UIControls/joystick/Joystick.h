@@ -25,11 +25,13 @@
 #include <any>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UIControls/joystick/JoystickBg.h"
 #include "UIControls/joystick/JoystickButton.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "events/ControlScheme.h"
+#include "events/Subscription.h"
 #include "engine/tween/PropertyTarget.h"
 #include "engine/tween/TweenManager.h"
 
@@ -176,7 +178,9 @@ private:
     engine::tween::TweenHandle _gyroscopeTimer;
     double _gyroscopeAngle = 0;
     bool _firstTargetIsTouch = false, _secondTargetIsTouch = false;
-    engine::display::ListenerId _sliderTouchId = 0, _jumpTouchId = 0;
+    // Its listeners on the touch areas (which outlive it) and on its buttons.
+    Subscription _sliderTouch, _jumpTouch;
+    std::vector<Subscription> _buttonChanges;
 };
 
 }  // namespace tristate

@@ -39,7 +39,7 @@ JoystickButton::JoystickButton(std::string typeButton, display::TexturePtr upSta
     _onResume = EventCallback([this] {
         if (_fingerAnim) _fingerAnim->state().timeScale = kFingerSpeed;
     });
-    PauseManager::add(_onPause, _onResume);
+    _pauseSub = PauseManager::listen(_onPause, _onResume);
 }
 
 JoystickButton::~JoystickButton() { dispose(); }
@@ -64,13 +64,13 @@ void JoystickButton::initTouch() {
     if (_isInitTouch || _disposed) return;
     _isInitTouch = true;
     // Registered after the base button's own handler, so the base has set its state first.
-    addEventListener(display::events::kTouch, [this](display::Event& e) { onOwnTouch(e); });
+    _ownTouch = subscribe(display::events::kTouch, [this](display::Event& e) { onOwnTouch(e); });
     updateVisual();
 }
 
 void JoystickButton::onOwnTouch(display::Event& e) {
     auto* te = dynamic_cast<display::TouchEvent*>(&e);
-    if (!te || _disposed) return;
+    if (!te) return;
     centrePivot();
     _stateButton = stateName(state());
     bool changed = false;
@@ -174,7 +174,8 @@ void JoystickButton::disposeFinger() {
 
 void JoystickButton::dispose() {
     if (_disposed) return;
-    PauseManager::remove(_onPause, _onResume);
+    _ownTouch.reset();
+    _pauseSub.reset();
     disposeFinger();
     _disposed = true;
     if (_fingerContainer) {

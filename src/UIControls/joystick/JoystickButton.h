@@ -13,6 +13,7 @@
 
 #include "engine/display/Button.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace engine::skeletondisplay {
 class SkeletonDisplay;
@@ -79,6 +80,7 @@ private:
     bool _isInitTouch = false;
     bool _fingerHeld = false;
     EventCallback _onPause, _onResume;
+    Subscription _pauseSub, _ownTouch;
     bool _disposed = false;
 };
 

@@ -72,22 +72,17 @@ std::string LevelItem::randomName(const std::vector<std::string>& names) {
 }
 
 void LevelItem::init() {
-    if (Options::levelsModel && _onLevelsChange) Options::levelsModel->removeEventListener("change", _onLevelsChange);
+    _onLevelsChange.reset();
     initBg();
     initButton();
     initAtomBg();
     initLockBg();
     initTextField(_text);
     if (Options::levelsModel) {
-        std::weak_ptr<display::DisplayObject> weak = weak_from_this();
-        _onLevelsChange = EventCallback([weak](const EventArgs& args) {
-            auto self = weak.lock();
-            const auto* id = eventArg<std::string>(args, 0);
-            if (!self || !id) return;
-            auto* item = static_cast<LevelItem*>(self.get());
-            if (!item->_disposed && *id == item->_lvlName) item->updateAtoms();
-        });
-        Options::levelsModel->addEventListener("change", _onLevelsChange);
+        _onLevelsChange = Options::levelsModel->subscribe("change", EventCallback([this](const EventArgs& args) {
+                                                              const auto* id = eventArg<std::string>(args, 0);
+                                                              if (id && *id == _lvlName) updateAtoms();
+                                                          }));
     }
     updateAtoms();
 }
@@ -279,7 +274,7 @@ void LevelItem::disposeAtomBg() {
 void LevelItem::dispose() {
     if (!_disposed) {
         _disposed = true;
-        if (Options::levelsModel && _onLevelsChange) Options::levelsModel->removeEventListener("change", _onLevelsChange);
+        _onLevelsChange.reset();
         engine::tween::TweenManager::shared().killTweensOf(this);
         setEventListener(nullptr);
         removeAtoms();

@@ -20,6 +20,7 @@
 #include "engine/display/Quad.h"
 #include "engine/display/TextField.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -128,7 +129,7 @@ protected:
     bool _atomLit = false;
     Listener _eventListener;
     engine::display::ListenerId _triggeredId = 0;
-    EventCallback _onLevelsChange;
+    Subscription _onLevelsChange;
     bool _disposed = false;
 };
 

@@ -67,10 +67,9 @@ DirtyTileOfSensor::DirtyTileOfSensor(PWithR* param, DirtyTilesGroup* tilesGroup,
         physics::OptionType water, dirt;
         water.add(EnumCbType::WATER_TYPE);
         dirt.add(EnumCbType::DIRTY_DEATH_STROKE_TYPE);
-        _sensorBeginListener =
-            physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water, dirt,
-                                               {nullptr, this}, [this](const physics::InteractionCallback& cb) { onSensor(cb); });
-        world->addListener(_sensorBeginListener);
+        _sensorBeginListener = world->subscribe(physics::InteractionListener::make(
+            physics::CbEvent::Begin, physics::InteractionType::Sensor, water, dirt, {nullptr, this},
+            [this](const physics::InteractionCallback& cb) { onSensor(cb); }));
     }
     const double x = _param ? _param->x : 0, y = _param ? _param->y : 0, r = _param ? _param->r : 0;
     // The second animation comes twice as often as each of the others.
@@ -104,13 +103,13 @@ DirtyTileOfSensor::DirtyTileOfSensor(PWithR* param, DirtyTilesGroup* tilesGroup,
     _resume = EventCallback([this] {
         if (_dirtyAnim) _dirtyAnim->play();
     });
-    PauseManager::add(_pause, _resume);
+    _pauseSub = PauseManager::listen(_pause, _resume);
 }
 
 DirtyTileOfSensor::~DirtyTileOfSensor() { dispose(); }
 
 void DirtyTileOfSensor::onSensor(const physics::InteractionCallback& cb) {
-    if (_disposed || !cb.shape1 || !cb.shape2) return;
+    if (!cb.shape1 || !cb.shape2) return;
     const int* id = cb.shape2->userData().get<int>("thisQuantity");
     if (!id || *id != _thisQuantity) return;
     touchedBy(WaterBoy::fromUserData(cb.shape1->userData()));
@@ -127,16 +126,14 @@ void DirtyTileOfSensor::touchedBy(WaterBoy* droplet) {
 void DirtyTileOfSensor::dispose() {
     if (_disposed) return;
     _disposed = true;
-    if (Options::pauseManager) PauseManager::remove(_pause, _resume);
+    _sensorBeginListener.reset();
+    _pauseSub.reset();
     if (_dirtyAnim) Options::removeFrameClip(_dirtyAnim.get(), true);
     _dirtyAnim.reset();
     if (_param) _param->dispose();
     _param = nullptr;
     if (_body) Options::removeBody(_body.get());
     _body.reset();
-    if (_sensorBeginListener && _sensorBeginListener->world())
-        _sensorBeginListener->world()->removeListener(*_sensorBeginListener);
-    _sensorBeginListener.reset();
     _tilesGroup = nullptr;
 }
 

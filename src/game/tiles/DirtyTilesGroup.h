@@ -10,6 +10,7 @@
 #include "engine/display/MovieClip.h"
 #include "engine/physics/World.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 #include "utils/PWithR.h"
 
 namespace tristate {
@@ -50,9 +51,10 @@ private:
     PWithR* _param;
     std::shared_ptr<engine::physics::Body> _body;
     DirtyTilesGroup* _tilesGroup;
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener;
+    Subscription _sensorBeginListener;
     int _thisQuantity;
     EventCallback _pause, _resume;
+    Subscription _pauseSub;
     bool _disposed = false;
 };
 

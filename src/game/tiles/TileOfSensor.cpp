@@ -36,9 +36,7 @@ TileOfSensor::SensorListeners TileOfSensor::listenBallSensors(
     auto end = physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Sensor, balls, tiles,
                                                   {nullptr, owner},
                                                   [onSensor](const physics::InteractionCallback& cb) { onSensor(cb, false); });
-    world.addListener(begin);
-    world.addListener(end);
-    return {begin, end};
+    return {world.subscribe(std::move(begin)), world.subscribe(std::move(end))};
 }
 
 TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* tilesGroup, double width, double height,
@@ -99,7 +97,7 @@ TileOfSensor::TileOfSensor(const std::string& type, PWithR* param, TilesGroup* t
             tick();
         }
     });
-    PauseManager::add(_pause, _resume);
+    _pauseSub = PauseManager::listen(_pause, _resume);
 }
 
 TileOfSensor::~TileOfSensor() { dispose(); }
@@ -113,7 +111,7 @@ bool TileOfSensor::hasDropletInside() const {
 }
 
 void TileOfSensor::onSensor(const physics::InteractionCallback& cb, bool begin) {
-    if (_disposed || !cb.shape1 || !cb.shape2) return;
+    if (!cb.shape1 || !cb.shape2) return;
     const int* id = cb.shape2->userData().get<int>("thisQuantity");
     if (!id || *id != _thisQuantity) return;
     WaterBoy* droplet = WaterBoy::fromUserData(cb.shape1->userData());
@@ -314,7 +312,10 @@ void TileOfSensor::updateLayer() {
 void TileOfSensor::dispose() {
     if (_disposed) return;
     _disposed = true;
-    if (Options::pauseManager) PauseManager::remove(_pause, _resume);
+    // The listeners go before the body, whose leaving reports its contacts' ends.
+    _sensorBeginListener.reset();
+    _sensorEndListener.reset();
+    _pauseSub.reset();
     _param = nullptr;
     _tween.stop();
     _tween = {};
@@ -330,10 +331,6 @@ void TileOfSensor::dispose() {
     if (termometr) termometr->dispose();
     termometr.reset();
     leftNeighbor = rightNeighbor = nullptr;
-    for (auto* l : {&_sensorBeginListener, &_sensorEndListener}) {
-        if (*l && (*l)->world()) (*l)->world()->removeListener(**l);
-        l->reset();
-    }
 }
 
 }  // namespace tristate

@@ -22,6 +22,7 @@
 #include "engine/physics/World.h"
 #include "engine/tween/TweenManager.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -46,8 +47,7 @@ public:
     // The begin and end listeners of the droplets' balls (the player's and the enemies')
     // against the tile sensors of that type that carry the owner, both added to the world; onSensor hears begin as
     // true and end as false. Used by a row for all its tiles and by a tile alone.
-    using SensorListeners =
-        std::pair<std::shared_ptr<engine::physics::InteractionListener>, std::shared_ptr<engine::physics::InteractionListener>>;
+    using SensorListeners = std::pair<Subscription, Subscription>;
     static SensorListeners listenBallSensors(engine::physics::World& world, engine::physics::CbType tile,
                                              engine::physics::Owner owner,
                                              std::function<void(const engine::physics::InteractionCallback&, bool)> onSensor);
@@ -108,7 +108,7 @@ private:
     std::optional<std::string> _tileState;
     TilesGroup* _tilesGroup;
     double _width, _height;
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener, _sensorEndListener;
+    Subscription _sensorBeginListener, _sensorEndListener;
     int _tweenObj = 0;   // the timer target
     bool _slot = false;  // a timer was started and not cancelled (an ended one keeps it)
     engine::tween::TweenHandle _tween;
@@ -116,6 +116,7 @@ private:
     double _timeToActive = -1;
     int _thisQuantity;
     EventCallback _pause, _resume;
+    Subscription _pauseSub;
     bool _disposed = false;
 };
 

@@ -50,7 +50,7 @@ TilesGroup::TilesGroup(std::string layer, std::string type, SharedPWithRList til
         for (auto& [k, t] : _downTermometrArr) t.resume();
         _downTimerStopped.clear();
     });
-    PauseManager::add(_pause, _resume);
+    _pauseSub = PauseManager::listen(_pause, _resume);
 }
 
 TilesGroup::~TilesGroup() { dispose(); }
@@ -66,7 +66,7 @@ void TilesGroup::initSensorListeners() {
 }
 
 void TilesGroup::onSensor(const physics::InteractionCallback& cb, bool begin) {
-    if (_disposed || !cb.shape2) return;
+    if (!cb.shape2) return;
     const int* id = cb.shape2->userData().get<int>("thisQuantity");
     if (!id) return;
     const int i = *id - _firstTileQuantity;
@@ -178,16 +178,15 @@ void TilesGroup::toLayer(const std::string& newLayer) {
 void TilesGroup::dispose() {
     if (_disposed) return;
     _disposed = true;
-    if (Options::pauseManager) PauseManager::remove(_pause, _resume);
+    // The row's listeners go before its tiles, whose leaving reports their contacts' ends.
+    _sensorBeginListener.reset();
+    _sensorEndListener.reset();
+    _pauseSub.reset();
     if (_fire1) _fire1->stop();
     if (_fire2) _fire2->stop();
     _fire1.reset();
     _fire2.reset();
     _fire1Playing = _fire2Playing = false;
-    for (auto* l : {&_sensorBeginListener, &_sensorEndListener}) {
-        if (*l && (*l)->world()) (*l)->world()->removeListener(**l);
-        l->reset();
-    }
     for (auto& tile : _tilesOfSensorArr) tile->dispose();
     for (auto& [k, timer] : _downTermometrArr) timer.stop();
     TweenManager::shared().killTweensOf(static_cast<const void*>(&_timerKey));

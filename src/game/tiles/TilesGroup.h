@@ -13,6 +13,7 @@
 
 #include "engine/tween/TweenManager.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 #include "utils/PWithR.h"
 
 namespace engine::audio {
@@ -72,7 +73,7 @@ private:
     SharedPWithRList _tileVec;
     std::vector<std::unique_ptr<TileOfSensor>> _tilesOfSensorArr;
     int _firstTileQuantity = 0;  // tiles are numbered in row order from this one
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener, _sensorEndListener;
+    Subscription _sensorBeginListener, _sensorEndListener;
     std::map<int, engine::tween::TweenHandle> _downTermometrArr;
     // The entry of the last cooling timer that ended, kept for the next one: a droplet resting
     // on ice restarts its timer every tick, and the entry then needs no new node.
@@ -88,6 +89,7 @@ private:
     int _thisQuantity;
     int _timerKey = 0;
     EventCallback _pause, _resume;
+    Subscription _pauseSub;
     bool _disposed = false;
 };
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
@@ -200,6 +201,59 @@ TEST(Events, ListenerMayDisposeAndReleaseItsOwner) {
     child->dispatchEventWith("bye", true);
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(rootSaw);  // the chain was fixed when the dispatch began
+}
+
+// Handles from subscribe(): each removes exactly its own listener, also from inside a
+// dispatch (the removed one is not called later in it; one subscribed there waits for the
+// next), and a handle kept past its dispatcher's end does nothing.
+TEST(Events, SubscriptionsEndExactlyTheirListener) {
+    auto sprite = makeSprite();
+    std::vector<std::string> calls;
+    auto record = [&](const char* name) { return [&calls, name](Event&) { calls.push_back(name); }; };
+    Subscription first = sprite->subscribe("ping", record("first"));
+    Subscription second, late;
+    Subscription dropper = sprite->subscribe("ping", [&](Event&) {
+        calls.push_back("dropper");
+        second.reset();  // later in the order: not called any more
+        if (!late.active()) late = sprite->subscribe("ping", record("late"));
+    });
+    second = sprite->subscribe("ping", record("second"));
+    sprite->addEventListener("ping", record("plain"));
+    Subscription other = sprite->subscribe("pong", record("pong"));
+    first.reset();
+    sprite->dispatchEventWith("ping");
+    EXPECT_EQ(calls, (std::vector<std::string>{"dropper", "plain"}));
+    EXPECT_FALSE(second.active());
+    calls.clear();
+    sprite->dispatchEventWith("ping");
+    sprite->dispatchEventWith("pong");
+    EXPECT_EQ(calls, (std::vector<std::string>{"dropper", "plain", "late", "pong"}));
+
+    // Moving a handle moves the listener's end with it.
+    calls.clear();
+    Subscription moved = std::move(other);
+    other.reset();
+    sprite->dispatchEventWith("pong");
+    moved = Subscription();
+    sprite->dispatchEventWith("pong");
+    EXPECT_EQ(calls, (std::vector<std::string>{"pong"}));
+
+    // A listener may end its own subscription while it runs.
+    Subscription self;
+    int selfCalls = 0;
+    self = sprite->subscribe("self", [&](Event&) {
+        ++selfCalls;
+        self.reset();
+    });
+    sprite->dispatchEventWith("self");
+    sprite->dispatchEventWith("self");
+    EXPECT_EQ(selfCalls, 1);
+
+    // Outliving the dispatcher: the handles are dropped after it (ASan sees any touch).
+    EXPECT_TRUE(late.active());
+    sprite.reset();
+    EXPECT_FALSE(late.active());
+    late.reset();
 }
 
 TEST(Stage, AddedRemovedAndEnterFrameEvents) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,4 +178,46 @@ TEST(Events, KinematicSensorPlacedByHandSensesStaticFloor) {
     probe->setPosition({0, -300});
     s.world.step(kStep);
     EXPECT_EQ(s.log, (std::vector<std::string>{"begin sensor", "end sensor"}));
+}
+
+// Handles from subscribe(): dropping one removes exactly its listener (also from inside a
+// step), and a handle whose listener left the world another way, or whose world is gone,
+// does nothing when it is dropped.
+TEST(Events, SubscriptionsEndExactlyTheirListener) {
+    auto s = std::make_unique<Scene>();
+    int kept = 0, dropped = 0, pre = 0;
+    engine::runtime::Subscription droppedSub, preSub;
+    auto keptSub = s->world.subscribe(InteractionListener::make(
+        CbEvent::Begin, InteractionType::Collision, {s->ballType}, {s->floorType}, [&](const InteractionCallback&) {
+            ++kept;
+            droppedSub.reset();  // heard in the same step after this one: no longer called
+        }));
+    droppedSub = s->world.subscribe(InteractionListener::make(CbEvent::Begin, InteractionType::Collision, {s->ballType},
+                                                              {s->floorType}, [&](const InteractionCallback&) { ++dropped; }));
+    preSub = s->world.subscribe(PreListener::make(InteractionType::Collision, {s->ballType}, {s->floorType},
+                                                  [&](const PreCallback&) -> std::optional<PreFlag> {
+                                                      ++pre;
+                                                      return std::nullopt;
+                                                  }));
+    const std::size_t before = s->world.listenerCount();
+    for (int i = 0; i < 200; ++i) s->world.step(kStep);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_GT(pre, 0);
+    EXPECT_EQ(s->world.listenerCount(), before - 1);
+    EXPECT_EQ(s->log.size(), 3u);  // the scene's own listeners still hear everything
+
+    // A listener moved to another world stays there when its old handle goes.
+    World other;
+    std::shared_ptr<InteractionListener> moving = InteractionListener::make(CbEvent::End, InteractionType::Any, {s->ballType},
+                                                                            {s->floorType}, [](const InteractionCallback&) {});
+    auto movingSub = s->world.subscribe(moving);
+    other.addListener(moving);
+    movingSub.reset();
+    EXPECT_EQ(moving->world(), &other);
+
+    // The world goes first: the handles dropped afterwards touch nothing (ASan sees any touch).
+    s.reset();
+    keptSub.reset();
+    preSub.reset();
 }

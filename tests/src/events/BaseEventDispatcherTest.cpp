@@ -138,6 +138,30 @@ TEST(BaseEventDispatcher, ACallbackMayDestroyItsDispatcher) {
     EXPECT_EQ(later, 0);
 }
 
+TEST(BaseEventDispatcher, SubscriptionsEndTheirListingOnly) {
+    auto d = std::make_unique<BaseEventDispatcher>();
+    Recorder r;
+    tristate::Subscription a = d->subscribe("e", r.make("A"));
+    tristate::Subscription other = d->subscribe("f", r.make("F"));
+    tristate::Subscription c;
+    tristate::Subscription b = d->subscribe("e", EventCallback([&] {
+                                                r.calls.push_back("B");
+                                                a.reset();  // older, so later in this dispatch: skipped
+                                            }));
+    d->dispatchEvent("e");
+    d->dispatchEvent("f");
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"B", "F"}));
+    b.reset();
+    EXPECT_FALSE(d->hasEventListener("e"));
+    EXPECT_TRUE(d->hasEventListener("f"));
+    EXPECT_FALSE(d->subscribe("e", EventCallback()).active());  // an empty callback lists nothing
+
+    // A handle outliving its dispatcher does nothing when it goes.
+    d.reset();
+    EXPECT_FALSE(other.active());
+    other.reset();
+}
+
 TEST(BaseEventDispatcher, ClassNameIsTheConcreteShortName) {
     PauseRegistryLike registry;
     EXPECT_EQ(registry.className(), "PauseRegistryLike");

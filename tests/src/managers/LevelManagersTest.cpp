@@ -32,6 +32,37 @@ TEST(PauseManager, CallsNewestFirstOnceAndOnlyOnRealChanges) {
     EXPECT_EQ(calls, (std::vector<std::string>{"pause A"}));
 }
 
+// A registration's handle ends both of its handlers and nothing else, also from inside a
+// pause; the level disposes or destroys its registry before most objects drop their handles.
+TEST(PauseManager, HandlesUnregisterTheirPairOnly) {
+    auto registry = std::make_unique<PauseManager>();
+    std::vector<std::string> calls;
+    auto record = [&](const char* what) { return EventCallback([&calls, what] { calls.push_back(what); }); };
+    Subscription a = registry->subscribe(record("pause A"), record("resume A"));
+    Subscription c = registry->subscribe(record("pause C"), EventCallback([&] {
+                                             calls.push_back("resume C");
+                                             a.reset();  // older, so later in this resume: skipped
+                                         }));
+    Subscription b = registry->subscribe(record("pause B"), record("resume B"));
+    registry->pause();
+    registry->resume();
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause B", "pause C", "pause A", "resume B", "resume C"}));
+    c.reset();
+    EXPECT_TRUE(registry->hasEventListener("pause"));
+    b.reset();
+    EXPECT_FALSE(registry->hasEventListener("pause"));
+    EXPECT_FALSE(registry->hasEventListener("resume"));
+
+    // Dropped after the registry's dispose, then after its end: nothing happens.
+    a = registry->subscribe(record("pause A"), record("resume A"));
+    b = registry->subscribe(record("pause B"), record("resume B"));
+    registry->dispose();
+    a.reset();
+    registry.reset();
+    EXPECT_FALSE(b.active());
+    b.reset();
+}
+
 TEST(GameModeManager, ClockTextsAndTheCountdownPerMode) {
     struct Case {
         const char* mode;

@@ -98,7 +98,7 @@ void BigWaterDropItem::init(double x, double y, double angle) {
     _growing = true;
     setRotation(float(angle));
     if (auto* top = Game::someAll()) top->addChild(shared_from_this());
-    if (Options::space && !_sensorBeginListener->world()) Options::space->addListener(_sensorBeginListener);
+    if (Options::space && !_sensorBeginListener->world()) _hit = Options::space->subscribe(_sensorBeginListener);
     isClear = false;
 }
 
@@ -126,7 +126,7 @@ void BigWaterDropItem::updateGraphic(double bodyRotation) {
 }
 
 void BigWaterDropItem::onHit(const InteractionCallback& cb) {
-    if (!canUse || isClear || _disposed || !cb.shape1) return;
+    if (!canUse || isClear || !cb.shape1) return;
     const int* id = cb.shape1->userData().get<int>("thisQuantity");
     if (!id || *id != _thisQuantity) return;
     WaterBoy* hero = Options::waterBoy;
@@ -163,6 +163,8 @@ void BigWaterDropItem::clear() {
 void BigWaterDropItem::dispose() {
     if (_disposed) return;
     _disposed = true;
+    _hit.reset();
+    _sensorBeginListener.reset();
     if (_image) {
         _image->removeFromParent(false);
         _image->dispose();
@@ -175,9 +177,6 @@ void BigWaterDropItem::dispose() {
         _body->userData().clear();
         _body.reset();
     }
-    if (_sensorBeginListener && _sensorBeginListener->world())
-        _sensorBeginListener->world()->removeListener(*_sensorBeginListener);
-    _sensorBeginListener.reset();
     bigWaterItem = nullptr;
     removeFromParent(false);
     DisplayObjectContainer::dispose();

@@ -12,6 +12,7 @@
 
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/physics/Types.h"
+#include "events/Subscription.h"
 
 namespace engine::display {
 class Image;
@@ -82,6 +83,7 @@ private:
     double _launchTime = 0;
     bool _growing = false;
     std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener;
+    Subscription _hit;  // the listener above, in the world from the first launch
     int _thisQuantity;
     bool _disposed = false;
 };

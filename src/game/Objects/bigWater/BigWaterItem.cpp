@@ -66,16 +66,16 @@ BigWaterItem::BigWaterItem(double delay, double yPower, double xPower, double x,
         OptionType object, source;
         object.add(EnumCbType::DYNAMIC_OBJ_TYPE);
         source.add(EnumCbType::BIG_WATER_ITEM_TYPE);
-        _beginListener = InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, object, source, {nullptr, this},
-                                                   [this](const InteractionCallback& cb) { onBlockBegin(cb); });
-        _endListener = InteractionListener::make(CbEvent::End, InteractionType::Sensor, object, source, {nullptr, this},
-                                                 [this](const InteractionCallback& cb) { onBlockEnd(cb); });
-        Options::space->addListener(_beginListener);
-        Options::space->addListener(_endListener);
+        _beginListener = Options::space->subscribe(
+            InteractionListener::make(CbEvent::Begin, InteractionType::Sensor, object, source, {nullptr, this},
+                                      [this](const InteractionCallback& cb) { onBlockBegin(cb); }));
+        _endListener = Options::space->subscribe(
+            InteractionListener::make(CbEvent::End, InteractionType::Sensor, object, source, {nullptr, this},
+                                      [this](const InteractionCallback& cb) { onBlockEnd(cb); }));
     }
     _pause = EventCallback([this] { onPauseAnim(); });
     _resume = EventCallback([this] { onResumeAnim(); });
-    PauseManager::add(_pause, _resume);
+    _pauseSub = PauseManager::listen(_pause, _resume);
 }
 
 BigWaterItem::~BigWaterItem() { dispose(); }
@@ -96,13 +96,13 @@ bool sourceSide(const InteractionCallback& cb, int id) {
 }  // namespace
 
 void BigWaterItem::onBlockBegin(const InteractionCallback& cb) {
-    if (_disposed || !sourceSide(cb, _thisQuantity)) return;
+    if (!sourceSide(cb, _thisQuantity)) return;
     if (_bodyQuantity == 0) _isCanBigWaterRun = false;
     ++_bodyQuantity;
 }
 
 void BigWaterItem::onBlockEnd(const InteractionCallback& cb) {
-    if (_disposed || !sourceSide(cb, _thisQuantity)) return;
+    if (!sourceSide(cb, _thisQuantity)) return;
     --_bodyQuantity;
     if (_bodyQuantity <= 0) {
         _bodyQuantity = 0;
@@ -203,15 +203,14 @@ void BigWaterItem::onResumeAnim() {
 void BigWaterItem::dispose() {
     if (_disposed) return;
     _disposed = true;
+    // The listeners go before the body, whose leaving reports its contacts' ends.
+    _beginListener.reset();
+    _endListener.reset();
+    _pauseSub.reset();
     if (_body) {
         if (Options::space) Options::removeBody(_body.get());
         else _body->setWorld(nullptr);
         _body.reset();
-    }
-    PauseManager::remove(_pause, _resume);
-    for (auto* l : {&_beginListener, &_endListener}) {
-        if (*l && (*l)->world()) (*l)->world()->removeListener(**l);
-        l->reset();
     }
     for (auto& d : _arrBigWaterDrops) d->dispose();
     for (auto& d : _pullBigWaterDrops) d->dispose();

@@ -11,6 +11,7 @@
 
 #include "engine/physics/Types.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace engine::display {
 class DelayedCall;
@@ -87,8 +88,9 @@ private:
     std::shared_ptr<engine::display::DelayedCall> _createDropsDelayCall;
     bool _callOnClock = false;
     int _thisQuantity;
-    std::shared_ptr<engine::physics::InteractionListener> _beginListener, _endListener;
+    Subscription _beginListener, _endListener;
     EventCallback _pause, _resume;
+    Subscription _pauseSub;
     bool _paused = false;
     bool _disposed = false;
 };

@@ -94,14 +94,12 @@ void HOPoint::afterConstruct() {
         water.add(EnumCbType::WATER_TYPE);
         angry.add(EnumCbType::ANGRY_WATER_TYPE);
         atom.add(EnumCbType::HO_POINT_TYPE);
-        _sensorBeginListener = physics::InteractionListener::make(
+        _sensorBeginListener = world->subscribe(physics::InteractionListener::make(
             physics::CbEvent::Ongoing, physics::InteractionType::Sensor, water, atom, {nullptr, this},
-            [this](const physics::InteractionCallback& cb) { onSensor(cb, false); });
-        _sensorAngryBeginListener = physics::InteractionListener::make(
+            [this](const physics::InteractionCallback& cb) { onSensor(cb, false); }));
+        _sensorAngryBeginListener = world->subscribe(physics::InteractionListener::make(
             physics::CbEvent::Ongoing, physics::InteractionType::Sensor, angry, atom, {nullptr, this},
-            [this](const physics::InteractionCallback& cb) { onSensor(cb, true); });
-        world->addListener(_sensorBeginListener);
-        world->addListener(_sensorAngryBeginListener);
+            [this](const physics::InteractionCallback& cb) { onSensor(cb, true); }));
     }
     _pause = EventCallback([this] {
         SeedSkeleton::setPaused(_skeleton, true);
@@ -113,11 +111,11 @@ void HOPoint::afterConstruct() {
         if (_bgEffectSkeleton) _bgEffectSkeleton->setPlaybackRate(0.5f);
         _tween.resume();
     });
-    PauseManager::add(_pause, _resume);
+    _pauseSub = PauseManager::listen(_pause, _resume);
 }
 
 void HOPoint::onSensor(const physics::InteractionCallback& cb, bool isEnemy) {
-    if (_disposed || !cb.shape1 || !cb.shape2) return;
+    if (!cb.shape1 || !cb.shape2) return;
     const auto* name = cb.shape2->userData().get<std::string>("personalName");
     if (!name || *name != _personalName) return;
     touchedBy(WaterBoy::fromUserData(cb.shape1->userData()), isEnemy);
@@ -197,17 +195,15 @@ void HOPoint::onMoleculeComplete() {
 void HOPoint::dispose() {
     if (_disposed) return;
     _disposed = true;
+    _sensorBeginListener.reset();
+    _sensorAngryBeginListener.reset();
+    _pauseSub.reset();
     engine::logLine("[HOPoint] clearAtom");
     _tween.stop();
     _tween = {};
     engine::tween::TweenManager::shared().killTweensOf(static_cast<const void*>(&_personalName));
-    PauseManager::remove(_pause, _resume);
     SeedSkeleton::dispose(_skeleton);
     SeedSkeleton::dispose(_bgEffectSkeleton);
-    for (auto* l : {&_sensorBeginListener, &_sensorAngryBeginListener}) {
-        if (*l && (*l)->world()) (*l)->world()->removeListener(**l);
-        l->reset();
-    }
     if (_body) Options::removeBody(_body.get());
     _body.reset();
     engine::logLine("[HOPoint] disposeAtom");

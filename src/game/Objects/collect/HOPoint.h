@@ -12,6 +12,7 @@
 #include "engine/physics/World.h"
 #include "engine/tween/TweenManager.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 #include "game/Objects/ImageIsoObject.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 
@@ -73,10 +74,11 @@ private:
     double _mainX, _mainY, _mainWidth, _mainHeight;
     SeedSkeleton::Ptr _skeleton, _bgEffectSkeleton;
     engine::tween::TweenHandle _tween;
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener, _sensorAngryBeginListener;
+    Subscription _sensorBeginListener, _sensorAngryBeginListener;
     std::string _nextState;
     std::string _personalName;
     EventCallback _pause, _resume;
+    Subscription _pauseSub;
     bool _disposed = false;
 };
 

@@ -62,22 +62,15 @@ std::shared_ptr<physics::Body> sensorCircle(double x, double y, double radius, p
 }
 
 // Heard for the owner's own sensor only.
-std::shared_ptr<physics::InteractionListener> beginListener(physics::CbType type, physics::Owner owner,
-                                                            std::function<void(const physics::InteractionCallback&)> f) {
+Subscription beginListener(physics::CbType type, physics::Owner owner,
+                           std::function<void(const physics::InteractionCallback&)> f) {
     auto* world = LevelPhysics::space();
-    if (!world) return nullptr;
+    if (!world) return {};
     physics::OptionType water, object;
     water.add(EnumCbType::WATER_TYPE);
     object.add(type);
-    auto listener = physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water, object,
-                                                       {nullptr, owner}, std::move(f));
-    world->addListener(listener);
-    return listener;
-}
-
-void removeListener(std::shared_ptr<physics::InteractionListener>& listener) {
-    if (listener && listener->world()) listener->world()->removeListener(*listener);
-    listener.reset();
+    return world->subscribe(physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water,
+                                                               object, {nullptr, owner}, std::move(f)));
 }
 
 // The droplet of a contact whose second shape carries this tag, or null.
@@ -143,13 +136,12 @@ SmallLight::SmallLight(double x, double y, double x1, double y1, double x2, doub
             if (auto* framework = display::Framework::current()) framework->juggler().add(_tweenToLinear);
         if (_smallLightAnim) _smallLightAnim->play();
     });
-    PauseManager::add(_pause, _resume);
+    _pauseSub = PauseManager::listen(_pause, _resume);
 }
 
 SmallLight::~SmallLight() { dispose(); }
 
 void SmallLight::onSensor(const physics::InteractionCallback& cb) {
-    if (_disposed) return;
     if (WaterBoy* droplet = dropletOf(cb, _thisQuantity)) touchedBy(droplet);
 }
 
@@ -157,7 +149,7 @@ void SmallLight::touchedBy(WaterBoy* droplet) {
     if (_disposed || _taken || !Options::inGame || !droplet || droplet->isDie()) return;
     _taken = true;
     if (_body) Options::removeBody(_body.get());
-    removeListener(_sensorBeginListener);
+    _sensorBeginListener.reset();
     // The picture flies in from where it stands: the path no longer moves it.
     if (_tweenToLinear)
         if (auto* framework = display::Framework::current()) framework->juggler().remove(_tweenToLinear.get());
@@ -173,7 +165,8 @@ void SmallLight::dispose() {
     if (_disposed) return;
     _disposed = true;
     index = -1;
-    PauseManager::remove(_pause, _resume);
+    _sensorBeginListener.reset();
+    _pauseSub.reset();
     if (_smallLightAnim) Options::removeFrameClip(_smallLightAnim.get(), true);
     _smallLightAnim.reset();
     _tweenToWater.stop();
@@ -188,7 +181,6 @@ void SmallLight::dispose() {
     // A fly-in ending after its level's world is gone touches no world.
     if (_body && _body->world()) Options::removeBody(_body.get());
     _body.reset();
-    removeListener(_sensorBeginListener);
     display::Sprite::dispose();
 }
 
@@ -230,7 +222,6 @@ std::shared_ptr<PuzzlePart> PuzzlePart::make(double x, double y, double width, d
 PuzzlePart::~PuzzlePart() { dispose(); }
 
 void PuzzlePart::onSensor(const physics::InteractionCallback& cb) {
-    if (_disposed) return;
     if (WaterBoy* droplet = dropletOf(cb, _thisQuantity)) touchedBy(droplet);
 }
 
@@ -238,7 +229,7 @@ void PuzzlePart::touchedBy(WaterBoy* droplet) {
     if (_disposed || _taken || !Options::inGame || !droplet || droplet->isDie()) return;
     _taken = true;
     if (_body) Options::removeBody(_body.get());
-    removeListener(_sensorBeginListener);
+    _sensorBeginListener.reset();
     std::weak_ptr<display::DisplayObject> self = weak_from_this();
     _tweenToWater = AnimationManager::toWater(shared_from_this(), droplet, [self] {
         if (auto piece = std::static_pointer_cast<PuzzlePart>(self.lock())) {
@@ -256,7 +247,7 @@ void PuzzlePart::dispose() {
     _index = -1;
     _tweenToWater.stop();
     _tweenToWater = {};
-    removeListener(_sensorBeginListener);
+    _sensorBeginListener.reset();
     if (_tutorialAnim) {
         Options::removeSkeleton(_tutorialAnim.get());
         _tutorialAnim.reset();

@@ -12,6 +12,7 @@
 #include "engine/physics/World.h"
 #include "engine/tween/TweenManager.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace engine::skeletondisplay {
 class SkeletonDisplay;
@@ -63,11 +64,12 @@ private:
     int _thisQuantity;
     engine::display::MovieClipPtr _smallLightAnim;
     std::shared_ptr<engine::physics::Body> _body;
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener;
+    Subscription _sensorBeginListener;
     std::shared_ptr<engine::display::Tween> _tweenToLinear;
     engine::tween::TweenHandle _tweenToWater;
     bool _taken = false;
     EventCallback _pause, _resume;
+    Subscription _pauseSub;
     bool _disposed = false;
 };
 
@@ -100,7 +102,7 @@ private:
     int _index;
     std::shared_ptr<engine::skeletondisplay::SkeletonDisplay> _tutorialAnim;
     std::shared_ptr<engine::physics::Body> _body;
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener;
+    Subscription _sensorBeginListener;
     engine::tween::TweenHandle _tweenToWater;
     bool _taken = false;
     bool _disposed = false;

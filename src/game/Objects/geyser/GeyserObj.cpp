@@ -51,7 +51,7 @@ GeyserObj::GeyserObj(Vent vent, double heightFly, double autoDelay)
     }
     _pause = EventCallback([this] { onPauseAnim(); });
     _resume = EventCallback([this] { onResumeAnim(); });
-    PauseManager::add(_pause, _resume);
+    _pauseSub = PauseManager::listen(_pause, _resume);
 }
 
 GeyserObj::~GeyserObj() { dispose(); }
@@ -96,17 +96,14 @@ void GeyserObj::init() {
         OptionType column;
         column.add(left ? EnumCbType::GEYSER_LEFT_TYPE : EnumCbType::GEYSER_RIGHT_TYPE);
         for (bool begin : {true, false}) {
-            auto l = InteractionListener::make(
+            _listeners.push_back(Options::space->subscribe(InteractionListener::make(
                 begin ? CbEvent::Begin : CbEvent::End, InteractionType::Sensor, interactors, column, {nullptr, this},
-                [this, left, begin](const InteractionCallback& cb) { onContact(cb, left, begin); });
-            Options::space->addListener(l);
-            _listeners.push_back(std::move(l));
+                [this, left, begin](const InteractionCallback& cb) { onContact(cb, left, begin); })));
         }
     }
 }
 
 void GeyserObj::onContact(const InteractionCallback& cb, bool left, bool begin) {
-    if (_disposed) return;
     const Body* column = cb.int2.body ? cb.int2.body : (cb.shape2 ? cb.shape2->body() : nullptr);
     const int* tag = column ? column->userData().get<int>("thisQuantity") : nullptr;
     if (!tag || *tag != (left ? _thisQuantityLeft : _thisQuantityRight)) return;
@@ -235,6 +232,9 @@ const GeyserObj::Steam& GeyserObj::steam() {
 void GeyserObj::dispose() {
     if (_disposed) return;
     _disposed = true;
+    // The listeners go before the columns, whose leaving reports their contacts' ends.
+    _listeners.clear();
+    _pauseSub.reset();
     for (auto& gas : _geyserGasArr) gas->dispose();
     _geyserGasArr.clear();
     for (auto& gas : _spareGas) gas->dispose();
@@ -245,10 +245,6 @@ void GeyserObj::dispose() {
     _steam = {};
     _tween.stop();
     _tween = {};
-    PauseManager::remove(_pause, _resume);
-    for (auto& l : _listeners)
-        if (l->world()) l->world()->removeListener(*l);
-    _listeners.clear();
     for (auto* c : {&_leftCollider, &_rightCollider}) {
         if (!*c) continue;
         if (Options::space) Options::removeBody(c->get());

@@ -15,6 +15,7 @@
 #include "engine/physics/Types.h"
 #include "engine/tween/TweenManager.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace engine::display {
 class TextureAtlas;
@@ -115,11 +116,12 @@ private:
     bool _isReady = true, _isReadyDynamicObj = true, _isCanGeyserGasRun = true, _needGeyserGasRun = false;
     engine::tween::TweenHandle _tween;
     bool _timerPaused = false, _timerPending = false;
-    std::vector<std::shared_ptr<engine::physics::InteractionListener>> _listeners;
+    std::vector<Subscription> _listeners;
     std::vector<std::shared_ptr<GeyserGas>> _geyserGasArr;
     // Ended bursts kept for the next ones (an automatic geyser bursts every few seconds).
     std::vector<std::shared_ptr<GeyserGas>> _spareGas;
     EventCallback _pause, _resume;
+    Subscription _pauseSub;
     Steam _steam;
     bool _steamTaken = false;
     bool _disposed = false;

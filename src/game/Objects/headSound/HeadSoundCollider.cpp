@@ -42,14 +42,13 @@ void HeadSoundCollider::initSensorListener() {
     physics::OptionType water, zone;
     water.add(EnumCbType::WATER_TYPE);
     zone.add(EnumCbType::HEAD_SOUND_COLLIDER_TYPE);
-    _sensorBeginListener =
+    _sensorBeginListener = world->subscribe(
         physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor, water, zone,
                                            {nullptr, this}, [this](const physics::InteractionCallback& cb) {
-                                               if (_disposed || !cb.shape2) return;
+                                               if (!cb.shape2) return;
                                                const int* id = cb.shape2->userData().get<int>("thisQuantity");
                                                if (id && *id == _thisQuantity) entered();
-                                           });
-    world->addListener(_sensorBeginListener);
+                                           }));
 }
 
 void HeadSoundCollider::entered() {
@@ -72,8 +71,6 @@ void HeadSoundCollider::entered() {
 void HeadSoundCollider::dispose() {
     if (_disposed) return;
     _disposed = true;
-    if (_sensorBeginListener && _sensorBeginListener->world())
-        _sensorBeginListener->world()->removeListener(*_sensorBeginListener);
     _sensorBeginListener.reset();
     if (_body && _body->world()) Options::removeBody(_body.get());
     _body.reset();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/physics/World.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -39,7 +40,7 @@ private:
     double _x, _y, _width, _height, _rotation;
     int _bodyAroundQuantity = 0;
     std::shared_ptr<engine::physics::Body> _body;
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener;
+    Subscription _sensorBeginListener;
     bool _disposed = false;
 };
 

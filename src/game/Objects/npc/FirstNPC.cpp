@@ -123,16 +123,15 @@ void FirstNPC::afterConstruct() {
     changeState("idle0");
     updatePosition();
     if (Options::space) {
-        _sensorBeginListener =
+        _sensorBeginListener = Options::space->subscribe(
             physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Sensor,
                                                physics::OptionType{EnumCbType::WATER_TYPE, EnumCbType::ANGRY_WATER_TYPE},
                                                physics::OptionType{EnumCbType::FIRST_NPC_TYPE}, {nullptr, this},
-                                               [this](const physics::InteractionCallback& cb) { sensorBeginHandler(cb); });
-        Options::space->addListener(_sensorBeginListener);
+                                               [this](const physics::InteractionCallback& cb) { sensorBeginHandler(cb); }));
     }
     _pause = EventCallback([this] { onPauseAnim(); });
     _resume = EventCallback([this] { onResumeAnim(); });
-    PauseManager::add(_pause, _resume);
+    _pauseSub = PauseManager::listen(_pause, _resume);
 }
 
 void FirstNPC::updateGraphicsPosition() {
@@ -163,7 +162,7 @@ void FirstNPC::onSkeletonComplete() {
 // ---- reaction ---------------------------------------------------------------------------
 
 void FirstNPC::sensorBeginHandler(const physics::InteractionCallback& cb) {
-    if (_disposed || _out || !cb.shape1 || !cb.shape2) return;
+    if (_out || !cb.shape1 || !cb.shape2) return;
     const auto* name = cb.shape2->userData().get<std::string>("personalName");
     if (!name || *name != _personalName) return;
     WaterBoy* droplet = WaterBoy::fromUserData(cb.shape1->userData());
@@ -264,15 +263,13 @@ void FirstNPC::onResumeAnim() {
 void FirstNPC::dispose() {
     if (_disposed) return;
     _disposed = true;
-    if (Options::pauseManager) PauseManager::remove(_pause, _resume);
+    _sensorBeginListener.reset();
+    _pauseSub.reset();
     TweenManager::shared().killTweensOf(&_positionTarget);
     _tween.stop();
     _tween = {};
     if (_sensorAround) Options::removeBody(_sensorAround.get());
     _sensorAround.reset();
-    if (_sensorBeginListener && _sensorBeginListener->world())
-        _sensorBeginListener->world()->removeListener(*_sensorBeginListener);
-    _sensorBeginListener.reset();
     stopStepLoop();
     SeedSkeleton::dispose(visual);  // releases the hold of "Bug"
     ImageIsoObject::dispose();

@@ -17,6 +17,7 @@
 #include "engine/tween/PropertyTarget.h"
 #include "engine/tween/TweenManager.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 #include "game/Objects/ImageIsoObject.h"
 #include "game/Objects/floor/FloorSkeletons.h"
 
@@ -88,11 +89,12 @@ private:
     BodyPtr _sensorAround;
     engine::tween::FieldTarget _positionTarget;
     engine::tween::TweenHandle _tween;
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener;
+    Subscription _sensorBeginListener;
     std::shared_ptr<engine::audio::SoundInstance> bugStepLoopSound;
     std::string _nextState;
     std::string _personalName;
     EventCallback _pause, _resume;
+    Subscription _pauseSub;
     bool _disposed = false;
 };
 

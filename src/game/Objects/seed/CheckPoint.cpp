@@ -66,10 +66,8 @@ void CheckPoint::afterConstruct() {
         water.add(EnumCbType::WATER_TYPE);
         flower.add(EnumCbType::CHECK_POINT_TYPE);
         _sensorBeginListener =
-            InteractionListener::make(CbEvent::Ongoing, InteractionType::Sensor, water, flower, {nullptr, this},
-                                      [this](const InteractionCallback& cb) { onSensor(cb); });
-        world->addListener(_sensorBeginListener);
-        _listenerWorld = world;
+            world->subscribe(InteractionListener::make(CbEvent::Ongoing, InteractionType::Sensor, water, flower, {nullptr, this},
+                                                       [this](const InteractionCallback& cb) { onSensor(cb); }));
     }
     _pause = EventCallback([this] {
         for (auto* s : {&visual, &visual2, &visual3}) SeedSkeleton::setPaused(*s, true);
@@ -77,7 +75,7 @@ void CheckPoint::afterConstruct() {
     _resume = EventCallback([this] {
         for (auto* s : {&visual, &visual2, &visual3}) SeedSkeleton::setPaused(*s, false);
     });
-    PauseManager::add(_pause, _resume);
+    _pauseSub = PauseManager::listen(_pause, _resume);
 }
 
 void CheckPoint::updateGraphicsPosition() {
@@ -92,7 +90,7 @@ bool CheckPoint::canTake(const WaterBoy& droplet) const {
 }
 
 void CheckPoint::onSensor(const engine::physics::InteractionCallback& cb) {
-    if (_disposed || !cb.shape1 || !cb.shape2) return;
+    if (!cb.shape1 || !cb.shape2) return;
     const auto* name = cb.shape2->userData().get<std::string>("personalName");
     if (!name || *name != _thisName) return;
     WaterBoy* droplet = WaterBoy::fromUserData(cb.shape1->userData());
@@ -149,9 +147,7 @@ void CheckPoint::onVisualComplete() {
 void CheckPoint::dispose() {
     if (_disposed) return;
     _disposed = true;
-    PauseManager::remove(_pause, _resume);
-    if (_sensorBeginListener && _sensorBeginListener->world())
-        _sensorBeginListener->world()->removeListener(*_sensorBeginListener);
+    _pauseSub.reset();
     _sensorBeginListener.reset();
     for (auto* s : {&visual, &visual2, &visual3}) SeedSkeleton::dispose(*s);
     events.removeAllListener();

@@ -10,6 +10,7 @@
 #include "engine/physics/World.h"
 #include "events/BaseEventDispatcher.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 #include "game/Objects/ImageIsoObject.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 
@@ -63,9 +64,9 @@ private:
     bool _isMain, _needInit;
     std::string _nextState;
     std::string _thisName;
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBeginListener;
-    engine::physics::World* _listenerWorld = nullptr;
+    Subscription _sensorBeginListener;
     EventCallback _pause, _resume;
+    Subscription _pauseSub;
     bool _disposed = false;
 };
 

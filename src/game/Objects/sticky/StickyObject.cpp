@@ -49,22 +49,19 @@ StickyObject::StickyObject(const RectModelNew& m, bool isInitListener) : _thisQu
     if (!isInitListener) return;
     const physics::OptionType balls{EnumCbType::WATER_TYPE, EnumCbType::ANGRY_WATER_TYPE};
     const physics::OptionType zone{EnumCbType::STICKY_WEB_TYPE};
-    _stickyBeginListener =
+    if (!Options::space) return;
+    _stickyBeginListener = Options::space->subscribe(
         physics::InteractionListener::make(physics::CbEvent::Begin, physics::InteractionType::Fluid, balls, zone, {nullptr, this},
-                                           [this](const physics::InteractionCallback& cb) { onSticky(cb, 1); });
-    _stickyEndListener =
+                                           [this](const physics::InteractionCallback& cb) { onSticky(cb, 1); }));
+    _stickyEndListener = Options::space->subscribe(
         physics::InteractionListener::make(physics::CbEvent::End, physics::InteractionType::Fluid, balls, zone, {nullptr, this},
-                                           [this](const physics::InteractionCallback& cb) { onSticky(cb, -1); });
-    if (Options::space) {
-        Options::space->addListener(_stickyBeginListener);
-        Options::space->addListener(_stickyEndListener);
-    }
+                                           [this](const physics::InteractionCallback& cb) { onSticky(cb, -1); }));
 }
 
 StickyObject::~StickyObject() { dispose(); }
 
 void StickyObject::onSticky(const physics::InteractionCallback& cb, int delta) const {
-    if (_disposed || !cb.shape1 || !cb.shape2) return;
+    if (!cb.shape1 || !cb.shape2) return;
     const int* id = cb.shape2->userData().get<int>("thisQuantity");
     // Webs' sticky strips carry this type and count their ids from 1 too: the shape must be this zone's.
     if (id && *id == _thisQuantity && cb.shape2->body() == stickyBody.get()) addWebJump(*cb.shape1, delta);
@@ -78,10 +75,8 @@ void StickyObject::dispose() {
     if (stickyBody) Options::removeBody(stickyBody.get());
     stickyBody.reset();
     _disposed = true;
-    for (auto* l : {&_stickyBeginListener, &_stickyEndListener}) {
-        if (*l && (*l)->world()) (*l)->world()->removeListener(**l);
-        l->reset();
-    }
+    _stickyBeginListener.reset();
+    _stickyEndListener.reset();
 }
 
 ToWaterObj::ToWaterObj(double ax, double ay, double w, double h, double r) : x(ax), y(ay), width(w), height(h), rotation(r) {

@@ -8,6 +8,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Shape.h"
 #include "engine/physics/World.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -38,7 +39,7 @@ public:
 private:
     void onSticky(const engine::physics::InteractionCallback& cb, int delta) const;
     int _thisQuantity;
-    std::shared_ptr<engine::physics::InteractionListener> _stickyBeginListener, _stickyEndListener;
+    Subscription _stickyBeginListener, _stickyEndListener;
     bool _disposed = false;
 };
 

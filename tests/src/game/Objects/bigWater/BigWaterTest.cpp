@@ -129,6 +129,26 @@ TEST(DropSourceTest, ADynamicObjectInTheBoxStopsTheSprayUntilItLeaves) {
     EXPECT_EQ(s.dropsInFlight().size(), 1u);  // the first tick after it left launches again
 }
 
+// Disposing a source with an object in its box: its listeners go before its body, so the
+// contact's end (reported as the body leaves) no longer reaches it, and none is left behind.
+TEST(DropSourceTest, ADisposedSourceHearsNoMoreContacts) {
+    SourceWorld w;
+    const std::size_t before = w.world.listenerCount();
+    auto& s = w.source(0.25, 400, 0, 300, 300);
+    auto box = engine::physics::Body::make(engine::physics::BodyType::Kinematic, {300, 300});
+    box->addShape(engine::physics::Polygon::box(20, 20));
+    box->cbTypes().add(EnumCbType::DYNAMIC_OBJ_TYPE);
+    w.world.add(box);
+    w.step();
+    ASSERT_FALSE(s.isCanBigWaterRun());
+    s.dispose();
+    EXPECT_FALSE(s.isCanBigWaterRun());
+    EXPECT_EQ(w.world.listenerCount(), before);
+    box->setPosition({900, 300});
+    w.step();
+    EXPECT_FALSE(s.isCanBigWaterRun());
+}
+
 // Drops fall onto a liquid droplet right below the source. Five hits that come within
 // 0.5 s of each other make it big; drops further apart never do.
 TEST(DropSourceTest, FiveDropsInQuickSuccessionMakeALiquidDropletBig) {
