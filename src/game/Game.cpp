@@ -1356,7 +1356,10 @@ engine::formats::Value Game::probe() {
     auto nowStep = [](const StepManager* machine) -> engine::formats::Value {
         return machine && machine->nowStep() ? engine::formats::Value(machine->nowStep()->name) : engine::formats::Value();
     };
-    p["steps"] = {{"tutorial", nowStep(g_content->tutorialSteps.get())}, {"hint", nowStep(g_content->hintSteps.get())}};
+    // No level content (a probe on a menu or the map): both steps are null.
+    const StepManager* tutorialSteps = g_content ? g_content->tutorialSteps.get() : nullptr;
+    const StepManager* hintSteps = g_content ? g_content->hintSteps.get() : nullptr;
+    p["steps"] = {{"tutorial", nowStep(tutorialSteps)}, {"hint", nowStep(hintSteps)}};
     return p;
 }
 
