@@ -132,6 +132,8 @@ void SoundInstance::playFrom(double ms) {
 int SoundInstance::addCompletionListener(CompletionListener listener) {
     int id = nextListener_++;
     listeners_.emplace_back(id, std::move(listener));
+    // The end's copy of the listeners gets its room now, so that the end allocates no list.
+    if (firing_.capacity() < listeners_.capacity()) firing_.reserve(listeners_.capacity());
     return id;
 }
 

@@ -43,6 +43,8 @@ void DelayedCall::advanceTime(double seconds) {
     }
 }
 
+Juggler::Juggler() { spareNodes_.reserve(kSpareNodes); }
+
 Juggler::~Juggler() = default;
 
 void Juggler::add(std::shared_ptr<Animatable> object) {
@@ -59,7 +61,6 @@ void Juggler::add(std::shared_ptr<Animatable> object) {
 }
 
 void Juggler::forget(std::shared_ptr<Animatable>& slot) {
-    constexpr std::size_t kSpareNodes = 64;
     auto node = members_.extract(slot.get());
     if (!node.empty() && spareNodes_.size() < kSpareNodes) spareNodes_.push_back(std::move(node));
     slot.reset();

@@ -44,6 +44,7 @@ private:
 
 class Juggler : public Animatable {
 public:
+    Juggler();
     ~Juggler() override;
     void add(std::shared_ptr<Animatable> object);
     void remove(const Animatable* object);
@@ -70,7 +71,8 @@ private:
     std::vector<std::shared_ptr<Animatable>> objects_;  // null slots wait for the end of a step
     std::unordered_set<const Animatable*> members_;     // the non-null slots, for constant-time add and contains
     // Nodes of members that left, reused by the next adds: a steady stream of short
-    // animations allocates no set nodes.
+    // animations allocates no set nodes. The list has room for all it keeps from the start.
+    static constexpr std::size_t kSpareNodes = 64;
     std::vector<std::unordered_set<const Animatable*>::node_type> spareNodes_;
     double elapsed_ = 0;
     int advancing_ = 0;

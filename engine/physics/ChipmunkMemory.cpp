@@ -1,5 +1,6 @@
 #include "engine/physics/ChipmunkMemory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@ constexpr std::size_t kGrain = alignof(std::max_align_t);
 constexpr std::size_t kClasses = kPooledBytes / kGrain;
 
 std::mutex lock;
+std::atomic<std::size_t> heapTaken{0};
 Header* freeLists[kClasses + 1] = {};  // by room / kGrain; entry 0 unused
 std::size_t pooled = 0;
 
@@ -51,6 +53,7 @@ std::size_t roomFor(std::size_t size) {
 void* fresh(std::size_t room, bool zeroed) {
     auto* h = static_cast<Header*>(zeroed ? std::calloc(1, sizeof(Header) + room) : std::malloc(sizeof(Header) + room));
     if (!h) return nullptr;
+    heapTaken.fetch_add(1, std::memory_order_relaxed);
     h->room = room;
     h->next = nullptr;
     return payload(h);
@@ -95,6 +98,8 @@ std::size_t engine::physics::chipmunkmemory::pooledBlocks() {
     return pooled;
 }
 
+std::size_t engine::physics::chipmunkmemory::heapTakes() { return heapTaken.load(std::memory_order_relaxed); }
+
 extern "C" {
 
 void* engine_physics_cp_calloc(std::size_t count, std::size_t size) {
@@ -110,6 +115,7 @@ void* engine_physics_cp_realloc(void* block, std::size_t size) {
         if (size > SIZE_MAX - sizeof(Header)) return nullptr;
         auto* grown = static_cast<Header*>(std::realloc(h, sizeof(Header) + size));
         if (!grown) return nullptr;
+        heapTaken.fetch_add(1, std::memory_order_relaxed);
         grown->room = size;
         return payload(grown);
     }

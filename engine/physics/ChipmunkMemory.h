@@ -15,6 +15,8 @@ inline constexpr std::size_t kPooledBytes = 1024;
 void keep(std::size_t size, std::size_t count);
 // The blocks on the free lists, for tests.
 std::size_t pooledBlocks();
+// The blocks taken from the C heap so far (none came from a free list), for tests.
+std::size_t heapTakes();
 }  // namespace engine::physics::chipmunkmemory
 
 extern "C" {

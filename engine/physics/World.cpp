@@ -16,6 +16,7 @@
 #include "engine/physics/Fluid.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Shape.h"
+#include "engine/physics/StaticIndexRoom.h"
 #include "engine/runtime/Log.h"
 
 namespace engine::physics {
@@ -489,10 +490,17 @@ struct World::ListenerTable {
 
     std::size_t count() const { return all.size() - removed; }
 
+    // A depth's lists start with room for more listeners than a pair usually hears: the codes
+    // are assigned (grown to the exact count), so without it each new largest count would
+    // allocate in a step.
+    static constexpr std::size_t kScratchRoom = 64;
     template <class T>
     static std::vector<T>& at(std::vector<std::unique_ptr<std::vector<T>>>& lists, int depth) {
         const auto d = static_cast<std::size_t>(depth);
-        while (lists.size() <= d) lists.push_back(std::make_unique<std::vector<T>>());
+        while (lists.size() <= d) {
+            lists.push_back(std::make_unique<std::vector<T>>());
+            lists.back()->reserve(kScratchRoom);
+        }
         return *lists[d];
     }
     std::vector<Entry*>& scratchAt(int depth) { return at(scratch, depth); }
@@ -569,6 +577,8 @@ struct World::ListenerTable {
         if (k.version == now && k.kind == kind && k.sides == sides) return k;
         gather(event, kind, a, b, k.entries);
         k.codes.clear();
+        // The codes get the entries' room at once (a pair without listeners needs none).
+        if (k.codes.capacity() < k.entries.size()) k.codes.reserve(k.entries.capacity());
         for (const Entry* e : k.entries) k.codes.push_back(matchCode(matchListener(*e->listener, a, b), a));
         k.version = now;
         k.kind = kind;
@@ -679,6 +689,7 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     flush();
     flushStaticShapes();
     applyMasses();
+    makeStaticRoom();
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
     // The kinematic shapes that fast bodies are swept against (static ones are in the static
@@ -960,6 +971,16 @@ void World::flushStaticShapes() {
     setStaticBounds(staticBounds_, all);
 }
 
+// Every moving shape may come to rest in the static index: it gets room for them all before
+// they do, so that a body falling asleep for the first time allocates nothing in the step.
+void World::makeStaticRoom() {
+    const auto mayRest =
+        static_cast<std::size_t>(cpSpatialIndexCount(space_->staticShapes) + cpSpatialIndexCount(space_->dynamicShapes));
+    if (mayRest <= staticRoom_) return;
+    staticindex::makeRoom(space_, mayRest);
+    staticRoom_ = mayRest;
+}
+
 // Static shapes (and, as Chipmunk does it, the shapes of sleeping bodies) move from the tree
 // into a spatial hash, which is sized for them by the caller.
 void World::useStaticHash() {
@@ -976,6 +997,7 @@ void World::useStaticHash() {
     space_->dynamicShapes->staticIndex = hash;
     hash->dynamicIndex = space_->dynamicShapes;
     staticHash_ = true;
+    staticRoom_ = 0;  // the room was the tree's
 }
 
 void World::staticMoved() { staticBoundsStale_ = true; }

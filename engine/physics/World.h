@@ -325,6 +325,7 @@ private:
     void compactListeners(bool always);
     void flushStaticShapes();
     void useStaticHash();
+    void makeStaticRoom();
     bool staticReach(cpBB& out);
     cpBB sleepingBox() const;
     void applyMasses();
@@ -355,6 +356,7 @@ private:
     std::size_t staticCount_ = 0;            // shapes put into the static index (a bound: removals are not counted)
     bool staticHash_ = false;                // the static index is a spatial hash (else Chipmunk's tree)
     std::size_t hashSizedFor_ = 0;           // the static count the hash was last sized for
+    std::size_t staticRoom_ = 0;             // shapes the static index has room for (StaticIndexRoom)
     double staticBounds_[4] = {0, 0, 0, 0};  // l, b, r, t of the static shapes put in
     bool staticBoundsStale_ = false;
     // The box of the sleeping bodies' shapes (also in the static index) after the last step.

@@ -42,6 +42,9 @@ AnimationState::AnimationState(std::shared_ptr<const AnimationStateData> data) :
     scratchEvents_.reserve(16);
     tracks_.reserve(2);
     entryPool_.reserve(kEntryPoolSize);
+    // Room for what a state usually holds at once (the playing entry, the one it mixes from,
+    // a queued one and the one replacing them), so that its first changes allocate nothing.
+    for (std::size_t i = 0; i < kEntriesAtStart; ++i) entryPool_.push_back(std::make_shared<TrackEntry>());
 }
 
 std::shared_ptr<TrackEntry> AnimationState::makeEntry(int track, const Animation* anim, bool loop) {

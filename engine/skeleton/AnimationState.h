@@ -137,6 +137,7 @@ private:
     std::vector<const Event*> scratchEvents_;
     // Entries kept for reuse (makeEntry); beyond this many, entries are made afresh.
     static constexpr std::size_t kEntryPoolSize = 16;
+    static constexpr std::size_t kEntriesAtStart = 4;
     std::vector<std::shared_ptr<TrackEntry>> entryPool_;
     ListenerList listeners_[4];
     int nextListenerId_ = 1;

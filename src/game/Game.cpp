@@ -549,6 +549,7 @@ void Game::initGui() {
         gui_->addChild(timeText_);
     }
     nowTimeText_ = timeText_->text();
+    gameModeManager_->prepareTimePulse(*timeText_);
     scroller_.make([]() -> std::optional<physics::Vec2> { return std::nullopt; });
     logTime("initGui (allTime)", msSince(tg));
 }

@@ -6,7 +6,17 @@
 
 namespace tristate {
 
+EventStatisticManager::EventStatisticManager() {
+    // Texts for the first text arguments: the first event with a text allocates none.
+    spareTexts_.reserve(kSpareTexts);
+    for (int i = 0; i < 2; ++i) spareTexts_.emplace_back(std::string());
+}
+
 EventStatisticManager::~EventStatisticManager() { *alive_ = false; }
+
+void EventStatisticManager::keepText(std::any& slot) {
+    if (spareTexts_.size() < kSpareTexts && std::any_cast<std::string>(&slot)) spareTexts_.push_back(std::move(slot));
+}
 
 bool EventStatisticManager::isPresent(std::uint64_t id) const {
     return std::any_of(subscribers_.begin(), subscribers_.end(), [id](const Entry& e) { return e.id == id; });
@@ -20,6 +30,10 @@ EventArgs& EventStatisticManager::prepare(std::string_view name, std::size_t cou
     if (full.empty() || !std::any_cast<std::string>(&full.front())) {
         full.clear();
         full.emplace_back(std::string());
+    }
+    while (full.size() > 1 + count) {
+        keepText(full.back());
+        full.pop_back();
     }
     full.resize(1 + count);
     if (auto* text = std::any_cast<std::string>(&full.front())) text->assign(name);

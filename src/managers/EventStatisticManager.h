@@ -24,7 +24,7 @@ namespace tristate {
 
 class EventStatisticManager : public BaseEventDispatcher {
 public:
-    EventStatisticManager() = default;
+    EventStatisticManager();
     ~EventStatisticManager() override;
 
     // Announces an event: every subscriber gets (name, args...). The name and the arguments
@@ -65,18 +65,27 @@ private:
     EventArgs& prepare(std::string_view name, std::size_t count);
     // Traces the event and calls the subscribers with the prepared list.
     void run(EventArgs& full);
+    // A text goes into a text the slot holds, or one kept from an earlier argument; a text that
+    // leaves its slot is kept for a later one.
     template <class A>
-    static void setArg(std::any& slot, A&& a) {
+    void setArg(std::any& slot, A&& a) {
         using D = std::decay_t<A>;
         if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> || std::is_same_v<D, const char*> ||
                       std::is_same_v<D, char*>) {
+            if (!std::any_cast<std::string>(&slot) && !spareTexts_.empty()) {
+                slot = std::move(spareTexts_.back());
+                spareTexts_.pop_back();
+            }
             if (auto* text = std::any_cast<std::string>(&slot)) {
                 text->assign(a);
                 return;
             }
         }
+        keepText(slot);
         slot = detail::toEventArg(std::forward<A>(a));
     }
+    // Moves a text out of the slot into the kept ones while they have room.
+    void keepText(std::any& slot);
 
     struct Entry {
         std::uint64_t id;
@@ -92,6 +101,8 @@ private:
         std::vector<Entry> snapshot;
     };
     std::deque<Scratch> scratch_;
+    static constexpr std::size_t kSpareTexts = 4;
+    std::vector<std::any> spareTexts_;
     std::size_t depth_ = 0;
     std::uint64_t nextId_ = 1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -64,12 +64,8 @@ void GameModeManager::doSomeWithNowTimeText(engine::display::DisplayObject* time
             const double sx = static_cast<double>(timeText->scaleX()), sy = static_cast<double>(timeText->scaleY());
             timeText->setScaleX(float(sx * 1.12));
             timeText->setScaleY(float(sy * 1.12));
-            if (timePulse_ && timePulse_->tweenTarget() == timeText) {
-                timePulse_->replay({sx, sy});
-            } else {
-                timePulse_ = engine::display::Tween::create(timeText->shared_from_this(), 0.35);
-                timePulse_->animate("scaleX", sx).animate("scaleY", sy);
-            }
+            if (!timePulse_ || timePulse_->tweenTarget() != timeText) prepareTimePulse(*timeText);
+            timePulse_->replay({sx, sy});
             fw->juggler().add(timePulse_);
         }
     } else {
@@ -77,6 +73,13 @@ void GameModeManager::doSomeWithNowTimeText(engine::display::DisplayObject* time
         if (text) text->setColor(0xFFFFFF);
     }
     if (std::trunc(left) == 10 && talkSound) talkSound("Drop Hints 28");
+}
+
+void GameModeManager::prepareTimePulse(engine::display::DisplayObject& timeText) {
+    if (!isSmallLightType()) return;
+    // Back from the popped scale to the scale it had; the end values are set by each replay.
+    timePulse_ = engine::display::Tween::create(timeText.shared_from_this(), 0.35);
+    timePulse_->animate("scaleX", 1).animate("scaleY", 1);
 }
 
 bool GameModeManager::isEndTime(double nowGameTime) const {
@@ -105,6 +108,9 @@ void GameModeManager::setSmallLightCount(int count) {
     dispatchEventWith(CHANGE_CMALL_LIGHT_COUNT);
 }
 
-void GameModeManager::dispose() { removeEventListeners(); }
+void GameModeManager::dispose() {
+    removeEventListeners();
+    timePulse_.reset();
+}
 
 }  // namespace tristate

@@ -41,6 +41,9 @@ public:
     std::string getNowTimeText(double nowGameTime) const;
     // Firefly mode only: red and a pop in the last ten seconds, the voice line at ten.
     void doSomeWithNowTimeText(engine::display::DisplayObject* timeText, double nowGameTime);
+    // Firefly mode only: makes the time text's pulse ahead, when the level shows the text, so
+    // that the clock's last seconds replay it and allocate nothing.
+    void prepareTimePulse(engine::display::DisplayObject& timeText);
     bool isEndTime(double nowGameTime) const;
     int getRemainingTime(double nowGameTime) const;
 

@@ -75,12 +75,12 @@ void TriggerBoxPhysic::sensorBeginHandler(const InteractionCallback& cb) {
     if (!isMine(cb)) return;
     WaterBoy* droplet = WaterBoy::fromUserData(cb.shape1->userData());
     if (!droplet) return;
-    // Copies: a listener of these events may complete the step and dispose this box.
-    const std::string name = name_;
+    // The bus copies the name before any listener runs (a listener may complete the step and
+    // dispose this box).
     if (dynamic_cast<AngryWaterBoy*>(droplet)) {
-        raise("angryTriggerStep", name);
+        raise("angryTriggerStep", name_);
     } else if (!dynamic_cast<SomeWaterBoy*>(droplet)) {
-        raise("triggerStep", name);
+        raise("triggerStep", name_);
         if (name_.empty()) return;  // removed by a listener meanwhile
         if (count_ == 0) raise("beginTriggerStep");
         ++count_;

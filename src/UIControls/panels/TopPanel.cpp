@@ -26,15 +26,17 @@ namespace tristate {
 
 namespace display = engine::display;
 
-// The per-frame step of the hint button's pulse while it is on the clock.
+// The per-frame step of the hint button's pulse while it is on the clock. Made with the
+// panel and put on the clock and taken off it again, so that the pulse allocates nothing.
 class TopPanel::Pulse : public display::Animatable {
 public:
     explicit Pulse(TopPanel* panel) : panel_(panel) {}
     void advanceTime(double) override {
-        if (panel_) panel_->pulseFrame();
+        if (panel_ && running_) panel_->pulseFrame();
     }
-    bool finished() const override { return panel_ == nullptr; }
+    bool finished() const override { return panel_ == nullptr || !running_; }
     TopPanel* panel_;
+    bool running_ = false;
 };
 
 namespace {
@@ -58,6 +60,7 @@ display::Framework* clockOwner() { return display::Framework::current(); }
 TopPanel::TopPanel() {
     if (inst_) throw std::logic_error("TopPanel is init");
     inst_ = this;
+    pulse_ = std::make_shared<Pulse>(this);
     const float W = float(ScreenMetrics::width());
 
     bg_ = PanelPictures::centred("panel");
@@ -186,16 +189,17 @@ void TopPanel::hideHintButton() {
 
 void TopPanel::startPulse() {
     pulseOn_.reset();
-    if (pulse_ || !hintButton_ || !hintButton_->visible()) return;
-    pulse_ = std::make_shared<Pulse>(this);
+    if (!pulse_ || !pulse_->panel_ || pulse_->running_ || !hintButton_ || !hintButton_->visible()) return;
+    pulse_->running_ = true;
     if (auto* framework = clockOwner()) framework->juggler().add(pulse_);
 }
 
+bool TopPanel::pulsing() const { return pulse_ && pulse_->running_; }
+
 void TopPanel::stopPulse() {
-    if (!pulse_) return;
-    pulse_->panel_ = nullptr;  // finished: the clock drops it
+    if (!pulse_ || !pulse_->running_) return;
+    pulse_->running_ = false;  // finished: the clock drops it
     if (auto* framework = clockOwner()) framework->juggler().remove(pulse_.get());
-    pulse_.reset();
 }
 
 void TopPanel::pulseFrame() {
@@ -232,6 +236,7 @@ void TopPanel::dispose() {
     if (inst_ == this) inst_ = nullptr;
     startHeights_.clear();
     hideHintButton();  // off the clock, pending pulse calls cancelled
+    if (pulse_) pulse_->panel_ = nullptr;
     if (auto* framework = clockOwner())
         for (auto* item : slidingItems()) framework->juggler().removeTweens(item);
     bg_.reset(), pauseButton_.reset(), hintButton_.reset(), timeText_.reset(), atomsPanel_.reset(), smallLightPanel_.reset();

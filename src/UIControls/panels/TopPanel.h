@@ -58,7 +58,7 @@ public:
     PuzzlePanel* puzzlePanel() const { return puzzlePanel_.get(); }
     // The mode's counter (atoms or fireflies), or null in another mode.
     engine::display::DisplayObject* modeCounter() const;
-    bool pulsing() const { return pulse_ != nullptr; }
+    bool pulsing() const;
 
     void dispose() override;
     static void resetStatics() { inst_ = nullptr; }

@@ -108,3 +108,38 @@ TEST(ChipmunkMemory, ChipmunkSleepsAndWakesOnThePooledHeap) {
         EXPECT_NEAR(b->position().y, -5, 0.5) << round;
     }
 }
+
+// A body falling asleep moves its shapes into the static index. The world makes room there
+// for every moving shape before they rest, so the first sleep takes nothing from the C heap;
+// the sleeping shapes are found and collide as before.
+TEST(ChipmunkMemory, FirstSleepTakesNothingFromTheHeap) {
+    World world({0, 1300});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-200, 0, 400, 20));
+    world.add(floor);
+    auto raft = Body::make(BodyType::Dynamic, {0, -2.5});
+    for (int i = 0; i < 300; ++i) raft->addShape(Circle::make(2.5, {(i % 60) * 5.0 - 150, -(i / 60) * 5.0}));
+    world.add(raft);
+    std::size_t taken = 0;
+    for (int i = 0; i < 300 && !raft->isSleeping(); ++i) {
+        taken = chipmunkmemory::heapTakes();
+        world.step(kStep);
+    }
+    ASSERT_TRUE(raft->isSleeping());
+    EXPECT_EQ(chipmunkmemory::heapTakes(), taken);  // in the step it fell asleep
+
+    auto hit = world.rayCast({{-150, -100}, {0, 1}});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape->body(), raft.get());
+    auto ball = Body::make(BodyType::Dynamic, {0, -60});
+    ball->addShape(Circle::make(5));
+    world.add(ball);
+    bool woken = false;
+    for (int i = 0; i < 60; ++i) {
+        world.step(kStep);
+        woken = woken || !raft->isSleeping();
+    }
+    EXPECT_TRUE(woken);  // by the ball landing on it
+    EXPECT_LT(ball->position().y, -20);
+    EXPECT_GT(ball->position().y, -40);
+}

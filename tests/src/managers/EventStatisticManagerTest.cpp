@@ -141,6 +141,8 @@ TEST(EventStatisticManager, EveryEventCarriesExactlyItsOwnArgumentsAlsoWhenNeste
     bus.dispatchEventStatistic("collectAnyAtom");
     bus.dispatchEventStatistic("outer", "box", true);
     bus.dispatchEventStatisticArgs("args", makeEventArgs(7, "x"));
+    bus.dispatchEventStatistic("three", "p", 4, std::string("r"));
+    bus.dispatchEventStatistic("triggerStep", "q");
     EXPECT_EQ(log, (std::vector<std::string>{
                        "new angryTriggerStep|s:a box name longer than fifteen|i:3",
                        "old angryTriggerStep|s:a box name longer than fifteen|i:3",
@@ -154,6 +156,10 @@ TEST(EventStatisticManager, EveryEventCarriesExactlyItsOwnArgumentsAlsoWhenNeste
                        "old outer|s:box|b:1",
                        "new args|i:7|s:x",
                        "old args|i:7|s:x",
+                       "new three|s:p|i:4|s:r",
+                       "old three|s:p|i:4|s:r",
+                       "new triggerStep|s:q",
+                       "old triggerStep|s:q",
                    }));
 }
 

@@ -46,7 +46,11 @@ std::shared_ptr<GeyserGas> GeyserGas::make(GeyserObj& geyserObj, WaterBoy* water
 }
 
 GeyserGas::GeyserGas(GeyserObj& geyserObj, WaterBoy* waterBoy)
-    : _geyserObj(&geyserObj), _waterBoy(waterBoy), _heightFly(geyserObj.heightFly()) {}
+    : _geyserObj(&geyserObj),
+      _waterBoy(waterBoy),
+      _heightFly(geyserObj.heightFly()),
+      // Made with the burst and set when it ends, so that no burst's end allocates.
+      _removeCall(std::make_shared<engine::display::DelayedCall>(std::function<void()>{}, 0)) {}
 
 GeyserGas::~GeyserGas() { dispose(); }
 

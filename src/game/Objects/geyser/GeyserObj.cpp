@@ -43,6 +43,9 @@ GeyserObj::GeyserObj(Vent vent, double heightFly, double autoDelay)
       _inert(!(heightFly > 0)),
       _isAutoSpawn(autoDelay > 0) {
     if (_inert) return;
+    // The lists have room for the bursts a geyser runs and keeps, so that bursting allocates none.
+    _geyserGasArr.reserve(kSpareBursts + 2);
+    _spareGas.reserve(kSpareBursts);
     if (!_isAutoSpawn) {
         _thisQuantityLeft = ++ALL_THIS_QUANTITY;
         _thisQuantityRight = ++ALL_THIS_QUANTITY;
@@ -182,7 +185,6 @@ void GeyserObj::removeGeyseGas(GeyserGas* geyserGas) {
     auto keep = std::move(*it);
     _geyserGasArr.erase(it);
     // Gives back the input it still held; kept for a next burst unless two are kept already.
-    constexpr std::size_t kSpareBursts = 2;
     if (_disposed || _spareGas.size() >= kSpareBursts) {
         keep->dispose();
         return;

@@ -118,7 +118,9 @@ private:
     bool _timerPaused = false, _timerPending = false;
     std::vector<Subscription> _listeners;
     std::vector<std::shared_ptr<GeyserGas>> _geyserGasArr;
-    // Ended bursts kept for the next ones (an automatic geyser bursts every few seconds).
+    // Ended bursts kept for the next ones (an automatic geyser bursts every few seconds), at
+    // most kSpareBursts.
+    static constexpr std::size_t kSpareBursts = 2;
     std::vector<std::shared_ptr<GeyserGas>> _spareGas;
     EventCallback _pause, _resume;
     Subscription _pauseSub;
