@@ -142,6 +142,11 @@ void SoundInstance::removeCompletionListener(int id) {
                      listeners_.end());
 }
 
+engine::runtime::Subscription SoundInstance::subscribeCompletion(CompletionListener listener) {
+    const int id = addCompletionListener(std::move(listener));
+    return engine::runtime::Subscription(life_.watch(), [this, id] { removeCompletionListener(id); });
+}
+
 void SoundInstance::removeCompletionListeners() { listeners_.clear(); }
 
 void SoundInstance::clipArrived(ClipPtr clip) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/runtime/Subscription.h"
 
 namespace engine::audio {
 
@@ -79,6 +80,9 @@ public:
     int addCompletionListener(CompletionListener listener);
     void removeCompletionListener(int id);
     void removeCompletionListeners();
+    // The listener while the returned handle is held: dropping it removes exactly that
+    // listener (also from inside a completion); after the instance is gone it does nothing.
+    [[nodiscard]] engine::runtime::Subscription subscribeCompletion(CompletionListener listener);
 
     // --- used by SoundGroup ---
     void advance(double ms);
@@ -121,6 +125,7 @@ private:
     std::vector<std::pair<int, CompletionListener>> listeners_;
     std::vector<std::pair<int, CompletionListener>> firing_;  // the listeners of the running finish()
     int nextListener_ = 1;
+    engine::runtime::SourceLife life_;  // for the handles of subscribeCompletion()
 };
 
 using SoundInstancePtr = std::shared_ptr<SoundInstance>;

@@ -20,6 +20,12 @@ void DelayedCall::reset(std::function<void()> call, double delay, int repeatCoun
     finished_ = false;
 }
 
+void DelayedCall::cancel() {
+    finished_ = true;
+    repeat_ = 1;
+    call_ = nullptr;
+}
+
 void DelayedCall::advanceTime(double seconds) {
     while (!finished_ && seconds > 0) {
         double before = current_;
@@ -105,6 +111,30 @@ std::shared_ptr<DelayedCall> Juggler::repeatCall(std::function<void()> call, dou
     auto c = std::make_shared<DelayedCall>(std::move(call), interval, count);
     add(c);
     return c;
+}
+
+engine::runtime::Subscription Juggler::subscribe(std::shared_ptr<Animatable> object) {
+    if (!object || object.get() == this) return {};
+    add(object);
+    // The handle keeps its entry alive, so that it never removes another object that came
+    // to live at the same address after its own entry ended.
+    return engine::runtime::Subscription(life_.watch(), [this, object = std::move(object)] { remove(object.get()); });
+}
+
+engine::runtime::Subscription Juggler::subscribeCall(std::shared_ptr<DelayedCall> call) {
+    add(call);
+    // Cancelled, the call is finished: it is never called again and leaves this juggler after
+    // its next step. The handle holds nothing but the call, so it needs no word from the
+    // juggler and fits a function's own room (a steady stream of calls allocates no handles).
+    return engine::runtime::Subscription([call = std::move(call)] { call->cancel(); });
+}
+
+engine::runtime::Subscription Juggler::subscribeDelayCall(std::function<void()> call, double delay) {
+    return subscribeCall(std::make_shared<DelayedCall>(std::move(call), delay, 1));
+}
+
+engine::runtime::Subscription Juggler::subscribeRepeatCall(std::function<void()> call, double interval, int count) {
+    return subscribeCall(std::make_shared<DelayedCall>(std::move(call), interval, count));
 }
 
 void Juggler::advanceTime(double seconds) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/display/EventDispatcher.h"
+#include "engine/runtime/Subscription.h"
 
 namespace engine::display {
 
@@ -31,6 +32,8 @@ public:
     void advanceTime(double seconds) override;
     bool finished() const override { return finished_; }
     void reset(std::function<void()> call, double delay, int repeatCount = 1);
+    // Ends the call for good: it is not called again, not even later in a running step.
+    void cancel();
     double currentTime() const { return current_; }
     double totalTime() const { return total_; }
     int repeatCount() const { return repeat_; }
@@ -59,6 +62,15 @@ public:
     // Every `interval` seconds, `count` times (0: until removed).
     std::shared_ptr<DelayedCall> repeatCall(std::function<void()> call, double interval, int count = 0);
 
+    // The scoped forms: the entry runs while the returned handle is held, and dropping the
+    // handle ends exactly that entry: an animatable leaves at once, a call is never called
+    // again (also when the handle is dropped by the call itself or by another entry during a
+    // step) and leaves after the next step. A handle that outlives the juggler, or its
+    // entry's end, does nothing.
+    [[nodiscard]] engine::runtime::Subscription subscribe(std::shared_ptr<Animatable> object);
+    [[nodiscard]] engine::runtime::Subscription subscribeDelayCall(std::function<void()> call, double delay);
+    [[nodiscard]] engine::runtime::Subscription subscribeRepeatCall(std::function<void()> call, double interval, int count = 0);
+
     // Advances every object added before this step; objects added during the
     // step start with the next one.
     void advanceTime(double seconds) override;
@@ -67,6 +79,7 @@ public:
 
 private:
     void forget(std::shared_ptr<Animatable>& slot);
+    engine::runtime::Subscription subscribeCall(std::shared_ptr<DelayedCall> call);
 
     std::vector<std::shared_ptr<Animatable>> objects_;  // null slots wait for the end of a step
     std::unordered_set<const Animatable*> members_;     // the non-null slots, for constant-time add and contains
@@ -76,6 +89,7 @@ private:
     std::vector<std::unordered_set<const Animatable*>::node_type> spareNodes_;
     double elapsed_ = 0;
     int advancing_ = 0;
+    engine::runtime::SourceLife life_;  // for the handles of subscribe()
 };
 
 }  // namespace engine::display

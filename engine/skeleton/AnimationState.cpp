@@ -289,6 +289,11 @@ int AnimationState::addListener(TrackEventType type, TrackListener listener) {
     return id;
 }
 
+engine::runtime::Subscription AnimationState::subscribe(TrackEventType type, TrackListener listener) {
+    const int id = addListener(type, std::move(listener));
+    return engine::runtime::Subscription(life_.watch(), [this, type, id] { removeListener(type, id); });
+}
+
 bool AnimationState::removeListener(TrackEventType type, int id) {
     ListenerList& l = list(type);
     for (auto& [lid, fn] : l.items) {

@@ -31,6 +31,7 @@
 
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/runtime/Subscription.h"
 
 namespace engine::skeleton {
 
@@ -108,6 +109,9 @@ public:
     float timeScale = 1;
 
     int addListener(TrackEventType type, TrackListener listener);
+    // The listener while the returned handle is held: dropping it removes exactly that
+    // listener (also from inside a listener); after this state is gone it does nothing.
+    [[nodiscard]] engine::runtime::Subscription subscribe(TrackEventType type, TrackListener listener);
     bool removeListener(TrackEventType type, int id);
     void clearListeners(TrackEventType type);
     void clearAllListeners();
@@ -142,6 +146,7 @@ private:
     ListenerList listeners_[4];
     int nextListenerId_ = 1;
     bool draining_ = false;
+    engine::runtime::SourceLife life_;  // for the handles of subscribe()
 };
 
 }  // namespace engine::skeleton

@@ -174,6 +174,11 @@ void TweenHandle::stop(bool applyEnd) {
     if (s && !s->dead) finishState(*s, applyEnd);
 }
 
+engine::runtime::Subscription TweenHandle::scoped() const {
+    // The handle is weak and checks its tween itself, so it works after the manager is gone.
+    return engine::runtime::Subscription([tween = *this]() mutable { tween.stop(); });
+}
+
 // --- Chain ---------------------------------------------------------------
 
 Chain& Chain::to(PropertyTarget& target, double duration, PropertyValues values, std::optional<Ease> ease,

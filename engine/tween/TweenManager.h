@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/tween/Ease.h"
+#include "engine/runtime/Subscription.h"
 #include "engine/tween/PropertyTarget.h"
 
 namespace engine::tween {
@@ -69,6 +70,9 @@ public:
     // Ends the tween without callbacks; with applyEnd the end values of its
     // current and remaining steps are written first.
     void stop(bool applyEnd = false);
+    // A scoped form for an owner: dropping the returned subscription stops this tween (no
+    // callbacks, no end values); after the tween's end it does nothing.
+    [[nodiscard]] engine::runtime::Subscription scoped() const;
 
     bool operator==(const TweenHandle& o) const {
         return serial_ == o.serial_ && !state_.owner_before(o.state_) && !o.state_.owner_before(state_);

@@ -161,6 +161,30 @@ TEST_F(SoundLibraryTest, CompletionFiresOnceForAOneShotAndNeverForALoop) {
     EXPECT_EQ(fxDone, 2);
 }
 
+TEST_F(SoundLibraryTest, CompletionSubscriptionsEndExactlyTheirListener) {
+    int kept = 0, dropped = 0;
+    auto fx = lib->sounds().playFx("Click");
+    engine::runtime::Subscription first = fx->subscribeCompletion([&](SoundInstance&) { ++kept; });
+    engine::runtime::Subscription second;
+    engine::runtime::Subscription dropper = fx->subscribeCompletion([&](SoundInstance&) { second.reset(); });
+    second = fx->subscribeCompletion([&](SoundInstance&) { ++dropped; });
+    lib->advance(200);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(dropped, 0);
+    first.reset();
+    fx->restart();
+    lib->advance(200);
+    EXPECT_EQ(kept, 1);
+    // A handle outliving its instance does nothing.
+    auto gone = lib->sounds().playFx("Click");
+    engine::runtime::Subscription late = gone->subscribeCompletion([](SoundInstance&) {});
+    EXPECT_TRUE(late.active());
+    gone.reset();
+    lib.reset();
+    EXPECT_FALSE(late.active());
+    late.reset();
+}
+
 TEST_F(SoundLibraryTest, StartPositionsAndAFollowUpStartedFromACompletionListener) {
     std::string error, tracePath = dir.file("trace.jsonl");
     ASSERT_TRUE(engine::Trace::instance().open(tracePath, error)) << error;

@@ -5,7 +5,10 @@
 #include "engine/display/Tween.h"
 #include "engine/runtime/Log.h"
 
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace engine::display;
 
@@ -178,6 +181,58 @@ TEST(Juggler, ObjectsAddedOrRemovedDuringAStep) {
     EXPECT_EQ(later, 0);
     j.advanceTime(0.5);
     EXPECT_EQ(later, 1);
+}
+
+TEST(Juggler, DroppingAHandleEndsExactlyItsEntry) {
+    auto j = std::make_unique<Juggler>();
+    std::vector<std::string> calls;
+    auto record = [&](const char* name) { return [&calls, name] { calls.push_back(name); }; };
+    Subscription first = j->subscribeRepeatCall(record("first"), 0.1);
+    Subscription second;
+    // An entry that drops a later one during the step: the later one is not called.
+    Subscription dropper = j->subscribeDelayCall(
+        [&] {
+            calls.push_back("dropper");
+            second.reset();
+        },
+        0.05);
+    second = j->subscribeRepeatCall(record("second"), 0.1);
+    Subscription self;
+    // A repeat call that ends itself in its own call, on a step long enough for three calls.
+    self = j->subscribeRepeatCall(
+        [&] {
+            calls.push_back("self");
+            self.reset();
+        },
+        0.1);
+    auto quad = std::make_shared<Quad>(10, 10);
+    auto tween = Tween::create(quad, 1.0);
+    tween->animate("x", 100);
+    Subscription moving = j->subscribe(tween);
+    EXPECT_EQ(j->size(), 5u);
+    j->advanceTime(0.35);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "first", "dropper", "self"}));
+    EXPECT_TRUE(moving.active());
+    moving.reset();  // stops the tween where it stood
+    const float stood = quad->x();
+    calls.clear();
+    j->advanceTime(0.1);
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+    EXPECT_FLOAT_EQ(quad->x(), stood);
+    EXPECT_FALSE(j->contains(tween.get()));
+    // A finished call's handle does nothing.
+    EXPECT_EQ(j->size(), 1u);
+    dropper.reset();
+    EXPECT_EQ(j->size(), 1u);
+    // Handles outliving their juggler are harmless (ASan sees any touch).
+    Subscription lateCall = j->subscribeDelayCall(record("late"), 1.0);
+    Subscription lateTween = j->subscribe(Tween::create(quad, 1.0));
+    EXPECT_TRUE(lateTween.active());
+    j.reset();
+    EXPECT_FALSE(lateTween.active());
+    lateCall.reset();
+    lateTween.reset();
+    first.reset();
 }
 
 TEST(Juggler, AFailingStepIsLoggedAndTheOthersAdvance) {

@@ -176,6 +176,28 @@ TEST_F(AnimationStateTest, ListenersMayChangeTheStateAndThemselves) {
     EXPECT_EQ(removable, 1);
 }
 
+TEST_F(AnimationStateTest, SubscriptionsEndExactlyTheirListener) {
+    ASSERT_TRUE(data);
+    auto state = std::make_unique<AnimationState>(mixes);
+    std::vector<std::string> calls;
+    engine::runtime::Subscription kept, dropped, self;
+    kept = state->subscribe(TrackEventType::Complete, [&](TrackEntry&, const Event*) { calls.push_back("kept"); });
+    self = state->subscribe(TrackEventType::Complete, [&](TrackEntry&, const Event*) {
+        calls.push_back("self");
+        self.reset();
+        dropped.reset();  // a later listener of the same note is not called
+    });
+    dropped = state->subscribe(TrackEventType::Complete, [&](TrackEntry&, const Event*) { calls.push_back("dropped"); });
+    state->setAnimation(0, "wave", true);
+    state->update(1.0f);
+    state->update(1.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept", "self", "kept"}));
+    EXPECT_TRUE(kept.active());
+    state.reset();  // the handle outlives its state (ASan sees any touch)
+    EXPECT_FALSE(kept.active());
+    kept.reset();
+}
+
 TEST_F(AnimationStateTest, TrackOneLayersOverTrackZeroAndPlaybackRateFreezes) {
     ASSERT_TRUE(data);
     SkeletonAnimation anim(data);

@@ -288,6 +288,38 @@ TEST_F(TweenTest, AHandleOfAnEndedTweenNeverReachesTheTweenThatReusesIt) {
     EXPECT_FALSE(one.active());
 }
 
+TEST_F(TweenTest, AScopedHandleStopsItsTweenOnlyAndOutlivesTheManager) {
+    Sprite a, b;
+    int completed = 0;
+    auto scoped = tweens.to(a, 1.0, "x", 100, {.onComplete = [&] { ++completed; }}).scoped();
+    tweens.to(b, 1.0, "x", 100);
+    tweens.advance(0.5);
+    const double stood = a.x;
+    scoped.reset();
+    tweens.advance(1.0);
+    EXPECT_DOUBLE_EQ(a.x, stood);
+    EXPECT_EQ(completed, 0);
+    EXPECT_DOUBLE_EQ(b.x, 100);
+    // Dropped by its own callback, and dropped after its manager is gone.
+    engine::runtime::Subscription self;
+    int updates = 0;
+    self = tweens
+               .to(b, 1.0, "x", 0,
+                   {.onUpdate =
+                        [&] {
+                            ++updates;
+                            self.reset();
+                        }})
+               .scoped();
+    tweens.advance(0.1);
+    tweens.advance(0.1);
+    EXPECT_EQ(updates, 1);
+    auto other = std::make_unique<TweenManager>();
+    auto late = other->to(a, 1.0, "x", 0).scoped();
+    other.reset();
+    late.reset();
+}
+
 TEST(TweenShared, ResetClearsTheSharedInstance) {
     Record r(0);
     auto& shared = TweenManager::shared();
