@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Subscription.h"
 
 namespace engine::runtime {
 
@@ -36,6 +37,13 @@ public:
         entries_.push_back({handle, std::make_shared<Listener>(std::move(listener))});
         ++live_;
         return handle;
+    }
+
+    // The listener while the returned subscription is held: dropping it removes exactly that
+    // listener from this signal (also during a dispatch); after the signal is gone it does nothing.
+    [[nodiscard]] Subscription subscribe(Listener listener) {
+        const int handle = add(std::move(listener));
+        return Subscription(life_.watch(), [this, handle] { remove(handle); });
     }
 
     // Handles grow with each add, so the entries stay sorted by handle.
@@ -102,6 +110,7 @@ private:
     std::size_t live_ = 0;
     int depth_ = 0;
     int next_ = 1;
+    SourceLife life_;  // for the handles of subscribe()
 };
 
 }  // namespace engine::runtime

@@ -68,7 +68,7 @@ Joystick::Joystick(std::shared_ptr<engine::display::DisplayObject> target,
         gyroscopeTick();
     }
     if (isDesktop())
-        _keyHandle = engine::runtime::Runtime::current().stage().key.add(
+        _keyListener = engine::runtime::Runtime::current().stage().key.subscribe(
             [this](engine::runtime::KeyEvent& e) { onKey(e.keyCode, e.phase == engine::runtime::KeyPhase::Down); });
 }
 
@@ -128,7 +128,6 @@ void Joystick::setSwipeListenerEndLength(double value) {
 }
 
 void Joystick::onSwipe(double angle, double length, double time) {
-    if (_disposed) return;
     const double theta = Options::normalAngle(angle);
     const double b = kTwoPi - theta;
     const double v = time > 0 ? length / time : std::numeric_limits<double>::infinity();
@@ -148,7 +147,6 @@ const char* Joystick::classify(double b, bool water) {
 }
 
 void Joystick::onKey(int keyCode, bool down) {
-    if (_disposed) return;
     const bool swipes = _scheme == "swipes";
     bool* flag = nullptr;
     switch (keyCode) {
@@ -526,7 +524,6 @@ void Joystick::firstLevelHint() {
 // ---- tilt ---------------------------------------------------------------------------
 
 void Joystick::gyroscopeTick() {
-    if (_disposed) return;
     const double a = -Gyroscope::angleX() * (180 / 3.14159265358979323846);
     _gyroscopeAngle = a;
     const bool dead = -GYROSCOPE_ANGLE_MIN < a && a < GYROSCOPE_ANGLE_MIN;
@@ -569,9 +566,7 @@ void Joystick::dispose() {
     _sliderTouch.reset();
     _jumpTouch.reset();
     _buttonChanges.clear();
-    if (_keyHandle >= 0 && engine::runtime::Runtime::hasCurrent())
-        engine::runtime::Runtime::current().stage().key.remove(_keyHandle);
-    _keyHandle = -1;
+    _keyListener.reset();
     _canToWaterDelay.stop();
     engine::tween::TweenManager::shared().killTweensOf(static_cast<const void*>(this));
     if (_isActiveGyroscope) Gyroscope::deActive();

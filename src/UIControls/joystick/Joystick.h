@@ -158,7 +158,7 @@ private:
     bool _isLeftLock = false, _isRightLock = false;
     bool _key32IsDown = false, _key83IsDown = false, _key65IsDown = false, _key68IsDown = false;
     engine::tween::TweenHandle _canToWaterDelay;
-    int _keyHandle = -1;
+    Subscription _keyListener;  // the desktop keys
     bool _disposed = false;
 
     std::string _scheme;

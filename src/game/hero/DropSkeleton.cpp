@@ -21,17 +21,18 @@ void DropSkeleton::build(const std::string& dataName, SkeletonTintFilter* filter
     if (mixes) mixes(*stateData);
     display_ = std::make_shared<engine::skeletondisplay::SkeletonDisplay>(data, atlas, filter, stateData);
     display_->setMeshRendering(true);
-    completeListener_ = display_->state().addListener(
-        TrackEventType::Complete, [this](engine::skeleton::TrackEntry& entry, const engine::skeleton::Event*) {
-            if (entry.trackIndex != 0 || !onComplete_) return;
-            auto fn = std::move(onComplete_);
-            onComplete_ = nullptr;
-            fn();
-        });
+    completeListener_ = display_->state().subscribe(TrackEventType::Complete,
+                                                    [this](engine::skeleton::TrackEntry& entry, const engine::skeleton::Event*) {
+                                                        if (entry.trackIndex != 0 || !onComplete_) return;
+                                                        auto fn = std::move(onComplete_);
+                                                        onComplete_ = nullptr;
+                                                        fn();
+                                                    });
 }
 
 void DropSkeleton::release(const std::string& dataName) {
     onComplete_ = nullptr;
+    completeListener_.reset();
     if (display_) {
         Options::removeSkeleton(display_.get());
         display_.reset();

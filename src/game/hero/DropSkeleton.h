@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/skeletondisplay/SkeletonDisplay.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -58,7 +59,7 @@ private:
     double scale_ = 1;
     std::array<BoneValue, kBones> bones_{};
     std::function<void()> onComplete_;
-    int completeListener_ = -1;
+    Subscription completeListener_;
 };
 
 }  // namespace tristate

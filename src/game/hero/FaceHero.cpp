@@ -108,7 +108,6 @@ const std::string& FaceHero::prefixed(std::string_view name) {
 void FaceHero::playPrefixed(std::string_view name) { play(prefixed(name)); }
 
 void FaceHero::changeState(std::optional<std::string> state, bool forced) {
-    if (_disposed) return;
     _speed = 1;
     if (_isDie) {
         if (state.value_or("") != "Turn_to_black" && _nowState != "Turn_to_black") {
@@ -160,7 +159,7 @@ void FaceHero::changeState(std::optional<std::string> state, bool forced) {
 }
 
 void FaceHero::onAnimationComplete() {
-    if (_disposed || _nextState.empty()) return;
+    if (_nextState.empty()) return;
     changeState(_nextState, true);
 }
 

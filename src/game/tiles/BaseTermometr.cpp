@@ -24,6 +24,8 @@ BaseTermometr::BaseTermometr(int max, double up, double down, double upAfterMax,
 
 BaseTermometr::~BaseTermometr() { dispose(); }
 
+// The tick calls come from tiles, zones and timers that hold the meter by a raw pointer and
+// may call after its droplet went: a disposed meter starts no tween on itself.
 void BaseTermometr::addTick() {
     if (_disposed) return;
     if (nowHealth + 1 <= _maxHealth) {
@@ -88,10 +90,9 @@ void BaseTermometr::updateTimerToDefault() {
 }
 
 void BaseTermometr::onCompleteTween() {
-    if (_disposed) return;
     nowHealth = static_cast<std::int32_t>(_stepTarget > 0 ? std::ceil(_stepTarget) : std::floor(_stepTarget));
     changeHealth();
-    if (_disposed) return;
+    if (_disposed) return;  // a tick listener disposed the meter (its droplet died): no next step
     updateTimerToDefault();
 }
 

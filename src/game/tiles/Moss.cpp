@@ -137,7 +137,7 @@ Moss::ClipPtr Moss::makeClip(const char* prefix, float fps, bool loop, bool rand
     return clip;
 }
 
-Moss::ClipPtr Moss::makeSmoke(const char* prefix) {
+Moss::ClipPtr Moss::makeSmoke(const char* prefix, Subscription& done) {
     const auto& list = frames(prefix);
     if (list.empty()) return nullptr;
     auto clip = std::make_shared<display::MovieClip>(list, 24.0f);
@@ -145,7 +145,7 @@ Moss::ClipPtr Moss::makeSmoke(const char* prefix) {
     clip->setTouchable(false);
     clip->setPivot(list.front()->width() / 2, list.front()->height());
     // Listened to once for the tile's life: only the smoke that runs now moves the states on.
-    clip->addEventListener("complete", [this, raw = clip.get()](display::Event&) {
+    done = clip->subscribe("complete", [this, raw = clip.get()](display::Event&) {
         if (_smokeAnim.get() == raw) onSmokeComplete();
     });
     return clip;
@@ -169,9 +169,9 @@ void Moss::buildPictures() {
         }
         if (_moss) _nativeWidth = _moss->width();
     }
-    _smokeStart = makeSmoke(SMOKE_START_FRAMES);
-    _smokeIdle = makeSmoke(SMOKE_IDLE_FRAMES);
-    _smokeEnd = makeSmoke(SMOKE_END_FRAMES);
+    _smokeStart = makeSmoke(SMOKE_START_FRAMES, _smokeDone[0]);
+    _smokeIdle = makeSmoke(SMOKE_IDLE_FRAMES, _smokeDone[1]);
+    _smokeEnd = makeSmoke(SMOKE_END_FRAMES, _smokeDone[2]);
 }
 
 bool Moss::isFixedLook(std::string_view name) {
@@ -201,7 +201,7 @@ void Moss::clearShown() {
 void Moss::show(const ClipPtr& clip, bool followUp) {
     _clip = clip;
     placeOnTop(*this, clip, _x, _y, _r);
-    if (followUp) clip->addEventListener("complete", [this](display::Event&) { onLookComplete(); });
+    _lookDone = followUp ? clip->subscribe("complete", [this](display::Event&) { onLookComplete(); }) : Subscription();
     playOnClock(clip);
 }
 
@@ -211,7 +211,6 @@ void Moss::showImage() {
 }
 
 void Moss::changeState(const std::string& stateType) {
-    if (_disposed) return;
     if (_tileState) {
         warnFixedLook("the state " + stateType);
         return;
@@ -227,7 +226,7 @@ void Moss::changeState(const std::string& stateType) {
         if (onCanFire) {
             auto call = onCanFire;  // the tile may change this look again from inside
             call();
-            if (_disposed || _nowState != IDLE) return;
+            if (_nowState != IDLE) return;  // a disposed look has no clips left to show
         }
         clip = ice ? _noIce : _moss;
     } else if (stateType == TO_IDLE) {
@@ -252,8 +251,7 @@ void Moss::changeState(const std::string& stateType) {
 }
 
 void Moss::onLookComplete() {
-    if (_disposed) return;
-    if (_clip) _clip->removeEventListeners("complete");
+    _lookDone.reset();
     if (_tileState) {
         onFixedComplete();
         return;
@@ -287,7 +285,6 @@ void Moss::buildFixed(const std::string& name) {
 }
 
 void Moss::setTileState(const std::string& tileState) {
-    if (_disposed) return;
     _tileState = tileState;
     _nextTileState.clear();
     clearShown();
@@ -320,7 +317,6 @@ void Moss::onFixedComplete() {
 }
 
 void Moss::startSmoke() {
-    if (_disposed) return;
     if (_tileState) {
         warnFixedLook("smoke");
         return;
@@ -331,7 +327,6 @@ void Moss::startSmoke() {
 }
 
 void Moss::changeSmokeState(const std::string& stateType) {
-    if (_disposed) return;
     // Off the clock and the tile, its listener kept: the smoke clips are the tile's own.
     if (auto leaving = std::exchange(_smokeAnim, nullptr)) {
         leaving->stop();
@@ -355,7 +350,7 @@ void Moss::changeSmokeState(const std::string& stateType) {
 }
 
 void Moss::onSmokeComplete() {
-    if (_disposed || _nextSmokeState.empty()) return;
+    if (_nextSmokeState.empty()) return;
     const std::string next = _nextSmokeState;
     changeSmokeState(next);
 }
@@ -373,6 +368,8 @@ void Moss::resume() {
 void Moss::dispose() {
     if (_disposed) return;
     _disposed = true;
+    _lookDone.reset();
+    for (auto& done : _smokeDone) done.reset();
     onCanFire = nullptr;
     _clip.reset();
     _smokeAnim.reset();
@@ -410,7 +407,6 @@ SmokeAnim::SmokeAnim() {
 SmokeAnim::~SmokeAnim() { dispose(); }
 
 void SmokeAnim::onIdleSmoke() {
-    if (_disposed) return;
     if (_smokeAnim) Options::removeFrameClip(_smokeAnim.get());
     _smokeAnim = _smokeIdle;
     _nowSmokeState = Moss::SMOKE_IDLE;

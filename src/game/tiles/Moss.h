@@ -22,6 +22,7 @@
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/MovieClip.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -78,7 +79,7 @@ private:
     using ClipPtr = engine::display::MovieClipPtr;
     static void warnFixedLook(const std::string& what);
     ClipPtr makeClip(const char* prefix, float fps, bool loop, bool randomStart, float pivotY, bool pivotFromHeight);
-    ClipPtr makeSmoke(const char* prefix);
+    ClipPtr makeSmoke(const char* prefix, Subscription& done);
     void buildPictures();
     void buildFixed(const std::string& name);
     void clearShown();
@@ -103,6 +104,8 @@ private:
     std::string _nextTileState;
     std::string _nowSmokeState;
     std::string _nextSmokeState;
+    Subscription _lookDone;      // the completion of the transition shown now
+    Subscription _smokeDone[3];  // the completions of the smoke clips, for the tile's life
     bool _disposed = false;
     int _depth = 0;
 };

@@ -125,7 +125,6 @@ void TileOfSensor::onSensor(const physics::InteractionCallback& cb, bool begin) 
 }
 
 void TileOfSensor::dropletBallIn(WaterBoy*, int q, WaterTermometr* meter) {
-    if (_disposed) return;
     if (++_bodyQuantityDic[q] != 1) return;
     if (_active) {
         if (isFire()) beginTileActiveFire(meter);
@@ -136,7 +135,6 @@ void TileOfSensor::dropletBallIn(WaterBoy*, int q, WaterTermometr* meter) {
 }
 
 void TileOfSensor::dropletBallOut(WaterBoy*, int q, WaterTermometr* meter, bool isAngry) {
-    if (_disposed) return;
     auto it = _bodyQuantityDic.find(q);
     if (it == _bodyQuantityDic.end() || it->second <= 0) return;
     if (--it->second != 0) return;
@@ -184,7 +182,6 @@ void TileOfSensor::beginTileActiveIce(WaterTermometr* t, bool isMeltNextNeighbor
 }
 
 void TileOfSensor::onCanFire() {
-    if (_disposed) return;
     if (leftNeighbor && leftNeighbor->active()) leftNeighbor->updateNeighbor(this);
     else if (rightNeighbor && rightNeighbor->active()) rightNeighbor->updateNeighbor(this);
     else if (_autoActive && !_active) startAutoTimer();
@@ -197,7 +194,8 @@ void TileOfSensor::updateNeighbor(TileOfSensor* neighbor) {
 }
 
 void TileOfSensor::fireTouch(double d) {
-    if (_disposed || !termometr || hasDropletInside()) return;
+    // A neighbour may touch a tile disposed before it: a disposed tile has no meter.
+    if (!termometr || hasDropletInside()) return;
     if (isFire()) {
         if (_active || !moss || moss->nowState() != Moss::IDLE) return;
         moss->startSmoke();
@@ -208,7 +206,7 @@ void TileOfSensor::fireTouch(double d) {
 }
 
 void TileOfSensor::iceTouch(double d) {
-    if (_disposed || !termometr || hasDropletInside()) return;
+    if (!termometr || hasDropletInside()) return;
     if (isFire() || _active) return;
     touch(d, true);
 }
@@ -223,12 +221,11 @@ void TileOfSensor::touch(double d, bool up) {
     _tween.stop();
     const bool activates = up;  // fire ignites, ice freezes; a fire touch on ice melts
     auto end = [this, activates] {
-        if (_disposed) return;
         if (activates) doActive();
         else doDeActive();
     };
     auto startTick = [this, up] {
-        if (_disposed || !termometr) return;
+        if (!termometr) return;
         if (up) termometr->addTick();
         else termometr->removeTick();
     };
@@ -258,11 +255,7 @@ void TileOfSensor::startAutoTimer() {
     if (isFire() && moss) moss->startSmoke();
     _slot = true;
     _tween = TweenManager::shared().delayedCall(
-        &_tweenObj, d,
-        [this] {
-            if (!_disposed) doActive();
-        },
-        Options::inPause);
+        &_tweenObj, d, [this] { doActive(); }, Options::inPause);
 }
 
 void TileOfSensor::doActive() {

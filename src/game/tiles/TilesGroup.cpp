@@ -125,7 +125,7 @@ void TilesGroup::deActiveOneTile() {
 }
 
 void TilesGroup::addToDownActive(WaterTermometr* t, bool isBeginTileActive) {
-    if (!t || _disposed) return;
+    if (!t) return;
     const bool g = t->isToGas();
     const int k = t->thisQuantity();
     if (isBeginTileActive) {
@@ -140,11 +140,7 @@ void TilesGroup::addToDownActive(WaterTermometr* t, bool isBeginTileActive) {
     if (_downTermometrArr.count(k) || (isBeginTileActive && g) || t->inIceTile <= 0) return;
     const bool stopped = Options::inPause;
     auto timer = TweenManager::shared().delayedCall(
-        &_timerKey, TileOfSensor::IN_ICE_TICK_TIME,
-        [this, t] {
-            if (!_disposed) addToDownActive(t, false);
-        },
-        stopped);
+        &_timerKey, TileOfSensor::IN_ICE_TICK_TIME, [this, t] { addToDownActive(t, false); }, stopped);
     if (_spareTimerEntry) {
         _spareTimerEntry.key() = k;
         _spareTimerEntry.mapped() = std::move(timer);

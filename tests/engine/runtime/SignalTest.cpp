@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 using engine::runtime::Signal;
+using engine::runtime::Subscription;
 
 // Nested emits, removals of earlier and later listeners, additions and a clear
 // from inside listeners: each dispatch calls the listeners present at its start
@@ -49,4 +51,24 @@ TEST(Signal, ChangesDuringNestedDispatchFollowTheSnapshotRules) {
     s.emit(8);
     EXPECT_EQ(calls, (std::vector<std::string>{"b7", "late7", "clearer", "fresh8"}));
     EXPECT_EQ(s.size(), 1u);
+}
+
+TEST(Signal, SubscriptionsEndExactlyTheirListener) {
+    auto signal = std::make_unique<Signal<int>>();
+    std::vector<std::string> calls;
+    Subscription kept = signal->subscribe([&](int) { calls.push_back("kept"); });
+    Subscription dropped;
+    Subscription dropper = signal->subscribe([&](int) {
+        calls.push_back("dropper");
+        dropped.reset();  // later in the order: not called any more
+        dropper.reset();  // and itself
+    });
+    dropped = signal->subscribe([&](int) { calls.push_back("dropped"); });
+    signal->emit(1);
+    signal->emit(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept", "dropper", "kept"}));
+    EXPECT_EQ(signal->size(), 1u);
+    signal.reset();  // the handle outlives its signal (ASan sees any touch)
+    EXPECT_FALSE(kept.active());
+    kept.reset();
 }

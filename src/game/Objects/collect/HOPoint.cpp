@@ -57,7 +57,7 @@ void HOPoint::initGraphics() {
     _skeleton = SeedSkeleton::make("Molecula" + _hoType, 0.75, IDLE, "seedMoleculasWindow/moleculas");
     if (_skeleton) {
         _skeleton->setPosition(static_cast<float>(_mainX + _mainWidth / 2), static_cast<float>(_mainY + _mainHeight / 2));
-        _skeleton->state().addListener(
+        _moleculeDone = _skeleton->state().subscribe(
             engine::skeleton::TrackEventType::Complete,
             [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) { onMoleculeComplete(); });
     }
@@ -122,7 +122,7 @@ void HOPoint::onSensor(const physics::InteractionCallback& cb, bool isEnemy) {
 }
 
 void HOPoint::touchedBy(WaterBoy* droplet, bool isEnemy) {
-    if (_disposed || isEnd()) return;
+    if (isEnd()) return;
     if (isEnemy) {
         isAngryPick = true;
     } else if (!droplet || droplet->isDie()) {
@@ -132,7 +132,6 @@ void HOPoint::touchedBy(WaterBoy* droplet, bool isEnemy) {
 }
 
 void HOPoint::changeState(const std::string& stateType, WaterBoy* droplet) {
-    if (_disposed) return;
     if (stateType == IDLE) {
         _nextState = IDLE;
         if (_skeleton) _skeleton->state().setAnimation(0, IDLE, false), _skeleton->state().timeScale = 1;
@@ -179,7 +178,7 @@ void HOPoint::pickUp(WaterBoy* droplet) {
 }
 
 void HOPoint::onMoleculeComplete() {
-    if (_disposed || _nextState.empty()) return;
+    if (_nextState.empty()) return;
     if (_nextState != DISPOSE) {
         changeState(_nextState);
         return;
@@ -198,6 +197,7 @@ void HOPoint::dispose() {
     _sensorBeginListener.reset();
     _sensorAngryBeginListener.reset();
     _pauseSub.reset();
+    _moleculeDone.reset();
     engine::logLine("[HOPoint] clearAtom");
     _tween.stop();
     _tween = {};

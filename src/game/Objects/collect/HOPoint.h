@@ -79,6 +79,7 @@ private:
     std::string _personalName;
     EventCallback _pause, _resume;
     Subscription _pauseSub;
+    Subscription _moleculeDone;  // the molecule's track completions
     bool _disposed = false;
 };
 

@@ -146,7 +146,7 @@ void SmallLight::onSensor(const physics::InteractionCallback& cb) {
 }
 
 void SmallLight::touchedBy(WaterBoy* droplet) {
-    if (_disposed || _taken || !Options::inGame || !droplet || droplet->isDie()) return;
+    if (_taken || !Options::inGame || !droplet || droplet->isDie()) return;
     _taken = true;
     if (_body) Options::removeBody(_body.get());
     _sensorBeginListener.reset();
@@ -226,7 +226,7 @@ void PuzzlePart::onSensor(const physics::InteractionCallback& cb) {
 }
 
 void PuzzlePart::touchedBy(WaterBoy* droplet) {
-    if (_disposed || _taken || !Options::inGame || !droplet || droplet->isDie()) return;
+    if (_taken || !Options::inGame || !droplet || droplet->isDie()) return;
     _taken = true;
     if (_body) Options::removeBody(_body.get());
     _sensorBeginListener.reset();

@@ -19,11 +19,11 @@ StartSeed::StartSeed(double x, double y, double rotation) : _x(x), _y(y), _rotat
         }
     if (visual) {
         using engine::skeleton::TrackEventType;
-        visual->state().addListener(TrackEventType::Complete,
-                                    [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) { onComplete(); });
-        visual->state().addListener(TrackEventType::Event, [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) {
-            dispatchEvent("complete");
-        });
+        _flowerDone = visual->state().subscribe(
+            TrackEventType::Complete, [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) { onComplete(); });
+        _flowerEvent = visual->state().subscribe(
+            TrackEventType::Event,
+            [this](engine::skeleton::TrackEntry&, const engine::skeleton::Event*) { dispatchEvent("complete"); });
     }
     _pause = EventCallback([this] {
         for (auto* s : {&visual, &visual2, &visual3}) SeedSkeleton::setPaused(*s, true);
@@ -42,7 +42,6 @@ engine::physics::Vec2 StartSeed::drawPoint(double x, double y, double r) {
 }
 
 void StartSeed::changeState(const std::string& stateType) {
-    if (_disposed) return;
     for (auto* s : {&visual, &visual2, &visual3})
         if (*s) (*s)->state().timeScale = 1;
     if (stateType == START) {
@@ -59,6 +58,8 @@ void StartSeed::onComplete() {
 void StartSeed::dispose() {
     if (_disposed) return;
     _disposed = true;
+    _flowerDone.reset();
+    _flowerEvent.reset();
     PauseManager::remove(_pause, _resume);
     for (auto* s : {&visual, &visual2, &visual3}) SeedSkeleton::dispose(*s);
     BaseEventDispatcher::dispose();

@@ -8,6 +8,7 @@
 #include "engine/physics/Types.h"
 #include "events/BaseEventDispatcher.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 #include "game/Objects/seed/SeedSkeleton.h"
 
 namespace tristate {
@@ -36,6 +37,7 @@ private:
     double _x, _y, _rotation;
     std::string _nowState, _nextState;
     EventCallback _pause, _resume;
+    Subscription _flowerDone, _flowerEvent;  // the flower skeleton's completions and events
     bool _disposed = false;
 };
 
