@@ -688,7 +688,6 @@ void Menu::updateHeroPosition() {
 }
 
 void Menu::completeHeroMove(const std::string& levelID, bool withCurrentLevel) {
-    if (_disposed) return;
     if (Options::progressModel) Options::progressModel->saveCurrentPosition(levelID);
     engine::trace("mapLand", {{"level", levelID}, {"open", withCurrentLevel && levelNumber(levelID) != 0}});
     // Only a level of the map opens a start window; the professor's record ("0") does not.

@@ -116,7 +116,7 @@ void DirtyTileOfSensor::onSensor(const physics::InteractionCallback& cb) {
 }
 
 void DirtyTileOfSensor::touchedBy(WaterBoy* droplet) {
-    if (_disposed || !droplet || !droplet->isHero()) return;
+    if (!droplet || !droplet->isHero()) return;
     Options::isShowWindow = true;
     if (Options::mainJoystick) Options::mainJoystick->maybeHideSlider();
     droplet->doDie();  // a dying droplet or an ended level is left alone there

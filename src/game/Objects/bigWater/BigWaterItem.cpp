@@ -111,7 +111,6 @@ void BigWaterItem::onBlockEnd(const InteractionCallback& cb) {
 }
 
 void BigWaterItem::initTimerCreateDrop(bool withCreate) {
-    if (_disposed) return;
     reclaimLostDrops();
     if (withCreate && _isCanBigWaterRun) createDrop();
     if (_createDropsDelayCall) return;  // the repeating call keeps the rhythm
@@ -140,7 +139,6 @@ std::shared_ptr<BigWaterDropItem> BigWaterItem::getDrop() {
 }
 
 void BigWaterItem::createDrop() {
-    if (_disposed) return;
     auto drop = getDrop();
     if (_withVelocity && drop->body())
         drop->body()->setVelocity(launchVelocity(randomRange(-_xVelocityDrop, _xVelocityDrop), _minYVelocityDrop, _angle));

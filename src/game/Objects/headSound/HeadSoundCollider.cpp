@@ -52,7 +52,6 @@ void HeadSoundCollider::initSensorListener() {
 }
 
 void HeadSoundCollider::entered() {
-    if (_disposed) return;
     // Removing the zones by id disposes this one too: hold it until the call is over.
     const auto keep = weak_from_this().lock();
     if (_bodyAroundQuantity == 0) {
