@@ -52,6 +52,7 @@ void HeadSoundCollider::initSensorListener() {
 }
 
 void HeadSoundCollider::entered() {
+    if (_disposed) return;  // public: a zone disposed with its line says nothing, whoever calls
     // Removing the zones by id disposes this one too: hold it until the call is over.
     const auto keep = weak_from_this().lock();
     if (_bodyAroundQuantity == 0) {
