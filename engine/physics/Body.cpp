@@ -114,6 +114,7 @@ void Body::setType(BodyType type) {
     if (type == type_) return;
     type_ = type;
     typePending_ = true;
+    Shape::stateChanged();  // its pairs' decision to interact asks whether it is dynamic
     touch();
 }
 
@@ -277,6 +278,7 @@ void Body::setWorld(World* world) {
     auto self = shared_from_this();
     if (world_) world_->detachBody(*this);
     world_ = world;
+    Shape::stateChanged();  // its pairs' decision to interact asks for its world
     if (world_) world_->attachBody(self);
     touch();
 }

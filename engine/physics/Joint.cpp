@@ -42,8 +42,9 @@ void warmStartOf(cpConstraint* c, cpFloat coef) {
     if (joint->warmStarting()) joint->J::warmStart(coef);
     else joint->J::clearImpulse();
 }
+// The solve runs ten times a step for every joint: taken into its entry point whole.
 template <class J>
-void solveOf(cpConstraint* c, cpFloat dt) {
+[[gnu::flatten]] void solveOf(cpConstraint* c, cpFloat dt) {
     static_cast<J*>(ownerOf(c))->J::solve(dt);
 }
 template <class J>
@@ -377,8 +378,10 @@ void DistanceJoint::preStep(double dt) {
         err_ = 0.0;
     }
     if (side_ == 0) jAcc_ = 0.0;
-    mass_ = scalarMass(a, b, r1_, r2_, n_);
-    soft_ = softness(dt);
+    const Softness soft = softness(dt);
+    gain_ = -soft.massScale * scalarMass(a, b, r1_, r2_, n_);
+    bias_ = soft.biasRate * err_;
+    impulseScale_ = soft.impulseScale;
 }
 
 // An inactive joint has side 0 from its pre-step (nothing changes a joint during the solve).
@@ -394,7 +397,7 @@ void DistanceJoint::solve(double) {
     cpBody* a = a_;
     cpBody* b = b_;
     double vn = relVel(a, b, r1_, r2_).dot(n_);
-    double lambda = -soft_.massScale * mass_ * (vn + soft_.biasRate * err_) - soft_.impulseScale * jAcc_;
+    double lambda = gain_ * (vn + bias_) - impulseScale_ * jAcc_;
     double old = jAcc_;
     double next = old + lambda;
     if (side_ == -1) next = std::max(0.0, next);

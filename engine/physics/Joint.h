@@ -161,8 +161,10 @@ private:
     cpBody* a_ = nullptr;
     cpBody* b_ = nullptr;
     Vec2 r1_, r2_, n_;
-    double mass_ = 0, err_ = 0, jAcc_ = 0;
-    Softness soft_;
+    double err_ = 0, jAcc_ = 0;
+    // The soft constraint's factors of this step, taken together where the solve needs them:
+    // -massScale x effective mass, biasRate x error, and impulseScale.
+    double gain_ = 0, bias_ = 0, impulseScale_ = 0;
     double maxJ_ = 0.0;  // the largest impulse of this step
     int side_ = 0;       // 0 inactive, -1 below min, +1 above max, 2 equality
     Vec2 anchor1_, anchor2_;

@@ -92,6 +92,9 @@ struct PairState {
     Shape* b = nullptr;
     InteractionType kind = InteractionType::Collision;
     bool interacting = false;
+    // The Shape::stateStamp at which the kind and the bodies' part of the decision to
+    // interact were last worked out (0: never).
+    std::uint64_t ruleStamp = 0;
     std::optional<PreFlag> lasting;
     bool accepted = false;       // collision response given this step
     double rollAcc[2] = {0, 0};  // rolling-resistance impulse of the circles a and b, kept for warm starting
@@ -126,6 +129,7 @@ struct PairState {
         b = second;
         kind = InteractionType::Collision;
         interacting = false;
+        ruleStamp = 0;
         lasting.reset();
         accepted = false;
         rollAcc[0] = rollAcc[1] = 0.0;
@@ -136,6 +140,13 @@ struct PairState {
         pre.forget();
     }
 };
+
+namespace {
+// Whether the materials a pair combined still hold (World::combineMaterials).
+bool materialsKept(const PairState& pair) {
+    return pair.materialStamp == Material::stamp() && pair.shapeStamp == Shape::stateStamp();
+}
+}  // namespace
 
 // One constraint of our own on two private static bodies: Chipmunk calls it after every
 // contact's pre-step and after the contacts in each solver iteration, so the world can add
@@ -1078,31 +1089,47 @@ bool World::onPreSolve(cpArbiter* arb) {
     ps->accepted = false;
     Shape& a = *ps->a;
     Shape& b = *ps->b;
-    InteractionType kind = kindOf(a, b);
-    Body* ba = a.body();
-    Body* bb = b.body();
-    bool inter = ba && bb && ba->world() == this && bb->world() == this && a.cp()->body == ba->cp() && b.cp()->body == bb->cp();
-    inter = inter && filtersPass(*a.filter(), *b.filter(), kind);
-    if (inter && kind != InteractionType::Sensor && !ba->isDynamic() && !bb->isDynamic()) inter = false;
-    if (ps->interacting && (!inter || kind != ps->kind)) endInteraction(*ps);
-    if (!inter) return false;
-    bool isNew = !ps->interacting;
-    ps->kind = kind;
+    bool isNew = false;
+    if (ps->interacting && ps->ruleStamp == Shape::stateStamp()) {
+        // Interacting since the last step, and no shape, body type or membership has changed
+        // anywhere since: the kind and the bodies' part of the decision hold. The filters'
+        // fields may have been written at any time, so they are tested again.
+        if (!filtersPass(*a.filter(), *b.filter(), ps->kind)) {
+            endInteraction(*ps);
+            return false;
+        }
+    } else {
+        const InteractionType kind = kindOf(a, b);
+        Body* ba = a.body();
+        Body* bb = b.body();
+        bool inter =
+            ba && bb && ba->world() == this && bb->world() == this && a.cp()->body == ba->cp() && b.cp()->body == bb->cp();
+        inter = inter && filtersPass(*a.filter(), *b.filter(), kind);
+        if (inter && kind != InteractionType::Sensor && !ba->isDynamic() && !bb->isDynamic()) inter = false;
+        if (ps->interacting && (!inter || kind != ps->kind)) endInteraction(*ps);
+        if (!inter) return false;
+        isNew = !ps->interacting;
+        ps->kind = kind;
+        ps->ruleStamp = Shape::stateStamp();
+        if (isNew && kind == InteractionType::Collision && beginsDeep(a, b, arb)) ps->lasting = PreFlag::Ignore;
+    }
+    const InteractionType kind = ps->kind;
     bool ignore = false;
-    if (isNew && kind == InteractionType::Collision && beginsDeep(a, b, arb)) ps->lasting = PreFlag::Ignore;
     if (kind != InteractionType::Sensor) {
         if (ps->lasting) {
             ignore = *ps->lasting == PreFlag::Ignore;
-        } else if (auto flag = askPre(*ps, arb)) {
-            if (*flag == PreFlag::Accept || *flag == PreFlag::Ignore) ps->lasting = flag;
-            ignore = *flag == PreFlag::Ignore || *flag == PreFlag::IgnoreOnce;
+        } else if (preListeners_->count() != 0) {
+            if (auto flag = askPre(*ps, arb)) {
+                if (*flag == PreFlag::Accept || *flag == PreFlag::Ignore) ps->lasting = flag;
+                ignore = *flag == PreFlag::Ignore || *flag == PreFlag::IgnoreOnce;
+            }
         }
     }
     ps->interacting = true;
-    dispatch(isNew ? CbEvent::Begin : CbEvent::Ongoing, *ps, arb);
+    if (listeners_->count() != 0) dispatch(isNew ? CbEvent::Begin : CbEvent::Ongoing, *ps, arb);
     if (ignore || !ps->interacting) return false;
     if (kind == InteractionType::Collision) {
-        combineMaterials(*ps);
+        if (!materialsKept(*ps)) combineMaterials(*ps);
         arb->e = ps->elasticity;
         double speed2 = 0.0;  // the relative tangential speed at the first contact, squared
         if (arb->count > 0) {
@@ -1121,8 +1148,8 @@ bool World::onPreSolve(cpArbiter* arb) {
         return true;
     }
     if (kind == InteractionType::Fluid) {
-        if (b.fluidEnabled() && ba->isDynamic()) applyFluidForces(b, a, gravity_, stepDt_);
-        if (a.fluidEnabled() && bb->isDynamic()) applyFluidForces(a, b, gravity_, stepDt_);
+        if (b.fluidEnabled() && a.body()->isDynamic()) applyFluidForces(b, a, gravity_, stepDt_);
+        if (a.fluidEnabled() && b.body()->isDynamic()) applyFluidForces(a, b, gravity_, stepDt_);
     }
     return true;
 }
@@ -1245,7 +1272,6 @@ void World::sweep(Body& body, Vec2 before) {
 // means of the frictions, and rolling friction x radius for each side that is a circle.
 // Worked out again only when a material or a shape has changed since.
 void World::combineMaterials(PairState& pair) const {
-    if (pair.materialStamp == Material::stamp() && pair.shapeStamp == Shape::stateStamp()) return;
     pair.materialStamp = Material::stamp();
     pair.shapeStamp = Shape::stateStamp();
     const Material& ma = *pair.a->material();
@@ -1260,11 +1286,17 @@ void World::combineMaterials(PairState& pair) const {
     }
 }
 
+namespace {
+// A dynamic body, as Chipmunk's own type getter tells it, read from the body in place.
+bool movesFreely(const cpBody* b) { return b->sleeping.idleTime != INFINITY && b->m != INFINITY; }
+}  // namespace
+
 // The pairs that roll are those Chipmunk solves in this step (those of bodies that fell
 // asleep in it are gone from its list, those of bodies woken in it are back without a
 // pre-contact check, and are worked out here again).
 void World::solverPreStep(double) {
     rolls_.clear();
+    rollOwners_.clear();
     cpArray* arbiters = space_->arbiters;
     for (int i = 0; i < arbiters->num; ++i) {
         auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
@@ -1272,7 +1304,7 @@ void World::solverPreStep(double) {
         if (!ps || !ps->accepted || ps->kind != InteractionType::Collision || arb->count == 0) continue;
         if (ps->rollStep != steps_) {
             // Back from sleep in this step, without a pre-contact check.
-            combineMaterials(*ps);
+            if (!materialsKept(*ps)) combineMaterials(*ps);
             ps->rollStep = steps_;
             ps->rollBody[0] = ps->a->cp()->body;
             ps->rollBody[1] = ps->b->cp()->body;
@@ -1280,49 +1312,60 @@ void World::solverPreStep(double) {
         if (ps->rollMuRadius[0] == 0.0 && ps->rollMuRadius[1] == 0.0) continue;
         cpBody* ca = ps->rollBody[0];
         cpBody* cb = ps->rollBody[1];
+        const double* second = arb->count > 1 ? &arb->contacts[1].jnAcc : &kNoImpulse;
         for (int side = 0; side < 2; ++side) {
             cpBody* self = side == 0 ? ca : cb;
             cpBody* other = side == 0 ? cb : ca;
-            if (ps->rollMuRadius[side] == 0.0 || cpBodyGetType(self) != CP_BODY_TYPE_DYNAMIC) continue;
-            const bool otherMoves = cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC;
+            if (ps->rollMuRadius[side] == 0.0 || !movesFreely(self)) continue;
+            const bool otherMoves = movesFreely(other);
             double k = self->i_inv + (otherMoves ? other->i_inv : 0.0);
             if (!(k > 0.0) || !std::isfinite(k)) {
                 ps->rollAcc[side] = 0.0;
                 continue;
             }
-            rolls_.push_back(Roll{arb->contacts, arb->count, side, ps, &self->w, &other->w, self->i_inv,
-                                  otherMoves ? other->i_inv : 0.0, ps->rollMuRadius[side], 1.0 / k, ps->rollAcc[side]});
+            const double otherInv = otherMoves ? other->i_inv : 0.0;
+            rolls_.push_back(Roll{{&arb->contacts[0].jnAcc, second},
+                                  &self->w,
+                                  &other->w,
+                                  otherInv != 0.0 ? &other->w : nullptr,
+                                  self->i_inv,
+                                  otherInv,
+                                  ps->rollMuRadius[side],
+                                  1.0 / k,
+                                  ps->rollAcc[side],
+                                  0.0});
+            rollOwners_.push_back({ps, side});
         }
     }
+    for (Roll& r : rolls_)
+        if (!r.otherOut) r.otherOut = &r.sink;
 }
 
 void World::solverWarmStart(double coef) {
     for (Roll& r : rolls_) {
         r.acc *= coef;
         *r.selfW += r.selfInv * r.acc;
-        if (r.otherInv != 0.0) *r.otherW -= r.otherInv * r.acc;
+        *r.otherOut -= r.otherInv * r.acc;
     }
 }
 
 void World::solverIterate() {
     for (Roll& r : rolls_) {
-        double jn = 0.0;
-        for (int i = 0; i < r.count; ++i) jn += r.contacts[i].jnAcc;
-        double limit = r.muRadius * std::max(0.0, jn);
-        double wrel = *r.selfW - *r.otherW;
-        double next = std::clamp(r.acc - wrel * r.mass, -limit, limit);
-        double j = next - r.acc;
+        const double limit = r.muRadius * std::max(0.0, *r.jn[0] + *r.jn[1]);
+        const double next = std::clamp(r.acc - (*r.selfW - *r.otherW) * r.mass, -limit, limit);
+        const double j = next - r.acc;
         r.acc = next;
         *r.selfW += r.selfInv * j;
-        if (r.otherInv != 0.0) *r.otherW -= r.otherInv * j;
+        *r.otherOut -= r.otherInv * j;
     }
 }
 
 // The impulses go back to their pairs for the next step's warm start (no pair ends between
 // the solver and the end of Chipmunk's step).
 void World::keepRollImpulses() {
-    for (const Roll& r : rolls_) r.pair->rollAcc[r.side] = r.acc;
+    for (std::size_t i = 0; i < rolls_.size(); ++i) rollOwners_[i].pair->rollAcc[rollOwners_[i].side] = rolls_[i].acc;
     rolls_.clear();
+    rollOwners_.clear();
 }
 
 // A pair that begins interacting deep inside each other (a filter or state change, a body

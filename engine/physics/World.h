@@ -365,25 +365,37 @@ private:
     bool sleepingAny_ = false;
     bool flushing_ = false;
     bool destroying_ = false;
-    // One rolling-resistance row per circle contact of the current step.
+    // One rolling-resistance row per circle contact of the current step, laid out for the
+    // solver's iterations: everything a row reads is worked out once in the pre-step, so an
+    // iteration is a fixed run of loads and arithmetic with no branch and no lookup.
     struct Roll {
-        const cpContact* contacts;  // the arbiter's, whose normal impulses limit the roll's
-        int count;
-        int side;
-        PairState* pair;
-        double* selfW;  // the angular velocities of the circle's body and of the other body
-        double* otherW;
-        double selfInv;   // their inverse moments; 0 for an other body that does not move
-        double otherInv;  // (or cannot turn), which the opposite impulse then leaves alone
+        // The contact's accumulated normal impulses (a circle's contact has one; the second
+        // points at a zero then), which limit the roll's.
+        const double* jn[2];
+        double* selfW;         // the angular velocity of the circle's body
+        const double* otherW;  // that of the other body, read
+        double* otherOut;      // and written: the other body's, or the row's sink when it does not move
+        double selfInv;        // the inverse moments; 0 for an other body that does not move (or
+        double otherInv;       // cannot turn), which the opposite impulse then leaves alone
         double muRadius;
         double mass;  // inverse of the summed inverse moments
         double acc;   // the accumulated impulse, the pair's again after the step
+        // Takes what a body that does not move would be given: one per row, so that the rows
+        // do not wait on each other's writes to one place.
+        double sink;
+    };
+    // Whose impulse each row carries, beside the rows (read once, after the step).
+    struct RollOwner {
+        PairState* pair;
+        int side;
     };
     SolverHook* hook_ = nullptr;
     cpBody* hookBodies_[2] = {nullptr, nullptr};
     std::vector<Roll> rolls_;
-    std::vector<cpShape*> kinematicSolids_;  // the solid shapes of kinematic bodies in this step
-    std::uint64_t sweepKinematicStamp_ = 0;  // the Shape::stateStamp they were found at
+    std::vector<RollOwner> rollOwners_;
+    static constexpr double kNoImpulse = 0.0;  // the second normal impulse of a one-point contact
+    std::vector<cpShape*> kinematicSolids_;    // the solid shapes of kinematic bodies in this step
+    std::uint64_t sweepKinematicStamp_ = 0;    // the Shape::stateStamp they were found at
     std::vector<std::unique_ptr<PairState>> pairPool_;
     std::vector<PairState*> freePairs_;
 };

@@ -102,6 +102,45 @@ TEST(InteractionRule, FilterChangeEndsThePairNextStep) {
     EXPECT_EQ(events.size(), 3u);
 }
 
+// A resting pair keeps its decision to interact from step to step: a change of what the
+// decision rests on, made while the pair touches, ends it (and may begin another kind) at the
+// next step.
+TEST(InteractionRule, KindAndBodyChangesDuringAContactAreSeenNextStep) {
+    struct Change {
+        const char* name;
+        void (*apply)(Body& ball, Shape& ballShape, Shape& floorShape);
+        std::vector<std::string> expected;
+    };
+    const Change changes[] = {
+        {"the ball becomes a sensor",
+         [](Body&, Shape& s, Shape&) { s.setSensorEnabled(true); },
+         {"end collision", "begin sensor"}},
+        {"the floor becomes a fluid", [](Body&, Shape&, Shape& f) { f.setFluidEnabled(true); }, {"end collision", "begin fluid"}},
+        {"the ball's body turns kinematic", [](Body& b, Shape&, Shape&) { b.setType(BodyType::Kinematic); }, {"end collision"}},
+    };
+    for (const Change& c : changes) {
+        World world({0, 1300});
+        auto floor = Body::make(BodyType::Static);
+        Shape& floorShape = *floor->addShape(Polygon::rect(-50, 0, 100, 20));
+        auto ball = Body::make(BodyType::Dynamic, {0, -4.95});
+        Shape& ballShape = *ball->addShape(Circle::make(5));
+        world.add(floor);
+        world.add(ball);
+        std::vector<std::string> log;
+        for (CbEvent event : {CbEvent::Begin, CbEvent::End})
+            world.addListener(InteractionListener::make(
+                event, InteractionType::Any, {CbType::ANY_SHAPE}, {CbType::ANY_SHAPE}, [&log](const InteractionCallback& cb) {
+                    log.push_back(std::string(cb.event == CbEvent::Begin ? "begin " : "end ") + name(cb.type));
+                }));
+        for (int i = 0; i < 5; ++i) world.step(kStep);
+        ASSERT_EQ(log, std::vector<std::string>{"begin collision"}) << c.name;
+        log.clear();
+        c.apply(*ball, ballShape, floorShape);
+        world.step(kStep);
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}
+
 // A static floor typed floorType and a ball resting on it whose body carries bodyTag and
 // whose shape carries ballType.
 struct TypedFloorAndBall {
