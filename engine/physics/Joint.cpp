@@ -382,29 +382,44 @@ void DistanceJoint::preStep(double dt) {
     gain_ = -soft.massScale * scalarMass(a, b, r1_, r2_, n_);
     bias_ = soft.biasRate * err_;
     impulseScale_ = soft.impulseScale;
+    // What a unit impulse along the line does to each body, and the impulse's bounds.
+    cr1_ = r1_.cross(n_);
+    cr2_ = r2_.cross(n_);
+    pushA_ = n_ * a->m_inv;
+    pushB_ = n_ * b->m_inv;
+    turnA_ = a->i_inv * cr1_;
+    turnB_ = b->i_inv * cr2_;
+    low_ = side_ == -1 ? 0.0 : -maxJ_;
+    high_ = side_ == 1 ? 0.0 : maxJ_;
+}
+
+// An impulse j along the line: -j on the first body, +j on the second.
+inline void DistanceJoint::push(double j) {
+    a_->v.x -= pushA_.x * j;
+    a_->v.y -= pushA_.y * j;
+    a_->w -= turnA_ * j;
+    b_->v.x += pushB_.x * j;
+    b_->v.y += pushB_.y * j;
+    b_->w += turnB_ * j;
 }
 
 // An inactive joint has side 0 from its pre-step (nothing changes a joint during the solve).
 void DistanceJoint::warmStart(double coef) {
     if (side_ == 0) return;
-    applyPair(a_, b_, r1_, r2_, n_ * (jAcc_ * coef));
+    push(jAcc_ * coef);
 }
 
 void DistanceJoint::clearImpulse() { jAcc_ = 0.0; }
 
+// The speed of separation along the line: (vb - va) . n + wb (r2 x n) - wa (r1 x n).
 void DistanceJoint::solve(double) {
     if (side_ == 0) return;
-    cpBody* a = a_;
-    cpBody* b = b_;
-    double vn = relVel(a, b, r1_, r2_).dot(n_);
-    double lambda = gain_ * (vn + bias_) - impulseScale_ * jAcc_;
-    double old = jAcc_;
-    double next = old + lambda;
-    if (side_ == -1) next = std::max(0.0, next);
-    if (side_ == 1) next = std::min(0.0, next);
-    const double maxJ = maxJ_;
-    jAcc_ = std::clamp(next, -maxJ, maxJ);
-    applyPair(a, b, r1_, r2_, n_ * (jAcc_ - old));
+    const cpBody* a = a_;
+    const cpBody* b = b_;
+    const double vn = (b->v.x - a->v.x) * n_.x + (b->v.y - a->v.y) * n_.y + b->w * cr2_ - a->w * cr1_;
+    const double old = jAcc_;
+    jAcc_ = std::clamp(old + (gain_ * (vn + bias_) - impulseScale_ * old), low_, high_);
+    push(jAcc_ - old);
 }
 
 // Line ------------------------------------------------------------------------------

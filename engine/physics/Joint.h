@@ -165,8 +165,15 @@ private:
     // The soft constraint's factors of this step, taken together where the solve needs them:
     // -massScale x effective mass, biasRate x error, and impulseScale.
     double gain_ = 0, bias_ = 0, impulseScale_ = 0;
+    // The lever of the line on each body (r x n), a unit impulse's change of each body's
+    // velocity and spin, and the bounds of the accumulated impulse in this step.
+    double cr1_ = 0, cr2_ = 0;
+    Vec2 pushA_, pushB_;
+    double turnA_ = 0, turnB_ = 0;
+    double low_ = 0, high_ = 0;
     double maxJ_ = 0.0;  // the largest impulse of this step
     int side_ = 0;       // 0 inactive, -1 below min, +1 above max, 2 equality
+    void push(double j);
     Vec2 anchor1_, anchor2_;
     double min_, max_;
 };
