@@ -96,7 +96,6 @@ void Joystick::subscribe(bool on) {
 }
 
 void Joystick::initListener() {
-    if (_disposed) return;
     if (_scheme == "swipes" && !_swipeListener) {
         _swipeListener = std::make_unique<Listener>(_target.lock());
         _swipeListener->endLength = END_LENGTH;
@@ -346,7 +345,6 @@ void Joystick::stopRamp() {
 }
 
 void Joystick::onArrow(bool left, bool press) {
-    if (_disposed) return;
     stopRamp();
     const std::string& held = _stateAllButtons;
     // Holding both arrows stops; letting one go resumes the other.

@@ -251,7 +251,7 @@ void LevelItem::setEventListener(Listener listener) {
 }
 
 void LevelItem::trigger() {
-    if (_disposed || !_eventListener) return;
+    if (!_eventListener) return;  // dispose drops the handler with its button's listener
     auto keep = weak_from_this().lock();
     auto listener = _eventListener;  // the handler may replace itself
     listener(*this);

@@ -54,7 +54,7 @@ void AngryWaterBoy::initTermometr() {
     termometr = std::make_unique<WaterTermometr>(
         health, BaseTermometr::TO_WATER_AFTER_GAS / health, BaseTermometr::TO_WATER_AFTER_ICE / health,
         BaseTermometr::TO_WATER_AFTER_GAS_MAX / health, BaseTermometr::TO_WATER_AFTER_ICE_MAX / health);
-    termometr->addEventListener(WaterTermometr::CHANGE_STATE, [this](auto&) { changeStateTemperature(); });
+    _stateChange = termometr->subscribe(WaterTermometr::CHANGE_STATE, [this](auto&) { changeStateTemperature(); });
 }
 
 void AngryWaterBoy::initGraphic() {
@@ -152,7 +152,7 @@ void AngryWaterBoy::onCollisionWaterBoyEnd() {
 
 void AngryWaterBoy::changeStateTemperature() {
     // No bus events, controls, filter change, boiling loop, face refresh or tint switch.
-    if (_disposed || !termometr || !termometr->isChangeMainCurrentState()) return;
+    if (!termometr || !termometr->isChangeMainCurrentState()) return;
     updateAggregate();
 }
 

@@ -62,7 +62,7 @@ void MovingManager::toWait(bool toRight, bool withStope) {
     _owner->setIsMove(false);
     Game::waterBoyMove(ControlScheme::NONE, *_owner, _speedCoef, false);
     if (withStope) dispatchEventWith(STOPE);
-    if (_disposed) return;
+    if (_disposed) return;  // a STOPE listener disposed the manager: no timer on it
     startTimer(STOP_TIME, [this, toRight] { toRun(toRight); });
 }
 

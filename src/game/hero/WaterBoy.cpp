@@ -170,9 +170,9 @@ void WaterBoy::initTermometr() {
         health, BaseTermometr::TO_WATER_AFTER_GAS / health, BaseTermometr::TO_WATER_AFTER_ICE / health,
         BaseTermometr::TO_WATER_AFTER_GAS_MAX / health, BaseTermometr::TO_WATER_AFTER_ICE_MAX / health);
     termometr->debugTrace = true;
-    termometr->addEventListener(WaterTermometr::CHANGE_STATE, [this](auto&) { changeStateTemperature(); });
+    _stateChange = termometr->subscribe(WaterTermometr::CHANGE_STATE, [this](auto&) { changeStateTemperature(); });
     bigWaterTermometr = std::make_unique<BaseTermometr>(5);
-    bigWaterTermometr->addEventListener(BaseTermometr::TICK, [this](auto&) { onBigWaterTick(); });
+    _bigWaterTick = bigWaterTermometr->subscribe(BaseTermometr::TICK, [this](auto&) { onBigWaterTick(); });
 }
 
 void WaterBoy::initGraphic() {
@@ -373,7 +373,7 @@ void WaterBoy::doStopBody() {
 // ---- appearance --------------------------------------------------------------------
 
 void WaterBoy::show() {
-    if (_disposed || !_start) return;
+    if (!_start) return;
     if (_faceHero) _faceHero->setAlpha(0);
     _skeletonScale = 0;
     _nowSkeleton.setScale(0);
@@ -424,7 +424,7 @@ void WaterBoy::setBallFilter(const std::shared_ptr<engine::physics::InteractionF
 }
 
 void WaterBoy::changeStateTemperature() {
-    if (_disposed || !termometr) return;
+    if (!termometr) return;
     const int state = termometr->currentState();
     if (termometr->isChangeMainCurrentState()) {
         if (_isHero) {
@@ -1024,7 +1024,6 @@ void WaterBoy::endGameTo(P* position) {
     // The point is copied before it goes back to its pool: the tween must not read a reused point.
     const double tx = position->x, ty = position->y;
     position->dispose();
-    if (_disposed) return;
     if (_nowSkeleton.hasPicture()) _nowSkeleton.display()->setPlaybackRate(0);
     if (_dieSkeleton.hasPicture()) _dieSkeleton.display()->setPlaybackRate(0);
     if (ballCompound) ballCompound->setWorld(nullptr);
@@ -1068,6 +1067,8 @@ void WaterBoy::clearWaterBoyParam() {
 void WaterBoy::dispose() {
     if (_disposed) return;
     _disposed = true;
+    _stateChange.reset();
+    _bigWaterTick.reset();
     HeroLevel::pauseRemove(this);
     auto& tweens = TweenManager::shared();
     for (auto* t : {&_gasRiseTween, &_impulseTween, &_toBigWaterTween, &_tweenSound, &_dieTween, &_dieDelay, &_showTween,

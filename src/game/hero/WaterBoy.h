@@ -301,6 +301,7 @@ protected:  // the state the enemy and hanging droplets build and read
     std::string _stateLoopSoundName;
     std::shared_ptr<engine::audio::SoundInstance> _stateLoopSound;
     bool _afterShowDone = false, _showing = false;
+    Subscription _stateChange, _bigWaterTick;  // the meters' state changes and the big meter's ticks
     bool _disposed = false;
 };
 

@@ -41,7 +41,7 @@ void BaseTermometr::addTick() {
 }
 
 void BaseTermometr::removeTick() {
-    if (_disposed) return;
+    if (_disposed) return;  // as addTick
     if (nowHealth - 1 >= -_maxHealth) {
         nowHealth -= 1;
         nowValueHealth = nowHealth + 1;
@@ -55,13 +55,13 @@ void BaseTermometr::removeTick() {
 }
 
 void BaseTermometr::updateTick() {
-    if (_disposed) return;
+    if (_disposed) return;  // as addTick
     nowValueHealth = nowHealth;
     updateTimerToDefault();
 }
 
 void BaseTermometr::toDefault() {
-    if (_disposed) return;
+    if (_disposed) return;  // as addTick
     _speeCoef = 1;
     nowHealth = 0;
     nowValueHealth = 0;

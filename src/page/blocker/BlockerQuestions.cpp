@@ -213,7 +213,7 @@ void BlockerQuestions::showQuestion() {
 }
 
 void BlockerQuestions::onAnswer(BlockerAnswer& row) {
-    if (_disposed || _index < 0 || static_cast<std::size_t>(_index) >= _questions.size()) return;
+    if (_index < 0 || static_cast<std::size_t>(_index) >= _questions.size()) return;
     const QuestionData& q = *_questions[static_cast<std::size_t>(_index)];
     const bool right = row.answerId() == q.answer;
     engine::trace("quizAnswer", {{"question", q.id}, {"answer", row.answerId()}, {"right", right}});
@@ -224,15 +224,11 @@ void BlockerQuestions::onAnswer(BlockerAnswer& row) {
     row.showTrue();
     if (static_cast<std::size_t>(_index) + 1 < _questions.size()) {
         setTouchable(false);
-        std::weak_ptr<display::DisplayObject> weak = self();
-        auto step = [weak] {
-            auto s = weak.lock();
-            if (!s) return;
-            auto* quiz = static_cast<BlockerQuestions*>(s.get());
-            quiz->setTouchable(true);
-            if (!quiz->_disposed) quiz->nextQuestion();
+        auto step = [this] {
+            setTouchable(true);
+            nextQuestion();
         };
-        if (auto* j = juggler()) j->delayCall(step, 1.0);
+        if (auto* j = juggler()) _nextStep = j->subscribeDelayCall(step, 1.0);
         else step();
         return;
     }
@@ -246,7 +242,7 @@ void BlockerQuestions::nextQuestion() {
 }
 
 void BlockerQuestions::dispose() {
-    _disposed = true;
+    _nextStep.reset();
     _rows.clear();
     display::Sprite::dispose();
 }

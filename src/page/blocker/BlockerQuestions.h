@@ -11,6 +11,7 @@
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/TextField.h"
 #include "engine/formats/Value.h"
+#include "events/Subscription.h"
 
 namespace tristate {
 
@@ -95,7 +96,7 @@ private:
     int _index = 0;
     std::shared_ptr<QuestionText> _plate;
     std::vector<std::shared_ptr<BlockerAnswer>> _rows;
-    bool _disposed = false;
+    Subscription _nextStep;  // the pause before the next question
 };
 
 }  // namespace tristate

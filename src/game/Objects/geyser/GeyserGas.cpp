@@ -140,7 +140,7 @@ void GeyserGas::build() {
 }
 
 void GeyserGas::start() {
-    if (_disposed || _started) return;
+    if (_started) return;
     _started = true;
     if (_delayCallObj) {
         if (auto* juggler = clock()) juggler->remove(_delayCallObj.get());
@@ -165,7 +165,7 @@ void GeyserGas::start() {
 }
 
 void GeyserGas::advanceTime(double) {
-    if (_disposed || _leftClock || !_marker || !_markerInWorld || _paused) return;
+    if (_leftClock || !_marker || !_markerInWorld || _paused) return;
     if (_marker->velocity().y >= -END_SPEED) {
         endColumn();
         return;
@@ -198,7 +198,6 @@ void GeyserGas::releaseInput() {
 }
 
 void GeyserGas::changeState(std::string_view state) {
-    if (_disposed) return;
     _nowState = std::string(state);
     if (state == GeyserGasType::GEYSER_START) {
         _nextState = std::string(GeyserGasType::GEYSER_IDLE);
@@ -233,12 +232,12 @@ void GeyserGas::changeState(std::string_view state) {
 }
 
 void GeyserGas::onComplete() {
-    if (_disposed || _nextState.empty()) return;
+    if (_nextState.empty()) return;
     changeState(_nextState);
 }
 
 void GeyserGas::retire() {
-    if (_disposed || _retired) return;
+    if (_retired) return;
     releaseInput();
     _nextState.clear();  // nothing follows now, whatever the cleared tracks report
     PauseManager::remove(_pause, _resume);
@@ -262,7 +261,7 @@ void GeyserGas::retire() {
 }
 
 void GeyserGas::reuse(WaterBoy* waterBoy) {
-    if (_disposed || !_retired) return;
+    if (_disposed || !_retired) return;  // a disposed burst stays retired: its geyser makes a new one
     _retired = false;
     _waterBoy = waterBoy;
     _heightFly = _geyserObj->heightFly();

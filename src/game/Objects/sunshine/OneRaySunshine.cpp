@@ -55,7 +55,6 @@ Vec2 OneRaySunshine::toWorld(double u, double v) const {
 }
 
 void OneRaySunshine::postUpdate(double minPosX, double maxPosX) {
-    if (_disposed) return;
     clip(minPosX, maxPosX);
     merge();
     OneRay::outline(lines, _width, _length, _outline);

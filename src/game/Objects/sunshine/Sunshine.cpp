@@ -207,7 +207,6 @@ void Sunshine::postUpdate(double deltaTime) {
 }
 
 void Sunshine::postUpdate(double, DropletIndex& droplets) {
-    if (_disposed) return;
     std::size_t n = 0;
     // Hanging droplets, then the enemies; only those whose shadow can reach this beam.
     for (const DropletIndex::Droplet* d : droplets.near(_boxMinX, _boxMinY, _boxMaxX, _boxMaxY)) {

@@ -120,6 +120,33 @@ TEST_F(Look, SmokeRisesIdlesAndFades) {
     EXPECT_EQ(moss.smokeClip(), nullptr);
 }
 
+TEST_F(Look, ADisposedLookHearsNoClipAndShowsNothingMore) {
+    Moss moss("fire", Moss::AFTER_ACTIVE, at);
+    int canFire = 0;
+    moss.onCanFire = [&] { ++canFire; };
+    moss.changeState(Moss::TO_IDLE);
+    moss.startSmoke();
+    ASSERT_NE(shownClip(moss), nullptr);
+    ASSERT_NE(moss.smokeClip(), nullptr);
+    // The clips outlive the look (a clock still holds them) and run to their ends.
+    auto growing = shownClip(moss)->weak_from_this().lock();
+    auto smoke = moss.smokeClip()->weak_from_this().lock();
+    moss.dispose();
+    growing->advanceTime(10);
+    smoke->advanceTime(10);
+    EXPECT_EQ(canFire, 0);
+    EXPECT_EQ(moss.nowState(), Moss::TO_IDLE);
+    EXPECT_EQ(moss.smokeState(), Moss::SMOKE_START);
+    // A tile that still holds the look asks it for every state and smoke: nothing shows.
+    for (const char* state : {Moss::IDLE, Moss::ACTIVE, Moss::AFTER_ACTIVE, Moss::TO_IDLE}) moss.changeState(state);
+    moss.startSmoke();
+    moss.changeSmokeState(Moss::SMOKE_IDLE);
+    EXPECT_EQ(canFire, 0);
+    EXPECT_EQ(moss.numChildren(), 0);
+    EXPECT_EQ(moss.shownPicture(), nullptr);
+    EXPECT_EQ(moss.smokeClip(), nullptr);
+}
+
 TEST_F(Look, FixedLookPlaysItsTransitionAndIgnoresRequests) {
     engine::LogCapture log;
     Moss moss("fire", "", at, std::string("toMoss"));
