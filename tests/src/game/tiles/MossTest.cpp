@@ -3,6 +3,7 @@
 // guard for pictures the pack lacks.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Options.h"
@@ -129,8 +130,9 @@ TEST_F(Look, ADisposedLookHearsNoClipAndShowsNothingMore) {
     ASSERT_NE(shownClip(moss), nullptr);
     ASSERT_NE(moss.smokeClip(), nullptr);
     // The clips outlive the look (a clock still holds them) and run to their ends.
-    auto growing = shownClip(moss)->weak_from_this().lock();
-    auto smoke = moss.smokeClip()->weak_from_this().lock();
+    auto growing = std::dynamic_pointer_cast<MovieClip>(shownClip(moss)->weak_from_this().lock());
+    auto smoke = std::dynamic_pointer_cast<MovieClip>(moss.smokeClip()->weak_from_this().lock());
+    ASSERT_TRUE(growing && smoke);
     moss.dispose();
     growing->advanceTime(10);
     smoke->advanceTime(10);
