@@ -75,7 +75,7 @@ void CheatPanel::build() {
 }
 
 bool CheatPanel::shown() const {
-    if (_disposed || !visible() || alpha() <= 0 || !parent()) return false;
+    if (_disposed || !visible() || alpha() <= 0 || !parent()) return false;  // a disposed panel is never shown
     for (auto* p = parent(); p; p = p->parent())
         if (!p->visible() || p->alpha() <= 0) return false;
     return true;
@@ -147,7 +147,7 @@ void CheatPanel::onResetPuzzle() {
 }
 
 void CheatPanel::close() {
-    if (_disposed) return;
+    if (_disposed) return;  // closing disposes: a second close does nothing, as a second dispose
     auto keep = weak_from_this().lock();
     engine::trace("windowClose", {{"window", "CheatPanel"}});
     removeFromParent(false);

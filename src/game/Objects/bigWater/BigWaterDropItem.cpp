@@ -84,7 +84,7 @@ void BigWaterDropItem::init(double x, double y, double angle) {
         engine::logLine("not init");
         return;
     }
-    if (_disposed) return;
+    if (_disposed) return;  // a disposed drop has no body to place
     _prevPos = {x, y};
     _body->setPosition({x, y});
     _body->setVelocity({0, 0});
