@@ -20,6 +20,12 @@ using engine::display::MovieClip;
 
 MovieClip* shownClip(const Moss& moss) { return dynamic_cast<MovieClip*>(moss.shownPicture()); }
 
+// A clip as its clock holds it.
+std::shared_ptr<MovieClip> held(MovieClip* clip) {
+    if (!clip) return nullptr;
+    return std::static_pointer_cast<MovieClip>(clip->weak_from_this().lock());
+}
+
 // Plays the shown clip to its first completion (and a little beyond).
 void completeShown(Moss& moss) {
     auto* clip = shownClip(moss);
@@ -130,8 +136,8 @@ TEST_F(Look, ADisposedLookHearsNoClipAndShowsNothingMore) {
     ASSERT_NE(shownClip(moss), nullptr);
     ASSERT_NE(moss.smokeClip(), nullptr);
     // The clips outlive the look (a clock still holds them) and run to their ends.
-    auto growing = std::dynamic_pointer_cast<MovieClip>(shownClip(moss)->weak_from_this().lock());
-    auto smoke = std::dynamic_pointer_cast<MovieClip>(moss.smokeClip()->weak_from_this().lock());
+    auto growing = held(shownClip(moss));
+    auto smoke = held(moss.smokeClip());
     ASSERT_TRUE(growing && smoke);
     moss.dispose();
     growing->advanceTime(10);
