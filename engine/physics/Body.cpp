@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/Compound.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Shape.h"
@@ -58,6 +59,13 @@ void positionFunc(cpBody* cpb, cpFloat dt) {
     static_cast<World*>(cpSpaceGetUserData(cpb->space))->sweep(*body, vv(before));
 }
 }  // namespace
+
+void* Body::operator new(std::size_t size) {
+    void* p = engine_physics_cp_realloc(nullptr, size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void Body::operator delete(void* p) { engine_physics_cp_free(p); }
 
 std::shared_ptr<Body> Body::make(BodyType type, Vec2 position) {
     if (!position.finite()) {

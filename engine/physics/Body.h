@@ -24,6 +24,9 @@ public:
     ~Body();
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;
+    // Bodies come from the physics layer's heap (ChipmunkMemory.h), beside one another.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
 
     BodyType type() const { return type_; }
     void setType(BodyType type);

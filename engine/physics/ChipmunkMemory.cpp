@@ -49,9 +49,45 @@ std::size_t roomFor(std::size_t size) {
     return size;
 }
 
-// A block from the C heap with `room` bytes after its header.
+// Pooled blocks are cut one after another from chunks kept per size: the bodies, shapes and
+// joints of a level, made together, lie together, so that the solver's passes over them walk
+// few cache lines and pages. Chunks are never given back; their blocks wait on the free lists.
+// Under ASan every block is a heap block of its own, so overruns between blocks are caught.
+#ifndef ENGINE_PHYSICS_ASAN
+constexpr std::size_t kChunkBytes = 32 * 1024;
+struct Chunk {
+    char* next = nullptr;
+    char* end = nullptr;
+};
+Chunk chunks[kClasses + 1];  // by room / kGrain, guarded by `lock`
+
+Header* cut(std::size_t room) {
+    const std::size_t block = sizeof(Header) + room;
+    std::lock_guard<std::mutex> guard(lock);
+    Chunk& c = chunks[room / kGrain];
+    if (static_cast<std::size_t>(c.end - c.next) < block) {
+        auto* fresh = static_cast<char*>(std::malloc(kChunkBytes));
+        if (!fresh) return nullptr;
+        c.next = fresh;
+        c.end = fresh + kChunkBytes / block * block;
+    }
+    auto* h = reinterpret_cast<Header*>(c.next);
+    c.next += block;
+    return h;
+}
+#endif
+
+// A block with `room` bytes after its header: a pooled one cut from its size's chunk, a
+// larger one from the C heap.
 void* fresh(std::size_t room, bool zeroed) {
-    auto* h = static_cast<Header*>(zeroed ? std::calloc(1, sizeof(Header) + room) : std::malloc(sizeof(Header) + room));
+    Header* h = nullptr;
+#ifndef ENGINE_PHYSICS_ASAN
+    if (room <= kPooledBytes) {
+        h = cut(room);
+        if (h && zeroed) std::memset(payload(h), 0, room);
+    } else
+#endif
+        h = static_cast<Header*>(zeroed ? std::calloc(1, sizeof(Header) + room) : std::malloc(sizeof(Header) + room));
     if (!h) return nullptr;
     heapTaken.fetch_add(1, std::memory_order_relaxed);
     h->room = room;

@@ -7,6 +7,13 @@
 // wakes, and a patrolling droplet falls asleep at the end of every leg. Larger blocks go
 // straight to the C heap. Safe to call from any thread.
 #include <cstddef>
+#include <new>
+
+extern "C" {
+void* engine_physics_cp_calloc(std::size_t count, std::size_t size);
+void* engine_physics_cp_realloc(void* block, std::size_t size);
+void engine_physics_cp_free(void* block);
+}
 
 namespace engine::physics::chipmunkmemory {
 inline constexpr std::size_t kPooledBytes = 1024;
@@ -17,10 +24,29 @@ void keep(std::size_t size, std::size_t count);
 std::size_t pooledBlocks();
 // The blocks taken from the C heap so far (none came from a free list), for tests.
 std::size_t heapTakes();
+
+// An allocator on the same heap, for the layer's own objects that the step reads beside
+// Chipmunk's (bodies, shapes, joints): made together, they lie together too.
+template <class T>
+struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() = default;
+    template <class U>
+    PooledAllocator(const PooledAllocator<U>&) {}
+    T* allocate(std::size_t n);
+    void deallocate(T* p, std::size_t) { engine_physics_cp_free(p); }
+    template <class U>
+    bool operator==(const PooledAllocator<U>&) const {
+        return true;
+    }
+};
 }  // namespace engine::physics::chipmunkmemory
 
-extern "C" {
-void* engine_physics_cp_calloc(std::size_t count, std::size_t size);
-void* engine_physics_cp_realloc(void* block, std::size_t size);
-void engine_physics_cp_free(void* block);
+template <class T>
+T* engine::physics::chipmunkmemory::PooledAllocator<T>::allocate(std::size_t n) {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    void* p = engine_physics_cp_realloc(nullptr, n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
 }

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <new>
 #include <numbers>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/Compound.h"
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
 
 namespace engine::physics {
 
-// Our constraint class: Chipmunk calls these from its solver; they forward to the joint. The
-// owner lies just before the constraint, beside the class pointer that Chipmunk reads first.
+// A joint's Chipmunk constraint. The owner lies just before it, beside the class pointer
+// that Chipmunk reads first.
 struct JointConstraint {
     Joint* owner;
     cpConstraint base;
@@ -24,11 +26,6 @@ namespace {
 Joint* ownerOf(cpConstraint* c) {
     return reinterpret_cast<JointConstraint*>(reinterpret_cast<char*>(c) - offsetof(JointConstraint, base))->owner;
 }
-void preStepImpl(cpConstraint* c, cpFloat dt) { ownerOf(c)->preStep(dt); }
-void applyCachedImpl(cpConstraint* c, cpFloat coef) { ownerOf(c)->warmStart(coef); }
-void applyImpulseImpl(cpConstraint* c, cpFloat dt) { ownerOf(c)->solve(dt); }
-cpFloat getImpulseImpl(cpConstraint* c) { return ownerOf(c)->impulseSize(); }
-const cpConstraintClass kJointClass = {preStepImpl, applyCachedImpl, applyImpulseImpl, getImpulseImpl};
 
 // Each kind of joint gets a class of its own whose entry points call its solver directly,
 // which Chipmunk's solver loop calls many times a step for every joint.
@@ -108,16 +105,21 @@ Vec2 clampLength(Vec2 v, double max) {
 }
 }  // namespace
 
-Joint::Joint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2)
-    : c_(new JointConstraint{}), body1_(std::move(b1)), body2_(std::move(b2)) {
-    cpConstraintInit(&c_->base, &kJointClass, body1_ ? body1_->cp() : nullptr, body2_ ? body2_->cp() : nullptr);
+Joint::Joint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2) : body1_(std::move(b1)), body2_(std::move(b2)) {}
+
+Joint::~Joint() = default;
+
+void Joint::makeConstraint(ConstraintRoom& room, const cpConstraintClass* solver) {
+    static_assert(sizeof(JointConstraint) <= sizeof(ConstraintRoom) && alignof(JointConstraint) <= alignof(ConstraintRoom));
+    c_ = new (room.bytes) JointConstraint{};
+    cpConstraintInit(&c_->base, solver, body1_ ? body1_->cp() : nullptr, body2_ ? body2_->cp() : nullptr);
     c_->owner = this;
     c_->base.userData = this;
 }
 
-Joint::~Joint() {
+void Joint::dropConstraint() {
     if (c_->base.space) cpSpaceRemoveConstraint(c_->base.space, &c_->base);
-    delete c_;
+    c_->~JointConstraint();
 }
 
 cpConstraint* Joint::constraint() const { return &c_->base; }
@@ -270,13 +272,15 @@ Joint::Softness Joint::softness(double dt) const {
 // Pivot -----------------------------------------------------------------------------
 
 std::shared_ptr<PivotJoint> PivotJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2) {
-    return std::make_shared<PivotJoint>(std::move(b1), std::move(b2), a1, a2);
+    return std::allocate_shared<PivotJoint>(chipmunkmemory::PooledAllocator<PivotJoint>{}, std::move(b1), std::move(b2), a1, a2);
 }
 
 PivotJoint::PivotJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2)
     : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2) {
-    c_->base.klass = &kSolverOf<PivotJoint>;
+    makeConstraint(room_, &kSolverOf<PivotJoint>);
 }
+
+PivotJoint::~PivotJoint() { dropConstraint(); }
 
 void PivotJoint::setAnchor1(Vec2 a) {
     if (acceptFinite(a, "joint anchor")) anchor1_ = a;
@@ -326,13 +330,16 @@ void PivotJoint::solve(double) {
 
 std::shared_ptr<DistanceJoint> DistanceJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2,
                                                    double mn, double mx) {
-    return std::make_shared<DistanceJoint>(std::move(b1), std::move(b2), a1, a2, mn, mx);
+    return std::allocate_shared<DistanceJoint>(chipmunkmemory::PooledAllocator<DistanceJoint>{}, std::move(b1), std::move(b2), a1,
+                                               a2, mn, mx);
 }
 
 DistanceJoint::DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn, double mx)
     : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), min_(mn), max_(mx) {
-    c_->base.klass = &kSolverOf<DistanceJoint>;
+    makeConstraint(room_, &kSolverOf<DistanceJoint>);
 }
+
+DistanceJoint::~DistanceJoint() { dropConstraint(); }
 
 void DistanceJoint::setAnchor1(Vec2 a) {
     if (acceptFinite(a, "joint anchor")) anchor1_ = a;
@@ -426,13 +433,16 @@ void DistanceJoint::solve(double) {
 
 std::shared_ptr<LineJoint> LineJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir,
                                            double mn, double mx) {
-    return std::make_shared<LineJoint>(std::move(b1), std::move(b2), a1, a2, dir, mn, mx);
+    return std::allocate_shared<LineJoint>(chipmunkmemory::PooledAllocator<LineJoint>{}, std::move(b1), std::move(b2), a1, a2,
+                                           dir, mn, mx);
 }
 
 LineJoint::LineJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir, double mn, double mx)
     : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), direction_(dir), min_(mn), max_(mx) {
-    c_->base.klass = &kSolverOf<LineJoint>;
+    makeConstraint(room_, &kSolverOf<LineJoint>);
 }
+
+LineJoint::~LineJoint() { dropConstraint(); }
 
 void LineJoint::setAnchor1(Vec2 a) {
     if (acceptFinite(a, "joint anchor")) anchor1_ = a;
@@ -528,13 +538,16 @@ void LineJoint::solve(double) {
 // Weld ------------------------------------------------------------------------------
 
 std::shared_ptr<WeldJoint> WeldJoint::make(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double phase) {
-    return std::make_shared<WeldJoint>(std::move(b1), std::move(b2), a1, a2, phase);
+    return std::allocate_shared<WeldJoint>(chipmunkmemory::PooledAllocator<WeldJoint>{}, std::move(b1), std::move(b2), a1, a2,
+                                           phase);
 }
 
 WeldJoint::WeldJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double phase)
     : Joint(std::move(b1), std::move(b2)), anchor1_(a1), anchor2_(a2), phase_(phase) {
-    c_->base.klass = &kSolverOf<WeldJoint>;
+    makeConstraint(room_, &kSolverOf<WeldJoint>);
 }
+
+WeldJoint::~WeldJoint() { dropConstraint(); }
 
 void WeldJoint::setAnchor1(Vec2 a) {
     if (acceptFinite(a, "joint anchor")) anchor1_ = a;

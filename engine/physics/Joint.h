@@ -9,6 +9,7 @@
 
 struct cpBody;
 struct cpConstraint;
+struct cpConstraintClass;
 
 namespace engine::physics {
 
@@ -82,8 +83,17 @@ protected:
     // Wakes both bodies so a changed parameter takes effect.
     void wake() const;
     cpConstraint* constraint() const;
+    // Chipmunk's constraint lives in the joint, right after the solver state of its kind:
+    // the solver's loop reads the constraint's class and then that state on every iteration,
+    // from neighbouring cache lines. Each kind makes it in its constructor and takes it out
+    // of its space in its destructor.
+    struct ConstraintRoom {
+        alignas(8) unsigned char bytes[112];
+    };
+    void makeConstraint(ConstraintRoom& room, const cpConstraintClass* solver);
+    void dropConstraint();
 
-    JointConstraint* c_;
+    JointConstraint* c_ = nullptr;
     std::shared_ptr<Body> body1_;
     std::shared_ptr<Body> body2_;
 
@@ -121,6 +131,7 @@ public:
     double impulseSize() const override { return jAcc_.length(); }
 
     PivotJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2);
+    ~PivotJoint() override;
 
 private:
     // What the solver reads on every iteration, together (the bodies as of this step's pre-step).
@@ -131,6 +142,7 @@ private:
     Softness soft_;
     double maxJ_ = 0.0;  // the largest impulse of this step
     bool on_ = false;    // active in this step
+    ConstraintRoom room_;
     Vec2 anchor1_, anchor2_;
 };
 
@@ -155,6 +167,7 @@ public:
     double impulseSize() const override { return std::abs(jAcc_); }
 
     DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn, double mx);
+    ~DistanceJoint() override;
 
 private:
     // What the solver reads on every iteration, together (the bodies as of this step's pre-step).
@@ -174,6 +187,7 @@ private:
     double maxJ_ = 0.0;  // the largest impulse of this step
     int side_ = 0;       // 0 inactive, -1 below min, +1 above max, 2 equality
     void push(double j);
+    ConstraintRoom room_;
     Vec2 anchor1_, anchor2_;
     double min_, max_;
 };
@@ -202,6 +216,7 @@ public:
     double impulseSize() const override { return std::abs(jPerp_) + std::abs(jAxis_); }
 
     LineJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir, double mn, double mx);
+    ~LineJoint() override;
 
 private:
     // What the solver reads on every iteration, together (the bodies as of this step's pre-step).
@@ -214,6 +229,7 @@ private:
     int side_ = 0;
     bool on_ = false;  // active in this step
     double dt_ = 0.0;
+    ConstraintRoom room_;
     Vec2 anchor1_, anchor2_, direction_;
     double min_, max_;
 };
@@ -237,6 +253,7 @@ public:
     double impulseSize() const override { return jAcc_.length() + std::abs(aAcc_); }
 
     WeldJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double phase);
+    ~WeldJoint() override;
 
 private:
     Vec2 anchor1_, anchor2_;
@@ -246,6 +263,7 @@ private:
     double angMass_ = 0, angErr_ = 0, aAcc_ = 0;
     Softness soft_;
     double dt_ = 0.0;
+    ConstraintRoom room_;
 };
 
 }  // namespace engine::physics

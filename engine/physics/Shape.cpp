@@ -7,6 +7,7 @@
 
 #include "engine/physics/Body.h"
 #include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/ConvexHull.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/World.h"
@@ -174,7 +175,8 @@ std::shared_ptr<Circle> Circle::make(double radius, Vec2 offset, std::shared_ptr
         return nullptr;
     }
     cpShape* s = cpCircleShapeNew(nullptr, radius, cv(offset));
-    return std::make_shared<Circle>(s, radius, offset, std::move(material), std::move(filter));
+    return std::allocate_shared<Circle>(chipmunkmemory::PooledAllocator<Circle>{}, s, radius, offset, std::move(material),
+                                        std::move(filter));
 }
 
 Circle::Circle(cpShape* shape, double radius, Vec2 offset, std::shared_ptr<Material> material,
@@ -254,7 +256,7 @@ std::shared_ptr<Polygon> makeFromPoints(const std::vector<Vec2>& vertices, std::
         return nullptr;
     }
     cpShape* s = cpPolyShapeNewRaw(nullptr, n, hull.data(), 0.0);
-    return std::make_shared<Polygon>(s, std::move(material), std::move(filter));
+    return std::allocate_shared<Polygon>(chipmunkmemory::PooledAllocator<Polygon>{}, s, std::move(material), std::move(filter));
 }
 }  // namespace
 

@@ -606,6 +606,7 @@ World::World(Vec2 gravity)
     cpSpaceSetUserData(space_, this);
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
+    sleepingRoots_.reserve(64);
     // Blocks for the contacts Chipmunk copies out of each pair of a body that falls asleep
     // (one or two a pair) wait on the pooled heap from the start: the first body to sleep in
     // a running level takes them from there, and every sleep after takes them back in turn.
@@ -717,6 +718,7 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
         }
     }
     cpSpaceStep(space_, dt);
+    noteSleepers();
     keepRollImpulses();
     ++steps_;
     time_ += dt;
@@ -1013,6 +1015,17 @@ void World::useStaticHash() {
 
 void World::staticMoved() { staticBoundsStale_ = true; }
 
+// Called after every step and before the box is read: a group that wakes leaves Chipmunk's
+// list at once and can fall asleep again only after kSleepTime of steps, so no change of the
+// sleeping bodies passes unnoticed between two calls.
+void World::noteSleepers() {
+    const cpArray* groups = space_->sleepingComponents;
+    const auto* roots = reinterpret_cast<cpBody* const*>(groups->arr);
+    if (std::equal(roots, roots + groups->num, sleepingRoots_.begin(), sleepingRoots_.end())) return;
+    sleepingRoots_.assign(roots, roots + groups->num);
+    sleepingStale_ = true;
+}
+
 cpBB World::sleepingBox() const {
     return cpBBNew(sleepingBounds_[0], sleepingBounds_[1], sleepingBounds_[2], sleepingBounds_[3]);
 }
@@ -1038,18 +1051,21 @@ bool World::staticReach(cpBB& out) {
         setStaticBounds(staticBounds_, acc.all);
         if (!acc.any) staticCount_ = 0;
     }
-    // Bodies fall asleep only in a step and a sleeping body that moves wakes, so the box of
-    // the sleeping shapes found once after a step holds (or holds more) until the next.
-    if (sleepingReachStep_ != steps_) {
-        sleepingReachStep_ = steps_;
+    // Bodies fall asleep only in a step, a whole group at a time, and a sleeping body that
+    // moves or changes wakes with its group, so the box of the sleeping shapes holds (or holds
+    // more) while the groups stay the ones it was made from. It is made from the groups'
+    // own bodies, not from every body of the world.
+    noteSleepers();
+    if (sleepingStale_) {
+        sleepingStale_ = false;
         sleepingAny_ = false;
-        for (const auto& b : bodies_.items()) {
-            if (!b->isSleeping()) continue;
-            for (const auto& sh : b->shapes()) {
-                if (!sh->inSpace_) continue;
-                const cpBB bb = sh->cp()->bb;
-                setStaticBounds(sleepingBounds_, sleepingAny_ ? cpBBMerge(sleepingBox(), bb) : bb);
-                sleepingAny_ = true;
+        for (cpBody* root : sleepingRoots_) {
+            for (cpBody* b = root; b; b = b->sleeping.next) {
+                CP_BODY_FOREACH_SHAPE(b, shape) {
+                    const cpBB bb = shape->bb;
+                    setStaticBounds(sleepingBounds_, sleepingAny_ ? cpBBMerge(sleepingBox(), bb) : bb);
+                    sleepingAny_ = true;
+                }
             }
         }
     }

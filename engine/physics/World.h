@@ -328,6 +328,7 @@ private:
     void makeStaticRoom();
     bool staticReach(cpBB& out);
     cpBB sleepingBox() const;
+    void noteSleepers();
     void applyMasses();
     void combineMaterials(PairState& pair) const;
     void keepRollImpulses();
@@ -359,8 +360,10 @@ private:
     std::size_t staticRoom_ = 0;             // shapes the static index has room for (StaticIndexRoom)
     double staticBounds_[4] = {0, 0, 0, 0};  // l, b, r, t of the static shapes put in
     bool staticBoundsStale_ = false;
-    // The box of the sleeping bodies' shapes (also in the static index) after the last step.
-    std::uint64_t sleepingReachStep_ = ~std::uint64_t(0);
+    // The box of the sleeping bodies' shapes (also in the static index), made again only when
+    // Chipmunk's list of sleeping groups has changed since (sleepingRoots_ is that list).
+    std::vector<cpBody*> sleepingRoots_;
+    bool sleepingStale_ = true;
     double sleepingBounds_[4] = {0, 0, 0, 0};
     bool sleepingAny_ = false;
     bool flushing_ = false;

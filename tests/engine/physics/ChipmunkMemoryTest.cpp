@@ -143,3 +143,39 @@ TEST(ChipmunkMemory, FirstSleepTakesNothingFromTheHeap) {
     EXPECT_LT(ball->position().y, -20);
     EXPECT_GT(ball->position().y, -40);
 }
+
+// Fresh blocks of one size are cut one after another from a chunk of their size (each its
+// own C heap block under ASan, which then sees overruns), so that bodies, shapes and joints
+// made together lie together.
+TEST(ChipmunkMemory, FreshBlocksOfOneSizeLieOneAfterAnother) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "blocks are separate under ASan";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "blocks are separate under ASan";
+#endif
+#endif
+    constexpr std::size_t kSize = 944;             // a size nothing else here asks for: its free list is empty
+    constexpr std::ptrdiff_t kBlock = kSize + 16;  // the room and its header
+    char* p[3];
+    for (auto& b : p) {
+        b = static_cast<char*>(engine_physics_cp_calloc(1, kSize));
+        ASSERT_NE(b, nullptr);
+        std::memset(b, 0x5a, kSize);  // each block's whole room is its own
+    }
+    // At most one of the two steps begins a new chunk.
+    EXPECT_TRUE(p[1] - p[0] == kBlock || p[2] - p[1] == kBlock) << (p[1] - p[0]) << " " << (p[2] - p[1]);
+    for (char* b : p) engine_physics_cp_free(b);
+}
+
+// The layer's bodies and joints live on the same heap and give their blocks back to it.
+TEST(ChipmunkMemory, BodiesAndJointsReturnTheirBlocks) {
+    auto a = Body::make(BodyType::Dynamic);
+    auto b = Body::make(BodyType::Dynamic);
+    auto joint = PivotJoint::make(a, b, {}, {});
+    const std::size_t before = chipmunkmemory::pooledBlocks();
+    joint.reset();
+    EXPECT_EQ(chipmunkmemory::pooledBlocks(), before + 1);
+    b.reset();
+    EXPECT_EQ(chipmunkmemory::pooledBlocks(), before + 3);  // the body and Chipmunk's body
+}

@@ -112,6 +112,45 @@ TEST(RayCast, FindsSleepingBodiesFarFromTheStaticShapes) {
     EXPECT_NEAR(hit->distance, 100, 1e-6);
 }
 
+// The box where rays meet sleeping bodies follows them: a sleeper woken, moved far away and
+// asleep again with no ray cast between, and a second body falling asleep beside the first.
+TEST(RayCast, FollowsSleepersThatWakeAndSleepAgainElsewhere) {
+    World world({0, 0});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-50, 0, 100, 20));
+    world.add(floor);
+    auto ball = Body::make(BodyType::Dynamic, {10000, 0});
+    ball->addShape(Circle::make(5));
+    world.add(ball);
+    auto sleepAll = [&](std::initializer_list<Body*> bodies) {
+        for (int i = 0; i < 200; ++i) {
+            world.step(kStep);
+            bool all = true;
+            for (Body* b : bodies) all = all && b->isSleeping();
+            if (all) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(sleepAll({ball.get()}));
+    ASSERT_TRUE(world.rayCast({{9000, 0}, {1, 0}}));
+    ball->setPosition({-10000, 0});  // wakes it
+    ASSERT_FALSE(ball->isSleeping());
+    ASSERT_TRUE(sleepAll({ball.get()}));
+    auto hit = world.rayCast({{-9000, 0}, {-1, 0}});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape, ball->shapes()[0].get());
+    EXPECT_NEAR(hit->distance, 995, 1e-6);
+
+    auto other = Body::make(BodyType::Dynamic, {0, 20000});
+    other->addShape(Circle::make(5));
+    world.add(other);
+    ASSERT_TRUE(sleepAll({ball.get(), other.get()}));
+    hit = world.rayCast({{0, 19000}, {0, 1}});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shape, other->shapes()[0].get());
+    EXPECT_TRUE(world.rayCast({{-9000, 0}, {-1, 0}}));
+}
+
 // A floor that grows past what the static tree holds moves into the static hash with the
 // shapes of the bodies sleeping on it: rays and contacts find the old shapes, the sleeping
 // ones and the new ones alike.
