@@ -16,6 +16,7 @@
 #include "engine/audio/SilentBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "game/Objects/floor/FloorSkeletons.h"
+#include "managers/GameModeManager.h"
 #include "managers/PauseManager.h"
 #include "managers/VolumeManager.h"
 #include "tests/src/UIControls/window/WindowFixture.h"
@@ -118,6 +119,37 @@ TEST(TopPanel, TheHintPulseRunsFromFiveToSevenSecondsAndNothingRunsAfterDisposal
         hud.fx.advance(1);
         EXPECT_FLOAT_EQ(hint->scaleX(), kept);  // keeps its last pulse value
         EXPECT_GE(kept, 0.94f);
+    }
+}
+
+// In the firefly clock's last ten seconds the time text turns red and pops to 1.12 times its
+// scale, back in 0.35 s, at every change of the text; the pulse made ahead when the level shows
+// the text plays the same as one made at the first pop, and again at each later one.
+TEST(GameModeManager, TheTimeTextPopsInTheLastTenSecondsAtEveryChange) {
+    for (bool prepared : {true, false}) {
+        Hud hud;
+        GameModeManager modes("SmallLightGameMode");
+        modes.setStartTime(75);
+        auto text = std::make_shared<engine::display::TextField>(150.f, 75.f, "01:15", "Bomba", 32.f, 0xFFFFFF);
+        text->setScale(0.5f);
+        hud.fx.root->addChild(text);
+        if (prepared) modes.prepareTimePulse(*text);
+        modes.doSomeWithNowTimeText(text.get(), 60);
+        EXPECT_EQ(text->color(), 0xFFFFFFu) << prepared;
+        EXPECT_FLOAT_EQ(text->scaleX(), 0.5f) << prepared;
+        for (double now : {65.2, 66.2}) {
+            modes.doSomeWithNowTimeText(text.get(), now);
+            EXPECT_EQ(text->color(), 0xFF0000u) << prepared << " " << now;
+            EXPECT_FLOAT_EQ(text->scaleX(), 0.56f) << prepared << " " << now;
+            EXPECT_FLOAT_EQ(text->scaleY(), 0.56f) << prepared << " " << now;
+            hud.fx.advance(0.2);
+            EXPECT_GT(text->scaleX(), 0.5f) << prepared << " " << now;
+            EXPECT_LT(text->scaleX(), 0.56f) << prepared << " " << now;
+            hud.fx.advance(0.2);
+            EXPECT_FLOAT_EQ(text->scaleX(), 0.5f) << prepared << " " << now;
+            EXPECT_FLOAT_EQ(text->scaleY(), 0.5f) << prepared << " " << now;
+        }
+        modes.dispose();
     }
 }
 
