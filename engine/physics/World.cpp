@@ -501,10 +501,10 @@ struct World::ListenerTable {
 
     std::size_t count() const { return all.size() - removed; }
 
-    // A depth's lists start with room for more listeners than a pair usually hears: the codes
+    // A depth's lists start with room for more listeners than a pair hears: the codes
     // are assigned (grown to the exact count), so without it each new largest count would
     // allocate in a step.
-    static constexpr std::size_t kScratchRoom = 64;
+    static constexpr std::size_t kScratchRoom = 256;
     template <class T>
     static std::vector<T>& at(std::vector<std::unique_ptr<std::vector<T>>>& lists, int depth) {
         const auto d = static_cast<std::size_t>(depth);
