@@ -60,11 +60,7 @@ void positionFunc(cpBody* cpb, cpFloat dt) {
 }
 }  // namespace
 
-void* Body::operator new(std::size_t size) {
-    void* p = engine_physics_cp_realloc(nullptr, size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
+void* Body::operator new(std::size_t size) { return chipmunkmemory::take(size); }
 void Body::operator delete(void* p) { engine_physics_cp_free(p); }
 
 std::shared_ptr<Body> Body::make(BodyType type, Vec2 position) {

@@ -136,6 +136,12 @@ std::size_t engine::physics::chipmunkmemory::pooledBlocks() {
 
 std::size_t engine::physics::chipmunkmemory::heapTakes() { return heapTaken.load(std::memory_order_relaxed); }
 
+void* engine::physics::chipmunkmemory::take(std::size_t bytes) {
+    void* p = engine_physics_cp_realloc(nullptr, bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
 extern "C" {
 
 void* engine_physics_cp_calloc(std::size_t count, std::size_t size) {

@@ -24,6 +24,9 @@ void keep(std::size_t size, std::size_t count);
 std::size_t pooledBlocks();
 // The blocks taken from the C heap so far (none came from a free list), for tests.
 std::size_t heapTakes();
+// A block of `bytes` on this heap for one of the layer's own objects, freed with
+// engine_physics_cp_free; throws std::bad_alloc when there is none.
+void* take(std::size_t bytes);
 
 // An allocator on the same heap, for the layer's own objects that the step reads beside
 // Chipmunk's (bodies, shapes, joints): made together, they lie together too.
@@ -46,7 +49,5 @@ template <class T>
 T* engine::physics::chipmunkmemory::PooledAllocator<T>::allocate(std::size_t n) {
     static_assert(alignof(T) <= alignof(std::max_align_t));
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-    void* p = engine_physics_cp_realloc(nullptr, n * sizeof(T));
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
+    return static_cast<T*>(take(n * sizeof(T)));
 }
