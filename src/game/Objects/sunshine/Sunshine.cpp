@@ -30,6 +30,9 @@ double dot(PVec a, PVec b) { return a.x * b.x + a.y * b.y; }
 // fall into it: the span sits 2 units left of the centre, and 1 more against rounding.
 constexpr double kShadowReach = 3;
 
+// A droplet out of the world (not yet grown in, or gone) casts nothing.
+bool inWorld(const WaterBoy& d) { return d.ballSensor && d.ballSensor->world() && !d.isDisposed(); }
+
 double radiusOf(const WaterBoy& d) {
     if (!d.ballSensor || d.ballSensor->shapes().empty()) return 0;
     const auto* circle = dynamic_cast<const engine::physics::Circle*>(d.ballSensor->shapes().front().get());
@@ -156,8 +159,7 @@ void Sunshine::DropletIndex::collect() {
     maxR_ = 0;
     std::uint32_t order = 0;
     const auto add = [&](WaterBoy& d, bool enemyList) {
-        // A droplet out of the world (not yet grown in, or gone) casts nothing.
-        if (!d.ballSensor || !d.ballSensor->world() || d.isDisposed()) return;
+        if (!inWorld(d)) return;
         Droplet x;
         const PVec c = d.ballSensor->position();
         x.x = c.x, x.y = c.y, x.r = radiusOf(d);
@@ -219,8 +221,7 @@ void Sunshine::postUpdate(double, DropletIndex& droplets) {
             addSpan(n++, m, m.widthPos, nullptr);
         }
     }
-    auto live = [](const WaterBoy& d) { return d.ballSensor && d.ballSensor->world() && !d.isDisposed(); };
-    if (WaterBoy* hero = Options::waterBoy; hero && live(*hero)) {
+    if (WaterBoy* hero = Options::waterBoy; hero && inWorld(*hero)) {
         const bool water = hero->termometr && hero->termometr->isWater();
         const auto& m = setBallSensor(*hero, true, water);
         addSpan(n++, m, m.widthPos, hero);
