@@ -61,7 +61,7 @@ void JoystickButton::centrePivot() {
 }
 
 void JoystickButton::initTouch() {
-    if (_isInitTouch || _disposed) return;
+    if (_isInitTouch) return;
     _isInitTouch = true;
     // Registered after the base button's own handler, so the base has set its state first.
     _ownTouch = subscribe(display::events::kTouch, [this](display::Event& e) { onOwnTouch(e); });
@@ -89,7 +89,7 @@ void JoystickButton::onOwnTouch(display::Event& e) {
 }
 
 void JoystickButton::doTouch(const std::string& s) {
-    if (_disposed || s == stateName(state())) return;
+    if (s == stateName(state())) return;
     centrePivot();
     setState(s == "down"       ? display::ButtonState::Down
              : s == "over"     ? display::ButtonState::Over
@@ -115,7 +115,6 @@ void JoystickButton::unlock() {
 float JoystickButton::pictureAlpha() const { return numChildren() ? childAt(0)->alpha() : 1; }
 
 void JoystickButton::updateVisual() {
-    if (_disposed) return;
     if (_isInitTouch) setTouchable(!_lock);
     auto picture = numChildren() ? childAt(0) : nullptr;
     auto apply = [&](float pictureAlpha, float fingerAlpha) {
@@ -139,7 +138,7 @@ void JoystickButton::setCountedVisible(bool value) {
 }
 
 void JoystickButton::showFinger() {
-    if (_isShowFinger || _disposed) return;
+    if (_isShowFinger) return;
     _isShowFinger = true;
     _fingerHeld = true;
     auto data = AssetsStorage::getSkeletonData(kFingers, std::string("Tutorial"));

@@ -73,7 +73,6 @@ void HeroInMenu::setScaleGlowImage(double value) {
 }
 
 void HeroInMenu::changeState(std::string state) {  // by value: the queued name is overwritten here
-    if (_disposed) return;
     // The track's speed factor is 1 again, for any name: a running idle goes on at normal speed.
     _speed = 1;
     applySpeed();
@@ -96,7 +95,7 @@ void HeroInMenu::applySpeed() {
 }
 
 void HeroInMenu::onFaceComplete() {
-    if (!_disposed && !_nextState.empty()) changeState(_nextState);
+    if (!_nextState.empty()) changeState(_nextState);
 }
 
 void HeroInMenu::jumpOf(engine::display::DisplayObject& piece, double s) {
@@ -112,7 +111,6 @@ void HeroInMenu::jumpOf(engine::display::DisplayObject& piece, double s) {
 }
 
 void HeroInMenu::jump() {
-    if (_disposed) return;
     jumpOf(*_bodyImage, _scaleBodyImage);
     jumpOf(*_glowImage, _scaleGlowImage);
 }

@@ -885,7 +885,7 @@ void WaterBoy::updateHeroCenterPosition() {
 }
 
 void WaterBoy::updateWaterBoy() {
-    if (_disposed || !ballSensor) return;
+    if (!ballSensor) return;  // none before the droplet is built and none after its dispose
     updateAnimationOfBody();
     const auto x = static_cast<float>(heroCenterPosition.x), y = static_cast<float>(heroCenterPosition.y);
     setPosition(x, y);

@@ -84,7 +84,6 @@ void BigWaterDropItem::init(double x, double y, double angle) {
         engine::logLine("not init");
         return;
     }
-    if (_disposed) return;  // a disposed drop has no body to place
     _prevPos = {x, y};
     _body->setPosition({x, y});
     _body->setVelocity({0, 0});
@@ -163,6 +162,8 @@ void BigWaterDropItem::clear() {
 void BigWaterDropItem::dispose() {
     if (_disposed) return;
     _disposed = true;
+    auto keep = weak_from_this().lock();  // its source may hold the last reference
+    if (bigWaterItem) bigWaterItem->forgetDrop(*this);
     _hit.reset();
     _sensorBeginListener.reset();
     if (_image) {

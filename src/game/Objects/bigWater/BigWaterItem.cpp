@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Options.h"
 #include "constants/EnumCbType.h"
@@ -182,6 +183,12 @@ int BigWaterItem::reclaimLostDrops() {
     return taken;
 }
 
+void BigWaterItem::forgetDrop(const BigWaterDropItem& drop) {
+    auto same = [&](const std::shared_ptr<BigWaterDropItem>& d) { return d.get() == &drop; };
+    std::erase_if(_arrBigWaterDrops, same);
+    std::erase_if(_pullBigWaterDrops, same);
+}
+
 void BigWaterItem::onPauseAnim() {
     _paused = true;
     if (_createDropsDelayCall && _callOnClock)
@@ -210,10 +217,9 @@ void BigWaterItem::dispose() {
         else _body->setWorld(nullptr);
         _body.reset();
     }
-    for (auto& d : _arrBigWaterDrops) d->dispose();
-    for (auto& d : _pullBigWaterDrops) d->dispose();
-    _arrBigWaterDrops.clear();
-    _pullBigWaterDrops.clear();
+    // Out of the lists first: each drop's dispose tells this source to forget it.
+    for (auto* list : {&_arrBigWaterDrops, &_pullBigWaterDrops})
+        for (auto& d : std::exchange(*list, {})) d->dispose();
     if (_createDropsDelayCall)
         if (auto* juggler = clock()) juggler->remove(_createDropsDelayCall.get());
     _createDropsDelayCall.reset();

@@ -50,6 +50,8 @@ public:
     void clearDrop(BigWaterDropItem& drop);
     // Takes back every drop in flight that has left the level; the number taken back.
     int reclaimLostDrops();
+    // A drop of this source was disposed (its layer went first): it never flies again.
+    void forgetDrop(const BigWaterDropItem& drop);
     void dispose();
 
     int thisQuantity() const { return _thisQuantity; }

@@ -147,67 +147,59 @@ void Spiderweb::initSkeleton() {
 }
 
 void Spiderweb::initListeners() {
-    physics::World* world = Options::space;
     const OptionType trampoline{EnumCbType::TRAMPOLINE_TYPE};
     const OptionType hitters{EnumCbType::WATER_TYPE, EnumCbType::DESTROY_WEB_TYPE, EnumCbType::ANGRY_WATER_TYPE};
-    auto pre = [this](const physics::PreCallback& cb) { return preListenerHandler(cb); };
-    _preCollision = physics::PreListener::make(InteractionType::Collision, hitters, trampoline, pre);
-    _preFluid = physics::PreListener::make(InteractionType::Fluid, dropletTypes(), trampoline, pre);
-    // Each web hears its own shapes only; the pre-contact answers above concern the droplet and
+    // Each web hears its own shapes only; the pre-contact answers concern the droplet and
     // every web gives them for the shapes of every web.
     auto make = [this](CbEvent event, InteractionType type, const OptionType& first, physics::CbType second, auto handler) {
         return InteractionListener::make(event, type, first, OptionType{second}, {nullptr, this}, std::move(handler));
     };
-    _sensorBegin = make(CbEvent::Begin, InteractionType::Collision, hitters, EnumCbType::TRAMPOLINE_TYPE,
-                        [this](const Callback& cb) { sensorBeginHandler(cb); });
-    _sensorEnd = make(CbEvent::End, InteractionType::Collision, dropletTypes(), EnumCbType::TRAMPOLINE_TYPE,
-                      [this](const Callback& cb) { sensorEndHandler(cb); });
-    _stickyBegin = make(CbEvent::Begin, InteractionType::Fluid, dropletTypes(), EnumCbType::STICKY_WEB_TYPE,
-                        [this](const Callback& cb) { stickyHandler(cb, 1); });
-    _stickyEnd = make(CbEvent::End, InteractionType::Fluid, dropletTypes(), EnumCbType::STICKY_WEB_TYPE,
-                      [this](const Callback& cb) { stickyHandler(cb, -1); });
-    _aroundBegin = make(CbEvent::Begin, InteractionType::Sensor, dropletTypes(), EnumCbType::AROUND_SENSOR_TYPE,
-                        [this](const Callback& cb) { aroundSensorBeginHandler(cb); });
-    _aroundOngoing = make(CbEvent::Ongoing, InteractionType::Sensor, OptionType{EnumCbType::WATER_TYPE},
-                          EnumCbType::AROUND_SENSOR_TYPE, [this](const Callback& cb) { aroundSensorOngoingHandler(cb); });
-    _aroundEnd = make(CbEvent::End, InteractionType::Sensor, dropletTypes(), EnumCbType::AROUND_SENSOR_TYPE,
-                      [this](const Callback& cb) { aroundSensorEndHandler(cb); });
     _aroundEndBegin = make(CbEvent::Begin, InteractionType::Sensor, dropletTypes(), EnumCbType::AROUND_END_SENSOR_TYPE,
                            [this](const Callback& cb) { aroundEndSensorBeginHandler(cb); });
     _aroundEndEnd = make(CbEvent::End, InteractionType::Sensor, dropletTypes(), EnumCbType::AROUND_END_SENSOR_TYPE,
                          [this](const Callback& cb) { aroundEndSensorEndHandler(cb); });
+    physics::World* world = Options::space;
     if (!world) return;
-    world->addListener(_preCollision);
-    world->addListener(_preFluid);
-    for (const auto& l : {_sensorBegin, _sensorEnd, _stickyBegin, _stickyEnd, _aroundBegin, _aroundOngoing, _aroundEnd})
-        world->addListener(l);
+    auto pre = [this](const physics::PreCallback& cb) { return preListenerHandler(cb); };
+    _webListeners.push_back(world->subscribe(physics::PreListener::make(InteractionType::Collision, hitters, trampoline, pre)));
+    _webListeners.push_back(
+        world->subscribe(physics::PreListener::make(InteractionType::Fluid, dropletTypes(), trampoline, pre)));
+    _webListeners.push_back(
+        world->subscribe(make(CbEvent::Begin, InteractionType::Collision, hitters, EnumCbType::TRAMPOLINE_TYPE,
+                              [this](const Callback& cb) { sensorBeginHandler(cb); })));
+    _webListeners.push_back(
+        world->subscribe(make(CbEvent::End, InteractionType::Collision, dropletTypes(), EnumCbType::TRAMPOLINE_TYPE,
+                              [this](const Callback& cb) { sensorEndHandler(cb); })));
+    _webListeners.push_back(
+        world->subscribe(make(CbEvent::Begin, InteractionType::Fluid, dropletTypes(), EnumCbType::STICKY_WEB_TYPE,
+                              [this](const Callback& cb) { stickyHandler(cb, 1); })));
+    _webListeners.push_back(
+        world->subscribe(make(CbEvent::End, InteractionType::Fluid, dropletTypes(), EnumCbType::STICKY_WEB_TYPE,
+                              [this](const Callback& cb) { stickyHandler(cb, -1); })));
+    _aroundBegin = world->subscribe(make(CbEvent::Begin, InteractionType::Sensor, dropletTypes(), EnumCbType::AROUND_SENSOR_TYPE,
+                                         [this](const Callback& cb) { aroundSensorBeginHandler(cb); }));
+    _aroundOngoing =
+        world->subscribe(make(CbEvent::Ongoing, InteractionType::Sensor, OptionType{EnumCbType::WATER_TYPE},
+                              EnumCbType::AROUND_SENSOR_TYPE, [this](const Callback& cb) { aroundSensorOngoingHandler(cb); }));
+    _aroundEnd = world->subscribe(make(CbEvent::End, InteractionType::Sensor, dropletTypes(), EnumCbType::AROUND_SENSOR_TYPE,
+                                       [this](const Callback& cb) { aroundSensorEndHandler(cb); }));
 }
 
 void Spiderweb::addEndSensorListeners() {
     if (!Options::space) return;
-    Options::space->addListener(_aroundEndBegin);
-    Options::space->addListener(_aroundEndEnd);
+    _aroundEndBeginSub = Options::space->subscribe(_aroundEndBegin);
+    _aroundEndEndSub = Options::space->subscribe(_aroundEndEnd);
 }
 
 void Spiderweb::removeEndSensorListeners() {
-    for (auto* l : {&_aroundEndBegin, &_aroundEndEnd})
-        if (*l && (*l)->world()) (*l)->world()->removeListener(**l);
-}
-
-void Spiderweb::removeListener(std::shared_ptr<InteractionListener>& listener) {
-    if (listener && listener->world()) listener->world()->removeListener(*listener);
-    listener.reset();
-}
-
-void Spiderweb::removeListener(std::shared_ptr<physics::PreListener>& listener) {
-    if (listener && listener->world()) listener->world()->removeListener(*listener);
-    listener.reset();
+    _aroundEndBeginSub.reset();
+    _aroundEndEndSub.reset();
 }
 
 // ---- contacts ---------------------------------------------------------------------------
 
 bool Spiderweb::mine(const Callback& cb) const {
-    if (_disposed || !cb.shape2) return false;
+    if (!cb.shape2) return false;
     const int* id = cb.shape2->userData().get<int>("thisQuantity");
     return id && *id == _thisQuantity;
 }
@@ -220,7 +212,7 @@ std::optional<PreFlag> Spiderweb::preListenerHandler(const physics::PreCallback&
     if (!t) return PreFlag::Ignore;
     if (t->isBig) return PreFlag::Ignore;
     if (t->isGas()) {
-        if (_bodyAroundQuantity > 0 && !_disposed) {
+        if (_bodyAroundQuantity > 0) {
             cancelRelease(droplet->thisQuantity());
             t->inSpiderNet = true;  // caught: its state changes wait for the release
         }
@@ -346,7 +338,7 @@ void Spiderweb::bounceArroundWeb(WaterTermometr* t) {
 }
 
 void Spiderweb::destroy() {
-    if (_isDestroy || _disposed) return;
+    if (_isDestroy) return;
     _isDestroy = true;
     HeroLevel::sound("Web Break");
     changeState(BREAK_ANIM);
@@ -355,11 +347,7 @@ void Spiderweb::destroy() {
         addEndSensorListeners();
         _tweenUnDestroy.stop();
         _tweenUnDestroy = TweenManager::shared().delayedCall(
-            this, REGROWTH_DELAY,
-            [this] {
-                if (!_disposed) unDestroy();
-            },
-            Options::inPause);
+            this, REGROWTH_DELAY, [this] { unDestroy(); }, Options::inPause);
     }
     // The trampoline, strip and around-sensor contacts end with the removal (after the
     // step when a contact tore the web): counts, webJump marks and the aim values go back.
@@ -367,7 +355,6 @@ void Spiderweb::destroy() {
 }
 
 void Spiderweb::unDestroy() {
-    if (_disposed) return;
     if (!_canUnDestroy) {
         _needUnDestroy = true;  // the end sensor's emptying grows it back
         return;
@@ -397,7 +384,6 @@ void Spiderweb::startRelease(WaterBoy* droplet, double delay, bool gas) {
     const int id = droplet->thisQuantity();
     cancelRelease(id);
     auto call = [this, droplet, gas] {
-        if (_disposed) return;
         WaterTermometr* t = droplet->termometr.get();
         if (gas && t && t->inSpiderNet) updateChange(droplet);
         else onOut(droplet);
@@ -424,7 +410,7 @@ void Spiderweb::updateChange(WaterBoy* droplet) {
 // ---- animation ---------------------------------------------------------------------------------
 
 void Spiderweb::changeState(std::string stateType) {
-    if (!_skeleton || _disposed) return;
+    if (!_skeleton) return;
     if (stateType == nowState && _nextState.empty()) return;
     struct Row {
         const char* state;
@@ -450,7 +436,7 @@ void Spiderweb::changeState(std::string stateType) {
 }
 
 void Spiderweb::onSkeletonComplete() {
-    if (!_disposed && !_nextState.empty()) changeState(_nextState);
+    if (!_nextState.empty()) changeState(_nextState);
 }
 
 void Spiderweb::onPauseAnim() {
@@ -467,9 +453,11 @@ void Spiderweb::onResumeAnim() {
 
 // ---- disposal ------------------------------------------------------------------------------------
 
-// The bodies leave the world while every listener still hears them, so the contacts end
-// as for a tear (webJump marks, aim values and counts go back); the releases those ends
-// start are cancelled below, before the listeners go, so none outlives the web.
+// The bodies leave the world while every listener still hears them: a web's contacts end
+// as for a tear (the balls' webJump marks, the player's aim values and dots, the counts go
+// back; a droplet that outlives the web must not keep them), but no bounce plays. Its
+// listeners go right after, and the releases those ends started are cancelled, so nothing
+// of the web is called once it is disposed.
 void Spiderweb::dispose() {
     if (_disposed || !_constructed) {
         if (!_disposed) DisplayObjectContainer::dispose();
@@ -489,9 +477,13 @@ void Spiderweb::dispose() {
         _compound->setWorld(nullptr);
     }
     _compound.reset();
-    removeListener(_aroundBegin);
-    removeListener(_aroundOngoing);
-    removeListener(_aroundEnd);
+    _aroundBegin.reset();
+    _aroundOngoing.reset();
+    _aroundEnd.reset();
+    removeEndSensorListeners();
+    _webListeners.clear();
+    _aroundEndBegin.reset();
+    _aroundEndEnd.reset();
     waterBoyArr.clear();
     waterBoyArrCount.clear();
     for (auto& [id, release] : _outDelayDic) release.delay.stop();
@@ -499,14 +491,6 @@ void Spiderweb::dispose() {
     _bodyQuantityDic.clear();
     _disposed = true;
     TweenManager::shared().killTweensOf(static_cast<const void*>(this));
-    removeListener(_aroundEndBegin);
-    removeListener(_aroundEndEnd);
-    removeListener(_preCollision);
-    removeListener(_preFluid);
-    removeListener(_sensorBegin);
-    removeListener(_sensorEnd);
-    removeListener(_stickyBegin);
-    removeListener(_stickyEnd);
     SeedSkeleton::dispose(_skeleton);  // releases the hold of "Web"
     removeChildren(0, -1, true);
     removeFromParent();

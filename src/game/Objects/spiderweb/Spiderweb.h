@@ -30,6 +30,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Compound.h"
 #include "engine/physics/World.h"
+#include "engine/runtime/Subscription.h"
 #include "engine/tween/TweenManager.h"
 #include "events/EventCallback.h"
 #include "game/Objects/floor/FloorSkeletons.h"
@@ -128,8 +129,6 @@ private:
     void onSkeletonComplete();
     void onPauseAnim();
     void onResumeAnim();
-    static void removeListener(std::shared_ptr<engine::physics::InteractionListener>& listener);
-    static void removeListener(std::shared_ptr<engine::physics::PreListener>& listener);
 
     double _x, _y, _width, _height;
     std::string _imgId;
@@ -150,9 +149,13 @@ private:
     SkeletonPtr _skeleton;
     std::string _nextState;
     int _thisQuantity;
-    std::shared_ptr<engine::physics::PreListener> _preCollision, _preFluid;
-    std::shared_ptr<engine::physics::InteractionListener> _sensorBegin, _sensorEnd, _stickyBegin, _stickyEnd, _aroundBegin,
-        _aroundOngoing, _aroundEnd, _aroundEndBegin, _aroundEndEnd;
+    // The around sensor's three listeners, and those of the trampoline, the strip and the
+    // pre-contact decisions; the end sensor's pair is made once and joins the world while the
+    // web is torn with regrowth on.
+    engine::runtime::Subscription _aroundBegin, _aroundOngoing, _aroundEnd;
+    std::vector<engine::runtime::Subscription> _webListeners;
+    std::shared_ptr<engine::physics::InteractionListener> _aroundEndBegin, _aroundEndEnd;
+    engine::runtime::Subscription _aroundEndBeginSub, _aroundEndEndSub;
     EventCallback _pause, _resume;
     bool _constructed = false;
     bool _disposing = false;

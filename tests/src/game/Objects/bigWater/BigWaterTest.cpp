@@ -149,6 +149,25 @@ TEST(DropSourceTest, ADisposedSourceHearsNoMoreContacts) {
     EXPECT_FALSE(s.isCanBigWaterRun());
 }
 
+// A drop disposed while its source still keeps it (the layer it is drawn on went first)
+// leaves the source: the next spray tick flies a live drop, not the disposed one.
+TEST(DropSourceTest, ADropDisposedBeforeItsSourceNeverFliesAgain) {
+    SourceWorld w;
+    auto& s = w.source(0.25, 400, 0, 300, 300);
+    s.initTimerCreateDrop();
+    ASSERT_EQ(s.dropsInFlight().size(), 1u);
+    ASSERT_EQ(s.pool().size(), 9u);
+    s.dropsInFlight().front()->dispose();
+    s.pool().back()->dispose();  // the next to fly
+    EXPECT_TRUE(s.dropsInFlight().empty());
+    EXPECT_EQ(s.pool().size(), 8u);
+    w.run(0.25);
+    ASSERT_EQ(s.dropsInFlight().size(), 1u);
+    ASSERT_NE(s.dropsInFlight().front()->body(), nullptr);
+    EXPECT_EQ(s.dropsInFlight().front()->body()->world(), &w.world);
+    EXPECT_EQ(s.pool().size(), 7u);
+}
+
 // Drops fall onto a liquid droplet right below the source. Five hits that come within
 // 0.5 s of each other make it big; drops further apart never do.
 TEST(DropSourceTest, FiveDropsInQuickSuccessionMakeALiquidDropletBig) {

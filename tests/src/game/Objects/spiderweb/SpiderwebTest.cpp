@@ -464,5 +464,30 @@ TEST(Spiderweb, DisposalLeavesNoMarkAndNoReleaseBehind) {
     EXPECT_GT(w.heroCenterPosition.y, kWebY + kWebH) << "the droplet fell through";
 }
 
+// A web torn with its regrowth pending and a droplet inside its end sensor, disposed and
+// freed: none of its listeners or delays calls into it any more, not when the droplet
+// leaves and not when the 3 s are over.
+TEST(Spiderweb, ATornWebDisposedWithItsRegrowthPendingCallsNothingMore) {
+    WebWorld f;
+    auto ledge = f.floorBox(500, kWebY + 45, 200, 10);  // a ledge inside the web, below its top
+    auto& w = f.make(500, 340);
+    toState(*w.termometr, TermometrState::ICE);
+    ASSERT_TRUE(f.untilTrue([&] { return f.web->isDestroy(); }, 60));
+    f.frames(10);
+    ASSERT_TRUE(f.web->regrowthPending());
+    ASSERT_GT(f.web->bodyAroundEndQuantity(), 0);
+    const std::size_t listeners = f.world.listenerCount();
+    engine::LogCapture log;
+    f.web->dispose();
+    EXPECT_EQ(listeners - f.world.listenerCount(), 11u);  // with the end sensor's two
+    std::weak_ptr<Spiderweb> gone = f.web;
+    f.web.reset();
+    ASSERT_TRUE(gone.expired());
+    Options::removeBody(ledge.get());  // the droplet drops through where the end sensor was
+    for (int i = 0; i < 48 * 4; ++i) f.ObjectWorld::frame();
+    EXPECT_GT(w.heroCenterPosition.y, kWebY + kWebH);
+    EXPECT_FALSE(log.contains("[Web]"));
+}
+
 }  // namespace
 }  // namespace tristate
