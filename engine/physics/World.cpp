@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -160,6 +161,7 @@ namespace {
 void hookPreStep(cpConstraint* c, cpFloat dt) { reinterpret_cast<SolverHook*>(c)->world->solverPreStep(dt); }
 void hookWarmStart(cpConstraint* c, cpFloat coef) { reinterpret_cast<SolverHook*>(c)->world->solverWarmStart(coef); }
 void hookSolve(cpConstraint* c, cpFloat) { reinterpret_cast<SolverHook*>(c)->world->solverIterate(); }
+void hookPostSolve(cpConstraint* c, cpSpace*) { reinterpret_cast<SolverHook*>(c)->world->solverDone(); }
 cpFloat hookImpulse(cpConstraint*) { return 0.0; }
 const cpConstraintClass kHookClass = {hookPreStep, hookWarmStart, hookSolve, hookImpulse};
 }  // namespace
@@ -627,6 +629,7 @@ World::World(Vec2 gravity)
     hook_ = new SolverHook{};
     cpConstraintInit(&hook_->base, &kHookClass, hookBodies_[0], hookBodies_[1]);
     hook_->world = this;
+    cpConstraintSetPostSolveFunc(&hook_->base, hookPostSolve);
     cpSpaceAddConstraint(space_, &hook_->base);
 }
 
@@ -1310,9 +1313,18 @@ bool movesFreely(const cpBody* b) { return b->sleeping.idleTime != INFINITY && b
 // The pairs that roll are those Chipmunk solves in this step (those of bodies that fell
 // asleep in it are gone from its list, those of bodies woken in it are back without a
 // pre-contact check, and are worked out here again).
+//
+// The rows' order for the solver's iterations: a row reads and writes the spins of its two
+// bodies only, so two rows without a body in common give the same results in either order.
+// Each row goes into the wave after the last wave that holds an earlier row of one of its
+// bodies, and the rows are laid out wave by wave, in the contacts' order within a wave:
+// every row still comes after each earlier row it shares a body with (the results are those
+// of the contacts' order, to the bit), but rows that follow each other seldom share a body,
+// so a row need not wait for the one before it to write the spin it reads.
 void World::solverPreStep(double) {
-    rolls_.clear();
-    rollOwners_.clear();
+    rollPlans_.clear();
+    startWaves();
+    std::uint32_t waves = 0;
     cpArray* arbiters = space_->arbiters;
     for (int i = 0; i < arbiters->num; ++i) {
         auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
@@ -1326,12 +1338,9 @@ void World::solverPreStep(double) {
             ps->rollBody[1] = ps->b->cp()->body;
         }
         if (ps->rollMuRadius[0] == 0.0 && ps->rollMuRadius[1] == 0.0) continue;
-        cpBody* ca = ps->rollBody[0];
-        cpBody* cb = ps->rollBody[1];
-        const double* second = arb->count > 1 ? &arb->contacts[1].jnAcc : &kNoImpulse;
         for (int side = 0; side < 2; ++side) {
-            cpBody* self = side == 0 ? ca : cb;
-            cpBody* other = side == 0 ? cb : ca;
+            cpBody* self = ps->rollBody[side];
+            cpBody* other = ps->rollBody[1 - side];
             if (ps->rollMuRadius[side] == 0.0 || !movesFreely(self)) continue;
             const bool otherMoves = movesFreely(other);
             double k = self->i_inv + (otherMoves ? other->i_inv : 0.0);
@@ -1339,26 +1348,135 @@ void World::solverPreStep(double) {
                 ps->rollAcc[side] = 0.0;
                 continue;
             }
-            const double otherInv = otherMoves ? other->i_inv : 0.0;
-            rolls_.push_back(Roll{{&arb->contacts[0].jnAcc, second},
-                                  &self->w,
-                                  &other->w,
-                                  otherInv != 0.0 ? &other->w : nullptr,
-                                  self->i_inv,
-                                  otherInv,
-                                  ps->rollMuRadius[side],
-                                  1.0 / k,
-                                  ps->rollAcc[side],
-                                  0.0});
-            rollOwners_.push_back({ps, side});
+            const std::uint32_t wave = solverWave(&self->w, otherMoves ? &other->w : nullptr);
+            waves = std::max(waves, wave + 1);
+            rollPlans_.push_back({arb, ps, side, otherMoves, wave});
         }
     }
-    for (Roll& r : rolls_)
-        if (!r.otherOut) r.otherOut = &r.sink;
+    // Where each wave starts (a stable counting sort of the rows by wave).
+    waveStarts_.assign(waves + 1, 0);
+    for (const RollPlan& p : rollPlans_) ++waveStarts_[p.wave + 1];
+    for (std::uint32_t w = 0; w < waves; ++w) waveStarts_[w + 1] += waveStarts_[w];
+    // The lists keep their size between steps (only the first rollCount_ rows are this step's).
+    rollCount_ = rollPlans_.size();
+    if (rolls_.size() < rollCount_) {
+        rolls_.resize(rollCount_);
+        rollOwners_.resize(rollCount_);
+    }
+    for (const RollPlan& p : rollPlans_) {
+        const std::uint32_t at = waveStarts_[p.wave]++;
+        cpArbiter* arb = p.arb;
+        PairState* ps = p.pair;
+        cpBody* self = ps->rollBody[p.side];
+        cpBody* other = ps->rollBody[1 - p.side];
+        const double otherInv = p.otherMoves ? other->i_inv : 0.0;
+        Roll& r = rolls_[at];
+        r.jn[0] = &arb->contacts[0].jnAcc;
+        r.jn[1] = arb->count > 1 ? &arb->contacts[1].jnAcc : &kNoImpulse;
+        r.selfW = &self->w;
+        r.otherW = &other->w;
+        r.otherOut = otherInv != 0.0 ? &other->w : &r.sink;
+        r.selfInv = self->i_inv;
+        r.otherInv = otherInv;
+        r.muRadius = ps->rollMuRadius[p.side];
+        r.mass = 1.0 / (self->i_inv + otherInv);
+        r.acc = ps->rollAcc[p.side];
+        r.sink = 0.0;
+        rollOwners_[at] = {ps, p.side};
+    }
+    orderJoints();
+}
+
+// The wave of a row or joint that touches these (a body's spin, a body): the one after the
+// last of this pass's rows or joints that touched either. A null key is left out.
+std::uint32_t World::solverWave(const void* first, const void* second) {
+    const std::size_t mask = solverSeen_.size() - 1;
+    auto slot = [&](const void* key) -> SolverSeen& {
+        // The keys lie in Chipmunk's bodies, blocks of a few hundred bytes apart: their
+        // addresses' middle bits tell them apart.
+        std::size_t i = (reinterpret_cast<std::uintptr_t>(key) >> 4) & mask;
+        while (solverSeen_[i].stamp == solverStamp_ && solverSeen_[i].key != key) i = (i + 1) & mask;
+        SolverSeen& e = solverSeen_[i];
+        if (e.stamp != solverStamp_) e = {key, solverStamp_, 0};
+        return e;
+    };
+    if (!first) std::swap(first, second);
+    if (!first) return 0;
+    SolverSeen& one = slot(first);
+    if (!second) return one.wave++;
+    SolverSeen& two = slot(second);
+    const std::uint32_t wave = std::max(one.wave, two.wave);
+    one.wave = two.wave = wave + 1;
+    return wave;
+}
+
+// Starts a pass of waves: room for twice the bodies that may take part (those that move), so
+// that probes end soon; entries of earlier passes count as free.
+void World::startWaves() {
+    const std::size_t bodies = static_cast<std::size_t>(space_->dynamicBodies->num);
+    std::size_t size = 64;
+    while (size < 2 * bodies) size *= 2;
+    if (++solverStamp_ == 0 || solverSeen_.size() < size) {
+        solverSeen_.assign(std::max(size, solverSeen_.size()), SolverSeen{});
+        solverStamp_ = 1;
+    }
+}
+
+// The joints are solved in waves too. The world's hook is Chipmunk's first constraint (it is
+// added first and never leaves), so its pre-step runs before the joints' own: it lays the
+// other constraints out by wave in Chipmunk's list, where the pre-steps, warm starts and
+// iterations of this step take them in that order, and puts the list back in its own order
+// once the solver is done (its post-solve runs first), before Chipmunk or the world look at
+// it again. A joint reads and writes its two bodies only; static and kinematic bodies do not
+// count, as no impulse changes them.
+void World::orderJoints() {
+    jointOrder_.clear();
+    cpArray* list = space_->constraints;
+    const int n = list->num;
+    if (n < 3 || list->arr[0] != &hook_->base) return;
+    // The same constraints in the same order as at the last step, and no body's type changed
+    // since (Shape::stateStamp): the same waves.
+    if (jointStamp_ == Shape::stateStamp() && jointKept_.size() == static_cast<std::size_t>(n - 1) &&
+        std::equal(jointKept_.begin(), jointKept_.end(), list->arr + 1)) {
+        if (jointLaidOut_.empty()) return;
+        jointOrder_.swap(jointKept_);
+        std::copy(jointLaidOut_.begin(), jointLaidOut_.end(), list->arr + 1);
+        return;
+    }
+    jointStamp_ = Shape::stateStamp();
+    jointKept_.assign(list->arr + 1, list->arr + n);
+    jointLaidOut_.clear();
+    startWaves();
+    jointWaves_.clear();
+    std::uint32_t waves = 0;
+    for (int i = 1; i < n; ++i) {
+        const auto* c = static_cast<const cpConstraint*>(list->arr[i]);
+        const std::uint32_t wave = solverWave(movesFreely(c->a) ? c->a : nullptr, movesFreely(c->b) ? c->b : nullptr);
+        waves = std::max(waves, wave + 1);
+        jointWaves_.push_back(wave);
+    }
+    if (waves == static_cast<std::uint32_t>(n - 1)) return;  // one after the other: nothing to gain
+    waveStarts_.assign(waves + 1, 0);
+    for (std::uint32_t w : jointWaves_) ++waveStarts_[w + 1];
+    for (std::uint32_t w = 0; w < waves; ++w) waveStarts_[w + 1] += waveStarts_[w];
+    jointLaidOut_.resize(jointKept_.size());
+    for (std::size_t i = 0; i < jointKept_.size(); ++i) jointLaidOut_[waveStarts_[jointWaves_[i]]++] = jointKept_[i];
+    jointOrder_.swap(jointKept_);
+    std::copy(jointLaidOut_.begin(), jointLaidOut_.end(), list->arr + 1);
+}
+
+void World::solverDone() {
+    cpArray* list = space_->constraints;
+    if (jointOrder_.empty()) return;
+    if (list->num == static_cast<int>(jointOrder_.size()) + 1 && list->arr[0] == &hook_->base)
+        std::copy(jointOrder_.begin(), jointOrder_.end(), list->arr + 1);
+    // Kept to tell the next step's list from this one's.
+    jointKept_.swap(jointOrder_);
+    jointOrder_.clear();
 }
 
 void World::solverWarmStart(double coef) {
-    for (Roll& r : rolls_) {
+    for (Roll& r : std::span(rolls_.data(), rollCount_)) {
         r.acc *= coef;
         *r.selfW += r.selfInv * r.acc;
         *r.otherOut -= r.otherInv * r.acc;
@@ -1366,7 +1484,7 @@ void World::solverWarmStart(double coef) {
 }
 
 void World::solverIterate() {
-    for (Roll& r : rolls_) {
+    for (Roll& r : std::span(rolls_.data(), rollCount_)) {
         const double limit = r.muRadius * std::max(0.0, *r.jn[0] + *r.jn[1]);
         const double next = std::clamp(r.acc - (*r.selfW - *r.otherW) * r.mass, -limit, limit);
         const double j = next - r.acc;
@@ -1379,9 +1497,8 @@ void World::solverIterate() {
 // The impulses go back to their pairs for the next step's warm start (no pair ends between
 // the solver and the end of Chipmunk's step).
 void World::keepRollImpulses() {
-    for (std::size_t i = 0; i < rolls_.size(); ++i) rollOwners_[i].pair->rollAcc[rollOwners_[i].side] = rolls_[i].acc;
-    rolls_.clear();
-    rollOwners_.clear();
+    for (std::size_t i = 0; i < rollCount_; ++i) rollOwners_[i].pair->rollAcc[rollOwners_[i].side] = rolls_[i].acc;
+    rollCount_ = 0;
 }
 
 // A pair that begins interacting deep inside each other (a filter or state change, a body

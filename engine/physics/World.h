@@ -311,6 +311,7 @@ public:
     void solverPreStep(double dt);
     void solverWarmStart(double coef);
     void solverIterate();
+    void solverDone();
     void staticShapeAdded(Shape& shape);
     // A static shape was moved or reshaped in place.
     void staticMoved();
@@ -396,6 +397,38 @@ private:
     cpBody* hookBodies_[2] = {nullptr, nullptr};
     std::vector<Roll> rolls_;
     std::vector<RollOwner> rollOwners_;
+    std::size_t rollCount_ = 0;  // this step's rows: the lists' first (they keep their size)
+    // The rows planned in the contacts' order with their waves (World::solverPreStep).
+    struct RollPlan {
+        cpArbiter* arb;
+        PairState* pair;
+        int side;
+        bool otherMoves;
+        std::uint32_t wave;
+    };
+    std::vector<RollPlan> rollPlans_;
+    // The solver's waves (rows and joints that share no body, World::solverPreStep): the bodies'
+    // next waves in this pass by address, and where each wave starts.
+    struct SolverSeen {
+        const void* key = nullptr;
+        std::uint32_t stamp = 0;  // the solverStamp_ of the pass it belongs to; older ones are free
+        std::uint32_t wave = 0;   // the wave after the body's last row or joint
+    };
+    void startWaves();
+    std::uint32_t solverWave(const void* first, const void* second);
+    void orderJoints();
+    std::uint32_t solverStamp_ = 0;
+    std::vector<SolverSeen> solverSeen_;
+    std::vector<std::uint32_t> waveStarts_;
+    // The joints' waves, and Chipmunk's list of constraints in its own order while the solver
+    // takes them by wave (empty otherwise).
+    std::vector<std::uint32_t> jointWaves_;
+    std::vector<void*> jointOrder_;
+    // The list in its own order at the last step (after it), its layout by wave (empty: its
+    // own order) and the Shape::stateStamp the waves were found at.
+    std::vector<void*> jointKept_;
+    std::vector<void*> jointLaidOut_;
+    std::uint64_t jointStamp_ = 0;
     static constexpr double kNoImpulse = 0.0;  // the second normal impulse of a one-point contact
     std::vector<cpShape*> kinematicSolids_;    // the solid shapes of kinematic bodies in this step
     std::uint64_t sweepKinematicStamp_ = 0;    // the Shape::stateStamp they were found at

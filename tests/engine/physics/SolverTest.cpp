@@ -1,11 +1,14 @@
 // Behaviour inside the solver, tried on the game's droplet: rolling resistance, swept
-// collision of fast bodies and pairs that begin deep inside each other.
+// collision of fast bodies, pairs that begin deep inside each other and the solver's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "Droplet.h"
+#include "engine/physics/ChipmunkInc.h"
 
 using namespace engine::physics;
 using namespace physics_test;
@@ -214,4 +217,45 @@ TEST(DeepOverlap, FreezingInsideASpongeKeepsTheRing) {
             EXPECT_LT(widest, 1.6 * kRing) << "cell " << cell << " depth " << depth;
         }
     }
+}
+
+// Within a step the solver takes the joints in an order of its own (those sharing no body
+// side by side); between steps Chipmunk's list of constraints is in its own order again, which
+// its removals and additions when bodies sleep and wake build on. A droplet and a pile of balls
+// land, roll and come to rest; every step that leaves the list's members as they were leaves
+// their order too.
+TEST(SolverOrder, ChipmunksConstraintListKeepsItsOrderBetweenSteps) {
+    World world({0, kGameGravity});
+    floorAt(world, 0);
+    Droplet droplet({0, -80});
+    world.add(droplet.compound);
+    std::vector<std::shared_ptr<PivotJoint>> links;
+    std::shared_ptr<Body> last;
+    for (int i = 0; i < 6; ++i) {
+        auto ball = Body::make(BodyType::Dynamic, {120.0 + 14.0 * i, -30.0});
+        ball->addShape(Circle::make(kBallRadius, {}, waterMaterial(), waterBalls()));
+        world.add(ball);
+        if (last) {
+            auto link = PivotJoint::make(last, ball, {7, 0}, {-7, 0});
+            world.add(link);
+            links.push_back(link);
+        }
+        last = ball;
+    }
+    auto constraints = [&] {
+        std::vector<cpConstraint*> out;
+        cpSpaceEachConstraint(
+            world.space(), [](cpConstraint* c, void* v) { static_cast<std::vector<cpConstraint*>*>(v)->push_back(c); }, &out);
+        return out;
+    };
+    int compared = 0;
+    for (int i = 0; i < 4 * kSecond; ++i) {
+        const auto before = constraints();
+        gameStep(world);
+        const auto after = constraints();
+        if (after.size() != before.size() || !std::is_permutation(before.begin(), before.end(), after.begin())) continue;
+        EXPECT_EQ(after, before) << "step " << i;
+        ++compared;
+    }
+    EXPECT_GT(compared, 2 * kSecond);
 }
