@@ -18,10 +18,12 @@ void DelayedCall::reset(std::function<void()> call, double delay, int repeatCoun
     total_ = std::max(delay, 0.0001);
     repeat_ = repeatCount < 0 ? 1 : repeatCount;
     finished_ = false;
+    pending_ = true;
 }
 
 void DelayedCall::cancel() {
     finished_ = true;
+    pending_ = false;
     repeat_ = 1;
     call_ = nullptr;
 }
@@ -41,6 +43,7 @@ void DelayedCall::advanceTime(double seconds) {
             seconds = carry;
         } else {
             finished_ = true;
+            pending_ = false;
             dispatchEventWith(events::kRemoveFromJuggler);
             auto keep = call_;
             if (keep) keep();
@@ -124,9 +127,13 @@ engine::runtime::Subscription Juggler::subscribe(std::shared_ptr<Animatable> obj
 engine::runtime::Subscription Juggler::subscribeCall(std::shared_ptr<DelayedCall> call) {
     add(call);
     // Cancelled, the call is finished: it is never called again and leaves this juggler after
-    // its next step. The handle holds nothing but the call, so it needs no word from the
-    // juggler and fits a function's own room (a steady stream of calls allocates no handles).
-    return engine::runtime::Subscription([call = std::move(call)] { call->cancel(); });
+    // its next step. The handle watches the call itself, through a weak reference that shares
+    // the call's ownership and reads its pending flag: it needs no word from the juggler, does
+    // nothing once the call has ended or is gone, and its cancel holds a plain pointer, which
+    // fits the function's own room (a steady stream of calls allocates nothing for handles).
+    DelayedCall* raw = call.get();
+    std::weak_ptr<bool> pending = std::shared_ptr<bool>(std::move(call), &raw->pending_);
+    return engine::runtime::Subscription(std::move(pending), [raw] { raw->cancel(); });
 }
 
 engine::runtime::Subscription Juggler::subscribeDelayCall(std::function<void()> call, double delay) {

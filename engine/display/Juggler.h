@@ -39,10 +39,12 @@ public:
     int repeatCount() const { return repeat_; }
 
 private:
+    friend class Juggler;
     std::function<void()> call_;
     double current_ = 0, total_;
     int repeat_;
     bool finished_ = false;
+    bool pending_ = true;  // not finished: what the juggler's handles of a call watch
 };
 
 class Juggler : public Animatable {
@@ -70,6 +72,10 @@ public:
     [[nodiscard]] engine::runtime::Subscription subscribe(std::shared_ptr<Animatable> object);
     [[nodiscard]] engine::runtime::Subscription subscribeDelayCall(std::function<void()> call, double delay);
     [[nodiscard]] engine::runtime::Subscription subscribeRepeatCall(std::function<void()> call, double interval, int count = 0);
+    // The same for a call its owner keeps and sets again with reset() for each use (a pooled
+    // object's end call): nothing is allocated. Drop the old handle before the reset, since a
+    // handle cancels its call while that is pending.
+    [[nodiscard]] engine::runtime::Subscription subscribeCall(std::shared_ptr<DelayedCall> call);
 
     // Advances every object added before this step; objects added during the
     // step start with the next one.
@@ -79,7 +85,6 @@ public:
 
 private:
     void forget(std::shared_ptr<Animatable>& slot);
-    engine::runtime::Subscription subscribeCall(std::shared_ptr<DelayedCall> call);
 
     std::vector<std::shared_ptr<Animatable>> objects_;  // null slots wait for the end of a step
     std::unordered_set<const Animatable*> members_;     // the non-null slots, for constant-time add and contains

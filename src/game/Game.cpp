@@ -813,15 +813,10 @@ void Game::initStartPhysics() {
     removePhysics();
     auto* fw = framework();
     if (!fw) return;
-    physicsDelay_ = fw->juggler().repeatCall([this] { physicsStep(DELTA_TIME); }, DELTA_TIME, 0);
+    physicsDelay_ = fw->juggler().subscribeRepeatCall([this] { physicsStep(DELTA_TIME); }, DELTA_TIME, 0);
 }
 
-void Game::removePhysics() {
-    if (!physicsDelay_) return;
-    if (auto* fw = framework()) fw->juggler().remove(physicsDelay_.get());
-    physicsDelay_->removeEventListeners();
-    physicsDelay_.reset();
-}
+void Game::removePhysics() { physicsDelay_.reset(); }
 
 void Game::physicsStep(double time, double iterCoef) {
     time *= PHYSICS_TIME_SCALE;
@@ -1313,7 +1308,7 @@ void Game::levelDelayCall(std::function<void()> call, double delay) {
     Game* g = inst_;
     auto* fw = framework();
     if (!g || !fw) return;
-    g->delayedCalls_.push_back(fw->juggler().delayCall(std::move(call), delay));
+    g->delayedCalls_.push_back(fw->juggler().subscribeDelayCall(std::move(call), delay));
 }
 
 // ---- probe ------------------------------------------------------------------------
@@ -1416,10 +1411,7 @@ void Game::dispose() {
 void Game::stopLevelTime() {
     // Every delayed call and tween of the level: the start animation, the firefly win,
     // end triggers. None may reach the next level.
-    if (auto* fw = framework()) {
-        fw->juggler().removeTweens(this);
-        for (auto& call : delayedCalls_) fw->juggler().remove(call.get());
-    }
+    if (auto* fw = framework()) fw->juggler().removeTweens(this);
     delayedCalls_.clear();
     removePhysics();
 }

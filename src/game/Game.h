@@ -301,7 +301,7 @@ private:
     SlotOwner<engine::physics::World> space_;
     std::shared_ptr<engine::physics::Body> samplePoint_;
     engine::physics::Vec2 closestA_, closestB_;
-    std::shared_ptr<engine::display::DelayedCall> physicsDelay_;
+    engine::runtime::Subscription physicsDelay_;  // the physics step's repeating call
     double startOffsetPhysicsTime_ = 0, offsetPhysicsTime_ = 0, lastPhysicsTime_ = 0;
     std::unique_ptr<LevelBuilder> builder_;
     std::shared_ptr<Floor> floor_;
@@ -338,7 +338,7 @@ private:
     void openEndWindow(const EndResult& result, const std::string& loseMode);
     void playEndSounds(const EndResult& result);
 
-    std::vector<std::shared_ptr<engine::display::DelayedCall>> delayedCalls_;
+    std::vector<engine::runtime::Subscription> delayedCalls_;
     bool endInitPending_ = false;
     bool firstStepDone_ = false;
     std::string moveType_;  // the player's last run direction, for the "Ice Slide" sound

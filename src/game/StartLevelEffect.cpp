@@ -25,7 +25,7 @@ void StartLevelEffect::start321Go() {
     auto* fw = engine::display::Framework::current();
     if (onComplete_ && fw) {
         auto call = onComplete_;
-        delayCallForGo_ = fw->juggler().delayCall([call] { call(); }, TIME_COMPLETE_TWEEN);
+        delayCallForGo_ = fw->juggler().subscribeDelayCall([call] { call(); }, TIME_COMPLETE_TWEEN);
     }
 }
 
@@ -56,11 +56,9 @@ void StartLevelEffect::startText(const char* text, double delay) {
 }
 
 void StartLevelEffect::dispose() {
-    if (auto* fw = engine::display::Framework::current()) {
-        if (delayCallForGo_) fw->juggler().remove(delayCallForGo_.get());
-        for (auto& t : tweens_) fw->juggler().remove(t.get());
-    }
     delayCallForGo_.reset();
+    if (auto* fw = engine::display::Framework::current())
+        for (auto& t : tweens_) fw->juggler().remove(t.get());
     tweens_.clear();
     for (auto& t : texts_) t->removeFromParent(true);
     texts_.clear();

@@ -34,7 +34,7 @@ private:
     std::function<void()> onComplete_;
     std::vector<std::shared_ptr<engine::display::Tween>> tweens_;
     std::vector<std::shared_ptr<engine::display::TextField>> texts_;
-    std::shared_ptr<engine::display::DelayedCall> delayCallForGo_;
+    engine::runtime::Subscription delayCallForGo_;
 };
 
 }  // namespace tristate

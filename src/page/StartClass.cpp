@@ -181,7 +181,8 @@ void StartClass::init() {
         engine::logLine("[StartClass] init without a display framework; the start-up chain does not run");
         return;
     }
-    fw->juggler().delayCall([this] { setCommand(std::make_shared<InitLoadingScreenCommand>(), true); }, CHAIN_DELAY);
+    chainStart_ =
+        fw->juggler().subscribeDelayCall([this] { setCommand(std::make_shared<InitLoadingScreenCommand>(), true); }, CHAIN_DELAY);
 }
 
 void StartClass::onCompletedCommand(ICommand& command, const std::any&) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/display/TextField.h"
+#include "engine/runtime/Subscription.h"
 #include "managers/LoadManager.h"
 #include "managers/ScreenNavigation.h"
 #include "managers/touchManager/TouchManager.h"
@@ -125,6 +126,7 @@ private:
     static void onMenuClickLevel(const std::string& levelID);
 
     int keyHandle_ = -1;
+    engine::runtime::Subscription chainStart_;  // the start-up chain's first delay: none after the root went
     engine::display::DisplayObjectPtr cheatPanel_;
     inline static StartClass* inst_ = nullptr;
     inline static bool created_ = false;

@@ -133,8 +133,7 @@ void TutorialFirstAnimation::autoStartShow(bool withTrue) {
     stopValueTweens();
     auto* juggler = clock();
     if (!juggler) return;
-    if (showDelay_) juggler->remove(showDelay_.get());
-    showDelay_ = juggler->delayCall([] { show(); }, SHOW_DELAY);
+    showDelay_ = juggler->subscribeDelayCall([] { show(); }, SHOW_DELAY);
 }
 
 void TutorialFirstAnimation::advanceTime(double) {
@@ -158,10 +157,7 @@ void TutorialFirstAnimation::dispose() {
         inst_ = nullptr;
         stopValueTweens();
         isToShow_ = isToHide_ = false;
-        if (showDelay_) {
-            if (auto* juggler = clock()) juggler->remove(showDelay_.get());
-            showDelay_.reset();
-        }
+        showDelay_.reset();
     }
     if (ticker_) {
         ticker_->owner_ = nullptr;

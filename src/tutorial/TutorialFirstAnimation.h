@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/runtime/Subscription.h"
 #include "events/EventCallback.h"
 
 namespace engine::display {
-class DelayedCall;
 class Image;
 }  // namespace engine::display
 
@@ -67,7 +67,7 @@ private:
     inline static TutorialFirstAnimation* inst_ = nullptr;
     inline static bool isToShow_ = false, isToHide_ = false, isDispose_ = false;
     inline static double value_ = 0;
-    inline static std::shared_ptr<engine::display::DelayedCall> showDelay_;
+    inline static engine::runtime::Subscription showDelay_;
 };
 
 }  // namespace tristate

@@ -172,19 +172,15 @@ void TopPanel::showHintButton() {
     hintButton_->setVisible(true);
     auto* framework = clockOwner();
     if (!framework) return;
-    pulseOn_ = framework->juggler().delayCall([this] { startPulse(); }, PULSE_START);
-    pulseOff_ = framework->juggler().delayCall([this] { stopPulse(); }, PULSE_END);
+    pulseOn_ = framework->juggler().subscribeDelayCall([this] { startPulse(); }, PULSE_START);
+    pulseOff_ = framework->juggler().subscribeDelayCall([this] { stopPulse(); }, PULSE_END);
 }
 
 void TopPanel::hideHintButton() {
     if (hintButton_) hintButton_->setVisible(false);
     stopPulse();
-    auto* framework = clockOwner();
-    for (auto* call : {&pulseOn_, &pulseOff_})
-        if (*call) {
-            if (framework) framework->juggler().remove(call->get());
-            call->reset();
-        }
+    pulseOn_.reset();
+    pulseOff_.reset();
 }
 
 void TopPanel::startPulse() {

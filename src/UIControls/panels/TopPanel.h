@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/runtime/Subscription.h"
 
 namespace engine::display {
 class Button;
-class DelayedCall;
 class Image;
 class TextField;
 }  // namespace engine::display
@@ -80,7 +80,7 @@ private:
     std::shared_ptr<PuzzlePanel> puzzlePanel_;
     std::vector<float> startHeights_;
     std::shared_ptr<Pulse> pulse_;
-    std::shared_ptr<engine::display::DelayedCall> pulseOn_, pulseOff_;
+    engine::runtime::Subscription pulseOn_, pulseOff_;
     double t_ = 10000;
     bool hintShown_ = false;
     inline static TopPanel* inst_ = nullptr;

@@ -245,7 +245,7 @@ void WinWindow::startPuzzleTutorial() {
     isTuttorial = true;
     engine::trace("puzzleTutorial", {{"window", "WinWindow"}, {"step", "finger"}});
     if (auto* framework = display::Framework::current())
-        voiceCall_ = framework->juggler().delayCall(whileAlive([this] { onTutorialVoice(); }), 0.5);
+        voiceCall_ = framework->juggler().subscribeDelayCall([this] { onTutorialVoice(); }, 0.5);
 }
 
 void WinWindow::onTutorialVoice() {
@@ -279,10 +279,7 @@ void WinWindow::onPuzzlePartTriggered() {
 }
 
 void WinWindow::removeTutorialAnim() {
-    if (voiceCall_) {
-        if (auto* framework = display::Framework::current()) framework->juggler().remove(voiceCall_.get());
-        voiceCall_.reset();
-    }
+    voiceCall_.reset();
     WindowArt::removeSkeleton(tutorialAnim_);
 }
 
@@ -307,7 +304,7 @@ void WinWindow::contentFade() {
                                         : static_cast<GameModeTabView*>(smallLightGameModeTabView_.get());
     hidden->showOtherCup();
     if (auto* framework = display::Framework::current())
-        cupsCall_ = framework->juggler().delayCall(whileAlive([shown] { shown->showOtherCup(true); }), 0.25);
+        cupsCall_ = framework->juggler().subscribeDelayCall([shown] { shown->showOtherCup(true); }, 0.25);
     std::vector<engine::tween::PropertyTarget*> targets{backLayer_.get(), dataLayer_.get(), frontLayer_.get()};
     if (panel) targets.insert(targets.begin(), panel);
     // The puzzle tutorial keeps the buttons dead until its piece is tapped.
@@ -417,10 +414,7 @@ void WinWindow::dispose() {
     homeButton_.reset(), replayButton_.reset(), playButton_.reset(), nextButton_.reset();
     disposeTween();
     WindowArt::removeSkeleton(skeleton_);
-    if (cupsCall_) {
-        if (auto* framework = display::Framework::current()) framework->juggler().remove(cupsCall_.get());
-        cupsCall_.reset();
-    }
+    cupsCall_.reset();
     removeTutorialAnim();
     if (puzzleBubleView_) {
         puzzleBubleView_->stop();

@@ -104,7 +104,7 @@ private:
     bool needInitStarNormal_;
     int prevNormalCupType_, prevSmallLightCupType_;
     engine::display::QuadPtr touchFalseQuad_;
-    std::shared_ptr<engine::display::DelayedCall> cupsCall_, voiceCall_;
+    engine::runtime::Subscription cupsCall_, voiceCall_;
     WindowArt::SkeletonPtr tutorialAnim_;
     engine::display::DisplayObjectPtr takenOffHead_;
 };

@@ -32,13 +32,12 @@ void GroupLoadCommand::waitForGroup(const std::string& group, const std::functio
     });
     if (auto* fw = engine::display::Framework::current()) {
         std::string name = className();
-        timer_ = fw->juggler().delayCall(
+        timer_ = fw->juggler().subscribeDelayCall(
             [this, name, group] {
                 timedOut_ = true;
                 engine::logLine("[StartClass] " + name + " still waiting for " + group + " after " +
                                 std::to_string(static_cast<int>(TIMEOUT)) + " s; the loading overlay stays");
                 engine::trace("commandTimeout", {{"name", name}, {"group", group}});
-                timer_.reset();
             },
             TIMEOUT);
     }
@@ -47,12 +46,7 @@ void GroupLoadCommand::waitForGroup(const std::string& group, const std::functio
     if (load) load();
 }
 
-void GroupLoadCommand::stopWaiting() {
-    if (timer_) {
-        if (auto* fw = engine::display::Framework::current()) fw->juggler().remove(timer_.get());
-        timer_.reset();
-    }
-}
+void GroupLoadCommand::stopWaiting() { timer_.reset(); }
 
 void GroupLoadCommand::destroy() {
     stopWaiting();

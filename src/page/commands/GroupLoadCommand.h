@@ -32,7 +32,7 @@ private:
     // The wait on the counter's "complete"; it ends with the command.
     Subscription loaded_;
     std::function<void()> onComplete_;
-    std::shared_ptr<engine::display::DelayedCall> timer_;
+    Subscription timer_;
     bool timedOut_ = false;
 };
 

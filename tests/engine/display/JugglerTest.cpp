@@ -222,6 +222,7 @@ TEST(Juggler, DroppingAHandleEndsExactlyItsEntry) {
     EXPECT_FALSE(j->contains(tween.get()));
     // A finished call's handle does nothing.
     EXPECT_EQ(j->size(), 1u);
+    EXPECT_FALSE(dropper.active());
     dropper.reset();
     EXPECT_EQ(j->size(), 1u);
     // Handles outliving their juggler are harmless (ASan sees any touch).

@@ -47,28 +47,13 @@ BubleView::BubleView() {
     }
 }
 
-BubleView::~BubleView() {
-    cancel(countCall_);
-    cancel(partCall_);
-}
+BubleView::~BubleView() = default;
 
-void BubleView::cancel(std::shared_ptr<display::DelayedCall>& call) {
-    if (!call) return;
-    if (auto* framework = display::Framework::current()) framework->juggler().remove(call.get());
-    call.reset();
-}
-
-void BubleView::later(std::shared_ptr<display::DelayedCall>& slot, double seconds, void (BubleView::*step)()) {
-    cancel(slot);
+void BubleView::later(engine::runtime::Subscription& slot, double seconds, void (BubleView::*step)()) {
+    slot.reset();
     auto* framework = display::Framework::current();
     if (!framework) return;
-    std::weak_ptr<display::DisplayObject> self = weak_from_this();
-    slot = framework->juggler().delayCall(
-        [self, this, step] {
-            auto alive = self.lock();
-            if (alive && !isDisposed()) (this->*step)();
-        },
-        seconds);
+    slot = framework->juggler().subscribeDelayCall([this, step] { (this->*step)(); }, seconds);
 }
 
 bool BubleView::setPuzzleCount(int collectedCountFromLevel, int countFromLevel) {
@@ -100,8 +85,8 @@ void BubleView::stop() {
 
 void BubleView::dispose() {
     if (isDisposed()) return;
-    cancel(countCall_);
-    cancel(partCall_);
+    countCall_.reset();
+    partCall_.reset();
     WindowArt::removeSkeleton(skeletonBuble_);
     for (display::DisplayObjectPtr o : std::initializer_list<display::DisplayObjectPtr>{puzzlePart_, text_, tick_})
         if (o) o->removeFromParent(true);

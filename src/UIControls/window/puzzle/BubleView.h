@@ -9,10 +9,7 @@
 
 #include "UIControls/window/WindowArt.h"
 #include "engine/display/DisplayObjectContainer.h"
-
-namespace engine::display {
-class DelayedCall;
-}
+#include "engine/runtime/Subscription.h"
 
 namespace tristate {
 
@@ -35,17 +32,16 @@ public:
     HeldSkeletonDisplay* skeleton() const { return skeletonBuble_.get(); }
 
 private:
-    void later(std::shared_ptr<engine::display::DelayedCall>& slot, double seconds, void (BubleView::*step)());
+    void later(engine::runtime::Subscription& slot, double seconds, void (BubleView::*step)());
     void showTick();
     void showText();
     void showPart();
-    static void cancel(std::shared_ptr<engine::display::DelayedCall>& call);
 
     WindowArt::SkeletonPtr skeletonBuble_;
     engine::display::ButtonPtr puzzlePart_;
     engine::display::TextFieldPtr text_;
     engine::display::ImagePtr tick_;
-    std::shared_ptr<engine::display::DelayedCall> countCall_, partCall_;
+    engine::runtime::Subscription countCall_, partCall_;  // dropped in dispose: a disposed bubble is never called
 };
 
 }  // namespace tristate

@@ -119,10 +119,7 @@ void BigWaterItem::initTimerCreateDrop(bool withCreate) {
     if (!juggler || !(_delayCreateDrop > 0)) return;
     _createDropsDelayCall =
         std::make_shared<engine::display::DelayedCall>([this] { initTimerCreateDrop(true); }, _delayCreateDrop, 0);
-    if (!Options::inPause && !_paused) {
-        juggler->add(_createDropsDelayCall);
-        _callOnClock = true;
-    }
+    if (!Options::inPause && !_paused) _sprayOnClock = juggler->subscribe(_createDropsDelayCall);
 }
 
 std::shared_ptr<BigWaterDropItem> BigWaterItem::getDrop() {
@@ -191,24 +188,20 @@ void BigWaterItem::forgetDrop(const BigWaterDropItem& drop) {
 
 void BigWaterItem::onPauseAnim() {
     _paused = true;
-    if (_createDropsDelayCall && _callOnClock)
-        if (auto* juggler = clock()) juggler->remove(_createDropsDelayCall.get());
-    _callOnClock = false;
+    _sprayOnClock.reset();
 }
 
 void BigWaterItem::onResumeAnim() {
     _paused = false;
-    if (_createDropsDelayCall && !_callOnClock)
-        if (auto* juggler = clock()) {
-            juggler->add(_createDropsDelayCall);
-            _callOnClock = true;
-        }
+    if (_createDropsDelayCall && !_sprayOnClock.active())
+        if (auto* juggler = clock()) _sprayOnClock = juggler->subscribe(_createDropsDelayCall);
 }
 
 void BigWaterItem::dispose() {
     if (_disposed) return;
     _disposed = true;
-    // The listeners go before the body, whose leaving reports its contacts' ends.
+    // The spray's call and the listeners go before the body, whose leaving reports its contacts' ends.
+    _sprayOnClock.reset();
     _beginListener.reset();
     _endListener.reset();
     _pauseSub.reset();
@@ -220,10 +213,7 @@ void BigWaterItem::dispose() {
     // Out of the lists first: each drop's dispose tells this source to forget it.
     for (auto* list : {&_arrBigWaterDrops, &_pullBigWaterDrops})
         for (auto& d : std::exchange(*list, {})) d->dispose();
-    if (_createDropsDelayCall)
-        if (auto* juggler = clock()) juggler->remove(_createDropsDelayCall.get());
     _createDropsDelayCall.reset();
-    _callOnClock = false;
 }
 
 }  // namespace tristate

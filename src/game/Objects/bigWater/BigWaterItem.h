@@ -87,8 +87,10 @@ private:
     int _bodyQuantity = 0;
     std::vector<std::shared_ptr<BigWaterDropItem>> _arrBigWaterDrops;
     std::vector<std::shared_ptr<BigWaterDropItem>> _pullBigWaterDrops;
+    // The spray's repeating call, made once and kept across pauses (its elapsed time with
+    // it); on the clock while the handle is held.
     std::shared_ptr<engine::display::DelayedCall> _createDropsDelayCall;
-    bool _callOnClock = false;
+    Subscription _sprayOnClock;
     int _thisQuantity;
     Subscription _beginListener, _endListener;
     EventCallback _pause, _resume;

@@ -128,12 +128,7 @@ void GeyserGas::build() {
     }
     PauseManager::add(_pause, _resume);
     if (_delay > 0 && clock()) {
-        std::weak_ptr<GeyserGas> self = weak_from_this();
-        _delayCallObj = clock()->delayCall(
-            [self] {
-                if (auto gas = self.lock()) gas->start();
-            },
-            _delay);
+        _delayCallObj = clock()->subscribeDelayCall([this] { start(); }, _delay);
     } else {
         start();
     }
@@ -142,10 +137,7 @@ void GeyserGas::build() {
 void GeyserGas::start() {
     if (_started) return;
     _started = true;
-    if (_delayCallObj) {
-        if (auto* juggler = clock()) juggler->remove(_delayCallObj.get());
-        _delayCallObj.reset();
-    }
+    _delayCallObj.reset();
     if (_marker) _marker->setVelocity({0, _coefY});
     if (auto* juggler = clock()) {
         juggler->add(shared_from_this());
@@ -215,16 +207,15 @@ void GeyserGas::changeState(std::string_view state) {
         if (_skeleton) _skeleton->state().setAnimation(0, state, false);
     } else if (state == GeyserGasType::GEYSER_DISPOSE) {
         _nextState.clear();
-        // The geyser disposes the burst: not from inside the skeleton's own step. The call
-        // leaves the clock when the burst is retired or disposed, so it never outlives it;
-        // a burst run again reuses it.
-        auto remove = [this] {
-            if (!_disposed && !_retired) _geyserObj->removeGeyseGas(this);
-        };
+        // The geyser disposes the burst: not from inside the skeleton's own step. The call's
+        // handle goes when the burst is retired or disposed, so it never outlives it; a burst
+        // run again reuses the call.
+        auto remove = [this] { _geyserObj->removeGeyseGas(this); };
         if (auto* juggler = clock()) {
+            _removeOnClock.reset();
             if (_removeCall) _removeCall->reset(remove, 0);
             else _removeCall = std::make_shared<engine::display::DelayedCall>(remove, 0);
-            juggler->add(_removeCall);
+            _removeOnClock = juggler->subscribeCall(_removeCall);
         } else {
             remove();
         }
@@ -238,16 +229,15 @@ void GeyserGas::onComplete() {
 
 void GeyserGas::retire() {
     if (_retired) return;
+    _delayCallObj.reset();
+    _removeOnClock.reset();
     releaseInput();
     _nextState.clear();  // nothing follows now, whatever the cleared tracks report
     PauseManager::remove(_pause, _resume);
     if (auto* juggler = clock()) {
         if (_onClock) juggler->remove(this);
-        if (_delayCallObj) juggler->remove(_delayCallObj.get());
-        if (_removeCall) juggler->remove(_removeCall.get());
     }
     _onClock = false;
-    _delayCallObj.reset();
     if (_skeleton) {
         engine::tween::TweenManager::shared().killTweensOf(static_cast<const engine::tween::PropertyTarget*>(_skeleton.get()));
         if (auto* juggler = clock()) juggler->remove(_skeleton.get());

@@ -9,6 +9,7 @@
 
 #include "engine/display/Juggler.h"
 #include "events/EventCallback.h"
+#include "events/Subscription.h"
 
 namespace engine::physics {
 class Body;
@@ -85,8 +86,11 @@ private:
     engine::skeleton::Bone* _heightBone = nullptr;
     std::shared_ptr<engine::physics::Body> _marker;
     bool _markerInWorld = false;
-    std::shared_ptr<engine::display::DelayedCall> _delayCallObj;
+    Subscription _delayCallObj;  // the launch's start delay; dropped when the burst retires
+    // The burst's end call, made with the burst and set again for each use (a burst reused
+    // from the geyser's pool allocates nothing); on the clock while its handle is held.
     std::shared_ptr<engine::display::DelayedCall> _removeCall;
+    Subscription _removeOnClock;
     std::string _nowState, _nextState;
     double _skeletonY = 0;
     double _columnScale = 0;

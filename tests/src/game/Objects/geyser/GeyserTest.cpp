@@ -126,6 +126,28 @@ TEST(GeyserTest, ABigDropletGetsTheSlowLaunchAndItsColumnEndsAtOnce) {
     EXPECT_TRUE(w.joystick.isJoystickOn());
 }
 
+// A geyser disposed while its burst waits out the start delay: the burst goes with it
+// and its delay never calls into it; the input is back at once and stays.
+TEST(GeyserTest, ABurstDisposedDuringItsStartDelayNeverStarts) {
+    GeyserWorld w;
+    auto& g = w.geyser(500);
+    auto& d = w.hero(500, 500);
+    g.addGeyserGas(&d);
+    ASSERT_EQ(g.geyserGasArr().size(), 1u);
+    auto held = g.geyserGasArr().front();
+    ASSERT_GT(held->delay(), 0);
+    ASSERT_FALSE(held->started());
+    std::weak_ptr<GeyserGas> gas = held;
+    held.reset();
+    EXPECT_FALSE(w.joystick.isJoystickOn());
+    g.dispose();
+    EXPECT_TRUE(gas.expired());
+    EXPECT_TRUE(w.joystick.isJoystickOn());
+    w.until([] { return false; }, 0.5);
+    EXPECT_TRUE(w.joystick.isJoystickOn());
+    EXPECT_EQ(GeyserObj::inputHolds(), 0);
+}
+
 TEST(GeyserTest, AnInertOrAutomaticGeyserHasNoColumns) {
     GeyserWorld w;
     for (double speed : {0.0, -5.0, std::nan("")}) {
