@@ -1,8 +1,9 @@
 #pragma once
 // Internal: an ordered list of shared members with removal in constant time. A removed
 // member leaves a hole that is closed, keeping the order, the next time the list is read,
-// so taking many members out one by one costs one pass.
-#include <algorithm>
+// so taking many members out one by one costs one pass. Only the members behind the first
+// hole move, and only their places are written again: a member that leaves near the end
+// of a long list (a short-lived body) costs little.
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
@@ -44,8 +45,14 @@ public:
 
 private:
     void compact() const {
-        std::erase_if(items_, [](const auto& p) { return !p; });
-        for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i].get()] = i;
+        std::size_t out = 0;
+        while (out < items_.size() && items_[out]) ++out;
+        for (std::size_t in = out; in < items_.size(); ++in) {
+            if (!items_[in]) continue;
+            if (auto it = index_.find(items_[in].get()); it != index_.end()) it->second = out;
+            items_[out++] = std::move(items_[in]);
+        }
+        items_.resize(out);
         holes_ = 0;
     }
 

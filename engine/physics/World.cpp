@@ -729,10 +729,19 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     if (dispatchDepth_ == 0) compactListeners(true);
 }
 
+std::size_t World::awakeBodyCount() const { return std::size_t(space_->dynamicBodies->num); }
+
+Body* World::awakeBody(std::size_t i) const {
+    const cpArray* moving = space_->dynamicBodies;
+    if (i >= std::size_t(moving->num)) return nullptr;
+    auto* b = static_cast<Body*>(cpBodyGetUserData(static_cast<cpBody*>(moving->arr[i])));
+    return b && b->world_ == this && !b->isStatic() && !b->isSleeping() ? b : nullptr;
+}
+
 std::vector<Body*> World::liveBodies() const {
     std::vector<Body*> out;
-    for (const auto& b : bodies_.items())
-        if (!b->isStatic() && !b->isSleeping()) out.push_back(b.get());
+    for (std::size_t i = 0, n = awakeBodyCount(); i < n; ++i)
+        if (Body* b = awakeBody(i)) out.push_back(b);
     return out;
 }
 

@@ -254,7 +254,12 @@ public:
 
     // Every body in the world (directly or through a compound), in order of arrival.
     const std::vector<std::shared_ptr<Body>>& bodies() const { return bodies_.items(); }
-    // The bodies that move and are awake.
+    // The bodies that move and are awake, read from Chipmunk's list of awake bodies, so that
+    // sleeping and static bodies are not looked at; in that list's order. A walk that makes
+    // nothing: awakeBody(i) for i below awakeBodyCount() (null where the entry is not a moving
+    // awake member), valid until the world changes (a step, a body joining or leaving).
+    std::size_t awakeBodyCount() const;
+    Body* awakeBody(std::size_t i) const;
     std::vector<Body*> liveBodies() const;
     // The compounds put into the world directly (not as a child of another compound).
     const std::vector<std::shared_ptr<Compound>>& compounds() const { return compounds_.items(); }

@@ -956,11 +956,12 @@ void Game::loop() {
     if (g_content->someWaterBoy) g_content->someWaterBoy->updateSomeWaterBoy();
     if (g_content->angryWaterBoy) g_content->angryWaterBoy->updateAngryWaterBoy();
     updateAllPosition();
-    // Picture sync of every awake moving body (compound bodies are in the world's list
-    // too), walked in place so that a steady frame allocates nothing.
+    // Picture sync of every awake moving body (compound bodies among them), walked through
+    // the world's list of awake bodies: the sleeping and static ones, most of a large level's
+    // bodies, are not looked at. Each picture has one body, so the order does not show.
     if (Options::space)
-        for (const auto& body : Options::space->bodies())
-            if (body && !body->isStatic() && !body->isSleeping()) updateGraphics(*body);
+        for (std::size_t i = 0, n = Options::space->awakeBodyCount(); i < n; ++i)
+            if (physics::Body* body = Options::space->awakeBody(i)) updateGraphics(*body);
 }
 
 void Game::updateHeroCenterPosition() {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -269,4 +271,63 @@ TEST(Body, UserDataKeepsEachNamedValue) {
     EXPECT_FALSE(d.has("sensor"));
     EXPECT_TRUE(d.has("sensors"));
     EXPECT_EQ(d.size(), names.size() - 1);
+}
+
+// The world's list keeps the order of arrival through removals: each row takes members out
+// (by their letter) and puts new ones in, and the list read after it must match. Reading the
+// list between rows closes the holes, after which a later removal must still take out exactly
+// its member.
+TEST(Body, TheWorldsListKeepsItsOrderThroughRemovals) {
+    World world({0, 0});
+    std::map<char, std::shared_ptr<Body>> made;
+    const auto body = [&](char name) -> std::shared_ptr<Body>& {
+        auto& b = made[name];
+        if (!b) b = Body::make(BodyType::Dynamic, {double(name), 0});
+        return b;
+    };
+    struct Row {
+        std::string out, in, want;
+    };
+    const std::vector<Row> rows = {
+        {"", "abcdef", "abcdef"}, {"be", "", "acdf"},  // holes in the middle
+        {"f", "g", "acdg"},                            // the last member, then a new one behind
+        {"a", "b", "cdgb"},                            // the first member; a member that left comes back at the end
+        {"dgb", "", "c"},                              // all but one, in an order other than the list's
+        {"c", "xy", "xy"},
+    };
+    for (const auto& row : rows) {
+        for (char c : row.out) body(c)->setWorld(nullptr);
+        for (char c : row.in) world.add(body(c));
+        std::string got;
+        for (const auto& b : world.bodies()) got += char(b->position().x);
+        EXPECT_EQ(got, row.want) << "after taking out '" << row.out << "' and adding '" << row.in << "'";
+        for (char c : row.want) EXPECT_EQ(body(c)->world(), &world) << c;
+    }
+}
+
+// The walk of the awake bodies lists the moving members that are awake and nothing else: not
+// a static body, not a sleeper, not a body that left the world.
+TEST(Body, TheAwakeWalkSkipsStaticSleepingAndLeftBodies) {
+    World world({0, 1300});
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-100, 0, 200, 20));
+    auto sleeper = Body::make(BodyType::Dynamic, {0, -5});
+    sleeper->addShape(Circle::make(5));
+    auto slab = Body::make(BodyType::Kinematic, {300, -50});
+    slab->addShape(Polygon::box(10, 10));
+    auto falling = Body::make(BodyType::Dynamic, {600, -5000});
+    falling->addShape(Circle::make(5));
+    auto gone = Body::make(BodyType::Dynamic, {900, -5000});
+    gone->addShape(Circle::make(5));
+    for (auto* b : {&floor, &sleeper, &slab, &falling, &gone}) world.add(*b);
+    for (int i = 0; i < 200 && !sleeper->isSleeping(); ++i) world.step(kStep);
+    ASSERT_TRUE(sleeper->isSleeping());
+    gone->setWorld(nullptr);
+    std::set<Body*> walked;
+    for (std::size_t i = 0; i < world.awakeBodyCount(); ++i)
+        if (Body* b = world.awakeBody(i)) walked.insert(b);
+    EXPECT_EQ(walked, (std::set<Body*>{slab.get(), falling.get()}));
+    EXPECT_EQ(world.awakeBody(world.awakeBodyCount()), nullptr);
+    sleeper->applyImpulse({0, -1000});
+    EXPECT_EQ(world.liveBodies().size(), 3u);
 }
