@@ -92,9 +92,9 @@ Body::~Body() {
         cpSpaceRemoveBody(space, body_);
     }
     for (auto& s : shapes_.items()) {
-        s->body_ = nullptr;
         s->inSpace_ = false;
-        Shape::stateChanged();
+        s->solidityChanged();
+        s->body_ = nullptr;
         s->cp()->body = nullptr;
     }
     for (auto& s : removedShapes_) {
@@ -118,7 +118,8 @@ void Body::setType(BodyType type) {
     if (type == type_) return;
     type_ = type;
     typePending_ = true;
-    Shape::stateChanged();  // its pairs' decision to interact asks whether it is dynamic
+    changedAt_ = Shape::stateChanged();  // its pairs' decision to interact asks whether it is dynamic
+    Shape::kinematicChanged();
     touch();
 }
 
@@ -282,7 +283,8 @@ void Body::setWorld(World* world) {
     auto self = shared_from_this();
     if (world_) world_->detachBody(*this);
     world_ = world;
-    Shape::stateChanged();  // its pairs' decision to interact asks for its world
+    changedAt_ = Shape::stateChanged();  // its pairs' decision to interact asks for its world
+    if (isKinematic()) Shape::kinematicChanged();
     if (world_) world_->attachBody(self);
     touch();
 }
@@ -315,9 +317,8 @@ void Body::removeShape(Shape& shape) {
     if (shape.body_ != this) return;
     std::shared_ptr<Shape> keep = shapes_.remove(shape);
     if (!keep) return;
+    shape.solidityChanged();
     shape.body_ = nullptr;
-    Shape::stateChanged();
-    solidSizeStale_ = true;
     removedShapes_.push_back(keep);
     massChanged();
     touch();
@@ -326,8 +327,8 @@ void Body::removeShape(Shape& shape) {
 void Body::clearShapes() {
     if (shapes_.empty()) return;
     for (auto& s : shapes_.items()) {
+        s->solidityChanged();
         s->body_ = nullptr;
-        Shape::stateChanged();
         removedShapes_.push_back(s);
     }
     solidSizeStale_ = true;
@@ -435,7 +436,8 @@ void Body::sync() {
     if (typePending_) {
         typePending_ = false;
         cpBodySetType(body_, toCp(type_));
-        Shape::stateChanged();
+        changedAt_ = Shape::stateChanged();
+        Shape::kinematicChanged();
         if (type_ == BodyType::Dynamic) {
             cpBodySetVelocityUpdateFunc(body_, velocityFunc);
             cpBodySetPositionUpdateFunc(body_, positionFunc);

@@ -122,6 +122,8 @@ public:
     // kept until one of its shapes' solidity, geometry or place in a space changes, or a
     // shape joins or leaves it.
     double smallestSolidSize() const;
+    // The Shape::stateStamp of the body's last change of type or world.
+    std::uint64_t changedAt() const { return changedAt_; }
     bool syncQueued = false;
     bool massQueued = false;
 
@@ -145,6 +147,7 @@ private:
     mutable bool massPending_ = true;  // our mass values are stale
     bool cpMassPending_ = true;        // Chipmunk's are
     bool reindexPending_ = false;
+    std::uint64_t changedAt_ = 0;
     World* world_ = nullptr;
     World* spaceWorld_ = nullptr;
     Compound* compound_ = nullptr;

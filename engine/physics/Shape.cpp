@@ -73,8 +73,10 @@ void Shape::setFluidEnabled(bool on) {
 }
 
 void Shape::solidityChanged() {
-    stateChanged();
-    if (body_) body_->solidSizeStale_ = true;
+    changedAt_ = stateChanged();
+    if (!body_) return;
+    body_->solidSizeStale_ = true;
+    if (body_->isKinematic()) kinematicChanged();
 }
 
 // A sleeping body's pairs are not looked at; wake it so a change is seen at the next step.

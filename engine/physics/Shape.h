@@ -77,10 +77,20 @@ public:
     // geometry changes); the deep-overlap rule and the swept test measure shapes by it.
     double size() const;
     // Internal: renewed whenever a shape's solidity, geometry, body or place in a space
-    // changes anywhere (never 0), so that what is derived from those can be kept.
+    // changes anywhere, or a body's type or world (never 0), so that what is derived from
+    // those can be kept; stateChanged returns the new stamp.
     static std::uint64_t stateStamp() { return stateStamp_; }
-    static void stateChanged() { ++stateStamp_; }
-    // The same for this shape, whose body's kept solid size (Body::smallestSolidSize) is stale too.
+    static std::uint64_t stateChanged() { return ++stateStamp_; }
+    // The stamp of this shape's own last such change: what is derived from one pair of
+    // shapes holds while neither has changed since (and neither body, Body::changedAt).
+    std::uint64_t changedAt() const { return changedAt_; }
+    // Internal: renewed whenever a shape of a kinematic body changes as above, a kinematic
+    // body changes its world or any body its type, so that the list of kinematic shapes
+    // is made again only then.
+    static std::uint64_t kinematicStamp() { return kinematicStamp_; }
+    static void kinematicChanged() { ++kinematicStamp_; }
+    // This shape's solidity, geometry, body or place in a space changed: a new stamp, and its
+    // body's kept solid size (Body::smallestSolidSize) is stale.
     void solidityChanged();
 
 protected:
@@ -110,7 +120,9 @@ private:
     bool inSpace_ = false;
     bool geometryPending_ = false;
     mutable double size_ = -1.0;
+    std::uint64_t changedAt_ = 0;
     static inline std::uint64_t stateStamp_ = 1;
+    static inline std::uint64_t kinematicStamp_ = 1;
 };
 
 class Circle : public Shape {

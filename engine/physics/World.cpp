@@ -94,7 +94,8 @@ struct PairState {
     InteractionType kind = InteractionType::Collision;
     bool interacting = false;
     // The Shape::stateStamp at which the kind and the bodies' part of the decision to
-    // interact were last worked out (0: never).
+    // interact were last worked out (0: never); they hold while neither shape nor body has
+    // changed since (decisionHolds).
     std::uint64_t ruleStamp = 0;
     std::optional<PreFlag> lasting;
     bool accepted = false;       // collision response given this step
@@ -106,8 +107,8 @@ struct PairState {
     cpBody* rollBody[2] = {nullptr, nullptr};
     std::uint64_t rollStep = ~std::uint64_t(0);
     // The two materials combined (elasticity, static and dynamic friction, rolling friction
-    // x radius as above), kept while no material changes (Material::stamp) and no shape
-    // changes (Shape::stateStamp).
+    // x radius as above), kept while no material changes (Material::stamp) and neither
+    // shape changes (Shape::changedAt).
     std::uint64_t materialStamp = 0, shapeStamp = 0;
     double elasticity = 0, staticFriction = 0, dynamicFriction = 0;
     // What can hear the pair's ongoing events and answer its pre-contact questions while it
@@ -145,7 +146,18 @@ struct PairState {
 namespace {
 // Whether the materials a pair combined still hold (World::combineMaterials).
 bool materialsKept(const PairState& pair) {
-    return pair.materialStamp == Material::stamp() && pair.shapeStamp == Shape::stateStamp();
+    return pair.materialStamp == Material::stamp() && pair.a->changedAt() <= pair.shapeStamp &&
+           pair.b->changedAt() <= pair.shapeStamp;
+}
+// Whether the kind and the bodies' part of an interacting pair's decision still hold: what
+// they were worked out from belongs to the two shapes and their bodies, so a change
+// elsewhere in the world leaves them as they are.
+bool decisionHolds(const PairState& pair) {
+    const std::uint64_t at = pair.ruleStamp;
+    if (pair.a->changedAt() > at || pair.b->changedAt() > at) return false;
+    const Body* ba = pair.a->body();
+    const Body* bb = pair.b->body();
+    return ba && bb && ba->changedAt() <= at && bb->changedAt() <= at;
 }
 }  // namespace
 
@@ -708,17 +720,26 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
     // The kinematic shapes that fast bodies are swept against (static ones are in the static
-    // index). Kinematic bodies never sleep, so the list holds while no shape or body type
-    // changes; changes from callbacks wait for the end of the step.
-    if (sweepKinematicStamp_ != Shape::stateStamp()) {
-        sweepKinematicStamp_ = Shape::stateStamp();
+    // index). Kinematic bodies never sleep, so the list holds while no kinematic body's shape
+    // or world and no body's type changes; changes from callbacks wait for the end of the step.
+    if (sweepKinematicStamp_ != Shape::kinematicStamp()) {
+        sweepKinematicStamp_ = Shape::kinematicStamp();
         kinematicSolids_.clear();
         cpArray* moving = space_->dynamicBodies;
         for (int i = 0; i < moving->num; ++i) {
             auto* b = static_cast<cpBody*>(moving->arr[i]);
             if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
-            CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) kinematicSolids_.push_back(shape);
+            CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) kinematicSolids_.push_back({0, 0, 0, 0, shape});
         }
+    }
+    // Their boxes move with them; within the step they change only after every body's move,
+    // when the swept test is over.
+    for (KinematicSolid& k : kinematicSolids_) {
+        const cpBB bb = k.shape->bb;
+        k.l = bb.l;
+        k.b = bb.b;
+        k.r = bb.r;
+        k.t = bb.t;
     }
     cpSpaceStep(space_, dt);
     noteSleepers();
@@ -1118,10 +1139,11 @@ bool World::onPreSolve(cpArbiter* arb) {
     Shape& a = *ps->a;
     Shape& b = *ps->b;
     bool isNew = false;
-    if (ps->interacting && ps->ruleStamp == Shape::stateStamp()) {
-        // Interacting since the last step, and no shape, body type or membership has changed
-        // anywhere since: the kind and the bodies' part of the decision hold. The filters'
-        // fields may have been written at any time, so they are tested again.
+    if (ps->interacting && decisionHolds(*ps)) {
+        // Interacting since the last step, and neither shape nor body has changed its
+        // solidity, body, type or membership since: the kind and the bodies' part of the
+        // decision hold. The filters' fields may have been written at any time, so they are
+        // tested again.
         if (!filtersPass(*a.filter(), *b.filter(), ps->kind)) {
             endInteraction(*ps);
             return false;
@@ -1263,8 +1285,8 @@ void World::sweep(Body& body, Vec2 before) {
         // Kinematic shapes whose boxes meet the move's: a few are looked at one by one, which
         // costs less than a walk of the moving shapes' index; many are found through it.
         if (kinematicSolids_.size() <= kKinematicScan) {
-            for (cpShape* k : kinematicSolids_)
-                if (cpBBIntersects(box, k->bb)) sweepCandidate(nullptr, k, &hit);
+            for (const KinematicSolid& k : kinematicSolids_)
+                if (cpBBIntersects(box, cpBBNew(k.l, k.b, k.r, k.t))) sweepCandidate(nullptr, k.shape, &hit);
         } else {
             cpSpatialIndexQuery(space_->dynamicShapes, nullptr, box, kinematicCandidate, &hit);
         }

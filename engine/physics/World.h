@@ -435,8 +435,15 @@ private:
     std::vector<void*> jointLaidOut_;
     std::uint64_t jointStamp_ = 0;
     static constexpr double kNoImpulse = 0.0;  // the second normal impulse of a one-point contact
-    std::vector<cpShape*> kinematicSolids_;    // the solid shapes of kinematic bodies in this step
-    std::uint64_t sweepKinematicStamp_ = 0;    // the Shape::stateStamp they were found at
+    // The solid shapes of kinematic bodies in this step, each with its box as the step
+    // began: the swept test reads the boxes of a few of them for every fast shape, from
+    // one list rather than from each shape.
+    struct KinematicSolid {
+        double l, b, r, t;
+        cpShape* shape;
+    };
+    std::vector<KinematicSolid> kinematicSolids_;
+    std::uint64_t sweepKinematicStamp_ = 0;  // the Shape::kinematicStamp they were found at
     std::vector<std::unique_ptr<PairState>> pairPool_;
     std::vector<PairState*> freePairs_;
 };

@@ -183,6 +183,45 @@ TEST(ContinuousCollision, KinematicSlabStopsAFastBallAmongFewOrManyKinematicShap
     }
 }
 
+// A kinematic slab that becomes solid after the world has stepped (and made its list of
+// kinematic shapes) stops a fast ball all the same, whichever way it becomes one: a body
+// joins the world, a shape joins a kinematic body, a body turns kinematic, a sensor turns
+// solid, or the slab is moved into the ball's way.
+TEST(ContinuousCollision, KinematicSlabMadeAfterTheWorldHasSteppedStopsAFastBall) {
+    enum Change { Joins, ShapeAdded, TurnsKinematic, SensorOff, Moved };
+    for (Change change : {Joins, ShapeAdded, TurnsKinematic, SensorOff, Moved}) {
+        World world({0, 0});
+        auto other = Body::make(BodyType::Kinematic, {1000, 500});  // the list is not empty
+        other->addShape(Polygon::box(10, 10));
+        world.add(other);
+        auto slab =
+            Body::make(change == TurnsKinematic ? BodyType::Dynamic : BodyType::Kinematic, {0, change == Moved ? 800.0 : 0.0});
+        if (change != ShapeAdded) {
+            Shape* s = slab->addShape(Polygon::rect(-200, 0, 400, 1, floorMaterial(), floorFilter()));
+            if (change == SensorOff) s->setSensorEnabled(true);
+        }
+        if (change != Joins) world.add(slab);
+        auto ball = Body::make(BodyType::Dynamic, {0, -102.5});
+        ball->addShape(Circle::make(2));
+        world.add(ball);
+        for (int i = 0; i < 3; ++i) gameStep(world);
+        switch (change) {
+            case Joins: world.add(slab); break;
+            case ShapeAdded: slab->addShape(Polygon::rect(-200, 0, 400, 1, floorMaterial(), floorFilter())); break;
+            case TurnsKinematic: slab->setType(BodyType::Kinematic); break;
+            case SensorOff: slab->shapes().front()->setSensorEnabled(false); break;
+            case Moved: slab->setPosition({0, 0}); break;
+        }
+        ball->setPosition({0, -102.5});
+        for (int i = 0; i < 40; ++i) {
+            ball->setVelocity({0, 10.0 / kStep});
+            if (change == TurnsKinematic) slab->setVelocity({0, 0});
+            gameStep(world);
+        }
+        EXPECT_LT(ball->position().y, 0.0) << "change " << change;
+    }
+}
+
 // A liquid droplet half-way down a sponge (which it passes by filter) turns to ice: the
 // pairs that begin deep inside each other must not blow the ring apart (one large block
 // sent balls off at 5 700 units/s and the ring out to a radius of 220). Sponges of one
