@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <cmath>
@@ -822,26 +823,41 @@ void Game::physicsStep(double time, double iterCoef) {
     time *= PHYSICS_TIME_SCALE;
     // The balls of every enemy whose centre lies within reach of a magnet are pulled
     // towards it; the player is never pulled.
-    if (samplePoint_ && g_content->angryWaterBoy)
+    if (samplePoint_ && g_content->angryWaterBoy && !Options::magnetArr.empty()) {
+        // The enemies by the x of their centres, once per step, so that each magnet looks only
+        // at those within reach of its box across (a centre that is not a number is always
+        // looked at, as the test below would). Each enemy's balls take only their own pulls,
+        // so the enemies' order does not matter; the magnets keep theirs.
+        auto& byX = magnetEnemies_;
+        byX.clear();
+        for (const auto& enemy : g_content->angryWaterBoy->someArr)
+            if (!enemy->isDisposed()) byX.push_back({enemy->heroCenterPosition.x, enemy.get()});
+        const auto numbers = std::partition(byX.begin(), byX.end(), [](const auto& e) { return std::isfinite(e.first); });
+        std::sort(byX.begin(), numbers, [](const auto& a, const auto& b) { return a.first < b.first; });
+        constexpr double reach = MAGNET_REACH + 1;
         for (const auto& magnet : Options::magnetArr) {
             if (!magnet || !magnet->world()) continue;
             // The distance to the magnet is at least that to its box: an enemy whose centre
             // lies beyond reach of the box is beyond reach of the magnet, and is not asked.
             const physics::Bounds box = magnet->bounds();
-            for (const auto& enemy : g_content->angryWaterBoy->someArr) {
-                if (enemy->isDisposed()) continue;
-                const physics::Vec2 c = enemy->heroCenterPosition;
+            const auto pull = [&](AngryWaterBoy& enemy) {
+                const physics::Vec2 c = enemy.heroCenterPosition;
                 const double dx = std::max({box.minX - c.x, 0.0, c.x - box.maxX});
                 const double dy = std::max({box.minY - c.y, 0.0, c.y - box.maxY});
-                if (dx * dx + dy * dy > (MAGNET_REACH + 1) * (MAGNET_REACH + 1)) continue;
+                if (dx * dx + dy * dy > reach * reach) return;
                 physics::Vec2 closestA, closestB;
-                samplePoint_->setPosition(enemy->heroCenterPosition);
+                samplePoint_->setPosition(enemy.heroCenterPosition);
                 const double d = physics::distanceBody(*magnet, *samplePoint_, closestA, closestB);
-                if (!(d <= MAGNET_REACH)) continue;
-                for (const auto& ball : enemy->ballBodyList)
+                if (!(d <= MAGNET_REACH)) return;
+                for (const auto& ball : enemy.ballBodyList)
                     planetaryGravityBody(*magnet, *ball, time, closestA, closestB, *samplePoint_);
-            }
+            };
+            auto it =
+                std::lower_bound(byX.begin(), numbers, box.minX - reach, [](const auto& e, double x) { return e.first < x; });
+            for (; it != numbers && it->first <= box.maxX + reach; ++it) pull(*it->second);
+            for (it = numbers; it != byX.end(); ++it) pull(*it->second);
         }
+    }
     if (Options::space) {
         try {
             if (!firstStepDone_) {

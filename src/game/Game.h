@@ -57,6 +57,7 @@ class ControlScheme;
 class SunshineLayer;
 class Floor;
 class WaterBoy;
+class AngryWaterBoy;
 class Joystick;
 class BottomPanel;
 
@@ -301,7 +302,8 @@ private:
     SlotOwner<engine::physics::World> space_;
     std::shared_ptr<engine::physics::Body> samplePoint_;
     engine::physics::Vec2 closestA_, closestB_;
-    engine::runtime::Subscription physicsDelay_;  // the physics step's repeating call
+    std::vector<std::pair<double, AngryWaterBoy*>> magnetEnemies_;  // the step's enemies by centre x, reused
+    engine::runtime::Subscription physicsDelay_;                    // the physics step's repeating call
     double startOffsetPhysicsTime_ = 0, offsetPhysicsTime_ = 0, lastPhysicsTime_ = 0;
     std::unique_ptr<LevelBuilder> builder_;
     std::shared_ptr<Floor> floor_;

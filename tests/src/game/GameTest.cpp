@@ -569,6 +569,66 @@ TEST(Magnets, ABallAtOrInsideTheMagnetGetsNoImpulse) {
     }
 }
 
+// The step's magnet pull on a level with two enemies, each magnet a box of the level's
+// magnet size placed relative to the enemies' centres: an enemy is pulled by exactly the
+// magnets whose box lies within reach of its centre, wherever the magnet lies along the
+// level (left of both, between them, right of both, or above one out of reach).
+TEST_F(GameTest, EachMagnetPullsTheEnemiesWithinReachOfItsBox) {
+    LevelRun run(folder.path, "22", "NormalGameMode", TRISTATE_SAMPLE_ASSETS, "22");
+    ASSERT_TRUE(run.untilBuilt());
+    run.frames(5);
+    const auto& enemies = Options::angryWaterBoyLayer->someArr;
+    ASSERT_EQ(enemies.size(), 2u);
+    const AngryWaterBoy& left = enemies[0]->heroCenterPosition.x < enemies[1]->heroCenterPosition.x ? *enemies[0] : *enemies[1];
+    const AngryWaterBoy& right = &left == enemies[0].get() ? *enemies[1] : *enemies[0];
+    const engine::physics::Vec2 a = left.heroCenterPosition, b = right.heroCenterPosition;
+    // Far enough apart that a box 40 beside one is beyond reach of the other, near enough
+    // that a box midway reaches both.
+    ASSERT_GT(b.x - a.x, 150);
+    ASSERT_LT(b.x - a.x, 220);
+    const auto velocities = [&] {
+        std::vector<engine::physics::Vec2> v;
+        for (const AngryWaterBoy* e : {&left, &right})
+            for (const auto& ball : e->ballBodyList) v.push_back(ball->velocity());
+        return v;
+    };
+    const std::size_t leftBalls = left.ballBodyList.size();
+    struct Case {
+        const char* where;
+        double x, y;  // the box's top left corner (60 x 30)
+        bool pullsLeft, pullsRight;
+    };
+    const double middle = (a.x + b.x) / 2;
+    const std::vector<Case> cases = {
+        {"left of both", a.x - 60 - 40, a.y - 15, true, false},
+        {"right of both", b.x + 40, b.y - 15, false, true},
+        {"midway", middle - 30, (a.y + b.y) / 2 - 15, true, true},
+        {"above the left one, out of reach", a.x - 30, a.y - 130 - 30, false, false},
+        {"far right of both", b.x + 300, b.y - 15, false, false},
+    };
+    const auto saved = Options::magnetArr;
+    engine::physics::World* world = Options::space;
+    for (const Case& c : cases) {
+        auto magnet = engine::physics::Body::make(engine::physics::BodyType::Static, {c.x, c.y});
+        magnet->addShape(engine::physics::Polygon::rect(0, 0, 60, 30));
+        world->add(magnet);
+        Options::magnetArr = {magnet};
+        const auto before = velocities();
+        // The pull alone: the world is not stepped while the level's world slot is empty.
+        Options::space = nullptr;
+        Game::inst()->physicsStep(Game::DELTA_TIME);
+        Options::space = world;
+        const auto after = velocities();
+        bool pulledLeft = false, pulledRight = false;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (after[i].x != before[i].x || after[i].y != before[i].y) (i < leftBalls ? pulledLeft : pulledRight) = true;
+        EXPECT_EQ(pulledLeft, c.pullsLeft) << c.where;
+        EXPECT_EQ(pulledRight, c.pullsRight) << c.where;
+        magnet->setWorld(nullptr);
+    }
+    Options::magnetArr = saved;
+}
+
 TEST_F(GameTest, TwoHundredBuildsAndDisposalsLeaveNothingBehind) {
     LevelRun run(folder.path, "4", "SmallLightGameMode");
     ASSERT_TRUE(run.untilBuilt());
