@@ -159,6 +159,7 @@ void Joint::setActive(bool active) {
 
 void Joint::setStiff(bool stiff) {
     stiff_ = stiff;
+    softDt_ = 0.0;
     wake();
 }
 
@@ -170,11 +171,13 @@ void Joint::setIgnore(bool ignore) {
 
 void Joint::setFrequency(double hz) {
     if (acceptFinite(hz, "joint frequency")) frequency_ = hz;
+    softDt_ = 0.0;
     wake();
 }
 
 void Joint::setDamping(double ratio) {
     if (acceptFinite(ratio, "joint damping")) damping_ = std::max(0.0, ratio);
+    softDt_ = 0.0;
     wake();
 }
 
@@ -245,7 +248,7 @@ void Joint::bodyLeavingSpace() {
 // This is the exact backward-Euler step of a damped spring of stiffness m w^2 and damping
 // 2 m z w, so it stays stable at any frequency and step. A stiff joint uses the plain
 // solve with Chipmunk's positional bias.
-Joint::Softness Joint::softness(double dt) const {
+Joint::Softness Joint::softnessFor(double dt) const {
     Softness s;
     if (stiff_) {
         s.biasRate = dt > 0.0 ? (1.0 - std::pow(c_->base.errorBias, dt)) / dt : 0.0;
@@ -267,6 +270,15 @@ Joint::Softness Joint::softness(double dt) const {
     s.massScale = a2 * a3;
     s.impulseScale = a3;
     return s;
+}
+
+// The coefficients are worked out again only when the step's time or the joint's spring
+// (stiff, frequency, damping) has changed since.
+Joint::Softness Joint::softness(double dt) const {
+    if (dt == softDt_) return softKept_;
+    softDt_ = dt;
+    softKept_ = softnessFor(dt);
+    return softKept_;
 }
 
 // Pivot -----------------------------------------------------------------------------

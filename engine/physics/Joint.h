@@ -79,6 +79,7 @@ protected:
         double impulseScale = 0.0;
     };
     Softness softness(double dt) const;
+    Softness softnessFor(double dt) const;
     double maxImpulse(double dt) const { return maxForce_ * dt; }
     // Wakes both bodies so a changed parameter takes effect.
     void wake() const;
@@ -113,6 +114,9 @@ private:
     World* spaceWorld_ = nullptr;
     Compound* compound_ = nullptr;
     bool bodiesPending_ = false;
+    // The coefficients last worked out and the step's time they are for (0: none).
+    mutable double softDt_ = 0.0;
+    mutable Softness softKept_;
 };
 
 // Holds anchor1 (body 1's frame) on anchor2 (body 2's frame).

@@ -55,6 +55,7 @@ void Shape::setMaterial(std::shared_ptr<Material> material) {
 
 void Shape::setFilter(std::shared_ptr<InteractionFilter> filter) {
     filter_ = filter ? std::move(filter) : InteractionFilter::make();
+    changedAt_ = stateChanged();  // its pairs keep the filter they test
     wake();
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/Shape.h"
 #include "engine/runtime/Log.h"
 
@@ -153,13 +154,19 @@ void Material::densityChanged() {
     for (Shape* s : users) s->massPropertiesChanged();
 }
 
-std::shared_ptr<InteractionFilter> InteractionFilter::make() { return std::make_shared<InteractionFilter>(); }
+// Filters are read for every pair on every step: they come from the layer's heap, where
+// those made together lie together (a shape without a filter of its own gets one).
+std::shared_ptr<InteractionFilter> InteractionFilter::make() {
+    return std::allocate_shared<InteractionFilter>(chipmunkmemory::PooledAllocator<InteractionFilter>{});
+}
 
 std::shared_ptr<InteractionFilter> InteractionFilter::make(std::uint32_t cg, std::uint32_t cm, std::uint32_t sg, std::uint32_t sm,
                                                            std::uint32_t fg, std::uint32_t fm) {
-    return std::make_shared<InteractionFilter>(cg, cm, sg, sm, fg, fm);
+    return std::allocate_shared<InteractionFilter>(chipmunkmemory::PooledAllocator<InteractionFilter>{}, cg, cm, sg, sm, fg, fm);
 }
 
-std::shared_ptr<InteractionFilter> InteractionFilter::copy() const { return std::make_shared<InteractionFilter>(*this); }
+std::shared_ptr<InteractionFilter> InteractionFilter::copy() const {
+    return std::allocate_shared<InteractionFilter>(chipmunkmemory::PooledAllocator<InteractionFilter>{}, *this);
+}
 
 }  // namespace engine::physics

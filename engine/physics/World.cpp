@@ -91,6 +91,11 @@ struct PairListeners {
 struct PairState {
     Shape* a = nullptr;
     Shape* b = nullptr;
+    // The filters of a and b as of ruleStamp (a shape's filter is replaced only with a new
+    // Shape::stateStamp), so that a pair interacting since the last step tests them without
+    // reading its shapes.
+    const InteractionFilter* filterA = nullptr;
+    const InteractionFilter* filterB = nullptr;
     InteractionType kind = InteractionType::Collision;
     bool interacting = false;
     // The Shape::stateStamp at which the kind and the bodies' part of the decision to
@@ -100,9 +105,10 @@ struct PairState {
     std::optional<PreFlag> lasting;
     bool accepted = false;       // collision response given this step
     double rollAcc[2] = {0, 0};  // rolling-resistance impulse of the circles a and b, kept for warm starting
-    // Rolling friction x radius of the circles a and b that roll on this pair (0: none) and
-    // the bodies of a and b, worked out by the step numbered rollStep while the shapes were
-    // at hand (Chipmunk may give the arbiter its shapes the other way round from step to step).
+    // Rolling friction x radius of the circles a and b that roll on this pair (0: none); the
+    // bodies of a and b, found with the decision to interact (at ruleStamp: Chipmunk may give
+    // the arbiter its shapes the other way round from step to step); rollStep, the step that
+    // last accepted the pair.
     double rollMuRadius[2] = {0, 0};
     cpBody* rollBody[2] = {nullptr, nullptr};
     std::uint64_t rollStep = ~std::uint64_t(0);
@@ -129,6 +135,7 @@ struct PairState {
     void reset(Shape* first, Shape* second) {
         a = first;
         b = second;
+        filterA = filterB = nullptr;
         kind = InteractionType::Collision;
         interacting = false;
         ruleStamp = 0;
@@ -1141,10 +1148,10 @@ bool World::onPreSolve(cpArbiter* arb) {
     bool isNew = false;
     if (ps->interacting && decisionHolds(*ps)) {
         // Interacting since the last step, and neither shape nor body has changed its
-        // solidity, body, type or membership since: the kind and the bodies' part of the
-        // decision hold. The filters' fields may have been written at any time, so they are
-        // tested again.
-        if (!filtersPass(*a.filter(), *b.filter(), ps->kind)) {
+        // solidity, body, type, membership or filter since: the kind, the bodies' part of the
+        // decision and the filters it found hold. The filters' fields may have been written at
+        // any time, so they are tested again.
+        if (!filtersPass(*ps->filterA, *ps->filterB, ps->kind)) {
             endInteraction(*ps);
             return false;
         }
@@ -1161,6 +1168,10 @@ bool World::onPreSolve(cpArbiter* arb) {
         isNew = !ps->interacting;
         ps->kind = kind;
         ps->ruleStamp = Shape::stateStamp();
+        ps->filterA = a.filter().get();
+        ps->filterB = b.filter().get();
+        ps->rollBody[0] = a.cp()->body;
+        ps->rollBody[1] = b.cp()->body;
         if (isNew && kind == InteractionType::Collision && beginsDeep(a, b, arb)) ps->lasting = PreFlag::Ignore;
     }
     const InteractionType kind = ps->kind;
@@ -1193,8 +1204,6 @@ bool World::onPreSolve(cpArbiter* arb) {
         arb->u = speed2 < kStaticFrictionSpeed * kStaticFrictionSpeed ? ps->staticFriction : ps->dynamicFriction;
         ps->accepted = true;
         ps->rollStep = steps_;
-        ps->rollBody[0] = a.cp()->body;
-        ps->rollBody[1] = b.cp()->body;
         return true;
     }
     if (kind == InteractionType::Fluid) {
@@ -1359,6 +1368,9 @@ void World::solverPreStep(double) {
     cpArray* arbiters = space_->arbiters;
     for (int i = 0; i < arbiters->num; ++i) {
         auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
+        // Only circles roll: a pair of two other shapes is passed over without a look at its
+        // state, which lies apart from Chipmunk's.
+        if (arb->a->klass->type != CP_CIRCLE_SHAPE && arb->b->klass->type != CP_CIRCLE_SHAPE) continue;
         auto* ps = static_cast<PairState*>(arb->data);
         if (!ps || !ps->accepted || ps->kind != InteractionType::Collision || arb->count == 0) continue;
         if (ps->rollStep != steps_) {
@@ -1405,14 +1417,13 @@ void World::solverPreStep(double) {
         r.jn[0] = &arb->contacts[0].jnAcc;
         r.jn[1] = arb->count > 1 ? &arb->contacts[1].jnAcc : &kNoImpulse;
         r.selfW = &self->w;
-        r.otherW = &other->w;
-        r.otherOut = otherInv != 0.0 ? &other->w : &r.sink;
+        r.otherW = otherInv != 0.0 ? &other->w : &r.sink;
         r.selfInv = self->i_inv;
         r.otherInv = otherInv;
         r.muRadius = ps->rollMuRadius[p.side];
         r.mass = 1.0 / (self->i_inv + otherInv);
         r.acc = ps->rollAcc[p.side];
-        r.sink = 0.0;
+        r.sink = other->w;
         rollOwners_[at] = {ps, p.side};
     }
     orderJoints();
@@ -1510,7 +1521,7 @@ void World::solverWarmStart(double coef) {
     for (Roll& r : std::span(rolls_.data(), rollCount_)) {
         r.acc *= coef;
         *r.selfW += r.selfInv * r.acc;
-        *r.otherOut -= r.otherInv * r.acc;
+        *r.otherW -= r.otherInv * r.acc;
     }
 }
 
@@ -1521,7 +1532,7 @@ void World::solverIterate() {
         const double j = next - r.acc;
         r.acc = next;
         *r.selfW += r.selfInv * j;
-        *r.otherOut -= r.otherInv * j;
+        *r.otherW -= r.otherInv * j;
     }
 }
 

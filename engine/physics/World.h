@@ -381,16 +381,17 @@ private:
         // The contact's accumulated normal impulses (a circle's contact has one; the second
         // points at a zero then), which limit the roll's.
         const double* jn[2];
-        double* selfW;         // the angular velocity of the circle's body
-        const double* otherW;  // that of the other body, read
-        double* otherOut;      // and written: the other body's, or the row's sink when it does not move
-        double selfInv;        // the inverse moments; 0 for an other body that does not move (or
-        double otherInv;       // cannot turn), which the opposite impulse then leaves alone
+        double* selfW;    // the angular velocity of the circle's body
+        double* otherW;   // that of the other body, read and written; the row's copy of it
+                          // (`sink`) when that body takes no impulse
+        double selfInv;   // the inverse moments; 0 for an other body that does not move (or
+        double otherInv;  // cannot turn), which the opposite impulse then leaves alone
         double muRadius;
         double mass;  // inverse of the summed inverse moments
         double acc;   // the accumulated impulse, the pair's again after the step
-        // Takes what a body that does not move would be given: one per row, so that the rows
-        // do not wait on each other's writes to one place.
+        // The spin of an other body that takes no impulse, which no row or joint changes in the
+        // solver: a copy per row, so that the rows on one floor do not wait on each other's
+        // writes of nothing to one place.
         double sink;
     };
     // Whose impulse each row carries, beside the rows (read once, after the step).

@@ -173,15 +173,19 @@ double threadMicros() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
 }
 
+// The first step is left out for both scenes: in it the layer puts the static shapes into
+// Chipmunk's index, works out the bodies' masses and makes room in the static index, all of
+// which the plain scene does while it is built.
 template <typename Scene>
 double microsPerStep() {
     Scene scene;
+    scene.step();
     const double start = threadMicros();
     for (int i = 0; i < kSteps; ++i) scene.step();
     return (threadMicros() - start) / kSteps;
 }
 
-// Both scenes in one run, so the ratio compares like with like; goal: ratio <= 1.25.
+// Both scenes in one run, so the ratio compares like with like; goal: ratio <= 1.1.
 void BM_DropletSceneLayerVsRaw(benchmark::State& state) {
     double layer = 0.0, raw = 0.0;
     int runs = 0;
