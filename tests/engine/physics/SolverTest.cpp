@@ -298,3 +298,52 @@ TEST(SolverOrder, ChipmunksConstraintListKeepsItsOrderBetweenSteps) {
     }
     EXPECT_GT(compared, 2 * kSecond);
 }
+
+// The joints' layout is kept from step to step while the list of constraints stays, and must
+// follow a joint given another body: leaving the list and coming back at its end may leave the
+// list as it was. Two equal worlds: a chain of balls and, far from it, a pair of balls on a
+// joint; the chain's last joint moves from its first two balls to its first and last. In one of
+// the worlds the far joint also leaves and comes back, which changes the list (so that world
+// lays its joints out afresh) but not the order of any two joints that share a body: the
+// chains move the same to the bit.
+TEST(SolverOrder, AJointGivenAnotherBodyIsLaidOutByItsNewBodies) {
+    struct Chain {
+        World world{{0, kGameGravity}};
+        std::vector<std::shared_ptr<Body>> balls;
+        std::vector<std::shared_ptr<PivotJoint>> joints;
+        std::shared_ptr<PivotJoint> far;
+        Chain() {
+            floorAt(world, 0);
+            auto ball = [&](double x, double y) {
+                auto b = Body::make(BodyType::Dynamic, {x, y});
+                b->addShape(Circle::make(kBallRadius, {}, waterMaterial(), waterBalls()));
+                world.add(b);
+                return b;
+            };
+            for (int i = 0; i < 6; ++i) balls.push_back(ball(14.0 * i, -kBallRadius - 10.0 * (i % 2)));
+            for (int i = 0; i + 1 < 6; ++i) joints.push_back(PivotJoint::make(balls[i], balls[i + 1], {7, 0}, {-7, 0}));
+            far = PivotJoint::make(ball(1000, -kBallRadius), ball(1014, -kBallRadius), {7, 0}, {-7, 0});
+            joints.push_back(far);
+            joints.push_back(PivotJoint::make(balls[0], balls[1], {0, 3}, {0, 3}));
+            for (auto& j : joints) world.add(j);
+        }
+    };
+    Chain same, changed;
+    for (int i = 0; i < 10; ++i) {
+        gameStep(same.world);
+        gameStep(changed.world);
+    }
+    same.joints.back()->setBody2(same.balls[5]);
+    changed.joints.back()->setBody2(changed.balls[5]);
+    changed.far->setWorld(nullptr);
+    changed.world.add(changed.far);
+    for (int i = 0; i < 20; ++i) {
+        gameStep(same.world);
+        gameStep(changed.world);
+    }
+    for (std::size_t i = 0; i < same.balls.size(); ++i) {
+        EXPECT_EQ(same.balls[i]->position().x, changed.balls[i]->position().x) << "ball " << i;
+        EXPECT_EQ(same.balls[i]->position().y, changed.balls[i]->position().y) << "ball " << i;
+        EXPECT_EQ(same.balls[i]->angularVel(), changed.balls[i]->angularVel()) << "ball " << i;
+    }
+}
