@@ -91,9 +91,9 @@ struct PairListeners {
 struct PairState {
     Shape* a = nullptr;
     Shape* b = nullptr;
-    // The filters of a and b as of ruleStamp (a shape's filter is replaced only with a new
-    // Shape::stateStamp), so that a pair interacting since the last step tests them without
-    // reading its shapes.
+    // The filters of a and b as of ruleStamp (replacing a shape's filter renews its
+    // Shape::changedAt), so that a pair interacting since the last step tests them without
+    // reading them from its shapes.
     const InteractionFilter* filterA = nullptr;
     const InteractionFilter* filterB = nullptr;
     InteractionType kind = InteractionType::Collision;

@@ -100,6 +100,14 @@ TEST(InteractionRule, FilterChangeEndsThePairNextStep) {
     filter->collisionMask = kAll;
     world.step(kStep);
     EXPECT_EQ(events.size(), 3u);
+    // Replaced rather than written: the pair tests the shape's new filter from the next step.
+    world.step(kStep);
+    ball->shapes()[0]->setFilter(same(1, 0));
+    world.step(kStep);
+    EXPECT_EQ(events, (std::vector<CbEvent>{CbEvent::Begin, CbEvent::End, CbEvent::Begin, CbEvent::End}));
+    ball->shapes()[0]->setFilter(filter);
+    world.step(kStep);
+    EXPECT_EQ(events.size(), 5u);
 }
 
 // A resting pair keeps its decision to interact from step to step: a change of what the
