@@ -152,15 +152,19 @@ struct PairState {
 
 namespace {
 // Whether the materials a pair combined still hold (World::combineMaterials).
+// Every change of a shape or body renews Shape::stateStamp too: while it stays, nothing has
+// changed anywhere, which is told without reading the pair's shapes and bodies.
 bool materialsKept(const PairState& pair) {
-    return pair.materialStamp == Material::stamp() && pair.a->changedAt() <= pair.shapeStamp &&
-           pair.b->changedAt() <= pair.shapeStamp;
+    return pair.materialStamp == Material::stamp() &&
+           (pair.shapeStamp == Shape::stateStamp() ||
+            (pair.a->changedAt() <= pair.shapeStamp && pair.b->changedAt() <= pair.shapeStamp));
 }
 // Whether the kind and the bodies' part of an interacting pair's decision still hold: what
 // they were worked out from belongs to the two shapes and their bodies, so a change
 // elsewhere in the world leaves them as they are.
 bool decisionHolds(const PairState& pair) {
     const std::uint64_t at = pair.ruleStamp;
+    if (at == Shape::stateStamp()) return true;
     if (pair.a->changedAt() > at || pair.b->changedAt() > at) return false;
     const Body* ba = pair.a->body();
     const Body* bb = pair.b->body();
