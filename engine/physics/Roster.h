@@ -25,6 +25,9 @@ public:
 
     void add(std::shared_ptr<T> item) {
         if (!item || contains(*item)) return;
+        // Holes are closed before the list would grow: members that come and go while nobody
+        // reads the list neither grow it nor make it take memory.
+        if (holes_ != 0 && items_.size() == items_.capacity()) compact();
         index_[item.get()] = items_.size();
         items_.push_back(std::move(item));
     }

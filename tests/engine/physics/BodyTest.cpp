@@ -331,3 +331,24 @@ TEST(Body, TheAwakeWalkSkipsStaticSleepingAndLeftBodies) {
     sleeper->applyImpulse({0, -1000});
     EXPECT_EQ(world.liveBodies().size(), 3u);
 }
+
+// A body that leaves and joins again many times while nobody reads the world's list (the frame
+// walks the awake bodies, not the list) neither grows the list nor reorders its members.
+TEST(Body, BodiesComingAndGoingUnreadDoNotGrowTheWorldsList) {
+    World world({0, 0});
+    std::vector<std::shared_ptr<Body>> bodies;
+    for (int i = 0; i < 4; ++i) {
+        bodies.push_back(Body::make(BodyType::Dynamic, {double(i), 0}));
+        world.add(bodies.back());
+    }
+    for (int i = 0; i < 1000; ++i) {
+        bodies[2]->setWorld(nullptr);
+        world.add(bodies[2]);
+    }
+    const auto& list = world.bodies();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_LT(list.capacity(), 64u);
+    std::vector<double> order;
+    for (const auto& b : list) order.push_back(b->position().x);
+    EXPECT_EQ(order, (std::vector<double>{0, 1, 3, 2}));
+}
