@@ -1418,8 +1418,7 @@ void World::solverPreStep(double) {
         cpBody* other = ps->rollBody[1 - p.side];
         const double otherInv = p.otherMoves ? other->i_inv : 0.0;
         Roll& r = rolls_[at];
-        r.jn[0] = &arb->contacts[0].jnAcc;
-        r.jn[1] = arb->count > 1 ? &arb->contacts[1].jnAcc : &kNoImpulse;
+        r.jn = &arb->contacts[0].jnAcc;
         r.selfW = &self->w;
         r.otherW = otherInv != 0.0 ? &other->w : &r.sink;
         r.selfInv = self->i_inv;
@@ -1535,22 +1534,27 @@ void World::solverDone() {
     jointOrder_.clear();
 }
 
+// A row's two spins are read once: they are of two bodies (or the row's own sink), which no
+// other write of the row can change.
 void World::solverWarmStart(double coef) {
     for (Roll& r : std::span(rolls_.data(), rollCount_)) {
-        r.acc *= coef;
-        *r.selfW += r.selfInv * r.acc;
-        *r.otherW -= r.otherInv * r.acc;
+        const double acc = r.acc * coef;
+        const double selfW = *r.selfW, otherW = *r.otherW;
+        r.acc = acc;
+        *r.selfW = selfW + r.selfInv * acc;
+        *r.otherW = otherW - r.otherInv * acc;
     }
 }
 
 void World::solverIterate() {
     for (Roll& r : std::span(rolls_.data(), rollCount_)) {
-        const double limit = r.muRadius * std::max(0.0, *r.jn[0] + *r.jn[1]);
-        const double next = std::clamp(r.acc - (*r.selfW - *r.otherW) * r.mass, -limit, limit);
+        const double limit = r.muRadius * *r.jn;
+        const double selfW = *r.selfW, otherW = *r.otherW;
+        const double next = std::clamp(r.acc - (selfW - otherW) * r.mass, -limit, limit);
         const double j = next - r.acc;
         r.acc = next;
-        *r.selfW += r.selfInv * j;
-        *r.otherW -= r.otherInv * j;
+        *r.selfW = selfW + r.selfInv * j;
+        *r.otherW = otherW - r.otherInv * j;
     }
 }
 

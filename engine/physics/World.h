@@ -378,9 +378,9 @@ private:
     // solver's iterations: everything a row reads is worked out once in the pre-step, so an
     // iteration is a fixed run of loads and arithmetic with no branch and no lookup.
     struct Roll {
-        // The contact's accumulated normal impulses (a circle's contact has one; the second
-        // points at a zero then), which limit the roll's.
-        const double* jn[2];
+        // The contact's accumulated normal impulse, which limits the roll's: Chipmunk gives a
+        // pair with a circle one contact point, and keeps its impulse at zero or above.
+        const double* jn;
         double* selfW;    // the angular velocity of the circle's body
         double* otherW;   // that of the other body, read and written; the row's copy of it
                           // (`sink`) when that body takes no impulse
@@ -436,7 +436,6 @@ private:
     std::vector<cpBody*> jointBodies_;
     std::vector<void*> jointLaidOut_;
     std::uint64_t jointStamp_ = 0;
-    static constexpr double kNoImpulse = 0.0;  // the second normal impulse of a one-point contact
     // The solid shapes of kinematic bodies in this step, each with its box as the step
     // began: the swept test reads the boxes of a few of them for every fast shape, from
     // one list rather than from each shape.
