@@ -49,14 +49,14 @@ void positionFunc(cpBody* cpb, cpFloat dt) {
     cpVect before = cpb->p;
     cpBodyUpdatePosition(cpb, dt);
     if (!cpb->space) return;
-    auto* body = static_cast<Body*>(cpBodyGetUserData(cpb));
+    auto* body = static_cast<Body*>(cpb->userData);
     // Most moves are shorter than the swept test looks at: told apart here, from what the
     // body keeps, without walking its shapes.
     const double core = World::kSweepCoreShare * body->smallestSolidSize();
     if (!(core > 0.0) || !std::isfinite(core)) return;
     const cpVect move = cpvsub(cpb->p, before);
     if (!body->isBullet() && cpvlengthsq(move) <= core * core) return;
-    static_cast<World*>(cpSpaceGetUserData(cpb->space))->sweep(*body, vv(before));
+    static_cast<World*>(cpb->space->userData)->sweep(*body, vv(before));
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/physics/Joint.h"
+#include "engine/physics/Shape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +220,9 @@ void Joint::sync() {
         bodiesPending_ = false;
         c->a = body1_ ? body1_->cp() : nullptr;
         c->b = body2_ ? body2_->cp() : nullptr;
+        // The world's solver keeps the joints' layout by their bodies while nothing changes
+        // (World::orderJoints); coming back to Chipmunk's list may leave the list as it was.
+        Shape::stateChanged();
     }
     if (target && !spaceWorld_) {
         if (target->locked()) {

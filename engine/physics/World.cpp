@@ -281,7 +281,7 @@ InteractionType kindOf(const Shape& a, const Shape& b) {
     return InteractionType::Collision;
 }
 
-bool filtersPass(const InteractionFilter& f, const InteractionFilter& g, InteractionType kind) {
+[[gnu::always_inline]] inline bool filtersPass(const InteractionFilter& f, const InteractionFilter& g, InteractionType kind) {
     switch (kind) {
         case InteractionType::Sensor: return f.shouldSense(g);
         case InteractionType::Fluid: return f.shouldFlow(g);
@@ -1479,18 +1479,10 @@ void World::orderJoints() {
     cpArray* list = space_->constraints;
     const int n = list->num;
     if (n < 3 || list->arr[0] != &hook_->base) return;
-    // The same constraints in the same order between the same bodies as at the last step, and
-    // no body's type changed since (Shape::stateStamp): the same waves. (A joint given other
-    // bodies leaves the list and comes back, which may leave the list as it was.)
-    auto sameBodies = [&] {
-        for (int i = 1; i < n; ++i) {
-            const auto* c = static_cast<const cpConstraint*>(list->arr[i]);
-            if (c->a != jointBodies_[2 * (i - 1)] || c->b != jointBodies_[2 * (i - 1) + 1]) return false;
-        }
-        return true;
-    };
+    // The same constraints in the same order as at the last step, and no body's type and no
+    // joint's bodies changed since (Shape::stateStamp): the same waves.
     if (jointStamp_ == Shape::stateStamp() && jointKept_.size() == static_cast<std::size_t>(n - 1) &&
-        std::equal(jointKept_.begin(), jointKept_.end(), list->arr + 1) && sameBodies()) {
+        std::equal(jointKept_.begin(), jointKept_.end(), list->arr + 1)) {
         if (jointLaidOut_.empty()) return;
         jointOrder_.swap(jointKept_);
         std::copy(jointLaidOut_.begin(), jointLaidOut_.end(), list->arr + 1);
@@ -1498,12 +1490,6 @@ void World::orderJoints() {
     }
     jointStamp_ = Shape::stateStamp();
     jointKept_.assign(list->arr + 1, list->arr + n);
-    jointBodies_.clear();
-    for (int i = 1; i < n; ++i) {
-        const auto* c = static_cast<const cpConstraint*>(list->arr[i]);
-        jointBodies_.push_back(c->a);
-        jointBodies_.push_back(c->b);
-    }
     jointLaidOut_.clear();
     startWaves();
     jointWaves_.clear();

@@ -430,10 +430,9 @@ private:
     // takes them by wave (empty otherwise).
     std::vector<std::uint32_t> jointWaves_;
     std::vector<void*> jointOrder_;
-    // The list in its own order at the last step (after it), the constraints' bodies, its
-    // layout by wave (empty: its own order) and the Shape::stateStamp the waves were found at.
+    // The list in its own order at the last step (after it), its layout by wave (empty: its
+    // own order) and the Shape::stateStamp the waves were found at.
     std::vector<void*> jointKept_;
-    std::vector<cpBody*> jointBodies_;
     std::vector<void*> jointLaidOut_;
     std::uint64_t jointStamp_ = 0;
     // The solid shapes of kinematic bodies in this step, each with its box as the step
