@@ -436,6 +436,12 @@ void Body::sync() {
     if (typePending_) {
         typePending_ = false;
         cpBodySetType(body_, toCp(type_));
+        // Chipmunk moves the shapes of a body in its space into the static index with it.
+        if (type_ == BodyType::Static && spaceWorld_ && body_->space) {
+            std::size_t moved = 0;
+            for (const auto& s : shapes_.items()) moved += s->inSpace_ ? 1 : 0;
+            spaceWorld_->bodyMadeStatic(moved);
+        }
         changedAt_ = Shape::stateChanged();
         Shape::kinematicChanged();
         if (type_ == BodyType::Dynamic) {

@@ -1059,6 +1059,12 @@ void World::useStaticHash() {
 
 void World::staticMoved() { staticBoundsStale_ = true; }
 
+// Where rays meet the static shapes is found again from the index, which holds them now.
+void World::bodyMadeStatic(std::size_t shapes) {
+    staticCount_ += shapes;
+    staticBoundsStale_ = true;
+}
+
 // Called after every step and before the box is read: a group that wakes leaves Chipmunk's
 // list at once and can fall asleep again only after kSleepTime of steps, so no change of the
 // sleeping bodies passes unnoticed between two calls.

@@ -320,6 +320,8 @@ public:
     void staticShapeAdded(Shape& shape);
     // A static shape was moved or reshaped in place.
     void staticMoved();
+    // A body in the space was made static, its shapes taken into the static index.
+    void bodyMadeStatic(std::size_t shapes);
 
 private:
     bool beginsDeep(const Shape& a, const Shape& b, cpArbiter* arb) const;

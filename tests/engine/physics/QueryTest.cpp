@@ -151,6 +151,30 @@ TEST(RayCast, FollowsSleepersThatWakeAndSleepAgainElsewhere) {
     EXPECT_TRUE(world.rayCast({{-9000, 0}, {-1, 0}}));
 }
 
+// A body given the static type goes into Chipmunk's static index with its shapes: a ray finds
+// it far from the shapes that were static before, and in a world that had none.
+TEST(RayCast, FindsABodyMadeStaticFarFromTheStaticShapes) {
+    for (bool floorFirst : {true, false}) {
+        World world({0, 0});
+        if (floorFirst) {
+            auto floor = Body::make(BodyType::Static);
+            floor->addShape(Polygon::rect(-50, 0, 100, 20));
+            world.add(floor);
+        }
+        auto body = Body::make(BodyType::Dynamic, {10000, 0});
+        body->addShape(Circle::make(5));
+        world.add(body);
+        world.step(kStep);
+        ASSERT_TRUE(world.rayCast({{9000, 0}, {1, 0}})) << floorFirst;
+        body->setType(BodyType::Static);
+        world.step(kStep);
+        auto hit = world.rayCast({{9000, 0}, {1, 0}});
+        ASSERT_TRUE(hit) << floorFirst;
+        EXPECT_EQ(hit->shape, body->shapes()[0].get()) << floorFirst;
+        EXPECT_NEAR(hit->distance, 995, 1e-6) << floorFirst;
+    }
+}
+
 // A floor that grows past what the static tree holds moves into the static hash with the
 // shapes of the bodies sleeping on it: rays and contacts find the old shapes, the sleeping
 // ones and the new ones alike.
