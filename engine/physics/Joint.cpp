@@ -11,6 +11,8 @@
 #include "engine/physics/ChipmunkInc.h"
 #include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/Compound.h"
+#include "engine/physics/JointBatch.h"
+#include "engine/physics/JointRows.h"
 #include "engine/physics/World.h"
 #include "engine/runtime/Log.h"
 
@@ -52,27 +54,15 @@ cpFloat impulseOf(cpConstraint* c) {
 template <class J>
 const cpConstraintClass kSolverOf = {preStepOf<J>, warmStartOf<J>, solveOf<J>, impulseOf<J>};
 
+using rows::applyPair;
+using rows::clampLength;
+using rows::relVel;
+
 cpVect cv(Vec2 v) { return cpv(v.x, v.y); }
 Vec2 vv(cpVect v) { return {v.x, v.y}; }
 
 // Lever arm of a body-frame anchor, in world orientation, from the centre of gravity.
 Vec2 arm(const cpBody* b, Vec2 anchor) { return vv(cpTransformVect(b->transform, cpvsub(cv(anchor), b->cog))); }
-
-Vec2 relVel(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2) {
-    Vec2 va = vv(a->v) + r1.perp() * a->w;
-    Vec2 vb = vv(b->v) + r2.perp() * b->w;
-    return vb - va;
-}
-
-[[gnu::always_inline]] inline void applyImp(cpBody* body, Vec2 j, Vec2 r) {
-    body->v = cpvadd(body->v, cpvmult(cv(j), body->m_inv));
-    body->w += body->i_inv * r.cross(j);
-}
-
-[[gnu::always_inline]] inline void applyPair(cpBody* a, cpBody* b, Vec2 r1, Vec2 r2, Vec2 j) {
-    applyImp(a, -j, r1);
-    applyImp(b, j, r2);
-}
 
 double scalarMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, Vec2 n) {
     double c1 = r1.cross(n), c2 = r2.cross(n);
@@ -81,29 +71,22 @@ double scalarMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, Vec2 n) {
 }
 
 // Inverse of the 2x2 effective-mass tensor of a point constraint; zero when unsolvable.
-void pointMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, double& m11, double& m12, double& m21, double& m22) {
+void pointMass(const cpBody* a, const cpBody* b, Vec2 r1, Vec2 r2, double& m11, double& m12, double& m22) {
     double ms = a->m_inv + b->m_inv;
     double k11 = ms + a->i_inv * r1.y * r1.y + b->i_inv * r2.y * r2.y;
     double k12 = -a->i_inv * r1.x * r1.y - b->i_inv * r2.x * r2.y;
     double k22 = ms + a->i_inv * r1.x * r1.x + b->i_inv * r2.x * r2.x;
     double det = k11 * k22 - k12 * k12;
     if (!(std::abs(det) > 1e-18) || !std::isfinite(det)) {
-        m11 = m12 = m21 = m22 = 0.0;
+        m11 = m12 = m22 = 0.0;
         return;
     }
     double inv = 1.0 / det;
     m11 = k22 * inv;
     m12 = -k12 * inv;
-    m21 = -k12 * inv;
     m22 = k11 * inv;
 }
 
-// The root is taken only when the vector is longer than max (never for the usual infinite max).
-Vec2 clampLength(Vec2 v, double max) {
-    const double l2 = v.lengthSquared();
-    if (!(l2 > max * max) || !(l2 > 0.0)) return v;
-    return v * (max / std::sqrt(l2));
-}
 }  // namespace
 
 Joint::Joint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2) : body1_(std::move(b1)), body2_(std::move(b2)) {}
@@ -124,6 +107,57 @@ void Joint::dropConstraint() {
 }
 
 cpConstraint* Joint::constraint() const { return &c_->base; }
+
+int Joint::solverKindOf(const cpConstraint* c) {
+    const cpConstraintClass* k = c->klass;
+    if (k == &kSolverOf<PivotJoint>) return 0;
+    if (k == &kSolverOf<DistanceJoint>) return 1;
+    if (k == &kSolverOf<LineJoint>) return 2;
+    return 3;
+}
+
+bool Joint::preStepInto(cpConstraint* c, JointBatch& batch, double dt) {
+    const cpConstraintClass* k = c->klass;
+    if (k == &kSolverOf<PivotJoint>) {
+        auto& joint = static_cast<PivotJoint&>(*ownerOf(c));
+        if (!joint.warmStarting()) return false;
+        if (!joint.active()) {
+            joint.preStep(dt);
+            return true;
+        }
+        PivotRow& r = batch.slot(joint);
+        r.jAcc = joint.row_.jAcc;
+        joint.preStepRow(r, dt);
+        return true;
+    }
+    if (k == &kSolverOf<DistanceJoint>) {
+        auto& joint = static_cast<DistanceJoint&>(*ownerOf(c));
+        if (!joint.warmStarting()) return false;
+        DistanceRow& r = batch.slot(joint);
+        r.jAcc = joint.row_.jAcc;
+        joint.preStepRow(r, dt);
+        if (joint.side_ == 0) {
+            // It exerts nothing in this step: its impulse is cleared, its row given back.
+            joint.row_.jAcc = r.jAcc;
+            batch.dropDistance();
+        }
+        return true;
+    }
+    if (k == &kSolverOf<LineJoint>) {
+        auto& joint = static_cast<LineJoint&>(*ownerOf(c));
+        if (!joint.warmStarting()) return false;
+        if (!joint.active()) {
+            joint.preStep(dt);
+            return true;
+        }
+        LineRow& r = batch.slot(joint);
+        r.jPerp = joint.row_.jPerp;
+        r.jAxis = joint.row_.jAxis;
+        joint.preStepRow(r, dt);
+        return true;
+    }
+    return false;
+}
 
 void Joint::touch() {
     World* w = spaceWorld_ ? spaceWorld_ : world_;
@@ -307,39 +341,36 @@ void PivotJoint::setAnchor2(Vec2 a) {
     wake();
 }
 
-void PivotJoint::preStep(double dt) {
-    cpBody* a = a_ = constraint()->a;
-    cpBody* b = b_ = constraint()->b;
+void PivotJoint::preStep(double dt) { preStepRow(row_, dt); }
+
+// The row is the joint's own, or its row in the world's batch (which starts from the joint's
+// accumulated impulses).
+void PivotJoint::preStepRow(PivotRow& r, double dt) {
+    cpBody* a = r.a = constraint()->a;
+    cpBody* b = r.b = constraint()->b;
     on_ = active();
-    maxJ_ = maxImpulse(dt);
+    r.maxJ = maxImpulse(dt);
     if (!on_) {
-        jAcc_ = {};
+        r.jAcc = {};
         return;
     }
-    r1_ = arm(a, anchor1_);
-    r2_ = arm(b, anchor2_);
-    pointMass(a, b, r1_, r2_, k11_, k12_, k21_, k22_);
-    c_err_ = (vv(b->p) + r2_) - (vv(a->p) + r1_);
-    soft_ = softness(dt);
+    r.r1 = arm(a, anchor1_);
+    r.r2 = arm(b, anchor2_);
+    pointMass(a, b, r.r1, r.r2, r.k11, r.k12, r.k22);
+    const Softness soft = softness(dt);
+    r.bias = ((vv(b->p) + r.r2) - (vv(a->p) + r.r1)) * soft.biasRate;
+    r.massScale = soft.massScale;
+    r.impulseScale = soft.impulseScale;
 }
 
 void PivotJoint::warmStart(double coef) {
-    if (!on_) return;
-    applyPair(a_, b_, r1_, r2_, jAcc_ * coef);
+    if (on_) rows::warmStart(row_, coef);
 }
 
-void PivotJoint::clearImpulse() { jAcc_ = {}; }
+void PivotJoint::clearImpulse() { row_.jAcc = {}; }
 
 void PivotJoint::solve(double) {
-    if (!on_) return;
-    cpBody* a = a_;
-    cpBody* b = b_;
-    Vec2 rhs = relVel(a, b, r1_, r2_) + c_err_ * soft_.biasRate;
-    Vec2 m{k11_ * rhs.x + k12_ * rhs.y, k21_ * rhs.x + k22_ * rhs.y};
-    Vec2 j = -m * soft_.massScale - jAcc_ * soft_.impulseScale;
-    Vec2 old = jAcc_;
-    jAcc_ = clampLength(jAcc_ + j, maxJ_);
-    applyPair(a, b, r1_, r2_, jAcc_ - old);
+    if (on_) rows::solve(row_);
 }
 
 // Distance --------------------------------------------------------------------------
@@ -374,75 +405,60 @@ void DistanceJoint::setJointMax(double v) {
     wake();
 }
 
-void DistanceJoint::preStep(double dt) {
-    cpBody* a = a_ = constraint()->a;
-    cpBody* b = b_ = constraint()->b;
-    maxJ_ = maxImpulse(dt);
+void DistanceJoint::preStep(double dt) { preStepRow(row_, dt); }
+
+// The row is the joint's own, or its row in the world's batch (which starts from the joint's
+// accumulated impulses).
+void DistanceJoint::preStepRow(DistanceRow& r, double dt) {
+    cpBody* a = r.a = constraint()->a;
+    cpBody* b = r.b = constraint()->b;
+    const double maxJ = maxImpulse(dt);
     side_ = 0;
     if (!active()) {
-        jAcc_ = 0.0;
+        r.jAcc = 0.0;
         return;
     }
-    r1_ = arm(a, anchor1_);
-    r2_ = arm(b, anchor2_);
-    Vec2 d = (vv(b->p) + r2_) - (vv(a->p) + r1_);
+    const Vec2 r1 = arm(a, anchor1_);
+    const Vec2 r2 = arm(b, anchor2_);
+    Vec2 d = (vv(b->p) + r2) - (vv(a->p) + r1);
     double dist = d.length();
-    n_ = dist > 1e-9 ? d / dist : Vec2{1.0, 0.0};
+    r.n = dist > 1e-9 ? d / dist : Vec2{1.0, 0.0};
+    double err = 0.0;
     if (max_ - min_ <= 1e-9) {
         side_ = 2;
-        err_ = dist - min_;
+        err = dist - min_;
     } else if (dist < min_) {
         side_ = -1;
-        err_ = dist - min_;
+        err = dist - min_;
     } else if (dist > max_) {
         side_ = 1;
-        err_ = dist - max_;
-    } else {
-        err_ = 0.0;
+        err = dist - max_;
     }
-    if (side_ == 0) jAcc_ = 0.0;
+    if (side_ == 0) r.jAcc = 0.0;
     const Softness soft = softness(dt);
-    gain_ = -soft.massScale * scalarMass(a, b, r1_, r2_, n_);
-    bias_ = soft.biasRate * err_;
-    impulseScale_ = soft.impulseScale;
+    r.gain = -soft.massScale * scalarMass(a, b, r1, r2, r.n);
+    r.bias = soft.biasRate * err;
+    r.impulseScale = soft.impulseScale;
     // What a unit impulse along the line does to each body, and the impulse's bounds.
-    cr1_ = r1_.cross(n_);
-    cr2_ = r2_.cross(n_);
-    pushA_ = n_ * a->m_inv;
-    pushB_ = n_ * b->m_inv;
-    turnA_ = a->i_inv * cr1_;
-    turnB_ = b->i_inv * cr2_;
-    low_ = side_ == -1 ? 0.0 : -maxJ_;
-    high_ = side_ == 1 ? 0.0 : maxJ_;
-}
-
-// An impulse j along the line: -j on the first body, +j on the second.
-inline void DistanceJoint::push(double j) {
-    a_->v.x -= pushA_.x * j;
-    a_->v.y -= pushA_.y * j;
-    a_->w -= turnA_ * j;
-    b_->v.x += pushB_.x * j;
-    b_->v.y += pushB_.y * j;
-    b_->w += turnB_ * j;
+    r.cr1 = r1.cross(r.n);
+    r.cr2 = r2.cross(r.n);
+    r.pushA = r.n * a->m_inv;
+    r.pushB = r.n * b->m_inv;
+    r.turnA = a->i_inv * r.cr1;
+    r.turnB = b->i_inv * r.cr2;
+    r.low = side_ == -1 ? 0.0 : -maxJ;
+    r.high = side_ == 1 ? 0.0 : maxJ;
 }
 
 // An inactive joint has side 0 from its pre-step (nothing changes a joint during the solve).
 void DistanceJoint::warmStart(double coef) {
-    if (side_ == 0) return;
-    push(jAcc_ * coef);
+    if (side_ != 0) rows::warmStart(row_, coef);
 }
 
-void DistanceJoint::clearImpulse() { jAcc_ = 0.0; }
+void DistanceJoint::clearImpulse() { row_.jAcc = 0.0; }
 
-// The speed of separation along the line: (vb - va) . n + wb (r2 x n) - wa (r1 x n).
 void DistanceJoint::solve(double) {
-    if (side_ == 0) return;
-    const cpBody* a = a_;
-    const cpBody* b = b_;
-    const double vn = (b->v.x - a->v.x) * n_.x + (b->v.y - a->v.y) * n_.y + b->w * cr2_ - a->w * cr1_;
-    const double old = jAcc_;
-    jAcc_ = std::clamp(old + (gain_ * (vn + bias_) - impulseScale_ * old), low_, high_);
-    push(jAcc_ - old);
+    if (side_ != 0) rows::solve(row_);
 }
 
 // Line ------------------------------------------------------------------------------
@@ -481,74 +497,61 @@ void LineJoint::setJointMax(double v) {
     wake();
 }
 
-void LineJoint::preStep(double dt) {
-    cpBody* a = a_ = constraint()->a;
-    cpBody* b = b_ = constraint()->b;
-    dt_ = dt;
-    side_ = 0;
+void LineJoint::preStep(double dt) { preStepRow(row_, dt); }
+
+// The row is the joint's own, or its row in the world's batch (which starts from the joint's
+// accumulated impulses).
+void LineJoint::preStepRow(LineRow& r, double dt) {
+    cpBody* a = r.a = constraint()->a;
+    cpBody* b = r.b = constraint()->b;
+    r.side = 0;
     on_ = active();
-    maxJ_ = maxImpulse(dt);
+    r.maxJ = maxImpulse(dt);
     if (!on_) {
-        jPerp_ = jAxis_ = 0.0;
+        r.jPerp = r.jAxis = 0.0;
         return;
     }
     Vec2 r1 = arm(a, anchor1_);
-    r2_ = arm(b, anchor2_);
-    Vec2 d = (vv(b->p) + r2_) - (vv(a->p) + r1);
+    r.r2 = arm(b, anchor2_);
+    Vec2 d = (vv(b->p) + r.r2) - (vv(a->p) + r1);
     Vec2 dir = direction_.normalized();
     if (dir.lengthSquared() == 0.0) dir = {1.0, 0.0};
-    axis_ = vv(cpTransformVect(a->transform, cv(dir)));
-    perp_ = axis_.perp();
-    rA_ = r1 + d;
-    errPerp_ = d.dot(perp_);
-    massPerp_ = scalarMass(a, b, rA_, r2_, perp_);
-    double s = d.dot(axis_);
+    r.axis = vv(cpTransformVect(a->transform, cv(dir)));
+    const Vec2 perp = r.axis.perp();
+    r.rA = r1 + d;
+    const double errPerp = d.dot(perp);
+    const double massPerp = scalarMass(a, b, r.rA, r.r2, perp);
+    double s = d.dot(r.axis);
+    double errAxis = 0.0;
     if (max_ - min_ <= 1e-9) {
-        side_ = 2;
-        errAxis_ = s - min_;
+        r.side = 2;
+        errAxis = s - min_;
     } else if (s < min_) {
-        side_ = -1;
-        errAxis_ = s - min_;
+        r.side = -1;
+        errAxis = s - min_;
     } else if (s > max_) {
-        side_ = 1;
-        errAxis_ = s - max_;
+        r.side = 1;
+        errAxis = s - max_;
     } else {
-        errAxis_ = 0.0;
-        jAxis_ = 0.0;
+        r.jAxis = 0.0;
     }
-    massAxis_ = scalarMass(a, b, rA_, r2_, axis_);
-    soft_ = softness(dt);
+    const double massAxis = scalarMass(a, b, r.rA, r.r2, r.axis);
+    const Softness soft = softness(dt);
+    r.gainPerp = -soft.massScale * massPerp;
+    r.biasPerp = soft.biasRate * errPerp;
+    r.gainAxis = -soft.massScale * massAxis;
+    r.biasAxis = soft.biasRate * errAxis;
+    r.impulseScale = soft.impulseScale;
 }
 
 void LineJoint::warmStart(double coef) {
-    if (!on_) return;
-    applyPair(a_, b_, rA_, r2_, (perp_ * jPerp_ + axis_ * jAxis_) * coef);
+    if (on_) rows::warmStart(row_, coef);
 }
 
-void LineJoint::clearImpulse() { jPerp_ = jAxis_ = 0.0; }
+void LineJoint::clearImpulse() { row_.jPerp = row_.jAxis = 0.0; }
 
 void LineJoint::solve(double) {
-    if (!on_) return;
-    cpBody* a = a_;
-    cpBody* b = b_;
-    const double maxJ = maxJ_;
-    {
-        double vn = relVel(a, b, rA_, r2_).dot(perp_);
-        double lambda = -soft_.massScale * massPerp_ * (vn + soft_.biasRate * errPerp_) - soft_.impulseScale * jPerp_;
-        double old = jPerp_;
-        jPerp_ = std::clamp(old + lambda, -maxJ, maxJ);
-        applyPair(a, b, rA_, r2_, perp_ * (jPerp_ - old));
-    }
-    if (side_ != 0) {
-        double vn = relVel(a, b, rA_, r2_).dot(axis_);
-        double lambda = -soft_.massScale * massAxis_ * (vn + soft_.biasRate * errAxis_) - soft_.impulseScale * jAxis_;
-        double old = jAxis_;
-        double next = old + lambda;
-        if (side_ == -1) next = std::max(0.0, next);
-        if (side_ == 1) next = std::min(0.0, next);
-        jAxis_ = std::clamp(next, -maxJ, maxJ);
-        applyPair(a, b, rA_, r2_, axis_ * (jAxis_ - old));
-    }
+    if (on_) rows::solve(row_);
 }
 
 // Weld ------------------------------------------------------------------------------
@@ -589,7 +592,7 @@ void WeldJoint::preStep(double dt) {
     }
     r1_ = arm(a, anchor1_);
     r2_ = arm(b, anchor2_);
-    pointMass(a, b, r1_, r2_, k11_, k12_, k21_, k22_);
+    pointMass(a, b, r1_, r2_, k11_, k12_, k22_);
     c_err_ = (vv(b->p) + r2_) - (vv(a->p) + r1_);
     double k = a->i_inv + b->i_inv;
     angMass_ = (k > 1e-18 && std::isfinite(k)) ? 1.0 / k : 0.0;
@@ -626,7 +629,7 @@ void WeldJoint::solve(double) {
         b->w += d * b->i_inv;
     }
     Vec2 rhs = relVel(a, b, r1_, r2_) + c_err_ * soft_.biasRate;
-    Vec2 m{k11_ * rhs.x + k12_ * rhs.y, k21_ * rhs.x + k22_ * rhs.y};
+    Vec2 m{k11_ * rhs.x + k12_ * rhs.y, k12_ * rhs.x + k22_ * rhs.y};
     Vec2 j = -m * soft_.massScale - jAcc_ * soft_.impulseScale;
     Vec2 old = jAcc_;
     jAcc_ = clampLength(jAcc_ + j, maxJ);

@@ -15,8 +15,53 @@ namespace engine::physics {
 
 class Body;
 class Compound;
+class JointBatch;
 class World;
 struct JointConstraint;
+
+// What a joint's solver reads and writes on every iteration of a step, worked out by its
+// pre-step (the bodies as of that pre-step). The world copies the rows of the joints it
+// solves into one list per kind, in the solver's order (JointBatch), so that an iteration
+// reads them one after another; a joint's own entry points solve its own row.
+struct PivotRow {
+    cpBody* a = nullptr;
+    cpBody* b = nullptr;
+    Vec2 r1, r2;
+    Vec2 bias;  // the anchors' separation x the bias rate
+    Vec2 jAcc;
+    double k11 = 0, k12 = 0, k22 = 0;  // inverse of the effective-mass tensor (symmetric)
+    double massScale = 1.0, impulseScale = 0.0;
+    double maxJ = 0.0;  // the largest impulse of this step
+};
+
+struct DistanceRow {
+    cpBody* a = nullptr;
+    cpBody* b = nullptr;
+    Vec2 n;
+    // The lever of the line on each body (r x n).
+    double cr1 = 0, cr2 = 0;
+    double jAcc = 0;
+    // The soft constraint's factors of this step, taken together where the solve needs them:
+    // -massScale x effective mass, biasRate x error, and impulseScale.
+    double gain = 0, bias = 0, impulseScale = 0;
+    // The bounds of the accumulated impulse in this step.
+    double low = 0, high = 0;
+    // A unit impulse's change of each body's velocity and spin.
+    Vec2 pushA, pushB;
+    double turnA = 0, turnB = 0;
+};
+
+struct LineRow {
+    cpBody* a = nullptr;
+    cpBody* b = nullptr;
+    Vec2 rA, r2, axis;  // the row across the line is axis.perp()
+    // -massScale x effective mass and biasRate x error, across the line and along it.
+    double gainPerp = 0, biasPerp = 0, gainAxis = 0, biasAxis = 0;
+    double jPerp = 0, jAxis = 0;
+    double impulseScale = 0.0;
+    double maxJ = 0.0;  // the largest impulse of this step
+    int side = 0;       // along the line: 0 free, -1 below min, +1 above max, 2 equality
+};
 
 class Joint : public std::enable_shared_from_this<Joint> {
 public:
@@ -65,6 +110,14 @@ public:
     virtual void clearImpulse() = 0;
     virtual void solve(double dt) = 0;
     virtual double impulseSize() const = 0;
+    // Pre-steps the constraint's joint into a row of the batch (none when the joint exerts
+    // nothing in this step). False, with nothing done, when the batch cannot solve it (not a
+    // joint with rows, or one that is not warm-started): Chipmunk's entry points do then.
+    static bool preStepInto(cpConstraint* c, JointBatch& batch, double dt);
+    // The constraint's kind for the solver's layout: 0 pivot, 1 distance, 2 line, 3 any other
+    // (kSolverKinds in all).
+    static int solverKindOf(const cpConstraint* c);
+    static constexpr int kSolverKinds = 4;
     void sync();
     // A body of this joint leaves its space: the joint leaves it too and waits to return.
     void bodyLeavingSpace();
@@ -132,20 +185,17 @@ public:
     void warmStart(double coef) override;
     void clearImpulse() override;
     void solve(double dt) override;
-    double impulseSize() const override { return jAcc_.length(); }
+    double impulseSize() const override { return row_.jAcc.length(); }
 
     PivotJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2);
     ~PivotJoint() override;
 
 private:
-    // What the solver reads on every iteration, together (the bodies as of this step's pre-step).
-    cpBody* a_ = nullptr;
-    cpBody* b_ = nullptr;
-    Vec2 r1_, r2_, c_err_, jAcc_;
-    double k11_ = 0, k12_ = 0, k21_ = 0, k22_ = 0;  // inverse of the effective-mass tensor
-    Softness soft_;
-    double maxJ_ = 0.0;  // the largest impulse of this step
-    bool on_ = false;    // active in this step
+    friend class Joint;
+    friend class JointBatch;
+    void preStepRow(PivotRow& r, double dt);
+    PivotRow row_;
+    bool on_ = false;  // active in this step
     ConstraintRoom room_;
     Vec2 anchor1_, anchor2_;
 };
@@ -168,29 +218,17 @@ public:
     void warmStart(double coef) override;
     void clearImpulse() override;
     void solve(double dt) override;
-    double impulseSize() const override { return std::abs(jAcc_); }
+    double impulseSize() const override { return std::abs(row_.jAcc); }
 
     DistanceJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, double mn, double mx);
     ~DistanceJoint() override;
 
 private:
-    // What the solver reads on every iteration, together (the bodies as of this step's pre-step).
-    cpBody* a_ = nullptr;
-    cpBody* b_ = nullptr;
-    Vec2 r1_, r2_, n_;
-    double err_ = 0, jAcc_ = 0;
-    // The soft constraint's factors of this step, taken together where the solve needs them:
-    // -massScale x effective mass, biasRate x error, and impulseScale.
-    double gain_ = 0, bias_ = 0, impulseScale_ = 0;
-    // The lever of the line on each body (r x n), a unit impulse's change of each body's
-    // velocity and spin, and the bounds of the accumulated impulse in this step.
-    double cr1_ = 0, cr2_ = 0;
-    Vec2 pushA_, pushB_;
-    double turnA_ = 0, turnB_ = 0;
-    double low_ = 0, high_ = 0;
-    double maxJ_ = 0.0;  // the largest impulse of this step
-    int side_ = 0;       // 0 inactive, -1 below min, +1 above max, 2 equality
-    void push(double j);
+    friend class Joint;
+    friend class JointBatch;
+    void preStepRow(DistanceRow& r, double dt);
+    DistanceRow row_;
+    int side_ = 0;  // 0 inactive, -1 below min, +1 above max, 2 equality
     ConstraintRoom room_;
     Vec2 anchor1_, anchor2_;
     double min_, max_;
@@ -217,22 +255,17 @@ public:
     void warmStart(double coef) override;
     void clearImpulse() override;
     void solve(double dt) override;
-    double impulseSize() const override { return std::abs(jPerp_) + std::abs(jAxis_); }
+    double impulseSize() const override { return std::abs(row_.jPerp) + std::abs(row_.jAxis); }
 
     LineJoint(std::shared_ptr<Body> b1, std::shared_ptr<Body> b2, Vec2 a1, Vec2 a2, Vec2 dir, double mn, double mx);
     ~LineJoint() override;
 
 private:
-    // What the solver reads on every iteration, together (the bodies as of this step's pre-step).
-    cpBody* a_ = nullptr;
-    cpBody* b_ = nullptr;
-    Vec2 rA_, r2_, axis_, perp_;
-    double massPerp_ = 0, massAxis_ = 0, errPerp_ = 0, errAxis_ = 0, jPerp_ = 0, jAxis_ = 0;
-    Softness soft_;
-    double maxJ_ = 0.0;  // the largest impulse of this step
-    int side_ = 0;
+    friend class Joint;
+    friend class JointBatch;
+    void preStepRow(LineRow& r, double dt);
+    LineRow row_;
     bool on_ = false;  // active in this step
-    double dt_ = 0.0;
     ConstraintRoom room_;
     Vec2 anchor1_, anchor2_, direction_;
     double min_, max_;
@@ -263,7 +296,7 @@ private:
     Vec2 anchor1_, anchor2_;
     double phase_;
     Vec2 r1_, r2_, c_err_, jAcc_;
-    double k11_ = 0, k12_ = 0, k21_ = 0, k22_ = 0;
+    double k11_ = 0, k12_ = 0, k22_ = 0;  // inverse of the effective-mass tensor (symmetric)
     double angMass_ = 0, angErr_ = 0, aAcc_ = 0;
     Softness soft_;
     double dt_ = 0.0;

@@ -1371,7 +1371,7 @@ bool movesFreely(const cpBody* b) { return b->sleeping.idleTime != INFINITY && b
 // every row still comes after each earlier row it shares a body with (the results are those
 // of the contacts' order, to the bit), but rows that follow each other seldom share a body,
 // so a row need not wait for the one before it to write the spin it reads.
-void World::solverPreStep(double) {
+void World::solverPreStep(double dt) {
     rollPlans_.clear();
     startWaves();
     std::uint32_t waves = 0;
@@ -1436,6 +1436,15 @@ void World::solverPreStep(double) {
         rollOwners_[at] = {ps, p.side};
     }
     orderJoints();
+    // The joints are pre-stepped here, in the order just laid out, and solved from the batch's
+    // rows: Chipmunk's list is cut to the hook until the solver is done, so that its loops
+    // call the hook alone, which takes the joints in their place after the rolls.
+    cpArray* list = space_->constraints;
+    if (jointRows_ && list->num > 1 && list->arr[0] == &hook_->base) {
+        jointBatch_.gather(reinterpret_cast<cpConstraint* const*>(list->arr + 1), list->num - 1, space_, dt);
+        batchedConstraints_ = list->num;
+        list->num = 1;
+    }
 }
 
 // The wave of a row or joint that touches these (a body's spin, a body): the one after the
@@ -1504,12 +1513,17 @@ void World::orderJoints() {
         const auto* c = static_cast<const cpConstraint*>(list->arr[i]);
         const std::uint32_t wave = solverWave(movesFreely(c->a) ? c->a : nullptr, movesFreely(c->b) ? c->b : nullptr);
         waves = std::max(waves, wave + 1);
-        jointWaves_.push_back(wave);
+        // Within a wave the joints go by kind, so that the solver takes each kind's rows in
+        // runs (JointBatch); any order within a wave gives the same results. The kinds' order
+        // turns round from wave to wave, so that a wave's last kind can go on into the next.
+        const auto kind = static_cast<std::uint32_t>(Joint::solverKindOf(c));
+        jointWaves_.push_back(wave * Joint::kSolverKinds + (wave % 2 == 0 ? kind : Joint::kSolverKinds - 1 - kind));
     }
     if (waves == static_cast<std::uint32_t>(n - 1)) return;  // one after the other: nothing to gain
-    waveStarts_.assign(waves + 1, 0);
+    const std::uint32_t keys = waves * Joint::kSolverKinds;
+    waveStarts_.assign(keys + 1, 0);
     for (std::uint32_t w : jointWaves_) ++waveStarts_[w + 1];
-    for (std::uint32_t w = 0; w < waves; ++w) waveStarts_[w + 1] += waveStarts_[w];
+    for (std::uint32_t w = 0; w < keys; ++w) waveStarts_[w + 1] += waveStarts_[w];
     jointLaidOut_.resize(jointKept_.size());
     for (std::size_t i = 0; i < jointKept_.size(); ++i) jointLaidOut_[waveStarts_[jointWaves_[i]]++] = jointKept_[i];
     jointOrder_.swap(jointKept_);
@@ -1518,6 +1532,11 @@ void World::orderJoints() {
 
 void World::solverDone() {
     cpArray* list = space_->constraints;
+    if (batchedConstraints_ != 0) {
+        list->num = batchedConstraints_;
+        batchedConstraints_ = 0;
+        jointBatch_.finish();
+    }
     if (jointOrder_.empty()) return;
     if (list->num == static_cast<int>(jointOrder_.size()) + 1 && list->arr[0] == &hook_->base)
         std::copy(jointOrder_.begin(), jointOrder_.end(), list->arr + 1);
@@ -1536,6 +1555,7 @@ void World::solverWarmStart(double coef) {
         *r.selfW = selfW + r.selfInv * acc;
         *r.otherW = otherW - r.otherInv * acc;
     }
+    if (batchedConstraints_ != 0) jointBatch_.warmStart(coef);
 }
 
 void World::solverIterate() {
@@ -1548,6 +1568,7 @@ void World::solverIterate() {
         *r.selfW = selfW + r.selfInv * j;
         *r.otherW = otherW - r.otherInv * j;
     }
+    if (batchedConstraints_ != 0) jointBatch_.solve(stepDt_);
 }
 
 // The impulses go back to their pairs for the next step's warm start (no pair ends between

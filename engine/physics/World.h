@@ -93,6 +93,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/JointBatch.h"
 #include "engine/physics/Roster.h"
 #include "engine/physics/Types.h"
 #include "engine/runtime/Subscription.h"
@@ -250,6 +251,10 @@ public:
 
     void step(double dt, int velocityIterations = 10, int positionIterations = 10);
     std::uint64_t stepCount() const { return steps_; }
+    // On (the default), the solver takes the joints' rows from one list per kind (JointBatch);
+    // off, Chipmunk's loop solves the joints one by one. The results are the same to the bit
+    // (the switch is there to compare them).
+    void setJointRows(bool on) { jointRows_ = on; }
     double time() const { return time_; }
 
     // Every body in the world (directly or through a compound), in order of arrival.
@@ -428,8 +433,8 @@ private:
     std::uint32_t solverStamp_ = 0;
     std::vector<SolverSeen> solverSeen_;
     std::vector<std::uint32_t> waveStarts_;
-    // The joints' waves, and Chipmunk's list of constraints in its own order while the solver
-    // takes them by wave (empty otherwise).
+    // The joints' waves (each with its kind: wave x Joint::kSolverKinds + kind), and Chipmunk's
+    // list of constraints in its own order while the solver takes them by wave (empty otherwise).
     std::vector<std::uint32_t> jointWaves_;
     std::vector<void*> jointOrder_;
     // The list in its own order at the last step (after it), its layout by wave (empty: its
@@ -437,6 +442,11 @@ private:
     std::vector<void*> jointKept_;
     std::vector<void*> jointLaidOut_;
     std::uint64_t jointStamp_ = 0;
+    // The joints' rows of this step, and the length of Chipmunk's list while it is cut to the
+    // hook for the solver (0 otherwise).
+    JointBatch jointBatch_;
+    int batchedConstraints_ = 0;
+    bool jointRows_ = true;
     // The solid shapes of kinematic bodies in this step, each with its box as the step
     // began: the swept test reads the boxes of a few of them for every fast shape, from
     // one list rather than from each shape.

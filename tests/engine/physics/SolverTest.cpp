@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -345,5 +347,72 @@ TEST(SolverOrder, AJointGivenAnotherBodyIsLaidOutByItsNewBodies) {
         EXPECT_EQ(same.balls[i]->position().x, changed.balls[i]->position().x) << "ball " << i;
         EXPECT_EQ(same.balls[i]->position().y, changed.balls[i]->position().y) << "ball " << i;
         EXPECT_EQ(same.balls[i]->angularVel(), changed.balls[i]->angularVel()) << "ball " << i;
+    }
+}
+
+// The solver takes the joints' rows from lists of its own; Chipmunk's loop, solving the joints
+// one by one, must give the same results to the bit. Four droplets on a floor with line joints
+// to their centres (stiff and soft), and on the way: one freezes (pivots go out of force and
+// turn stiff), one pivot stops warm starting, one chord goes out of force, a droplet is thrown,
+// a chord with a range and a finite force and a weld join two droplets' balls.
+TEST(SolverOrder, JointRowsMoveBodiesAsChipmunksOwnLoopDoes) {
+    struct Scene {
+        World world{{0, kGameGravity}};
+        std::vector<std::unique_ptr<Droplet>> droplets;
+        std::vector<std::shared_ptr<Joint>> joints;
+        explicit Scene(bool rows) {
+            world.setJointRows(rows);
+            floorAt(world, 0);
+            for (int k = 0; k < 4; ++k) {
+                auto d = std::make_unique<Droplet>(Vec2{k * 90.0, -80.0 - 30 * k});
+                world.add(d->compound);
+                for (int j = 0; j < 12; j += 3) {
+                    auto line = LineJoint::make(d->centre, d->balls[j], d->centre->worldPointToLocal(d->balls[j]->position()), {},
+                                                Droplet::ringOffset(j) / kRing, -16.5, 5.5);
+                    line->setIgnore(true);
+                    line->setStiff(k % 2 == 0);
+                    d->compound->addJoint(line);
+                    joints.push_back(line);
+                }
+                for (auto& p : d->pivots) joints.push_back(p);
+                for (auto& c : d->chords) joints.push_back(c);
+                droplets.push_back(std::move(d));
+            }
+            auto range = DistanceJoint::make(droplets[2]->balls[0], droplets[3]->balls[0], {}, {}, 60, 95);
+            range->setMaxForce(40000);
+            world.add(range);
+            joints.push_back(range);
+            auto weld = WeldJoint::make(droplets[0]->balls[3], droplets[1]->balls[9], {}, {});
+            world.add(weld);
+            joints.push_back(weld);
+        }
+        void step(int i) {
+            if (i == 150) droplets[1]->freeze();
+            if (i == 200) droplets[2]->pivots[3]->setWarmStarting(false);
+            if (i == 250) droplets[0]->centre->applyImpulse({4000, -9000});
+            if (i == 300) droplets[3]->chords[2]->setActive(false);
+            gameStep(world);
+        }
+        std::vector<std::uint64_t> state() const {
+            std::vector<std::uint64_t> out;
+            auto put = [&](double v) { out.push_back(std::bit_cast<std::uint64_t>(v)); };
+            for (auto& d : droplets)
+                for (auto* b : {d->centre.get(), d->balls[0].get(), d->balls[3].get(), d->balls[6].get(), d->balls[9].get()}) {
+                    put(b->position().x);
+                    put(b->position().y);
+                    put(b->velocity().x);
+                    put(b->velocity().y);
+                    put(b->rotation());
+                    put(b->angularVel());
+                }
+            for (auto& j : joints) put(j->impulse());
+            return out;
+        }
+    };
+    Scene rows(true), loop(false);
+    for (int i = 0; i < 500; ++i) {
+        rows.step(i);
+        loop.step(i);
+        ASSERT_EQ(rows.state(), loop.state()) << "step " << i;
     }
 }
