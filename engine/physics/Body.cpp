@@ -469,6 +469,7 @@ void Body::sync() {
         if (s->body_ != this || !s->geometryPending_) continue;
         s->geometryPending_ = false;
         s->applyGeometry();
+        s->staticMemo_.index = nullptr;  // as Shape::solidityChanged
         if (s->inSpace_ && spaceWorld_ && type_ == BodyType::Static) {
             cpSpaceReindexShape(spaceWorld_->space(), s->cp());
             spaceWorld_->staticMoved();

@@ -75,6 +75,8 @@ void Shape::setFluidEnabled(bool on) {
 
 void Shape::solidityChanged() {
     changedAt_ = stateChanged();
+    // The narrow phase's kept starting guesses name this shape's vertices as they were.
+    staticMemo_.index = nullptr;
     if (!body_) return;
     body_->solidSizeStale_ = true;
     if (body_->isKinematic()) kinematicChanged();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/StaticHash.h"
 #include "engine/physics/Types.h"
 
 struct cpShape;
@@ -92,6 +93,8 @@ public:
     // This shape's solidity, geometry, body or place in a space changed: a new stamp, and its
     // body's kept solid size (Body::smallestSolidSize) is stale.
     void solidityChanged();
+    // Internal: what the static index kept of this shape's last query (StaticHash.h).
+    staticindex::StaticMemo& staticMemo() { return staticMemo_; }
 
 protected:
     Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material, std::shared_ptr<InteractionFilter> filter);
@@ -121,6 +124,7 @@ private:
     bool geometryPending_ = false;
     mutable double size_ = -1.0;
     std::uint64_t changedAt_ = 0;
+    staticindex::StaticMemo staticMemo_;
     static inline std::uint64_t stateStamp_ = 1;
     static inline std::uint64_t kinematicStamp_ = 1;
 };

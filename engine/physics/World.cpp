@@ -17,6 +17,7 @@
 #include "engine/physics/Fluid.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Shape.h"
+#include "engine/physics/StaticHash.h"
 #include "engine/physics/StaticIndexRoom.h"
 #include "engine/runtime/Log.h"
 
@@ -215,8 +216,6 @@ constexpr std::size_t kCellsPerShape = 4;
 constexpr std::size_t kCellSample = 256;
 // Up to this many solid kinematic shapes, the swept test looks at each of them itself.
 constexpr std::size_t kKinematicScan = 64;
-
-cpBB shapeBB(void* shape) { return cpShapeGetBB(static_cast<cpShape*>(shape)); }
 
 void setStaticBounds(double (&out)[4], cpBB bb) {
     out[0] = bb.l;
@@ -1012,8 +1011,7 @@ void World::flushStaticShapes() {
             covered += (std::floor(sizes[i][0] / cell) + 2.0) * (std::floor(sizes[i][1] / cell) + 2.0);
         covered *= static_cast<double>(count) / static_cast<double>(sampled);
         const double buckets = std::max(static_cast<double>(count * kCellsPerShape + 1000), 2.0 * covered);
-        cpSpaceHashResize(reinterpret_cast<cpSpaceHash*>(space_->staticShapes), cell,
-                          static_cast<int>(std::min(buckets, static_cast<double>(1u << 26))));
+        staticindex::resizeMemoHash(space_, cell, static_cast<int>(std::min(buckets, static_cast<double>(1u << 26))));
         // Chipmunk's resize empties the cells: the shapes already in the hash (earlier static
         // shapes, those of sleeping bodies) are put back into the new ones.
         cpSpatialIndexReindex(space_->staticShapes);
@@ -1039,20 +1037,10 @@ void World::makeStaticRoom() {
 }
 
 // Static shapes (and, as Chipmunk does it, the shapes of sleeping bodies) move from the tree
-// into a spatial hash, which is sized for them by the caller.
+// into a spatial hash, which is sized for them by the caller; the hash keeps what the moving
+// shapes' queries found while they stay where they were (StaticHash.h).
 void World::useStaticHash() {
-    cpSpatialIndex* tree = space_->staticShapes;
-    cpSpatialIndex* hash = cpSpaceHashNew(kMaxCell, 1009, shapeBB, nullptr);
-    cpSpatialIndexEach(
-        tree,
-        [](void* obj, void* index) {
-            cpSpatialIndexInsert(static_cast<cpSpatialIndex*>(index), obj, static_cast<cpShape*>(obj)->hashid);
-        },
-        hash);
-    cpSpatialIndexFree(tree);
-    space_->staticShapes = hash;
-    space_->dynamicShapes->staticIndex = hash;
-    hash->dynamicIndex = space_->dynamicShapes;
+    staticindex::useMemoHash(space_, kMaxCell, 1009);
     staticHash_ = true;
     staticRoom_ = 0;  // the room was the tree's
 }
