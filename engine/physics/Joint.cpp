@@ -116,44 +116,29 @@ int Joint::solverKindOf(const cpConstraint* c) {
     return 3;
 }
 
+// A pivot or line joint exerts something whenever it is active.
+template <class J>
+bool Joint::preStepActive(J& joint, JointBatch& batch, double dt) {
+    if (!joint.warmStarting()) return false;
+    if (!joint.active()) joint.preStep(dt);
+    else joint.preStepRow(batch.slot(joint), dt);
+    return true;
+}
+
 bool Joint::preStepInto(cpConstraint* c, JointBatch& batch, double dt) {
     const cpConstraintClass* k = c->klass;
-    if (k == &kSolverOf<PivotJoint>) {
-        auto& joint = static_cast<PivotJoint&>(*ownerOf(c));
-        if (!joint.warmStarting()) return false;
-        if (!joint.active()) {
-            joint.preStep(dt);
-            return true;
-        }
-        PivotRow& r = batch.slot(joint);
-        r.jAcc = joint.row_.jAcc;
-        joint.preStepRow(r, dt);
-        return true;
-    }
+    if (k == &kSolverOf<PivotJoint>) return preStepActive(static_cast<PivotJoint&>(*ownerOf(c)), batch, dt);
+    if (k == &kSolverOf<LineJoint>) return preStepActive(static_cast<LineJoint&>(*ownerOf(c)), batch, dt);
     if (k == &kSolverOf<DistanceJoint>) {
         auto& joint = static_cast<DistanceJoint&>(*ownerOf(c));
         if (!joint.warmStarting()) return false;
         DistanceRow& r = batch.slot(joint);
-        r.jAcc = joint.row_.jAcc;
         joint.preStepRow(r, dt);
         if (joint.side_ == 0) {
             // It exerts nothing in this step: its impulse is cleared, its row given back.
             joint.row_.jAcc = r.jAcc;
             batch.dropDistance();
         }
-        return true;
-    }
-    if (k == &kSolverOf<LineJoint>) {
-        auto& joint = static_cast<LineJoint&>(*ownerOf(c));
-        if (!joint.warmStarting()) return false;
-        if (!joint.active()) {
-            joint.preStep(dt);
-            return true;
-        }
-        LineRow& r = batch.slot(joint);
-        r.jPerp = joint.row_.jPerp;
-        r.jAxis = joint.row_.jAxis;
-        joint.preStepRow(r, dt);
         return true;
     }
     return false;

@@ -154,6 +154,8 @@ protected:
 private:
     friend class World;
     friend class Compound;
+    template <class J>
+    static bool preStepActive(J& joint, JointBatch& batch, double dt);
     void touch();
 
     bool active_ = true;

@@ -5,7 +5,7 @@
 
 namespace engine::physics {
 
-void JointBatch::gather(cpConstraint* const* constraints, int count, cpSpace* space, double dt) {
+void JointBatch::clear() {
     runs_.clear();
     pivots_.clear();
     distances_.clear();
@@ -14,6 +14,10 @@ void JointBatch::gather(cpConstraint* const* constraints, int count, cpSpace* sp
     distanceJoints_.clear();
     lineJoints_.clear();
     constraints_.clear();
+}
+
+void JointBatch::gather(cpConstraint* const* constraints, int count, cpSpace* space, double dt) {
+    clear();
     for (int i = 0; i < count; ++i) {
         cpConstraint* c = constraints[i];
         if (cpConstraintPreSolveFunc preSolve = c->preSolve) preSolve(c, space);
@@ -80,14 +84,7 @@ void JointBatch::finish() {
         lineJoints_[i]->row_.jPerp = lines_[i].jPerp;
         lineJoints_[i]->row_.jAxis = lines_[i].jAxis;
     }
-    runs_.clear();
-    pivots_.clear();
-    distances_.clear();
-    lines_.clear();
-    pivotJoints_.clear();
-    distanceJoints_.clear();
-    lineJoints_.clear();
-    constraints_.clear();
+    clear();
 }
 
 }  // namespace engine::physics

@@ -24,21 +24,22 @@ public:
     // The accumulated impulses go back to their joints, and the batch is empty again.
     void finish();
 
-    // A new row for the joint at the end of the order, for its pre-step to fill.
+    // A new row for the joint at the end of the order, a copy of its own (so that it carries
+    // the accumulated impulses), for its pre-step to fill.
     PivotRow& slot(PivotJoint& joint) {
         pivotJoints_.push_back(&joint);
         extend(Kind::Pivot, pivotJoints_.size());
-        return pivots_.emplace_back();
+        return pivots_.emplace_back(joint.row_);
     }
     DistanceRow& slot(DistanceJoint& joint) {
         distanceJoints_.push_back(&joint);
         extend(Kind::Distance, distanceJoints_.size());
-        return distances_.emplace_back();
+        return distances_.emplace_back(joint.row_);
     }
     LineRow& slot(LineJoint& joint) {
         lineJoints_.push_back(&joint);
         extend(Kind::Line, lineJoints_.size());
-        return lines_.emplace_back();
+        return lines_.emplace_back(joint.row_);
     }
     // Gives back the last distance row (of a joint that exerts nothing in this step).
     void dropDistance() {
@@ -61,6 +62,8 @@ private:
         if (!runs_.empty() && runs_.back().kind == kind) runs_.back().end = end;
         else runs_.push_back({kind, end - 1, end});
     }
+
+    void clear();
 
     std::vector<Run> runs_;
     std::vector<PivotRow> pivots_;
