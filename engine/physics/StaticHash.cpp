@@ -248,6 +248,10 @@ void resizeMemoHash(cpSpace* space, double cell, int buckets) {
     m->cell = cell;
 }
 
+void reserveMoving(cpSpace* space, std::size_t count) {
+    if (MemoHash* m = memoOf(space)) m->moving.reserve(count);
+}
+
 void setMemos(cpSpace* space, bool on, bool warm) {
     if (MemoHash* m = memoOf(space)) {
         m->memos = on;

@@ -46,6 +46,9 @@ void useMemoHash(cpSpace* space, double cell, int buckets);
 // Resizes the static index of `space` when it is such a hash (its cells are empty then, as
 // with Chipmunk's resize: reindex it next).
 void resizeMemoHash(cpSpace* space, double cell, int buckets);
+// Gives the collision pass of `space`'s memo hash room for `count` moving shapes, so that the
+// pass, which runs inside Chipmunk's step, never grows its list there. Not from inside a step.
+void reserveMoving(cpSpace* space, std::size_t count);
 // Whether the static index of `space` keeps memos for the collision pass and hands their pairs
 // their warm starts (both on by default): with memos off, every query goes to the hash, as it
 // would without the wrapper. For tests and measurements.

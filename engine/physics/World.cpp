@@ -1027,12 +1027,14 @@ void World::flushStaticShapes() {
 }
 
 // Every moving shape may come to rest in the static index: it gets room for them all before
-// they do, so that a body falling asleep for the first time allocates nothing in the step.
+// they do, so that a body falling asleep for the first time allocates nothing in the step
+// (and the static hash's collision pass gets room to list them all).
 void World::makeStaticRoom() {
     const auto mayRest =
         static_cast<std::size_t>(cpSpatialIndexCount(space_->staticShapes) + cpSpatialIndexCount(space_->dynamicShapes));
     if (mayRest <= staticRoom_) return;
     staticindex::makeRoom(space_, mayRest);
+    staticindex::reserveMoving(space_, mayRest);
     staticRoom_ = mayRest;
 }
 
