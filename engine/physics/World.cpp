@@ -214,8 +214,10 @@ constexpr std::size_t kTreeStaticShapes = 256;
 constexpr double kMaxCell = 128.0;
 constexpr std::size_t kCellsPerShape = 4;
 constexpr std::size_t kCellSample = 256;
-// Up to this many solid kinematic shapes, the swept test looks at each of them itself.
+// Up to this many solid kinematic shapes, the swept test looks at each of them itself; with
+// more than kKinematicSorted, at those its list sorted by left edge puts within reach.
 constexpr std::size_t kKinematicScan = 64;
+constexpr std::size_t kKinematicSorted = 16;
 
 void setStaticBounds(double (&out)[4], cpBB bb) {
     out[0] = bb.l;
@@ -741,6 +743,10 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
             if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
             CP_BODY_FOREACH_SHAPE(b, shape) if (!shape->sensor) kinematicSolids_.push_back({0, 0, 0, 0, shape});
         }
+        kinematicByLeft_.clear();
+        if (kinematicSolids_.size() > kKinematicSorted && kinematicSolids_.size() <= kKinematicScan)
+            for (std::size_t i = 0; i < kinematicSolids_.size(); ++i)
+                kinematicByLeft_.push_back({0, 0, 0, 0, static_cast<std::uint32_t>(i)});
     }
     // Their boxes move with them; within the step they change only after every body's move,
     // when the swept test is over.
@@ -751,6 +757,7 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
         k.r = bb.r;
         k.t = bb.t;
     }
+    sortKinematicSolids();
     cpSpaceStep(space_, dt);
     noteSleepers();
     keepRollImpulses();
@@ -1266,6 +1273,51 @@ cpCollisionID kinematicCandidate(void*, void* candidate, cpCollisionID id, void*
 }
 }  // namespace
 
+// The boxes copied into the list sorted again by left edge (they move a little each step,
+// so the last step's order is nearly right). A box that is not finite cannot be sorted:
+// that step, every fast shape looks at the whole list.
+void World::sortKinematicSolids() {
+    if (kinematicByLeft_.empty()) return;
+    bool finite = true;
+    double widest = 0.0;
+    for (KinematicEdge& e : kinematicByLeft_) {
+        const KinematicSolid& k = kinematicSolids_[e.index];
+        e.l = k.l;
+        e.b = k.b;
+        e.r = k.r;
+        e.t = k.t;
+        finite = finite && std::isfinite(k.l) && std::isfinite(k.r);
+        widest = std::max(widest, k.r - k.l);
+    }
+    kinematicWidest_ = finite ? widest : std::numeric_limits<double>::infinity();
+    if (!finite) return;
+    for (std::size_t i = 1; i < kinematicByLeft_.size(); ++i)
+        for (std::size_t j = i; j > 0 && kinematicByLeft_[j].l < kinematicByLeft_[j - 1].l; --j)
+            std::swap(kinematicByLeft_[j], kinematicByLeft_[j - 1]);
+}
+
+// The kinematic shapes whose boxes meet `box`, handed to the swept test in the list's own
+// order, as the scan of the whole list hands them.
+void World::sweepKinematics(cpBB box, void* hit) const {
+    std::uint32_t found[kKinematicScan];
+    std::size_t count = 0;
+    auto consider = [&](const KinematicEdge& e) {
+        if (cpBBIntersects(box, cpBBNew(e.l, e.b, e.r, e.t))) found[count++] = e.index;
+    };
+    if (!std::isfinite(kinematicWidest_)) {
+        for (const KinematicEdge& e : kinematicByLeft_) consider(e);
+    } else {
+        // A box meeting `box` has its left edge no further left than the widest width (and
+        // a unit, for rounding) before `box`'s, and no further right than `box`'s right edge.
+        const double from = box.l - kinematicWidest_ - 1.0;
+        auto e = std::lower_bound(kinematicByLeft_.begin(), kinematicByLeft_.end(), from,
+                                  [](const KinematicEdge& k, double x) { return k.l < x; });
+        for (; e != kinematicByLeft_.end() && e->l <= box.r; ++e) consider(*e);
+    }
+    std::sort(found, found + count);
+    for (std::size_t i = 0; i < count; ++i) sweepCandidate(nullptr, kinematicSolids_[found[i]].shape, hit);
+}
+
 void World::sweep(Body& body, Vec2 before) {
     cpBody* cb = body.cp();
     if (body.world() != this || body.shapes().empty() || cpBodyGetType(cb) != CP_BODY_TYPE_DYNAMIC) return;
@@ -1293,7 +1345,9 @@ void World::sweep(Body& body, Vec2 before) {
         cpSpatialIndexSegmentQuery(space_->staticShapes, nullptr, cv(c0), cv(reachEnd), 1.0, sweepCandidate, &hit);
         // Kinematic shapes whose boxes meet the move's: a few are looked at one by one, which
         // costs less than a walk of the moving shapes' index; many are found through it.
-        if (kinematicSolids_.size() <= kKinematicScan) {
+        if (!kinematicByLeft_.empty()) {
+            sweepKinematics(box, &hit);
+        } else if (kinematicSolids_.size() <= kKinematicScan) {
             for (const KinematicSolid& k : kinematicSolids_)
                 if (cpBBIntersects(box, cpBBNew(k.l, k.b, k.r, k.t))) sweepCandidate(nullptr, k.shape, &hit);
         } else {

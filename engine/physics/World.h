@@ -456,6 +456,17 @@ private:
     };
     std::vector<KinematicSolid> kinematicSolids_;
     std::uint64_t sweepKinematicStamp_ = 0;  // the Shape::kinematicStamp they were found at
+    // When there are more than a few of them, the same boxes sorted by their left edges with
+    // each one's place in the list, and the widest box's width: a fast shape looks only at
+    // those whose left edges lie within reach of its move (empty: it looks at every one).
+    struct KinematicEdge {
+        double l, b, r, t;
+        std::uint32_t index;
+    };
+    std::vector<KinematicEdge> kinematicByLeft_;
+    double kinematicWidest_ = 0.0;
+    void sortKinematicSolids();
+    void sweepKinematics(cpBB box, void* hit) const;
     std::vector<std::unique_ptr<PairState>> pairPool_;
     std::vector<PairState*> freePairs_;
 };

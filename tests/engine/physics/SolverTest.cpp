@@ -162,26 +162,39 @@ TEST(ContinuousCollision, SweptByTheShapesItHasNow) {
 }
 
 // A fast ball is swept against a thin kinematic slab whether the world has few kinematic
-// shapes (looked at one by one) or many (found through the index of moving shapes).
+// shapes (looked at one by one), some dozens (looked up by their left edges, among posts
+// whose left edges lie between the wide slab's and the ball, still or moving past each
+// other and the slab, so that their order changes from step to step) or many (found through
+// the index of moving shapes).
 TEST(ContinuousCollision, KinematicSlabStopsAFastBallAmongFewOrManyKinematicShapes) {
-    for (int others : {0, 100}) {
+    struct Case {
+        int others;
+        double ballX;
+        double speed;  // of the slab and, in turn either way, of the posts
+    };
+    for (Case c : {Case{0, 0, 0}, Case{30, 0, 0}, Case{30, 190, 0}, Case{30, 150, 300}, Case{30, -190, -300}, Case{100, 0, 0}}) {
         World world({0, 0});
         auto slab = Body::make(BodyType::Kinematic);
         slab->addShape(Polygon::rect(-200, 0, 400, 1, floorMaterial(), floorFilter()));
+        slab->setVelocity({c.speed / 4, 0});
         world.add(slab);
-        for (int i = 0; i < others; ++i) {
-            auto post = Body::make(BodyType::Kinematic, {1000.0 + 30.0 * i, 500});
+        std::vector<std::shared_ptr<Body>> posts;
+        for (int i = 0; i < c.others; ++i) {
+            const bool near = c.others < 64;
+            auto post = Body::make(BodyType::Kinematic, {near ? -300.0 + 30.0 * i : 1000.0 + 30.0 * i, 500});
             post->addShape(Polygon::box(10, 10));
+            post->setVelocity({i % 2 ? c.speed : -c.speed, 0});
             world.add(post);
+            posts.push_back(post);
         }
-        auto ball = Body::make(BodyType::Dynamic, {0, -102.5});
+        auto ball = Body::make(BodyType::Dynamic, {c.ballX, -102.5});
         ball->addShape(Circle::make(2));
         world.add(ball);
         for (int i = 0; i < 40; ++i) {
             ball->setVelocity({0, 10.0 / kStep});
             gameStep(world);
         }
-        EXPECT_LT(ball->position().y, 0.0) << others << " other kinematic shapes";
+        EXPECT_LT(ball->position().y, 0.0) << c.others << " other kinematic shapes, ball at " << c.ballX << ", speed " << c.speed;
     }
 }
 
