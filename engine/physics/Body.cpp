@@ -436,6 +436,7 @@ void Body::sync() {
     if (typePending_) {
         typePending_ = false;
         cpBodySetType(body_, toCp(type_));
+        Joint::layoutChanged();  // the solver's layout counts dynamic bodies only
         // Chipmunk moves the shapes of a body in its space into the static index with it.
         if (type_ == BodyType::Static && spaceWorld_ && body_->space) {
             std::size_t moved = 0;

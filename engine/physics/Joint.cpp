@@ -241,7 +241,7 @@ void Joint::sync() {
         c->b = body2_ ? body2_->cp() : nullptr;
         // The world's solver keeps the joints' layout by their bodies while nothing changes
         // (World::orderJoints); coming back to Chipmunk's list may leave the list as it was.
-        Shape::stateChanged();
+        layoutChanged();
     }
     if (target && !spaceWorld_) {
         if (target->locked()) {
@@ -252,6 +252,8 @@ void Joint::sync() {
         } else {
             cpSpaceAddConstraint(target->space(), c);
             spaceWorld_ = target;
+            // A new joint may take the place in the list and the address of one that left.
+            layoutChanged();
         }
     }
 }

@@ -118,6 +118,11 @@ public:
     // (kSolverKinds in all).
     static int solverKindOf(const cpConstraint* c);
     static constexpr int kSolverKinds = 4;
+    // Internal: renewed whenever a joint enters a space or is given other bodies, or a body's
+    // type changes in Chipmunk: what the solver's layout of the joints is found from besides
+    // Chipmunk's list (World::orderJoints). Nothing else of a shape or body changes it.
+    static std::uint64_t layoutStamp() { return layoutStamp_; }
+    static void layoutChanged() { ++layoutStamp_; }
     void sync();
     // A body of this joint leaves its space: the joint leaves it too and waits to return.
     void bodyLeavingSpace();
@@ -169,6 +174,7 @@ private:
     World* spaceWorld_ = nullptr;
     Compound* compound_ = nullptr;
     bool bodiesPending_ = false;
+    static inline std::uint64_t layoutStamp_ = 1;
     // The coefficients last worked out and the step's time they are for (0: none).
     mutable double softDt_ = 0.0;
     mutable Softness softKept_;

@@ -1539,15 +1539,15 @@ void World::orderJoints() {
     const int n = list->num;
     if (n < 3 || list->arr[0] != &hook_->base) return;
     // The same constraints in the same order as at the last step, and no body's type and no
-    // joint's bodies changed since (Shape::stateStamp): the same waves.
-    if (jointStamp_ == Shape::stateStamp() && jointKept_.size() == static_cast<std::size_t>(n - 1) &&
+    // joint's bodies changed since (Joint::layoutStamp): the same waves.
+    if (jointStamp_ == Joint::layoutStamp() && jointKept_.size() == static_cast<std::size_t>(n - 1) &&
         std::equal(jointKept_.begin(), jointKept_.end(), list->arr + 1)) {
         if (jointLaidOut_.empty()) return;
         jointOrder_.swap(jointKept_);
         std::copy(jointLaidOut_.begin(), jointLaidOut_.end(), list->arr + 1);
         return;
     }
-    jointStamp_ = Shape::stateStamp();
+    jointStamp_ = Joint::layoutStamp();
     jointKept_.assign(list->arr + 1, list->arr + n);
     jointLaidOut_.clear();
     startWaves();

@@ -438,7 +438,7 @@ private:
     std::vector<std::uint32_t> jointWaves_;
     std::vector<void*> jointOrder_;
     // The list in its own order at the last step (after it), its layout by wave (empty: its
-    // own order) and the Shape::stateStamp the waves were found at.
+    // own order) and the Joint::layoutStamp the waves were found at.
     std::vector<void*> jointKept_;
     std::vector<void*> jointLaidOut_;
     std::uint64_t jointStamp_ = 0;

@@ -315,51 +315,77 @@ TEST(SolverOrder, ChipmunksConstraintListKeepsItsOrderBetweenSteps) {
 }
 
 // The joints' layout is kept from step to step while the list of constraints stays, and must
-// follow a joint given another body: leaving the list and coming back at its end may leave the
-// list as it was. Two equal worlds: a chain of balls and, far from it, a pair of balls on a
-// joint; the chain's last joint moves from its first two balls to its first and last. In one of
-// the worlds the far joint also leaves and comes back, which changes the list (so that world
-// lays its joints out afresh) but not the order of any two joints that share a body: the
-// chains move the same to the bit.
-TEST(SolverOrder, AJointGivenAnotherBodyIsLaidOutByItsNewBodies) {
+// follow what it was found from besides the list: leaving the list and coming back at its end
+// may leave the list as it was. Two equal worlds: a chain of balls and, far from it, a pair of
+// balls on a joint. In both, one change is made after 10 steps; in one of them the far joint
+// also leaves and comes back, which changes the list (so that world lays its joints out afresh)
+// but not the order of any two joints that share a body: the chains move the same to the bit.
+TEST(SolverOrder, TheJointsLayoutFollowsTheirBodiesAndTypes) {
     struct Chain {
         World world{{0, kGameGravity}};
         std::vector<std::shared_ptr<Body>> balls;
         std::vector<std::shared_ptr<PivotJoint>> joints;
         std::shared_ptr<PivotJoint> far;
-        Chain() {
+        explicit Chain(int staticBall) {
             floorAt(world, 0);
-            auto ball = [&](double x, double y) {
-                auto b = Body::make(BodyType::Dynamic, {x, y});
+            auto ball = [&](double x, double y, BodyType type) {
+                auto b = Body::make(type, {x, y});
                 b->addShape(Circle::make(kBallRadius, {}, waterMaterial(), waterBalls()));
                 world.add(b);
                 return b;
             };
-            for (int i = 0; i < 6; ++i) balls.push_back(ball(14.0 * i, -kBallRadius - 10.0 * (i % 2)));
+            for (int i = 0; i < 6; ++i)
+                balls.push_back(
+                    ball(14.0 * i, -kBallRadius - 10.0 * (i % 2), i == staticBall ? BodyType::Static : BodyType::Dynamic));
             for (int i = 0; i + 1 < 6; ++i) joints.push_back(PivotJoint::make(balls[i], balls[i + 1], {7, 0}, {-7, 0}));
-            far = PivotJoint::make(ball(1000, -kBallRadius), ball(1014, -kBallRadius), {7, 0}, {-7, 0});
+            far = PivotJoint::make(ball(1000, -kBallRadius, BodyType::Dynamic), ball(1014, -kBallRadius, BodyType::Dynamic),
+                                   {7, 0}, {-7, 0});
             joints.push_back(far);
             joints.push_back(PivotJoint::make(balls[0], balls[1], {0, 3}, {0, 3}));
             for (auto& j : joints) world.add(j);
         }
     };
-    Chain same, changed;
-    for (int i = 0; i < 10; ++i) {
-        gameStep(same.world);
-        gameStep(changed.world);
-    }
-    same.joints.back()->setBody2(same.balls[5]);
-    changed.joints.back()->setBody2(changed.balls[5]);
-    changed.far->setWorld(nullptr);
-    changed.world.add(changed.far);
-    for (int i = 0; i < 20; ++i) {
-        gameStep(same.world);
-        gameStep(changed.world);
-    }
-    for (std::size_t i = 0; i < same.balls.size(); ++i) {
-        EXPECT_EQ(same.balls[i]->position().x, changed.balls[i]->position().x) << "ball " << i;
-        EXPECT_EQ(same.balls[i]->position().y, changed.balls[i]->position().y) << "ball " << i;
-        EXPECT_EQ(same.balls[i]->angularVel(), changed.balls[i]->angularVel()) << "ball " << i;
+    struct Case {
+        const char* name;
+        int staticBall;  // -1: none
+        void (*change)(Chain&);
+    };
+    const Case cases[] = {
+        // The last joint moves from the first two balls to the first and the last.
+        {"a joint given another body", -1, [](Chain& c) { c.joints.back()->setBody2(c.balls[5]); }},
+        // The same through a new joint in the old one's place (and, from the heap, mostly at
+        // its address).
+        {"a joint replaced by one on other bodies", -1,
+         [](Chain& c) {
+             c.joints.back()->setWorld(nullptr);
+             c.joints.back().reset();
+             c.joints.back() = PivotJoint::make(c.balls[0], c.balls[5], {0, 3}, {0, 3});
+             c.world.add(c.joints.back());
+         }},
+        // A static link of the chain turns dynamic: the joints on either side of it, in
+        // different waves while it did not count, must now follow each other.
+        {"a static ball made dynamic", 3, [](Chain& c) { c.balls[3]->setType(BodyType::Dynamic); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chain same(k.staticBall), changed(k.staticBall);
+        for (int i = 0; i < 10; ++i) {
+            gameStep(same.world);
+            gameStep(changed.world);
+        }
+        k.change(same);
+        k.change(changed);
+        changed.far->setWorld(nullptr);
+        changed.world.add(changed.far);
+        for (int i = 0; i < 20; ++i) {
+            gameStep(same.world);
+            gameStep(changed.world);
+        }
+        for (std::size_t i = 0; i < same.balls.size(); ++i) {
+            EXPECT_EQ(same.balls[i]->position().x, changed.balls[i]->position().x) << "ball " << i;
+            EXPECT_EQ(same.balls[i]->position().y, changed.balls[i]->position().y) << "ball " << i;
+            EXPECT_EQ(same.balls[i]->angularVel(), changed.balls[i]->angularVel()) << "ball " << i;
+        }
     }
 }
 
