@@ -1,6 +1,7 @@
 #include "engine/physics/Body.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 
@@ -27,12 +28,63 @@ cpBodyType toCp(BodyType t) {
     return CP_BODY_TYPE_DYNAMIC;
 }
 
+// Chipmunk's position and velocity passes walk its list of awake bodies, whose order follows
+// the bodies' falling asleep and waking rather than their place in memory, so on a large level
+// each update would wait for its body's cache lines. Each update asks for the lines of the body
+// kReadAhead places on in the list, and for the layer's body of the one half as far (whose
+// Chipmunk body has come by then), so that they arrive while the bodies between are updated.
+// `cursor` is the pass's place in the list (World::BodyPasses), -1 once the calls have left
+// the list's order (nothing is read ahead then). Reading ahead changes no value.
+constexpr int kReadAhead = 8;
+
+// The bytes of a Chipmunk body that a pass reads: from its start to `upTo`, and the line of
+// its sleeping state (read by the velocity update) when `sleepLine` is set.
+template <std::size_t upTo, bool sleepLine, class LayerBodyNeeded>
+inline void readAhead(const cpBody* cpb, int& cursor, LayerBodyNeeded layerBodyNeeded) {
+    const int i = cursor;
+    if (i < 0) return;
+    const cpArray* bodies = cpb->space->dynamicBodies;
+    if (i >= bodies->num || bodies->arr[i] != cpb) {
+        cursor = -1;
+        return;
+    }
+    cursor = i + 1;
+    if (i + kReadAhead < bodies->num) {
+        const char* ahead = static_cast<const char*>(bodies->arr[i + kReadAhead]);
+        for (std::size_t at = 0; at < upTo; at += 64) __builtin_prefetch(ahead + at);
+        __builtin_prefetch(ahead + upTo - 1);
+        if constexpr (sleepLine) __builtin_prefetch(ahead + offsetof(cpBody, sleeping.idleTime));
+    }
+    if (i + kReadAhead / 2 < bodies->num) {
+        const auto* half = static_cast<const cpBody*>(bodies->arr[i + kReadAhead / 2]);
+        if (half->userData && layerBodyNeeded(half)) static_cast<const Body*>(half->userData)->readAhead();
+    }
+}
+
+World::BodyPasses& passesOf(const cpBody* cpb) { return static_cast<World*>(cpb->space->userData)->bodyPasses; }
+
+void velocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt);
+
+// The velocity pass reads the mass and moment, the velocities, force and torque; the position
+// pass everything up to the body's space.
+void readAheadOfVelocity(const cpBody* cpb) {
+    readAhead<offsetof(cpBody, t) + sizeof(cpFloat), true>(cpb, passesOf(cpb).velocity,
+                                                           [](const cpBody* b) { return b->velocity_func == velocityFunc; });
+}
+
+// Chipmunk's own integration, for a body whose velocity needs nothing of the layer's body.
+void plainVelocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt) {
+    if (cpb->space) readAheadOfVelocity(cpb);
+    cpBodyUpdateVelocity(cpb, gravity, damping, dt);
+}
+
 // Gravity acts on the gravitational mass; the persistent and fluid forces are added here
 // because Chipmunk clears its own force after every step.
 // Integrates the velocity with the body's forces (its own and the fluids') and its share of
 // gravity. A body with none of these goes back to Chipmunk's own integration, which gives
 // the same velocities without reading the body; setting one of them brings this back.
 void velocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt) {
+    if (cpb->space) readAheadOfVelocity(cpb);
     auto* body = static_cast<Body*>(cpBodyGetUserData(cpb));
     Vec2 f;
     double t = 0.0;
@@ -40,12 +92,15 @@ void velocityFunc(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt) {
     cpb->f = cv(f);
     cpb->t = t;
     cpBodyUpdateVelocity(cpb, cpvmult(gravity, body->gravityScale()), damping, dt);
-    if (!body->ownVelocityNeeded()) cpBodySetVelocityUpdateFunc(cpb, cpBodyUpdateVelocity);
+    if (!body->ownVelocityNeeded()) cpBodySetVelocityUpdateFunc(cpb, plainVelocityFunc);
 }
 
 // Integrates the position, then lets the world hold back a fast body that would pass
 // through a static or kinematic shape in this step.
 void positionFunc(cpBody* cpb, cpFloat dt) {
+    if (cpb->space)
+        readAhead<offsetof(cpBody, space) + sizeof(cpSpace*), false>(cpb, passesOf(cpb).position,
+                                                                     [](const cpBody*) { return true; });
     cpVect before = cpb->p;
     cpBodyUpdatePosition(cpb, dt);
     if (!cpb->space) return;
@@ -262,6 +317,14 @@ double Body::smallestSolidSize() const {
     solidSize_ = smallest;
     solidSizeStale_ = false;
     return smallest;
+}
+
+void Body::readAhead() const {
+    // What the position step reads (the swept test's threshold) and what the own velocity
+    // step reads (the forces, the masses).
+    __builtin_prefetch(&solidSize_);
+    __builtin_prefetch(&force_);
+    __builtin_prefetch(&gravMassSet_);
 }
 
 bool Body::isSleeping() const { return cpBodyIsSleeping(body_) != cpFalse; }

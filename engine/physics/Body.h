@@ -118,6 +118,8 @@ public:
     }
     double gravityScale() const;
     void takeForces(Vec2& force, double& torque);
+    // Asks for the cache lines that the step's position and velocity updates read.
+    void readAhead() const;
     // The size (Shape::size) of the smallest solid shape in the space, infinity with none;
     // kept until one of its shapes' solidity, geometry or place in a space changes, or a
     // shape joins or leaves it.

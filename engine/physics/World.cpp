@@ -758,6 +758,7 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
         k.t = bb.t;
     }
     sortKinematicSolids();
+    bodyPasses = {};
     cpSpaceStep(space_, dt);
     noteSleepers();
     keepRollImpulses();

@@ -318,6 +318,14 @@ public:
     void sweep(Body& body, Vec2 before);
     // Continuous collision: a shape's core is this share of its size (Shape::size).
     static constexpr double kSweepCoreShare = 0.5;
+    // Where Chipmunk's position and velocity passes over the awake bodies are in its list
+    // during a step, so that each body's update can read the bodies after it ahead (Body.cpp);
+    // -1 once a pass has left the list's order.
+    struct BodyPasses {
+        int position = 0;
+        int velocity = 0;
+    };
+    BodyPasses bodyPasses;
     void solverPreStep(double dt);
     void solverWarmStart(double coef);
     void solverIterate();
