@@ -18,6 +18,12 @@ constexpr double kMargin = 4.0;
 // Boxes beyond this many units (or cells of them) are not memoised: their cell numbers would
 // not fit the hash's integers.
 constexpr double kFar = 1e9;
+// The changes the log keeps before the next one ends every memo instead.
+constexpr std::size_t kLog = 1024;
+
+struct Change {
+    double l, b, r, t;
+};
 
 struct MemoHash {
     cpSpatialIndex base;  // first: Chipmunk knows the index by it
@@ -30,6 +36,7 @@ struct MemoHash {
     // Chipmunk's collision function while its collision pass runs, else null.
     cpSpatialIndexQueryFunc collide;
     std::vector<cpShape*> moving;  // the moving shapes in the order of the pass
+    std::vector<Change> log;       // the boxes of the shapes put in or taken out in this epoch
 };
 
 // The contents of every memo hash are told apart by one count for the whole process, so
@@ -38,7 +45,54 @@ std::uint64_t lastEpoch = 0;
 
 MemoHash* self(cpSpatialIndex* index) { return reinterpret_cast<MemoHash*>(index); }
 cpSpatialIndex* inner(cpSpatialIndex* index) { return self(index)->hash; }
-void changed(cpSpatialIndex* index) { self(index)->epoch = ++lastEpoch; }
+void changed(cpSpatialIndex* index) {
+    self(index)->epoch = ++lastEpoch;
+    self(index)->log.clear();
+}
+
+// A shape owned by the layer filed in the hash keeps the box it is filed by in its memo, which
+// it does not need while it lies there: it makes no queries until it leaves.
+void file(cpShape* shape) {
+    auto* owner = static_cast<Shape*>(cpShapeGetUserData(shape));
+    if (!owner || owner->cp() != shape) return;
+    StaticMemo& memo = owner->staticMemo();
+    memo.index = nullptr;
+    memo.box[0] = shape->bb.l;
+    memo.box[1] = shape->bb.b;
+    memo.box[2] = shape->bb.r;
+    memo.box[3] = shape->bb.t;
+}
+
+// A shape put in or taken out: logged by the box it was filed by (and, taken out, by the box
+// it has now as well), or the end of every memo.
+void placedOrTaken(cpSpatialIndex* index, cpShape* shape, bool put) {
+    MemoHash* m = self(index);
+    auto* owner = static_cast<Shape*>(cpShapeGetUserData(shape));
+    if (!owner || owner->cp() != shape) {
+        changed(index);
+        return;
+    }
+    if (put) file(shape);
+    if (m->log.size() >= kLog) {
+        changed(index);
+        return;
+    }
+    const double(&placed)[4] = owner->staticMemo().box;
+    const cpBB bb = shape->bb;
+    m->log.push_back(
+        {std::min(placed[0], bb.l), std::min(placed[1], bb.b), std::max(placed[2], bb.r), std::max(placed[3], bb.t)});
+}
+
+// Whether no change logged since the memo last looked meets its box; the memo has then seen them.
+bool untouched(MemoHash* m, StaticMemo& memo) {
+    const std::size_t n = m->log.size();
+    for (std::size_t k = memo.seen; k < n; ++k) {
+        const Change& c = m->log[k];
+        if (c.l <= memo.box[2] && memo.box[0] <= c.r && c.b <= memo.box[3] && memo.box[1] <= c.t) return false;
+    }
+    memo.seen = static_cast<std::uint32_t>(n);
+    return true;
+}
 
 // The cell of a coordinate, as the hash works it out.
 bool cellOf(double v, double cell, int& out) {
@@ -90,7 +144,7 @@ void query(cpSpatialIndex* index, void* obj, cpBB bb, cpSpatialIndexQueryFunc fu
     StaticMemo& memo = owner->staticMemo();
     if (memo.index == index && memo.epoch == m->epoch && cells[0] == memo.cells[0] && cells[1] == memo.cells[1] &&
         cells[2] == memo.cells[2] && cells[3] == memo.cells[3] && bb.l >= memo.box[0] && bb.b >= memo.box[1] &&
-        bb.r <= memo.box[2] && bb.t <= memo.box[3]) {
+        bb.r <= memo.box[2] && bb.t <= memo.box[3] && untouched(m, memo)) {
         for (std::uint8_t i = 0; i < memo.count; ++i) {
             const cpCollisionID answer = func(obj, memo.near[i], memo.ids[i], data);
             if (m->warm) memo.ids[i] = answer;
@@ -99,14 +153,16 @@ void query(cpSpatialIndex* index, void* obj, cpBB bb, cpSpatialIndexQueryFunc fu
         return;
     }
     const std::uint64_t epoch = m->epoch;
+    const std::size_t logged = m->log.size();
     memo.index = nullptr;
     memo.count = 0;
     Recording r{func, data, &memo, cpBBNew(bb.l - kMargin, bb.b - kMargin, bb.r + kMargin, bb.t + kMargin), false, m->warm};
     cpSpatialIndexQuery(m->hash, obj, bb, record, &r);
     // A memo holds only what the hash held throughout the query, all of it.
-    if (r.full || m->epoch != epoch) return;
+    if (r.full || m->epoch != epoch || m->log.size() != logged) return;
     memo.index = index;
     memo.epoch = epoch;
+    memo.seen = static_cast<std::uint32_t>(logged);
     memo.box[0] = r.box.l;
     memo.box[1] = r.box.b;
     memo.box[2] = r.box.r;
@@ -122,24 +178,28 @@ int count(cpSpatialIndex* index) { return cpSpatialIndexCount(inner(index)); }
 void each(cpSpatialIndex* index, cpSpatialIndexIteratorFunc func, void* data) { cpSpatialIndexEach(inner(index), func, data); }
 cpBool contains(cpSpatialIndex* index, void* obj, cpHashValue id) { return cpSpatialIndexContains(inner(index), obj, id); }
 void insert(cpSpatialIndex* index, void* obj, cpHashValue id) {
-    changed(index);
+    placedOrTaken(index, static_cast<cpShape*>(obj), true);
     cpSpatialIndexInsert(inner(index), obj, id);
 }
 void remove(cpSpatialIndex* index, void* obj, cpHashValue id) {
-    changed(index);
+    placedOrTaken(index, static_cast<cpShape*>(obj), false);
     cpSpatialIndexRemove(inner(index), obj, id);
 }
+void fileEach(void* obj, void*) { file(static_cast<cpShape*>(obj)); }
 void reindex(cpSpatialIndex* index) {
     changed(index);
     cpSpatialIndexReindex(inner(index));
+    cpSpatialIndexEach(inner(index), fileEach, nullptr);
 }
 void reindexObject(cpSpatialIndex* index, void* obj, cpHashValue id) {
     changed(index);
     cpSpatialIndexReindexObject(inner(index), obj, id);
+    file(static_cast<cpShape*>(obj));
 }
 void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* data) {
     changed(index);
     cpSpatialIndexReindexQuery(inner(index), func, data);
+    cpSpatialIndexEach(inner(index), fileEach, nullptr);
 }
 void segmentQuery(cpSpatialIndex* index, void* obj, cpVect a, cpVect b, cpFloat tExit, cpSpatialIndexSegmentQueryFunc func,
                   void* data) {
@@ -223,12 +283,14 @@ void useMemoHash(cpSpace* space, double cell, int buckets) {
         old,
         [](void* obj, void* index) {
             cpSpatialIndexInsert(static_cast<cpSpatialIndex*>(index), obj, static_cast<cpShape*>(obj)->hashid);
+            file(static_cast<cpShape*>(obj));
         },
         m->hash);
     cpSpatialIndexFree(old);
     cpSpatialIndex* moving = space->dynamicShapes;
     // Room for every shape there is to move at once, so that the pass does not allocate in a step.
     m->moving.reserve(static_cast<std::size_t>(cpSpatialIndexCount(moving) + cpSpatialIndexCount(&m->base)));
+    m->log.reserve(kLog);
     if (!chipmunkTree) {
         chipmunkTree = moving->klass;
         markedTree = *chipmunkTree;

@@ -12,6 +12,13 @@
 // which the collision function turns away before it does anything else. Any insertion,
 // removal or reindexing ends every memo; every other query goes to the hash.
 //
+// A shape put into the hash or taken out of it (a body falling asleep or waking, a static
+// shape added or removed) changes only the candidates of the queries whose boxes meet its
+// box: the others' candidates and their order stay as they were. So the hash logs the box of
+// each such change, and a memo holds while none of the changes since it was made meets its
+// box. Reindexing, resizing, a change of a shape the layer does not own, or more changes than
+// the log keeps end every memo at once.
+//
 // Warm starts: Chipmunk's tree hands its collision function back what the function answered
 // for a pair the step before (the narrow phase's starting guess), the hash always hands it
 // nothing. A memo keeps that answer for each candidate and hands it back, so the static pairs
@@ -32,9 +39,12 @@ struct StaticMemo {
     static constexpr std::size_t kNear = 6;
     const cpSpatialIndex* index = nullptr;  // null: no memo
     std::uint64_t epoch = 0;                // the index's contents it was made from
-    double box[4] = {0, 0, 0, 0};           // l, b, r, t: the candidates kept meet this box
-    int cells[4] = {0, 0, 0, 0};            // the cells of the box queried: l, r, b, t
+    // l, b, r, t: the candidates kept meet this box. While the shape lies in such a hash (a
+    // static shape, or one of a sleeping body), where it makes no queries: the box it is filed by.
+    double box[4] = {0, 0, 0, 0};
+    int cells[4] = {0, 0, 0, 0};  // the cells of the box queried: l, r, b, t
     std::uint8_t count = 0;
+    std::uint32_t seen = 0;  // the changes of the index's log checked against the box so far
     cpShape* near[kNear] = {};
     std::uint32_t ids[kNear] = {};  // what the collision function answered for each last time
 };

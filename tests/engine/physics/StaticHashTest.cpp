@@ -18,8 +18,8 @@ namespace {
 
 // Terrain of 600 tiles (far more than the static tree takes, so the static index is the
 // hash) with holes in its top row; a droplet, balls and boxes dropped on it, one ball kicked
-// along it. During the run a tile under resting bodies goes, another comes, and a body that
-// slept is woken. Everything the run shows is recorded: every body's place, turn and speed
+// along it. During the run a tile under resting bodies goes, another comes, a body that
+// slept is woken, and a ball is pushed into one that fell asleep beside it. Everything the run shows is recorded: every body's place, turn and speed
 // every few steps, and every begin and end of an interaction, by step. (Within a step the ends
 // come in the order of Chipmunk's set of pairs, which follows where the shapes lie in memory:
 // a step's events are compared as a set.)
@@ -54,6 +54,15 @@ struct TerrainRun {
             movers.push_back(body);
         }
         movers.back()->setVelocity({-300, 0});  // rolls across the tiles and the cells
+        // A ball held still and awake with another resting 3 units beside it, which falls
+        // asleep (into the hash) before the first is pushed into it.
+        for (double x : {36.0, 51.0}) {
+            auto ball = Body::make(BodyType::Dynamic, {x, -6});
+            ball->addShape(Circle::make(6, {}, floorMaterial(), waterBalls()));
+            world.add(ball);
+            movers.push_back(ball);
+        }
+        std::shared_ptr<Body> pusher = movers[movers.size() - 2];
         // A ball kept rolling slowly along the top row, awake all the run.
         auto roller = Body::make(BodyType::Dynamic, {-300, -6});
         roller->addShape(Circle::make(6, {}, floorMaterial(), waterBalls()));
@@ -74,6 +83,7 @@ struct TerrainRun {
         staticindex::setMemos(world.space(), memos, warm);
         for (int step = 1; step <= 700; ++step) {
             movers.back()->setVelocity({40, movers.back()->velocity().y});
+            pusher->setVelocity({step < 500 ? 0.0 : 20.0, pusher->velocity().y});
             if (step == 250)  // the tile under the rolling ball
                 for (const auto& tile : tiles->shapes())
                     if (tile->worldBounds().minY == 0 && tile->worldBounds().minX <= movers.back()->position().x &&
@@ -83,6 +93,9 @@ struct TerrainRun {
                     }
             if (step == 300) tiles->addShape(Polygon::rect(300, -40, 20, 20, floorMaterial(), floorFilter()));
             if (step == 400) movers[16]->setVelocity({120, -200});  // wakes it
+            if (step == 499) {
+                EXPECT_TRUE(movers[movers.size() - 2]->isSleeping());
+            }
             gameStep(world);
             std::sort(stepEvents.begin(), stepEvents.end());
             for (auto& e : stepEvents) events.push_back(std::to_string(step) + ": " + e);
@@ -100,7 +113,8 @@ struct TerrainRun {
 
 // Answered from memos, the collision pass makes the calls the hash makes, in its order: the
 // run is the same to the bit, its events in the same order, through sleep and waking, moves
-// across cells, and a tile taken away and one put in.
+// across cells, a tile taken away and one put in, and a ball meeting one that fell asleep
+// within the box its last query was kept for.
 TEST(StaticHash, MemosAnswerTheCollisionPassAsTheHashDoes) {
     TerrainRun plain(false, false);
     TerrainRun memos(true, false);
