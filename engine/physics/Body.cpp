@@ -327,6 +327,12 @@ void Body::readAhead() const {
     __builtin_prefetch(&gravMassSet_);
 }
 
+void Body::readAheadOfWalk() const {
+    __builtin_prefetch(&type_);
+    __builtin_prefetch(&world_);
+    __builtin_prefetch(&userData_);
+}
+
 bool Body::isSleeping() const { return cpBodyIsSleeping(body_) != cpFalse; }
 
 void Body::setAllowRotation(bool allow) {

@@ -120,6 +120,9 @@ public:
     void takeForces(Vec2& force, double& torque);
     // Asks for the cache lines that the step's position and velocity updates read.
     void readAhead() const;
+    // Asks for the cache lines that a walk of the awake bodies reads (World::awakeBody and
+    // what its callers read: the world, the type, the named values).
+    void readAheadOfWalk() const;
     // The size (Shape::size) of the smallest solid shape in the space, infinity with none;
     // kept until one of its shapes' solidity, geometry or place in a space changes, or a
     // shape joins or leaves it.

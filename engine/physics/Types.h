@@ -219,7 +219,10 @@ public:
 
 // Named values of any type, kept by bodies and shapes for their owners. Some are looked up
 // every frame for every body (a body's picture): names are taken as views, so a lookup
-// builds no string, and are ordered by length first, so it mostly compares lengths.
+// builds no string, and are ordered by length first, so it mostly compares lengths. The
+// last few entries found are remembered and tried first, and a walk over many bodies can ask
+// for their cache lines ahead (readAhead), so that a lookup found again reads one entry
+// instead of the tree's nodes down to it.
 class UserData {
     struct NameOrder {
         using is_transparent = void;
@@ -231,27 +234,54 @@ class UserData {
 public:
     using Values = std::map<std::string, std::any, NameOrder>;
 
+    UserData() = default;
+    // A copy or a move remembers nothing of the other's entries.
+    UserData(const UserData& other) : values_(other.values_) {}
+    UserData(UserData&& other) noexcept : values_(std::move(other.values_)) { other.forgetAll(); }
+    UserData& operator=(const UserData& other) {
+        if (this != &other) {
+            values_ = other.values_;
+            forgetAll();
+        }
+        return *this;
+    }
+    UserData& operator=(UserData&& other) noexcept {
+        if (this != &other) {
+            values_ = std::move(other.values_);
+            forgetAll();
+            other.forgetAll();
+        }
+        return *this;
+    }
+
     void set(std::string_view key, std::any value) {
         if (auto it = values_.find(key); it != values_.end()) it->second = std::move(value);
         else values_.emplace(std::string(key), std::move(value));
     }
-    bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
+    bool has(std::string_view key) const { return entry(key) != nullptr; }
     void erase(std::string_view key) {
-        if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+        if (auto it = values_.find(key); it != values_.end()) {
+            for (auto*& e : found_)
+                if (e == &*it) e = nullptr;
+            values_.erase(it);
+        }
     }
-    void clear() { values_.clear(); }
+    void clear() {
+        values_.clear();
+        forgetAll();
+    }
     bool empty() const { return values_.empty(); }
     std::size_t size() const { return values_.size(); }
     // The value under key when it holds a T, else null.
     template <typename T>
     T* get(std::string_view key) {
-        auto it = values_.find(key);
-        return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
+        Values::value_type* e = entry(key);
+        return e ? std::any_cast<T>(&e->second) : nullptr;
     }
     template <typename T>
     const T* get(std::string_view key) const {
-        auto it = values_.find(key);
-        return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
+        const Values::value_type* e = entry(key);
+        return e ? std::any_cast<T>(&e->second) : nullptr;
     }
     template <typename T>
     T value(std::string_view key, T fallback) const {
@@ -259,9 +289,35 @@ public:
         return v ? *v : fallback;
     }
     const Values& values() const { return values_; }
+    // Asks for the cache lines of the entries found last.
+    void readAhead() const {
+        for (const auto* e : found_) {
+            if (!e) continue;
+            __builtin_prefetch(e);
+            __builtin_prefetch(reinterpret_cast<const char*>(e) + sizeof(Values::value_type) - 1);
+        }
+    }
 
 private:
+    static constexpr std::size_t kFound = 3;
+    Values::value_type* entry(std::string_view key) const {
+        for (auto* e : found_)
+            if (e && e->first == key) return e;
+        auto it = values_.find(key);
+        if (it == values_.end()) return nullptr;
+        // The map's entries stay where they are until erased; the oldest remembered one goes.
+        auto* e = const_cast<Values::value_type*>(&*it);
+        found_[nextFound_] = e;
+        nextFound_ = (nextFound_ + 1) % kFound;
+        return e;
+    }
+    void forgetAll() {
+        for (auto*& e : found_) e = nullptr;
+    }
+
     Values values_;
+    mutable Values::value_type* found_[kFound] = {};
+    mutable std::uint8_t nextFound_ = 0;
 };
 
 }  // namespace engine::physics

@@ -1,6 +1,7 @@
 #include "engine/physics/World.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -772,7 +773,25 @@ std::size_t World::awakeBodyCount() const { return std::size_t(space_->dynamicBo
 
 Body* World::awakeBody(std::size_t i) const {
     const cpArray* moving = space_->dynamicBodies;
-    if (i >= std::size_t(moving->num)) return nullptr;
+    const auto n = std::size_t(moving->num);
+    if (i >= n) return nullptr;
+    // A walk of the list in its order (the picture sync's) would wait on each body's cache
+    // lines, the list's order being that of waking: it asks for what it reads of the
+    // Chipmunk body eight places on, of the layer's body four places on and of that body's
+    // named values found last two places on.
+    if (i + 8 < n) {
+        const char* ahead = static_cast<const char*>(moving->arr[i + 8]);
+        __builtin_prefetch(ahead + offsetof(cpBody, p));
+        __builtin_prefetch(ahead + offsetof(cpBody, a));
+        __builtin_prefetch(ahead + offsetof(cpBody, userData));
+        __builtin_prefetch(ahead + offsetof(cpBody, sleeping.root));
+    }
+    if (i + 4 < n)
+        if (const void* ahead = static_cast<const cpBody*>(moving->arr[i + 4])->userData)
+            static_cast<const Body*>(ahead)->readAheadOfWalk();
+    if (i + 2 < n)
+        if (const void* ahead = static_cast<const cpBody*>(moving->arr[i + 2])->userData)
+            static_cast<const Body*>(ahead)->userData().readAhead();
     auto* b = static_cast<Body*>(cpBodyGetUserData(static_cast<cpBody*>(moving->arr[i])));
     return b && b->world_ == this && !b->isStatic() && !b->isSleeping() ? b : nullptr;
 }

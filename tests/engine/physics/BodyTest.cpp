@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Filters.h"
@@ -271,6 +273,54 @@ TEST(Body, UserDataKeepsEachNamedValue) {
     EXPECT_FALSE(d.has("sensor"));
     EXPECT_TRUE(d.has("sensors"));
     EXPECT_EQ(d.size(), names.size() - 1);
+}
+
+// The entries that lookups remember never answer for what changed since: an erased or
+// cleared name is gone, a value replaced (by another type too) is the new one, and a copy,
+// an assigned or a moved-to holder answers from its own entries, also once the other one
+// changes or is gone.
+TEST(Body, UserDataLookupsFollowEveryChange) {
+    const std::vector<std::string> names = {"graphic", "withRotation", "graphicUpdate", "type"};
+    const auto read = [](const UserData& u, std::string_view key) {
+        const auto* v = u.get<std::string>(key);
+        return v ? *v : std::string("-");
+    };
+    UserData d;
+    for (const auto& n : names) d.set(n, n);
+    for (int twice = 0; twice < 2; ++twice)
+        for (const auto& n : names) EXPECT_EQ(read(d, n), n);
+    d.erase("withRotation");
+    EXPECT_EQ(read(d, "withRotation"), "-");
+    EXPECT_FALSE(d.has("withRotation"));
+    d.set("withRotation", std::string("again"));
+    EXPECT_EQ(read(d, "withRotation"), "again");
+    d.set("graphic", 5);
+    EXPECT_EQ(d.get<std::string>("graphic"), nullptr);
+    EXPECT_EQ(d.value<int>("graphic", 0), 5);
+
+    auto copy = std::make_unique<UserData>(d);
+    copy->set("type", std::string("copied"));
+    EXPECT_EQ(read(d, "type"), "type");
+    EXPECT_EQ(read(*copy, "type"), "copied");
+    UserData moved(std::move(*copy));
+    copy.reset();
+    EXPECT_EQ(read(moved, "type"), "copied");
+
+    UserData assigned;
+    assigned.set("graphic", 1);
+    EXPECT_EQ(assigned.value<int>("graphic", 0), 1);
+    assigned = d;
+    EXPECT_EQ(read(assigned, "graphicUpdate"), "graphicUpdate");
+    UserData movedInto;
+    movedInto.set("type", std::string("own"));
+    EXPECT_EQ(read(movedInto, "type"), "own");
+    movedInto = std::move(moved);
+    d.clear();
+    EXPECT_FALSE(d.has("graphic"));
+    EXPECT_EQ(read(d, "type"), "-");
+    EXPECT_EQ(assigned.value<int>("graphic", 0), 5);
+    EXPECT_EQ(read(assigned, "type"), "type");
+    EXPECT_EQ(read(movedInto, "type"), "copied");
 }
 
 // The world's list keeps the order of arrival through removals: each row takes members out
