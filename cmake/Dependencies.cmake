@@ -27,7 +27,9 @@ find_library(CHIPMUNK_STATIC_LIBRARY NAMES libchipmunk.a REQUIRED)
 # The game links a copy made here whose calls of calloc, realloc and free go to the physics
 # layer's pooled heap (engine/physics/ChipmunkMemory.cpp, the library engine_chipmunk_memory),
 # so that what Chipmunk frees and makes again while a level runs (the contacts it copies for
-# each body that falls asleep) does not reach malloc each time.
+# each body that falls asleep) does not reach malloc each time. Its filter of hash sets is the
+# layer's too (engine/physics/ChipmunkPairs.cpp): the removal of a shape finds the shape's pairs
+# in the space's cache from the shape's own list instead of walking the whole cache.
 if(NOT CMAKE_OBJCOPY)
   message(FATAL_ERROR "objcopy is needed to link Chipmunk with the physics layer's heap")
 endif()
@@ -36,6 +38,7 @@ file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/chipmunk")
 execute_process(
   COMMAND "${CMAKE_OBJCOPY}" --redefine-sym calloc=engine_physics_cp_calloc
     --redefine-sym realloc=engine_physics_cp_realloc --redefine-sym free=engine_physics_cp_free
+    --localize-symbol cpHashSetFilter
     "${CHIPMUNK_STATIC_LIBRARY}" "${CHIPMUNK_POOLED_LIBRARY}"
   RESULT_VARIABLE CHIPMUNK_OBJCOPY_RESULT)
 if(NOT CHIPMUNK_OBJCOPY_RESULT EQUAL 0)

@@ -14,6 +14,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/ChipmunkPairs.h"
 #include "engine/physics/Compound.h"
 #include "engine/physics/Fluid.h"
 #include "engine/physics/Joint.h"
@@ -264,6 +265,7 @@ R guarded(const char* where, R fallback, F&& f) {
 }
 
 cpBool beginCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+    chipmunkpairs::noteBegin(arb);  // every pair, before anything can refuse it
     return guarded("begin", cpTrue, [&] { return static_cast<World*>(data)->onBegin(arb) ? cpTrue : cpFalse; });
 }
 cpBool preSolveCb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
@@ -631,6 +633,7 @@ World::World(Vec2 gravity)
       listeners_(std::make_unique<ListenerTable<InteractionListener>>()),
       preListeners_(std::make_unique<ListenerTable<PreListener>>()) {
     cpSpaceSetUserData(space_, this);
+    chipmunkpairs::noteSpace(space_);
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
     sleepingRoots_.reserve(64);
@@ -686,6 +689,7 @@ World::~World() {
             cpShape* next = shape->next;
             shape->space = nullptr;
             shape->prev = shape->next = nullptr;
+            chipmunkpairs::forgetShape(shape);
             auto* s = static_cast<Shape*>(cpShapeGetUserData(shape));
             s->inSpace_ = false;
             s->solidityChanged();
@@ -705,6 +709,7 @@ World::~World() {
     for (auto& b : massBodies_) b->massQueued = false;
     listeners_->removeAll();
     preListeners_->removeAll();
+    chipmunkpairs::forgetSpace(space_);
     cpSpaceFree(space_);
     delete hook_;
     cpBodyFree(hookBodies_[0]);
