@@ -16,6 +16,17 @@ void JointBatch::clear() {
     constraints_.clear();
 }
 
+void JointBatch::reserve(std::size_t n) {
+    runs_.reserve(n);
+    pivots_.reserve(n);
+    distances_.reserve(n);
+    lines_.reserve(n);
+    pivotJoints_.reserve(n);
+    distanceJoints_.reserve(n);
+    lineJoints_.reserve(n);
+    constraints_.reserve(n);
+}
+
 void JointBatch::gather(cpConstraint* const* constraints, int count, cpSpace* space, double dt) {
     clear();
     for (int i = 0; i < count; ++i) {

@@ -23,6 +23,9 @@ public:
     void solve(double dt);
     // The accumulated impulses go back to their joints, and the batch is empty again.
     void finish();
+    // Room for a step of `constraints` constraints, made before the step: the lists grow
+    // inside Chipmunk's step otherwise, whenever more joints than ever before exert something.
+    void reserve(std::size_t constraints);
 
     // A new row for the joint at the end of the order, a copy of its own (so that it carries
     // the accumulated impulses), for its pre-step to fill.

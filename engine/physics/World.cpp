@@ -131,7 +131,9 @@ struct PairState {
     static constexpr std::size_t kKeptListeners = 8;
     PairState() {
         ongoing.entries.reserve(kKeptListeners);
+        ongoing.codes.reserve(kKeptListeners);
         pre.entries.reserve(kKeptListeners);
+        pre.codes.reserve(kKeptListeners);
     }
 
     // A fresh pair; the kept lists keep their room, so a pooled pair allocates nothing.
@@ -735,6 +737,7 @@ void World::step(double dt, int velocityIterations, int positionIterations) {
     flushStaticShapes();
     applyMasses();
     makeStaticRoom();
+    jointBatch_.reserve(static_cast<std::size_t>(space_->constraints->num));
     cpSpaceSetIterations(space_, std::max(1, std::max(velocityIterations, positionIterations)));
     stepDt_ = dt;
     // The kinematic shapes that fast bodies are swept against (static ones are in the static
