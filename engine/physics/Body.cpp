@@ -41,9 +41,9 @@ constexpr int kReadAhead = 8;
 // its sleeping state (read by the velocity update) when `sleepLine` is set.
 template <std::size_t upTo, bool sleepLine, class LayerBodyNeeded>
 inline void readAhead(const cpBody* cpb, int& cursor, LayerBodyNeeded layerBodyNeeded) {
-    const int i = cursor;
-    if (i < 0) return;
     const cpArray* bodies = cpb->space->dynamicBodies;
+    const int i = cursor;
+    if (i < 0 || bodies->num < World::kReadAheadFrom) return;
     if (i >= bodies->num || bodies->arr[i] != cpb) {
         cursor = -1;
         return;

@@ -787,19 +787,21 @@ Body* World::awakeBody(std::size_t i) const {
     // lines, the list's order being that of waking: it asks for what it reads of the
     // Chipmunk body eight places on, of the layer's body four places on and of that body's
     // named values found last two places on.
-    if (i + 8 < n) {
-        const char* ahead = static_cast<const char*>(moving->arr[i + 8]);
-        __builtin_prefetch(ahead + offsetof(cpBody, p));
-        __builtin_prefetch(ahead + offsetof(cpBody, a));
-        __builtin_prefetch(ahead + offsetof(cpBody, userData));
-        __builtin_prefetch(ahead + offsetof(cpBody, sleeping.root));
+    if (n >= std::size_t(kReadAheadFrom)) {
+        if (i + 8 < n) {
+            const char* ahead = static_cast<const char*>(moving->arr[i + 8]);
+            __builtin_prefetch(ahead + offsetof(cpBody, p));
+            __builtin_prefetch(ahead + offsetof(cpBody, a));
+            __builtin_prefetch(ahead + offsetof(cpBody, userData));
+            __builtin_prefetch(ahead + offsetof(cpBody, sleeping.root));
+        }
+        if (i + 4 < n)
+            if (const void* ahead = static_cast<const cpBody*>(moving->arr[i + 4])->userData)
+                static_cast<const Body*>(ahead)->readAheadOfWalk();
+        if (i + 2 < n)
+            if (const void* ahead = static_cast<const cpBody*>(moving->arr[i + 2])->userData)
+                static_cast<const Body*>(ahead)->userData().readAhead();
     }
-    if (i + 4 < n)
-        if (const void* ahead = static_cast<const cpBody*>(moving->arr[i + 4])->userData)
-            static_cast<const Body*>(ahead)->readAheadOfWalk();
-    if (i + 2 < n)
-        if (const void* ahead = static_cast<const cpBody*>(moving->arr[i + 2])->userData)
-            static_cast<const Body*>(ahead)->userData().readAhead();
     auto* b = static_cast<Body*>(cpBodyGetUserData(static_cast<cpBody*>(moving->arr[i])));
     return b && b->world_ == this && !b->isStatic() && !b->isSleeping() ? b : nullptr;
 }

@@ -326,6 +326,9 @@ public:
         int velocity = 0;
     };
     BodyPasses bodyPasses;
+    // Walks over fewer awake bodies than this read nothing ahead: their bodies stay in the
+    // cache from one step to the next.
+    static constexpr int kReadAheadFrom = 256;
     void solverPreStep(double dt);
     void solverWarmStart(double coef);
     void solverIterate();
