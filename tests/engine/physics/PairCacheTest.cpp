@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "Droplet.h"
+#include "RunRecord.h"
 #include "engine/physics/ChipmunkInc.h"
 #include "engine/physics/ChipmunkPairs.h"
 
@@ -19,22 +17,15 @@ namespace {
 
 // A row of tiles with balls and a droplet resting on it. During the run a tile under resting
 // balls goes, a ball loses its shape, a ball that has fallen asleep leaves the world, the
-// droplet's centre loses its shape and a slab under eight balls goes; every body's place, turn and speed every few steps and every
-// begin and end of an interaction are recorded (a step's events as a set: within a step the
-// ends come in the order of Chipmunk's cache, which follows where the shapes lie in memory).
-// Each removal is applied on its own, between two steps: the ends it reports must come in the
-// order of the cache's own walk, as the test reads it from the cache just before.
-struct RemovalRun {
-    World world{{0, kGameGravity}};
+// droplet's centre loses its shape and a slab under eight balls goes; the run is recorded as
+// RunRecord keeps it. Each removal is applied on its own, between two steps: the ends it
+// reports must come in the order of the cache's own walk, as the test reads it from the cache
+// just before.
+struct RemovalRun : RunRecord {
     std::shared_ptr<Body> tiles = Body::make(BodyType::Static);
-    std::vector<std::shared_ptr<Body>> movers;
-    std::map<const Shape*, int> names;
-    std::vector<double> states;
-    std::vector<std::string> events, stepEvents;
     std::vector<int> removalEnds;  // the partners of the removed shape, in the order reported
     int orderedRemovals = 0;       // removals that reported two ends or more in the cache's order
     std::size_t mostEnds = 0;      // the most ends one removal reported
-    bool slept = false;
 
     int nameOf(const cpShape* s) { return names[static_cast<const Shape*>(cpShapeGetUserData(s))]; }
 
@@ -76,9 +67,7 @@ struct RemovalRun {
         EXPECT_EQ(reported, expected) << "removing shape " << removed;
         if (reported.size() >= 2 && reported == expected) ++orderedRemovals;
         mostEnds = std::max(mostEnds, reported.size());
-        std::sort(stepEvents.begin(), stepEvents.end());
-        for (const auto& e : stepEvents) events.push_back("removal: " + e);
-        stepEvents.clear();
+        keepEvents("removal");
     }
 
     explicit RemovalRun(bool shortcut) {
@@ -105,19 +94,10 @@ struct RemovalRun {
             world.add(body);
             movers.push_back(body);
         }
-        for (const auto& m : movers)
-            for (const auto& s : m->shapes()) {
-                s->cbTypes().add(any);
-                names[s.get()] = int(names.size());
-            }
-        for (CbEvent e : {CbEvent::Begin, CbEvent::End})
-            world.addListener(
-                InteractionListener::make(e, InteractionType::Any, {any}, {any}, [this](const InteractionCallback& cb) {
-                    const int a = names[cb.shape1], b = names[cb.shape2];
-                    stepEvents.push_back(std::to_string(int(cb.event)) + " " + std::to_string(std::min(a, b)) + " " +
-                                         std::to_string(std::max(a, b)));
-                    if (cb.event == CbEvent::End) removalEnds.push_back(cb.shape1 == removing ? b : a);
-                }));
+        nameMovers(any);
+        listen(any, true, [this](const InteractionCallback& cb, int a, int b) {
+            if (cb.event == CbEvent::End) removalEnds.push_back(cb.shape1 == removing ? b : a);
+        });
         const std::size_t sleeper = movers.size() - 1;  // alone, far to the right: it falls asleep
         for (int step = 1; step <= 400; ++step) {
             if (step == 150) {
@@ -148,14 +128,7 @@ struct RemovalRun {
                 removeNow(*slab, [&] { tiles->removeShape(*slab); });
             }
             gameStep(world);
-            std::sort(stepEvents.begin(), stepEvents.end());
-            for (auto& e : stepEvents) events.push_back(std::to_string(step) + ": " + e);
-            stepEvents.clear();
-            for (const auto& m : movers) slept = slept || m->isSleeping();
-            if (step % 5 == 0)
-                for (const auto& m : movers)
-                    states.insert(states.end(), {m->position().x, m->position().y, m->rotation(), m->velocity().x,
-                                                 m->velocity().y, m->angularVel()});
+            endStep(step);
         }
         chipmunkpairs::setShortcut(true);
     }

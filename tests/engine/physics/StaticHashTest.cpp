@@ -2,13 +2,10 @@
 // one the hash answers, step for step.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "Droplet.h"
+#include "RunRecord.h"
 #include "engine/physics/StaticHash.h"
 
 using namespace engine::physics;
@@ -19,18 +16,10 @@ namespace {
 // Terrain of 600 tiles (far more than the static tree takes, so the static index is the
 // hash) with holes in its top row; a droplet, balls and boxes dropped on it, one ball kicked
 // along it. During the run a tile under resting bodies goes, another comes, a body that
-// slept is woken, and a ball is pushed into one that fell asleep beside it. Everything the run shows is recorded: every body's place, turn and speed
-// every few steps, and every begin and end of an interaction, by step. (Within a step the ends
-// come in the order of Chipmunk's set of pairs, which follows where the shapes lie in memory:
-// a step's events are compared as a set.)
-struct TerrainRun {
-    World world{{0, kGameGravity}};
+// slept is woken, and a ball is pushed into one that fell asleep beside it; the run is
+// recorded as RunRecord keeps it.
+struct TerrainRun : RunRecord {
     std::shared_ptr<Body> tiles = Body::make(BodyType::Static);
-    std::vector<std::shared_ptr<Body>> movers;
-    std::map<const Shape*, int> names;
-    std::vector<double> states;
-    std::vector<std::string> events, stepEvents;
-    bool slept = false;
 
     explicit TerrainRun(bool memos, bool warm) {
         const CbType any = CbType::create();
@@ -68,17 +57,8 @@ struct TerrainRun {
         roller->addShape(Circle::make(6, {}, floorMaterial(), waterBalls()));
         world.add(roller);
         movers.push_back(roller);
-        for (const auto& m : movers)
-            for (const auto& s : m->shapes()) {
-                s->cbTypes().add(any);
-                names[s.get()] = int(names.size());
-            }
-        for (CbEvent e : {CbEvent::Begin, CbEvent::End})
-            world.addListener(
-                InteractionListener::make(e, InteractionType::Any, {any}, {any}, [this](const InteractionCallback& cb) {
-                    stepEvents.push_back(std::to_string(int(cb.event)) + " " + std::to_string(names[cb.shape1]) + " " +
-                                         std::to_string(names[cb.shape2]));
-                }));
+        nameMovers(any);
+        listen(any, false);
         world.step(kStep, 10, 10);  // the tiles go into the index
         staticindex::setMemos(world.space(), memos, warm);
         for (int step = 1; step <= 700; ++step) {
@@ -97,14 +77,7 @@ struct TerrainRun {
                 EXPECT_TRUE(movers[movers.size() - 2]->isSleeping());
             }
             gameStep(world);
-            std::sort(stepEvents.begin(), stepEvents.end());
-            for (auto& e : stepEvents) events.push_back(std::to_string(step) + ": " + e);
-            stepEvents.clear();
-            for (const auto& m : movers) slept = slept || m->isSleeping();
-            if (step % 5 == 0)
-                for (const auto& m : movers)
-                    states.insert(states.end(), {m->position().x, m->position().y, m->rotation(), m->velocity().x,
-                                                 m->velocity().y, m->angularVel()});
+            endStep(step);
         }
     }
 };
