@@ -58,8 +58,8 @@ struct RunRecord {
         for (const auto& m : movers) slept = slept || m->isSleeping();
         if (step % 5 == 0)
             for (const auto& m : movers)
-                states.insert(states.end(), {m->position().x, m->position().y, m->rotation(), m->velocity().x,
-                                             m->velocity().y, m->angularVel()});
+                states.insert(states.end(), {m->position().x, m->position().y, m->rotation(), m->velocity().x, m->velocity().y,
+                                             m->angularVel()});
     }
 };
 
