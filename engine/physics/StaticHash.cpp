@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/physics/ChipmunkCollide.h"
 #include "engine/physics/ChipmunkInc.h"
 #include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/Shape.h"
@@ -221,6 +222,7 @@ const StaticMemo* memoOfShape(const cpShape* shape) {
 }
 
 void markedReindexQuery(cpSpatialIndex* tree, cpSpatialIndexQueryFunc func, void* data) {
+    func = chipmunkcollide::collisionFor(func, data);
     cpSpatialIndex* fixed = tree->staticIndex;
     MemoHash* m = fixed && fixed->klass == &memoClass ? self(fixed) : nullptr;
     if (!m || !m->memos) {

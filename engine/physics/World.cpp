@@ -14,6 +14,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/ChipmunkCollide.h"
 #include "engine/physics/ChipmunkPairs.h"
 #include "engine/physics/Compound.h"
 #include "engine/physics/Fluid.h"
@@ -636,6 +637,7 @@ World::World(Vec2 gravity)
       preListeners_(std::make_unique<ListenerTable<PreListener>>()) {
     cpSpaceSetUserData(space_, this);
     chipmunkpairs::noteSpace(space_);
+    chipmunkcollide::useFor(space_);
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
     sleepingRoots_.reserve(64);
@@ -712,6 +714,7 @@ World::~World() {
     listeners_->removeAll();
     preListeners_->removeAll();
     chipmunkpairs::forgetSpace(space_);
+    chipmunkcollide::forget(space_);
     cpSpaceFree(space_);
     delete hook_;
     cpBodyFree(hookBodies_[0]);
