@@ -29,7 +29,9 @@ find_library(CHIPMUNK_STATIC_LIBRARY NAMES libchipmunk.a REQUIRED)
 # so that what Chipmunk frees and makes again while a level runs (the contacts it copies for
 # each body that falls asleep) does not reach malloc each time. Its filter of hash sets is the
 # layer's too (engine/physics/ChipmunkPairs.cpp): the removal of a shape finds the shape's pairs
-# in the space's cache from the shape's own list instead of walking the whole cache.
+# in the space's cache from the shape's own list instead of walking the whole cache. The linker
+# sends Chipmunk's call of its pass over the contact graph in every step to the layer's
+# (engine/physics/ChipmunkComponents.cpp), which reaches Chipmunk's own as __real_.
 if(NOT CMAKE_OBJCOPY)
   message(FATAL_ERROR "objcopy is needed to link Chipmunk with the physics layer's heap")
 endif()
@@ -49,7 +51,8 @@ add_library(chipmunk_static STATIC IMPORTED GLOBAL)
 set_target_properties(chipmunk_static PROPERTIES
   IMPORTED_LOCATION "${CHIPMUNK_POOLED_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${CHIPMUNK_INCLUDE_DIR}"
-  INTERFACE_LINK_LIBRARIES "engine_chipmunk_memory;m")
+  INTERFACE_LINK_LIBRARIES "engine_chipmunk_memory;m"
+  INTERFACE_LINK_OPTIONS "LINKER:--wrap=cpSpaceProcessComponents")
 
 if(TRISTATE_TESTS)
   find_package(GTest REQUIRED)
