@@ -19,6 +19,7 @@
 #include "UIControls/window/WindowArt.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
+#include "engine/physics/ChipmunkPairs.h"
 #include "engine/tween/TweenManager.h"
 #include "game/Game.h"
 #include "game/Objects/LevelPhysics.h"
@@ -127,6 +128,7 @@ void resetProcessState() {
     GeyserObj::resetStatics();
     // Engine registries.
     engine::display::resetBitmapFonts();
+    engine::physics::chipmunkpairs::resetStatics();
 }
 
 }  // namespace tristate

@@ -1,15 +1,16 @@
 #include "engine/physics/ChipmunkPairs.h"
 
 #include <algorithm>
-#include <functional>
-#include <unordered_map>
-#include <vector>
+#include <new>
 
-#include "engine/physics/ChipmunkMemory.h"
+#include "engine/physics/ChipmunkInc.h"
+#include "engine/physics/Shape.h"
 
 namespace {
 
+using engine::physics::Shape;
 using engine::physics::chipmunkmemory::PooledAllocator;
+using engine::physics::chipmunkpairs::ShapePairs;
 
 // Chipmunk's hash set and its entries, as cpHashSet.c of the linked library lays them out.
 struct Bin {
@@ -32,32 +33,29 @@ struct RemovalContext {
     cpShape* shape;
 };
 
-// The pairs each shape began in its space (some of them since ended or taken by other shapes:
-// a pair is Chipmunk's to reuse once it has left the cache), and the serial of the space they
-// are of: a list of a space no longer noted is never read (its pairs may be gone).
-using Pairs = std::vector<cpArbiter*, PooledAllocator<cpArbiter*>>;
-struct ShapePairs {
-    unsigned long long space = 0;
-    Pairs pairs;
-};
-using Lists = std::unordered_map<const cpShape*, ShapePairs, std::hash<const cpShape*>, std::equal_to<const cpShape*>,
-                                 PooledAllocator<std::pair<const cpShape* const, ShapePairs>>>;
-// Never destroyed: a world may be freed during the process's exit.
-Lists& lists() {
-    static Lists* l = new Lists();
-    return *l;
-}
+using Pairs = decltype(ShapePairs::pairs);
 // A shape's list starts with room for this many pairs (a ball meets a few at a time).
 constexpr std::size_t kFirstRoom = 8;
+
+// Every shape of a noted space is a layer's shape, which holds the list.
+ShapePairs* listOf(const cpShape* shape) {
+    auto* owner = static_cast<Shape*>(shape->userData);
+    return owner ? &owner->pairList() : nullptr;
+}
 
 struct NotedSpace {
     const cpSpace* space;
     unsigned long long serial;
 };
-std::vector<NotedSpace> notedSpaces;
+// Never destroyed: a world may be freed during the process's exit.
+std::vector<NotedSpace>& notedSpaces() {
+    static auto* n = new std::vector<NotedSpace>();
+    return *n;
+}
+// Serials are never given twice, so that no list is ever taken for one of a later space.
 unsigned long long lastSerial = 0;
 bool shortcutOn = true;
-bool broken = false;  // a list could not grow: every removal walks the cache from then on
+bool failGrowth = false;  // for tests
 unsigned long long shortcutCount = 0;
 
 struct Found {
@@ -79,6 +77,20 @@ void prune(Pairs& pairs, const cpShape* shape) {
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](const cpArbiter* a) { return !namesShape(a, shape); }),
                 pairs.end());
+}
+
+// Room for one more pair; throws std::bad_alloc when the list cannot grow.
+void makeRoom(Pairs& pairs, const cpShape* shape) {
+    if (pairs.size() < pairs.capacity()) return;
+    if (!pairs.empty()) {
+        prune(pairs, shape);
+        if (pairs.size() < pairs.capacity()) return;
+    }
+    if (failGrowth) {
+        failGrowth = false;
+        throw std::bad_alloc();
+    }
+    pairs.reserve(std::max(kFirstRoom, 2 * pairs.capacity()));
 }
 
 void recycle(HashSet* set, Bin* bin) {
@@ -109,7 +121,7 @@ void walk(HashSet* set, cpHashSetFilterFunc func, void* data) {
 
 // The serial of a noted space, else 0.
 unsigned long long serialOf(const cpSpace* space) {
-    for (const NotedSpace& n : notedSpaces)
+    for (const NotedSpace& n : notedSpaces())
         if (n.space == space) return n.serial;
     return 0;
 }
@@ -120,18 +132,17 @@ unsigned long long serialOf(const cpSpace* space) {
 bool removeShapePairs(HashSet* set, cpHashSetFilterFunc func, RemovalContext* ctx) {
     const cpShape* shape = ctx->shape;
     if (!shape || !ctx->space || reinterpret_cast<HashSet*>(ctx->space->cachedArbiters) != set) return false;
-    Lists& all = lists();
-    const auto it = all.find(shape);
+    ShapePairs* list = listOf(shape);
     const unsigned long long serial = serialOf(ctx->space);
-    if (!shortcutOn || broken || serial == 0) {
-        if (it != all.end()) all.erase(it);  // the shape leaves the space
+    if (!shortcutOn || serial == 0 || !list) {
+        if (list) list->pairs.clear();  // the shape leaves the space
         return false;
     }
     FoundList& found = foundList();
     found.clear();
-    if (it != all.end() && it->second.space == serial) {
+    if (list->space == serial) {
         try {
-            for (cpArbiter* arb : it->second.pairs) {
+            for (cpArbiter* arb : list->pairs) {
                 if (!((ctx->body == arb->body_a && shape == arb->a) || (ctx->body == arb->body_b && shape == arb->b))) continue;
                 const unsigned int index = static_cast<unsigned int>(CP_HASH_PAIR(arb->a, arb->b) % set->size);
                 unsigned int position = 0;
@@ -143,11 +154,11 @@ bool removeShapePairs(HashSet* set, cpHashSetFilterFunc func, RemovalContext* ct
                 if (bin) found.push_back({index, position, arb});  // else it has left the cache
             }
         } catch (...) {
-            all.erase(it);
+            list->pairs.clear();
             return false;
         }
     }
-    if (it != all.end()) all.erase(it);
+    list->pairs.clear();
     std::sort(found.begin(), found.end(),
               [](const Found& x, const Found& y) { return x.index != y.index ? x.index < y.index : x.position < y.position; });
     found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.arb == y.arb; }),
@@ -187,40 +198,50 @@ extern "C" void cpHashSetFilter(cpHashSet* set, cpHashSetFilterFunc func, void* 
 namespace engine::physics::chipmunkpairs {
 
 void noteSpace(const cpSpace* space) {
-    if (serialOf(space) == 0) notedSpaces.push_back({space, ++lastSerial});
+    if (serialOf(space) == 0) notedSpaces().push_back({space, ++lastSerial});
 }
 
 void forgetSpace(const cpSpace* space) {
-    std::erase_if(notedSpaces, [&](const NotedSpace& n) { return n.space == space; });
+    std::erase_if(notedSpaces(), [&](const NotedSpace& n) { return n.space == space; });
 }
 
 void noteBegin(cpArbiter* arb) noexcept {
-    if (broken) return;
+    const unsigned long long serial = serialOf(arb->a->space);
+    if (serial == 0) return;
     try {
-        const unsigned long long serial = serialOf(arb->a->space);
         for (const cpShape* shape : {arb->a, arb->b}) {
-            ShapePairs& entry = lists()[shape];
-            if (entry.space != serial) {
-                entry.pairs.clear();
-                entry.space = serial;
+            ShapePairs* entry = listOf(shape);
+            if (!entry) throw std::bad_alloc();  // no list to keep it in: as if it could not grow
+            if (entry->space != serial) {
+                entry->pairs.clear();
+                entry->space = serial;
             }
-            Pairs& pairs = entry.pairs;
+            Pairs& pairs = entry->pairs;
             // A pair that ends and begins again while it waits in the cache is the same pair.
             if (!pairs.empty() && pairs.back() == arb) continue;
-            if (pairs.capacity() == 0) pairs.reserve(kFirstRoom);
-            if (pairs.size() == pairs.capacity()) prune(pairs, shape);
+            makeRoom(pairs, shape);
             pairs.push_back(arb);
         }
     } catch (...) {
-        broken = true;
-        lists().clear();
+        // The space's lists miss a pair: its removals walk the whole cache from now on.
+        forgetSpace(arb->a->space);
     }
 }
 
-void forgetShape(const cpShape* shape) noexcept { lists().erase(shape); }
+void forgetShape(const cpShape* shape) noexcept {
+    if (ShapePairs* list = listOf(shape)) list->pairs.clear();
+}
 
 void setShortcut(bool on) { shortcutOn = on; }
 
 unsigned long long shortcuts() { return shortcutCount; }
+
+void failNextGrowth() { failGrowth = true; }
+
+void resetStatics() {
+    shortcutOn = true;
+    failGrowth = false;
+    shortcutCount = 0;
+}
 
 }  // namespace engine::physics::chipmunkpairs

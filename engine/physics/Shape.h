@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/ChipmunkPairs.h"
 #include "engine/physics/StaticHash.h"
 #include "engine/physics/Types.h"
 
@@ -95,6 +96,8 @@ public:
     void solidityChanged();
     // Internal: what the static index kept of this shape's last query (StaticHash.h).
     staticindex::StaticMemo& staticMemo() { return staticMemo_; }
+    // Internal: the pairs this shape began in its space, for its removal (ChipmunkPairs.h).
+    chipmunkpairs::ShapePairs& pairList() { return pairs_; }
 
 protected:
     Shape(ShapeKind kind, cpShape* shape, std::shared_ptr<Material> material, std::shared_ptr<InteractionFilter> filter);
@@ -125,6 +128,7 @@ private:
     mutable double size_ = -1.0;
     std::uint64_t changedAt_ = 0;
     staticindex::StaticMemo staticMemo_;
+    chipmunkpairs::ShapePairs pairs_;
     static inline std::uint64_t stateStamp_ = 1;
     static inline std::uint64_t kinematicStamp_ = 1;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace {
 // droplet's centre loses its shape and a slab under eight balls goes; the run is recorded as
 // RunRecord keeps it. Each removal is applied on its own, between two steps: the ends it
 // reports must come in the order of the cache's own walk, as the test reads it from the cache
-// just before.
+// just before. `atStep` is called before each step.
 struct RemovalRun : RunRecord {
     std::shared_ptr<Body> tiles = Body::make(BodyType::Static);
     std::vector<int> removalEnds;  // the partners of the removed shape, in the order reported
@@ -70,7 +71,7 @@ struct RemovalRun : RunRecord {
         keepEvents("removal");
     }
 
-    explicit RemovalRun(bool shortcut) {
+    explicit RemovalRun(bool shortcut, const std::function<void(int)>& atStep = {}) {
         chipmunkpairs::setShortcut(shortcut);
         const CbType any = CbType::create();
         for (int i = 0; i < 60; ++i) {
@@ -100,6 +101,7 @@ struct RemovalRun : RunRecord {
         });
         const std::size_t sleeper = movers.size() - 1;  // alone, far to the right: it falls asleep
         for (int step = 1; step <= 400; ++step) {
+            if (atStep) atStep(step);
             if (step == 150) {
                 // The tile under the first resting balls.
                 const auto tile = tiles->shapes()[3];
@@ -154,4 +156,38 @@ TEST(PairCache, ARemovedShapesPairsLeaveTheCacheAsChipmunksWalkTakesThem) {
     EXPECT_GT(walked.events.size(), 40u);
     ASSERT_EQ(listed.states.size(), walked.states.size());
     for (std::size_t i = 0; i < walked.states.size(); ++i) ASSERT_EQ(listed.states[i], walked.states[i]) << "value " << i;
+}
+
+// The process reset in the middle of a live world's run, with the removals' switch off: the
+// switch is on again, and the world's removals after the reset are answered from the lists
+// it kept (the spaces noted, the shapes' lists), the run the same to the bit as one that walks
+// the whole cache throughout.
+TEST(PairCache, TheProcessResetEndsTheSwitchAndKeepsALiveWorldsLists) {
+    RemovalRun walked(false);
+    RemovalRun reset(false, [](int step) {
+        if (step == 175) chipmunkpairs::resetStatics();
+    });
+    EXPECT_EQ(chipmunkpairs::shortcuts(), 4u);  // the four removals after the reset
+    EXPECT_EQ(reset.events, walked.events);
+    ASSERT_EQ(reset.states.size(), walked.states.size());
+    for (std::size_t i = 0; i < walked.states.size(); ++i) ASSERT_EQ(reset.states[i], walked.states[i]) << "value " << i;
+}
+
+// A list that cannot grow leaves its world's lists short of a pair: that world's removals
+// walk the whole cache for as long as it lives, through a process reset too, and are right;
+// the next world's are answered from its lists again.
+TEST(PairCache, AListThatCannotGrowSendsOnlyItsWorldsRemovalsToTheWalk) {
+    RemovalRun walked(false);
+    chipmunkpairs::resetStatics();
+    RemovalRun failed(true, [](int step) {
+        if (step == 1) chipmunkpairs::failNextGrowth();
+        if (step == 175) chipmunkpairs::resetStatics();
+    });
+    EXPECT_EQ(chipmunkpairs::shortcuts(), 0u);
+    EXPECT_EQ(failed.events, walked.events);
+    ASSERT_EQ(failed.states.size(), walked.states.size());
+    for (std::size_t i = 0; i < walked.states.size(); ++i) ASSERT_EQ(failed.states[i], walked.states[i]) << "value " << i;
+    RemovalRun next(true);
+    EXPECT_EQ(chipmunkpairs::shortcuts(), 5u);
+    EXPECT_EQ(next.events, walked.events);
 }
