@@ -120,6 +120,21 @@ bool componentActive(cpBody* root, cpFloat threshold) {
     return false;
 }
 
+// cpArrayDeleteObj: the entry that is `obj` gives its place to the last one. Four entries are
+// looked at a time (the lists of a large level's awake bodies, pairs and joints are long, and
+// a sleeping island takes a few dozen of them out).
+void deleteFrom(cpArray* list, const void* obj) {
+    void** items = list->arr;
+    const int n = list->num;
+    int i = 0;
+    while (i + 4 <= n && !((items[i] == obj) | (items[i + 1] == obj) | (items[i + 2] == obj) | (items[i + 3] == obj))) i += 4;
+    while (i < n && items[i] != obj) ++i;
+    if (i == n) return;
+    list->num = n - 1;
+    items[i] = items[n - 1];
+    items[n - 1] = nullptr;
+}
+
 // Chipmunk's deactivation of a body of an island falling asleep: out of the awake bodies,
 // its shapes into the static index, its pairs out of the cache with their contacts copied
 // (this step's contact buffers are reused later), its joints out of the space's list.
@@ -127,7 +142,7 @@ void deactivateBody(cpSpace* space, cpBody* body) {
     if (!isDynamic(body))
         graphBroken("cpBodyGetType(body) == CP_BODY_TYPE_DYNAMIC", "Internal error: Attempting to deactivate a non-dynamic body.",
                     true);
-    cpArrayDeleteObj(space->dynamicBodies, body);
+    deleteFrom(space->dynamicBodies, body);
     CP_BODY_FOREACH_SHAPE(body, shape) {
         cpSpatialIndexRemove(space->dynamicShapes, shape, shape->hashid);
         cpSpatialIndexInsert(space->staticShapes, shape, shape->hashid);
@@ -135,7 +150,10 @@ void deactivateBody(cpSpace* space, cpBody* body) {
     CP_BODY_FOREACH_ARBITER(body, arb) {
         cpBody* bodyA = arb->body_a;
         if (body == bodyA || isStatic(bodyA)) {
-            cpSpaceUncacheArbiter(space, arb);
+            // cpSpaceUncacheArbiter
+            const cpShape* pair[] = {arb->a, arb->b};
+            cpHashSetRemove(space->cachedArbiters, CP_HASH_PAIR((cpHashValue)arb->a, (cpHashValue)arb->b), pair);
+            deleteFrom(space->arbiters, arb);
             const std::size_t bytes = std::size_t(arb->count) * sizeof(cpContact);
             auto* contacts = static_cast<cpContact*>(engine_physics_cp_calloc(1, bytes));
             std::memcpy(contacts, arb->contacts, bytes);
@@ -144,7 +162,7 @@ void deactivateBody(cpSpace* space, cpBody* body) {
     }
     CP_BODY_FOREACH_CONSTRAINT(body, constraint) {
         cpBody* bodyA = constraint->a;
-        if (body == bodyA || isStatic(bodyA)) cpArrayDeleteObj(space->constraints, constraint);
+        if (body == bodyA || isStatic(bodyA)) deleteFrom(space->constraints, constraint);
     }
 }
 

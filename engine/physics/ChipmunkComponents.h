@@ -11,6 +11,8 @@
 // - The idle times are kept without branching on each body's speed, which the processor
 //   cannot foresee over a large level's bodies.
 // - Over many awake bodies the walks ask for the lines of the bodies, pairs and joints ahead.
+// - The bodies of an island falling asleep leave the long lists of awake bodies, pairs and
+//   joints through a search that looks at four entries at a time.
 // Chipmunk's checks of its contact graph stay, with its messages.
 #include "engine/physics/ChipmunkInc.h"
 
