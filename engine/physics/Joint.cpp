@@ -108,6 +108,32 @@ void Joint::dropConstraint() {
 
 cpConstraint* Joint::constraint() const { return &c_->base; }
 
+void Joint::readAheadOfConstraint(const cpConstraint* c) {
+    const char* p = reinterpret_cast<const char*>(c) - offsetof(JointConstraint, base);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + sizeof(JointConstraint) - 1);
+}
+
+void Joint::readAheadOfPreStep(const cpConstraint* c) {
+    const cpConstraintClass* k = c->klass;
+    const std::size_t size = k == &kSolverOf<PivotJoint>      ? sizeof(PivotJoint)
+                             : k == &kSolverOf<DistanceJoint> ? sizeof(DistanceJoint)
+                             : k == &kSolverOf<LineJoint>     ? sizeof(LineJoint)
+                                                              : 0;
+    if (size == 0) return;
+    const char* joint = reinterpret_cast<const char*>(ownerOf(const_cast<cpConstraint*>(c)));
+    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(joint + at);
+    __builtin_prefetch(joint + size - 1);
+    // Of the bodies: the inverse mass and moment, the position and the rotation.
+    for (const cpBody* b : {c->a, c->b}) {
+        const char* body = reinterpret_cast<const char*>(b);
+        __builtin_prefetch(body + offsetof(cpBody, m_inv));
+        __builtin_prefetch(body + offsetof(cpBody, p));
+        __builtin_prefetch(body + offsetof(cpBody, transform));
+        __builtin_prefetch(body + offsetof(cpBody, transform) + sizeof(cpTransform) - 1);
+    }
+}
+
 int Joint::solverKindOf(const cpConstraint* c) {
     const cpConstraintClass* k = c->klass;
     if (k == &kSolverOf<PivotJoint>) return 0;

@@ -117,6 +117,11 @@ public:
     // The constraint's kind for the solver's layout: 0 pivot, 1 distance, 2 line, 3 any other
     // (kSolverKinds in all).
     static int solverKindOf(const cpConstraint* c);
+    // Ask for the cache lines that a joint's pre-step reads: those of its constraint (which
+    // lead to the joint and its bodies), then once they have come those of the joint and its
+    // bodies. A constraint of another kind is left alone.
+    static void readAheadOfConstraint(const cpConstraint* c);
+    static void readAheadOfPreStep(const cpConstraint* c);
     static constexpr int kSolverKinds = 4;
     // Internal: renewed whenever a joint enters a space or is given other bodies, or a body's
     // type changes in Chipmunk: what the solver's layout of the joints is found from besides

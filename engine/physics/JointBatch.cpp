@@ -5,6 +5,11 @@
 
 namespace engine::physics {
 
+namespace {
+// Lists of fewer joints read nothing ahead: their joints stay in the cache between steps.
+constexpr std::size_t kReadAheadFrom = 256;
+}  // namespace
+
 void JointBatch::clear() {
     runs_.clear();
     pivots_.clear();
@@ -29,8 +34,13 @@ void JointBatch::reserve(std::size_t n) {
 
 void JointBatch::gather(cpConstraint* const* constraints, int count, cpSpace* space, double dt) {
     clear();
+    const bool ahead = std::size_t(count) >= kReadAheadFrom;
     for (int i = 0; i < count; ++i) {
         cpConstraint* c = constraints[i];
+        if (ahead) {
+            if (i + 8 < count) Joint::readAheadOfConstraint(constraints[i + 8]);
+            if (i + 4 < count) Joint::readAheadOfPreStep(constraints[i + 4]);
+        }
         if (cpConstraintPreSolveFunc preSolve = c->preSolve) preSolve(c, space);
         if (Joint::preStepInto(c, *this, dt)) continue;
         c->klass->preStep(c, dt);
