@@ -100,6 +100,10 @@ struct PairState {
     // reading them from its shapes.
     const InteractionFilter* filterA = nullptr;
     const InteractionFilter* filterB = nullptr;
+    // The bodies of a and b as of ruleStamp (a shape given another body renews its
+    // Shape::changedAt), so that their stamps are read without waiting on the shapes.
+    const Body* bodyA = nullptr;
+    const Body* bodyB = nullptr;
     InteractionType kind = InteractionType::Collision;
     bool interacting = false;
     // The Shape::stateStamp at which the kind and the bodies' part of the decision to
@@ -142,6 +146,7 @@ struct PairState {
         a = first;
         b = second;
         filterA = filterB = nullptr;
+        bodyA = bodyB = nullptr;
         kind = InteractionType::Collision;
         interacting = false;
         ruleStamp = 0;
@@ -172,8 +177,9 @@ bool decisionHolds(const PairState& pair) {
     const std::uint64_t at = pair.ruleStamp;
     if (at == Shape::stateStamp()) return true;
     if (pair.a->changedAt() > at || pair.b->changedAt() > at) return false;
-    const Body* ba = pair.a->body();
-    const Body* bb = pair.b->body();
+    // Unchanged since, the shapes are still on these bodies.
+    const Body* ba = pair.bodyA;
+    const Body* bb = pair.bodyB;
     return ba && bb && ba->changedAt() <= at && bb->changedAt() <= at;
 }
 }  // namespace
@@ -1210,6 +1216,8 @@ bool World::onPreSolve(cpArbiter* arb) {
         ps->ruleStamp = Shape::stateStamp();
         ps->filterA = a.filter().get();
         ps->filterB = b.filter().get();
+        ps->bodyA = ba;
+        ps->bodyB = bb;
         ps->rollBody[0] = a.cp()->body;
         ps->rollBody[1] = b.cp()->body;
         if (isNew && kind == InteractionType::Collision && beginsDeep(a, b, arb)) ps->lasting = PreFlag::Ignore;
