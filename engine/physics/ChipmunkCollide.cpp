@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/physics/ChipmunkMemory.h"
@@ -34,6 +36,16 @@ unsigned long long handed = 0;
 cpSpatialIndexReindexQueryImpl treeReindexQuery = nullptr;
 
 bool noted(const void* space) { return std::find(spaces.begin(), spaces.end(), space) != spaces.end(); }
+
+// How much of a pair's user data the callbacks read (the layer's pair state).
+constexpr std::size_t kUserDataBytes = 192;
+
+// Asks for the cache lines of the bytes at p.
+void askLines(const void* p, std::size_t bytes) {
+    const auto first = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(63);
+    const auto end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+    for (std::uintptr_t line = first; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
 
 // Whether a joint that keeps them from colliding joins the two (different) bodies: Chipmunk
 // walks the first body's joints for one. A joint lies in the lists of both its bodies, so the
@@ -75,8 +87,11 @@ cpCollisionID collideShapes(void* objA, void* objB, cpCollisionID id, void* data
     if (!cpBBIntersects(a->bb, b->bb) || a->body == b->body || cpShapeFilterReject(a->filter, b->filter)) return id;
     // The pair's bin of the cache is read after the narrow phase: ask for it now.
     const auto* set = reinterpret_cast<const HashSet*>(space->cachedArbiters);
-    __builtin_prefetch(&set->table[CP_HASH_PAIR(reinterpret_cast<cpHashValue>(a), reinterpret_cast<cpHashValue>(b)) % set->size]);
+    const cpHashValue pairHash = CP_HASH_PAIR(reinterpret_cast<cpHashValue>(a), reinterpret_cast<cpHashValue>(b));
+    __builtin_prefetch(&set->table[pairHash % set->size]);
     if (joinedApart(a->body, b->body)) return id;
+    // The bin's slot has come meanwhile: its first bin is asked for too.
+    if (const Bin* first = set->table[pairHash % set->size]) __builtin_prefetch(first);
 
     cpCollisionInfo info = cpCollide(a, b, id, cpContactBufferGetArray(space));
     if (info.count == 0) return info.id;
@@ -96,6 +111,11 @@ cpCollisionID collideShapes(void* objA, void* objB, cpCollisionID id, void* data
     }
     auto* arb = static_cast<cpArbiter*>(
         bin ? bin->elt : const_cast<void*>(cpHashSetInsert(space->cachedArbiters, arbHash, shapePair, newArbiter, space)));
+    // The update reads the pair's last contacts and writes the rest of the arbiter; the
+    // callbacks then read the pair's user data: all of it is asked for at once.
+    askLines(arb, sizeof(cpArbiter));
+    if (arb->contacts) askLines(arb->contacts, sizeof(cpContact) * static_cast<std::size_t>(arb->count));
+    if (arb->data) askLines(arb->data, kUserDataBytes);
     cpArbiterUpdate(arb, &info, space);
 
     cpCollisionHandler* handler = arb->handler;

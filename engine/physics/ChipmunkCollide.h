@@ -9,8 +9,9 @@
 // The layer's spaces use an equivalent function instead: it walks both bodies' joint lists at
 // once and stops at the end of the shorter (a joint between the two bodies lies in both lists,
 // and a static body or one without joints ends the walk at once), it compares an arbiter of the
-// cache only where the bin's kept hash is the pair's own, and it asks for the cache's bin before
-// the narrow phase runs. The answers, the arbiters found or made and every call into Chipmunk
+// cache only where the bin's kept hash is the pair's own, it asks for the cache's bin before
+// the narrow phase runs, and for the lines of the arbiter, its last contacts and its user data
+// together before Chipmunk's update of the arbiter reads them one after another. The answers, the arbiters found or made and every call into Chipmunk
 // and the callbacks are the same as Chipmunk's own, in the same order.
 #include "engine/physics/ChipmunkInc.h"
 
