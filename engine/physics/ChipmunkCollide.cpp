@@ -39,6 +39,8 @@ bool noted(const void* space) { return std::find(spaces.begin(), spaces.end(), s
 
 // How much of a pair's user data the callbacks read (the layer's pair state).
 constexpr std::size_t kUserDataBytes = 192;
+// The pairs in the cache from which on the pass reads a found pair's lines ahead.
+constexpr unsigned int kReadAheadPairs = 256;
 
 // Asks for the cache lines of the bytes at p.
 void askLines(const void* p, std::size_t bytes) {
@@ -91,7 +93,8 @@ cpCollisionID collideShapes(void* objA, void* objB, cpCollisionID id, void* data
     __builtin_prefetch(&set->table[pairHash % set->size]);
     if (joinedApart(a->body, b->body)) return id;
     // The bin's slot has come meanwhile: its first bin is asked for too.
-    if (const Bin* first = set->table[pairHash % set->size]) __builtin_prefetch(first);
+    if (set->entries >= kReadAheadPairs)
+        if (const Bin* first = set->table[pairHash % set->size]) __builtin_prefetch(first);
 
     cpCollisionInfo info = cpCollide(a, b, id, cpContactBufferGetArray(space));
     if (info.count == 0) return info.id;
@@ -112,10 +115,13 @@ cpCollisionID collideShapes(void* objA, void* objB, cpCollisionID id, void* data
     auto* arb = static_cast<cpArbiter*>(
         bin ? bin->elt : const_cast<void*>(cpHashSetInsert(space->cachedArbiters, arbHash, shapePair, newArbiter, space)));
     // The update reads the pair's last contacts and writes the rest of the arbiter; the
-    // callbacks then read the pair's user data: all of it is asked for at once.
-    askLines(arb, sizeof(cpArbiter));
-    if (arb->contacts) askLines(arb->contacts, sizeof(cpContact) * static_cast<std::size_t>(arb->count));
-    if (arb->data) askLines(arb->data, kUserDataBytes);
+    // callbacks then read the pair's user data: in a large cache, whose pairs do not stay in
+    // the processor's caches from step to step, all of it is asked for at once.
+    if (set->entries >= kReadAheadPairs) {
+        askLines(arb, sizeof(cpArbiter));
+        if (arb->contacts) askLines(arb->contacts, sizeof(cpContact) * static_cast<std::size_t>(arb->count));
+        if (arb->data) askLines(arb->data, kUserDataBytes);
+    }
     cpArbiterUpdate(arb, &info, space);
 
     cpCollisionHandler* handler = arb->handler;
