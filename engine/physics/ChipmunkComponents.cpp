@@ -14,6 +14,16 @@ namespace {
 
 bool layersPassOn = true;
 unsigned long long layersPassCount = 0;
+// The layer's spaces (a world has one; a few live at a time).
+std::vector<const cpSpace*>& layersSpaces() {
+    static auto* list = new std::vector<const cpSpace*>();
+    return *list;
+}
+bool isLayers(const cpSpace* space) {
+    for (const cpSpace* s : layersSpaces())
+        if (s == space) return true;
+    return false;
+}
 
 // How many places ahead a walk asks for the lines of what it will reach.
 constexpr int kAhead = 8;
@@ -269,6 +279,10 @@ void processComponents(cpSpace* space, cpFloat dt) {
 }  // namespace
 
 namespace engine::physics::chipmunkcomponents {
+void useFor(const cpSpace* space) {
+    if (!isLayers(space)) layersSpaces().push_back(space);
+}
+void forget(const cpSpace* space) { std::erase(layersSpaces(), space); }
 void setLayersPass(bool on) { layersPassOn = on; }
 unsigned long long layersPasses() { return layersPassCount; }
 }  // namespace engine::physics::chipmunkcomponents
@@ -276,7 +290,7 @@ unsigned long long layersPasses() { return layersPassCount; }
 // The linker sends Chipmunk's call here (--wrap) and Chipmunk's own pass to __real_.
 extern "C" void __real_cpSpaceProcessComponents(cpSpace* space, cpFloat dt);
 extern "C" void __wrap_cpSpaceProcessComponents(cpSpace* space, cpFloat dt) {
-    if (!layersPassOn) {
+    if (!layersPassOn || !isLayers(space)) {
         __real_cpSpaceProcessComponents(space, dt);
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Chipmunk's pass over the contact graph in every step (cpSpaceProcessComponents): the awake
 // bodies' idle times, the bodies' lists of this step's pairs, and the islands that fall asleep.
-// The build sends Chipmunk's call of it here (cmake/Dependencies.cmake), to a walk with the
-// same results in the same order:
+// The build sends Chipmunk's call of it here (cmake/Dependencies.cmake): the layer's spaces get
+// a walk with the same results in the same order:
 // - Chipmunk floods an island from every awake body not yet in one, only to find nearly every
 //   island awake and undo the flood. An island sleeps only when every body in it has idled
 //   long enough, so the first body of a sleeping island in the list has idled too: the walk
@@ -17,6 +17,10 @@
 #include "engine/physics/ChipmunkInc.h"
 
 namespace engine::physics::chipmunkcomponents {
+// The space's steps use the layer's pass from now on, or no longer (other spaces keep
+// Chipmunk's own).
+void useFor(const cpSpace* space);
+void forget(const cpSpace* space);
 // Off: Chipmunk's own pass runs (for tests comparing both ways).
 void setLayersPass(bool on);
 // The steps whose pass was the layer's so far, for tests.

@@ -15,6 +15,7 @@
 #include "engine/physics/ChipmunkMemory.h"
 #include "engine/physics/ChipmunkInc.h"
 #include "engine/physics/ChipmunkCollide.h"
+#include "engine/physics/ChipmunkComponents.h"
 #include "engine/physics/ChipmunkPairs.h"
 #include "engine/physics/Compound.h"
 #include "engine/physics/Fluid.h"
@@ -644,6 +645,7 @@ World::World(Vec2 gravity)
     cpSpaceSetUserData(space_, this);
     chipmunkpairs::noteSpace(space_);
     chipmunkcollide::useFor(space_);
+    chipmunkcomponents::useFor(space_);
     cpSpaceSetGravity(space_, cv(gravity_));
     cpSpaceSetSleepTimeThreshold(space_, kSleepTime);
     sleepingRoots_.reserve(64);
@@ -721,6 +723,7 @@ World::~World() {
     preListeners_->removeAll();
     chipmunkpairs::forgetSpace(space_);
     chipmunkcollide::forget(space_);
+    chipmunkcomponents::forget(space_);
     cpSpaceFree(space_);
     delete hook_;
     cpBodyFree(hookBodies_[0]);
@@ -1461,8 +1464,19 @@ void World::solverPreStep(double dt) {
     startWaves();
     std::uint32_t waves = 0;
     cpArray* arbiters = space_->arbiters;
+    const bool ahead = space_->dynamicBodies->num >= kReadAheadFrom;
     for (int i = 0; i < arbiters->num; ++i) {
         auto* arb = static_cast<cpArbiter*>(arbiters->arr[i]);
+        // Over many awake bodies: the shapes and the state of the pair eight places on.
+        if (ahead && i + 8 < arbiters->num) {
+            const auto* later = static_cast<const cpArbiter*>(arbiters->arr[i + 8]);
+            __builtin_prefetch(later->a);
+            __builtin_prefetch(later->b);
+            if (const auto* ps = static_cast<const PairState*>(later->data)) {
+                __builtin_prefetch(&ps->kind);
+                __builtin_prefetch(&ps->rollStep);
+            }
+        }
         // Only circles roll: a pair of two other shapes is passed over without a look at its
         // state, which lies apart from Chipmunk's.
         if (arb->a->klass->type != CP_CIRCLE_SHAPE && arb->b->klass->type != CP_CIRCLE_SHAPE) continue;

@@ -129,4 +129,14 @@ TEST(Islands, TheLayersPassSleepsAndWakesTheIslandsAsChipmunksDoes) {
         ASSERT_EQ(layers.states.size(), chipmunks.states.size());
         for (std::size_t i = 0; i < layers.states.size(); ++i) ASSERT_EQ(layers.states[i], chipmunks.states[i]) << "value " << i;
     }
+    // A space of no world keeps Chipmunk's own pass.
+    cpSpace* plain = cpSpaceNew();
+    cpSpaceSetSleepTimeThreshold(plain, 0.5);
+    cpBody* body = cpSpaceAddBody(plain, cpBodyNew(1, 1));
+    const unsigned long long before = chipmunkcomponents::layersPasses();
+    for (int i = 0; i < 10; ++i) cpSpaceStep(plain, kStep);
+    EXPECT_EQ(chipmunkcomponents::layersPasses(), before);
+    cpSpaceRemoveBody(plain, body);
+    cpBodyFree(body);
+    cpSpaceFree(plain);
 }
