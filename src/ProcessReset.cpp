@@ -19,6 +19,8 @@
 #include "UIControls/window/WindowArt.h"
 #include "constants/GameModeType.h"
 #include "engine/display/BitmapFont.h"
+#include "engine/physics/ChipmunkCollide.h"
+#include "engine/physics/ChipmunkComponents.h"
 #include "engine/physics/ChipmunkPairs.h"
 #include "engine/tween/TweenManager.h"
 #include "game/Game.h"
@@ -129,6 +131,8 @@ void resetProcessState() {
     // Engine registries.
     engine::display::resetBitmapFonts();
     engine::physics::chipmunkpairs::resetStatics();
+    engine::physics::chipmunkcollide::resetStatics();
+    engine::physics::chipmunkcomponents::resetStatics();
 }
 
 }  // namespace tristate

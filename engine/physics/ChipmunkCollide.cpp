@@ -29,7 +29,8 @@ struct ContactBufferHeader {
     unsigned int numContacts;
 };
 
-std::vector<const cpSpace*> spaces;
+// The noted spaces: never destroyed, as a world may be freed while the process exits.
+std::vector<const cpSpace*>& spaces = *new std::vector<const cpSpace*>();
 bool on = true;
 unsigned long long handed = 0;
 // Chipmunk's tree's own collision pass, before the tree's class was sent to reindexQuery below.
@@ -172,5 +173,10 @@ cpSpatialIndexQueryFunc collisionFor(cpSpatialIndexQueryFunc func, void* space) 
 void setOn(bool value) { on = value; }
 
 unsigned long long pairs() { return handed; }
+
+void resetStatics() {
+    on = true;
+    handed = 0;
+}
 
 }  // namespace engine::physics::chipmunkcollide

@@ -26,4 +26,7 @@ cpSpatialIndexQueryFunc collisionFor(cpSpatialIndexQueryFunc func, void* space);
 void setOn(bool on);
 // The pairs the layer's function has been handed so far, for tests.
 unsigned long long pairs();
+// The process reset: the switch on, the count at 0. The noted spaces stay: each belongs to a
+// world that may still live, and each world forgets its own space when it goes.
+void resetStatics();
 }  // namespace engine::physics::chipmunkcollide

@@ -285,6 +285,10 @@ void useFor(const cpSpace* space) {
 void forget(const cpSpace* space) { std::erase(layersSpaces(), space); }
 void setLayersPass(bool on) { layersPassOn = on; }
 unsigned long long layersPasses() { return layersPassCount; }
+void resetStatics() {
+    layersPassOn = true;
+    layersPassCount = 0;
+}
 }  // namespace engine::physics::chipmunkcomponents
 
 // The linker sends Chipmunk's call here (--wrap) and Chipmunk's own pass to __real_.

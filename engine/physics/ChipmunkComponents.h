@@ -25,4 +25,7 @@ void forget(const cpSpace* space);
 void setLayersPass(bool on);
 // The steps whose pass was the layer's so far, for tests.
 unsigned long long layersPasses();
+// The process reset: the switch on, the count at 0. The worlds' spaces stay, as in the
+// collision function's reset.
+void resetStatics();
 }  // namespace engine::physics::chipmunkcomponents

@@ -7,6 +7,7 @@
 
 #include "RunRecord.h"
 #include "engine/physics/ChipmunkCollide.h"
+#include "engine/physics/ChipmunkComponents.h"
 
 using namespace engine::physics;
 using namespace physics_test;
@@ -84,4 +85,25 @@ TEST(CollisionPass, TheLayersCollisionFunctionAnswersAsChipmunksOwn) {
         ASSERT_EQ(layer.states.size(), own.states.size());
         for (std::size_t i = 0; i < own.states.size(); ++i) ASSERT_EQ(layer.states[i], own.states[i]) << "value " << i;
     }
+}
+
+// Switched off by a test that then fails before switching them on again, the layer's collision
+// function and contact-graph pass come back with the process reset, counted from 0.
+TEST(CollisionPass, TheProcessResetTurnsTheLayersPassesBackOn) {
+    chipmunkcollide::setOn(false);
+    chipmunkcomponents::setLayersPass(false);
+    chipmunkcollide::resetStatics();
+    chipmunkcomponents::resetStatics();
+    EXPECT_EQ(chipmunkcollide::pairs(), 0u);
+    EXPECT_EQ(chipmunkcomponents::layersPasses(), 0u);
+    RunRecord run;
+    auto floor = Body::make(BodyType::Static);
+    floor->addShape(Polygon::rect(-100, 0, 200, 20, floorMaterial(), floorFilter()));
+    run.world.add(floor);
+    auto ball = Body::make(BodyType::Dynamic, {0, -5});
+    ball->addShape(Circle::make(6, {}, waterMaterial(), waterBalls()));
+    run.world.add(ball);
+    for (int step = 0; step < 30; ++step) gameStep(run.world);
+    EXPECT_GT(chipmunkcollide::pairs(), 0u);
+    EXPECT_EQ(chipmunkcomponents::layersPasses(), 30u);
 }
