@@ -6,23 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/ChipmunkHashSet.h"
 #include "engine/physics/ChipmunkMemory.h"
 
 namespace {
 
-// Chipmunk's hash set and its entries, and the head of a contact buffer, as cpHashSet.c and
-// cpSpaceStep.c of the linked library lay them out.
-struct Bin {
-    void* elt;
-    cpHashValue hash;
-    Bin* next;
-};
-struct HashSet {
-    unsigned int entries, size;
-    cpHashSetEqlFunc eql;
-    void* defaultValue;
-    Bin** table;
-};
+using engine::physics::chipmunkhashset::Bin;
+using engine::physics::chipmunkhashset::HashSet;
+
+// The head of a contact buffer, as cpSpaceStep.c of the linked library lays it out.
 struct ContactBufferHeader {
     cpTimestamp stamp;
     ContactBufferHeader* next;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/physics/ChipmunkHashSet.h"
 #include "engine/physics/ChipmunkInc.h"
 #include "engine/physics/Shape.h"
 
@@ -12,20 +13,9 @@ using engine::physics::Shape;
 using engine::physics::chipmunkmemory::PooledAllocator;
 using engine::physics::chipmunkpairs::ShapePairs;
 
-// Chipmunk's hash set and its entries, as cpHashSet.c of the linked library lays them out.
-struct Bin {
-    void* elt;
-    cpHashValue hash;
-    Bin* next;
-};
-struct HashSet {
-    unsigned int entries, size;
-    cpHashSetEqlFunc eql;
-    void* defaultValue;
-    Bin** table;
-    Bin* pooledBins;
-    cpArray* allocatedBuffers;
-};
+using engine::physics::chipmunkhashset::Bin;
+using engine::physics::chipmunkhashset::HashSet;
+
 // What cpSpaceRemoveShape hands the filter of its cache (cpSpace.c).
 struct RemovalContext {
     cpSpace* space;
