@@ -27,15 +27,10 @@ struct JointRun : RunRecord {
         const CbType any = CbType::create();
         for (int j = 0; j < rows; ++j)
             for (int i = 0; i < 40; ++i) {
-                auto tile = tiles->addShape(Polygon::rect(-400 + i * 20.0, j * 20.0, 20, 20, floorMaterial(), floorFilter()));
-                tile->cbTypes().add(any);
-                names[tile] = int(names.size());
+                name(tiles->addShape(Polygon::rect(-400 + i * 20.0, j * 20.0, 20, 20, floorMaterial(), floorFilter())), any);
             }
         world.add(tiles);
-        Droplet droplet({-150, -60});
-        world.add(droplet.compound);
-        movers.push_back(droplet.centre);
-        for (auto& b : droplet.balls) movers.push_back(b);
+        addDroplet({-150, -60});
         auto ball = [&](Vec2 at, double r) {
             auto body = Body::make(BodyType::Dynamic, at);
             body->addShape(Circle::make(r, {}, waterMaterial(), waterBalls()));

@@ -75,19 +75,13 @@ struct RemovalRun : RunRecord {
         chipmunkpairs::setShortcut(shortcut);
         const CbType any = CbType::create();
         for (int i = 0; i < 60; ++i) {
-            auto tile = tiles->addShape(Polygon::rect(-600 + i * 20.0, 0, 20, 20, floorMaterial(), floorFilter()));
-            tile->cbTypes().add(any);
-            names[tile] = int(names.size());
+            name(tiles->addShape(Polygon::rect(-600 + i * 20.0, 0, 20, 20, floorMaterial(), floorFilter())), any);
         }
         // A slab over the tiles under the last nine balls.
-        auto slab = tiles->addShape(Polygon::rect(50, -2, 110, 2, floorMaterial(), floorFilter()));
-        slab->cbTypes().add(any);
-        names[slab] = int(names.size());
+        Shape* slab = tiles->addShape(Polygon::rect(50, -2, 110, 2, floorMaterial(), floorFilter()));
+        name(slab, any);
         world.add(tiles);
-        Droplet droplet({-100, -60});
-        world.add(droplet.compound);
-        movers.push_back(droplet.centre);
-        for (auto& b : droplet.balls) movers.push_back(b);
+        addDroplet({-100, -60});
         for (int k = 0; k < 30; ++k) {
             // Neighbours touch, up to the last nine, which lie apart.
             auto body = Body::make(BodyType::Dynamic, {-560 + k * 10.5 + (k > 20 ? 400 : 0), -30.0 - 9 * (k % 3)});

@@ -22,13 +22,22 @@ struct RunRecord {
     std::vector<std::string> events, stepEvents;
     bool slept = false;
 
-    // The movers' shapes are named after those named before and given the callback type.
+    // The shape is named after those named before and given the callback type.
+    void name(Shape* shape, const CbType& any) {
+        shape->cbTypes().add(any);
+        names[shape] = int(names.size());
+    }
+    // The movers' shapes are named as `name` does.
     void nameMovers(const CbType& any) {
         for (const auto& m : movers)
-            for (const auto& s : m->shapes()) {
-                s->cbTypes().add(any);
-                names[s.get()] = int(names.size());
-            }
+            for (const auto& s : m->shapes()) name(s.get(), any);
+    }
+    // A droplet joins the world; its centre and its balls are movers.
+    void addDroplet(Vec2 at) {
+        Droplet droplet(at);
+        world.add(droplet.compound);
+        movers.push_back(droplet.centre);
+        for (auto& b : droplet.balls) movers.push_back(b);
     }
 
     // Records every begin and end between shapes of the type, the two names in the callback's

@@ -26,15 +26,10 @@ struct TerrainRun : RunRecord {
         for (int j = 0; j < 15; ++j)
             for (int i = 0; i < 40; ++i) {
                 if (j == 0 && i % 7 == 3) continue;  // holes in the top row
-                auto tile = tiles->addShape(Polygon::rect(-400 + i * 20.0, j * 20.0, 20, 20, floorMaterial(), floorFilter()));
-                tile->cbTypes().add(any);
-                names[tile] = int(names.size());
+                name(tiles->addShape(Polygon::rect(-400 + i * 20.0, j * 20.0, 20, 20, floorMaterial(), floorFilter())), any);
             }
         world.add(tiles);
-        Droplet droplet({-150, -60});
-        world.add(droplet.compound);
-        movers.push_back(droplet.centre);
-        for (auto& b : droplet.balls) movers.push_back(b);
+        addDroplet({-150, -60});
         for (int k = 0; k < 14; ++k) {
             auto body = Body::make(BodyType::Dynamic, {-330 + k * 50.0, -30.0 - 17 * (k % 4)});
             k % 3 == 0 ? body->addShape(Polygon::rect(-6, -6, 12, 12 + k % 2 * 5, waterMaterial(), waterBalls()))
